@@ -1,0 +1,41 @@
+# Project-wide helpers: one static library per folder, one GoogleTest executable per folder.
+
+set(VAROSK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# varosk_library(name SOURCES ... DEPS ...)
+function(varosk_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${VAROSK_WARNINGS})
+endfunction()
+
+# varosk_test(name SOURCES ... DEPS ...): a GoogleTest executable on the shared test main.
+function(varosk_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE varosk_testmain ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${VAROSK_WARNINGS})
+    target_compile_definitions(${name} PRIVATE VAROSK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    target_precompile_headers(${name} REUSE_FROM varosk_testmain)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# varosk_fuzz(name SOURCE file DEPS ... CORPUS dir): a fuzz target. In the normal build a small main
+# replays the checked-in corpus under ctest; with VAROSK_LIBFUZZER it links libFuzzer instead.
+function(varosk_fuzz name)
+    cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    if(VAROSK_LIBFUZZER)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        target_link_libraries(${name} PRIVATE Qt6::Core)
+        if(VAROSK_BUILD_TESTS)
+            add_test(NAME ${name}_replay COMMAND ${name} ${ARG_CORPUS})
+        endif()
+    endif()
+endfunction()

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the archived classes of the graph library.
+void RegisterGraph();

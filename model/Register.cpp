@@ -1,0 +1,3 @@
+#include "model/Register.h"
+
+void RegisterModel() {}

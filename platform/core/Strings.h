@@ -1,0 +1,23 @@
+#pragma once
+// The main program's string table (resources/strings.tsv, compiled into the program).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+// The text of a string id; an unknown id gives an empty string.
+std::string LoadString(unsigned id);
+
+// Whether the table holds the id at all (an entry may hold an empty text).
+bool HasString(unsigned id);
+
+// Every entry in file order, duplicates included, for checks of the table itself.
+std::vector<std::pair<unsigned, std::string>> StringTableEntries();
+
+// Parses table text (one "id<TAB>escaped text" line per entry) into entries; lines that do not
+// start with a decimal id and a tab are ignored. Exposed for tests of the escaping rules.
+std::vector<std::pair<unsigned, std::string>> ParseStringTable(const std::string& text);
+
+} // namespace plat
