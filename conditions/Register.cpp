@@ -1,0 +1,3 @@
+#include "conditions/Register.h"
+
+void RegisterConditions() {}

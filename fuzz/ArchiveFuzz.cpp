@@ -1,0 +1,124 @@
+// Reads untrusted bytes as a graph archive, as the chart control and the graph import do. The
+// first byte picks the reader, the rest is the stream:
+//   0: owned objects of any class until the end; whatever was read must write back to a stream
+//      that reads and writes again to the same bytes;
+//   1: string records; 2: LOGFONT records;
+//   3: objects read alternately as links and as owned objects.
+// Any exception other than the archive's own, and any crash or sanitizer report, is a finding.
+
+#include "graph/Register.h"
+#include "platform/core/Archive.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using Objects = std::vector<std::unique_ptr<plat::Object>>;
+
+Objects ReadAllObjects(plat::Archive& ar)
+{
+    Objects objects;
+    while (ar.BytesLeft() > 0)
+        objects.push_back(ar.ReadObject(plat::Object::Class()));
+    return objects;
+}
+
+std::vector<std::uint8_t> WriteAll(const Objects& objects)
+{
+    plat::Archive out;
+    for (const auto& object : objects)
+        out.WriteObject(object.get());
+    return out.TakeBuffer();
+}
+
+void ReadObjectsAndRewrite(std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::uint8_t> written;
+    {
+        plat::Archive ar(bytes);
+        Objects objects;
+        try {
+            objects = ReadAllObjects(ar);
+        } catch (const plat::ArchiveException&) {
+            return;
+        }
+        try {
+            written = WriteAll(objects);
+        } catch (const plat::ArchiveException&) {
+            std::abort(); // what was read must be writable
+        }
+    }
+    try {
+        plat::Archive again(written);
+        Objects reread = ReadAllObjects(again);
+        if (WriteAll(reread) != written)
+            std::abort();
+    } catch (const plat::ArchiveException&) {
+        std::abort(); // our own writer produced these bytes
+    }
+}
+
+void ReadMixed(std::span<const std::uint8_t> bytes)
+{
+    plat::Archive ar(bytes);
+    Objects owned;
+    bool asLink = true;
+    while (ar.BytesLeft() > 0) {
+        if (asLink)
+            ar.ReadReference();
+        else
+            owned.push_back(ar.ReadObject());
+        asLink = !asLink;
+    }
+    std::unordered_set<const plat::Object*> ownedSet;
+    for (const auto& object : owned)
+        ownedSet.insert(object.get());
+    for (const auto& object : ar.TakeLooseObjects()) {
+        if (ownedSet.count(object.get()))
+            std::abort(); // owned twice
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = (RegisterGraph(), true);
+    (void)registered;
+    if (size == 0)
+        return 0;
+    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    try {
+        switch (data[0] % 4) {
+        case 0:
+            ReadObjectsAndRewrite(bytes);
+            break;
+        case 1: {
+            plat::Archive ar(bytes);
+            while (ar.BytesLeft() > 0)
+                ar.ReadString();
+            break;
+        }
+        case 2: {
+            plat::Archive ar(bytes);
+            while (ar.BytesLeft() > 0) {
+                LOGFONT font;
+                plat::SerializeLogFont(ar, font);
+                if (font.lfFaceName[LF_FACESIZE - 1] != '\0')
+                    std::abort();
+            }
+            break;
+        }
+        case 3:
+            ReadMixed(bytes);
+            break;
+        }
+    } catch (const plat::ArchiveException&) {
+    }
+    return 0;
+}

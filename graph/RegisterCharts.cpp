@@ -1,0 +1,3 @@
+#include "graph/Register.h"
+
+void RegisterGraphCharts() {}

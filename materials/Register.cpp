@@ -1,0 +1,7 @@
+#include "materials/Register.h"
+
+void RegisterMaterials()
+{
+    RegisterMaterialRecords();
+    RegisterCorrectionRecords();
+}

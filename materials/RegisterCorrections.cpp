@@ -1,0 +1,3 @@
+#include "materials/Register.h"
+
+void RegisterCorrectionRecords() {}

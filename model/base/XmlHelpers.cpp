@@ -1,0 +1,142 @@
+#include "model/base/XmlHelpers.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kEncodedLineBreak = "0x0D0x0A";
+
+void ReportComError(std::string_view name, const plat::ComError& error)
+{
+    plat::MessageBox(std::string(name) + " " + error.Description(), MB_OK);
+}
+
+template <class Store>
+bool ReadXmlText(std::string_view name, plat::xml::Node& child, const plat::xml::Node& parent, Store store)
+{
+    child = plat::xml::Node();
+    if (!parent)
+        return false;
+    try {
+        child = parent.FirstChildElement(name);
+        if (!child)
+            return false;
+        store(child.Text());
+        return true;
+    } catch (const plat::ComError& error) {
+        ReportComError(name, error);
+        return false;
+    }
+}
+
+bool WriteXmlText(std::string_view name, std::string_view text, const plat::xml::Node& parent)
+{
+    if (!parent)
+        return false;
+    try {
+        plat::xml::Node element = parent.OwnerDocument().CreateElement(name);
+        element.SetText(text);
+        parent.AppendChild(element);
+        return true;
+    } catch (const plat::ComError& error) {
+        ReportComError(name, error);
+        return false;
+    }
+}
+
+} // namespace
+
+bool ReadXmlString(std::string_view name, std::string& value, plat::xml::Node& child,
+                   const plat::xml::Node& parent)
+{
+    return ReadXmlText(name, child, parent, [&](std::string text) { value = std::move(text); });
+}
+
+bool ReadXmlDouble(std::string_view name, double& value, plat::xml::Node& child,
+                   const plat::xml::Node& parent)
+{
+    return ReadXmlText(name, child, parent,
+                       [&](const std::string& text) { value = plat::TextToDouble(text); });
+}
+
+bool ReadXmlInt(std::string_view name, int& value, plat::xml::Node& child, const plat::xml::Node& parent)
+{
+    return ReadXmlText(name, child, parent, [&](const std::string& text) { value = plat::TextToInt(text); });
+}
+
+bool ReadXmlString(std::string_view name, std::string& value, const plat::xml::Node& parent)
+{
+    plat::xml::Node child;
+    return ReadXmlString(name, value, child, parent);
+}
+
+bool ReadXmlDouble(std::string_view name, double& value, const plat::xml::Node& parent)
+{
+    plat::xml::Node child;
+    return ReadXmlDouble(name, value, child, parent);
+}
+
+bool ReadXmlInt(std::string_view name, int& value, const plat::xml::Node& parent)
+{
+    plat::xml::Node child;
+    return ReadXmlInt(name, value, child, parent);
+}
+
+bool WriteXmlString(std::string_view name, std::string_view value, const plat::xml::Node& parent)
+{
+    return WriteXmlText(name, value, parent);
+}
+
+bool WriteXmlDouble(std::string_view name, double value, const plat::xml::Node& parent)
+{
+    return WriteXmlText(name, plat::DoubleToText(value), parent);
+}
+
+bool WriteXmlInt(std::string_view name, int value, const plat::xml::Node& parent)
+{
+    return WriteXmlText(name, plat::IntToText(value), parent);
+}
+
+std::string EncodeLineBreaks(std::string_view text)
+{
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r')
+            encoded += kEncodedLineBreak;
+        else if (c != '\n')
+            encoded += c;
+    }
+    return encoded;
+}
+
+std::string DecodeLineBreaks(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(kEncodedLineBreak, pos)) != std::string_view::npos;
+         pos = hit + kEncodedLineBreak.size()) {
+        decoded += text.substr(pos, hit - pos);
+        decoded += "\r\n";
+    }
+    decoded += text.substr(pos);
+    return decoded;
+}
+
+void LoadStringNoSpaces(std::string& text, unsigned id)
+{
+    text = plat::LoadString(id);
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+}
+
+std::string GetStringNoSpaces(unsigned id)
+{
+    std::string text;
+    LoadStringNoSpaces(text, id);
+    return text;
+}

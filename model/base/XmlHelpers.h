@@ -1,0 +1,42 @@
+#pragma once
+// The value functions through which every XML file of the system stores its values: a string, a
+// double or an integer as a named child element with text. Also the line-break encoding of
+// multi-line texts and the element tags made from string-table entries.
+//
+// The read functions select the first child element of that name below the parent, hand it back
+// through `child` (null when there is none) and convert its text: unchanged, atof or atoi (text that
+// is no number reads as 0). A missing child gives false and leaves the value as it was.
+// The write functions append a new child element to the parent (writing a name twice gives two
+// elements). A null parent gives false. A COM error inside them is reported in a message box
+// ("name description") and gives false.
+
+#include "platform/core/Xml.h"
+
+#include <string>
+#include <string_view>
+
+bool ReadXmlString(std::string_view name, std::string& value, plat::xml::Node& child,
+                   const plat::xml::Node& parent);
+bool ReadXmlDouble(std::string_view name, double& value, plat::xml::Node& child,
+                   const plat::xml::Node& parent);
+bool ReadXmlInt(std::string_view name, int& value, plat::xml::Node& child, const plat::xml::Node& parent);
+
+// The same for callers that do not need the child element.
+bool ReadXmlString(std::string_view name, std::string& value, const plat::xml::Node& parent);
+bool ReadXmlDouble(std::string_view name, double& value, const plat::xml::Node& parent);
+bool ReadXmlInt(std::string_view name, int& value, const plat::xml::Node& parent);
+
+bool WriteXmlString(std::string_view name, std::string_view value, const plat::xml::Node& parent);
+// "%.15e" with at least three exponent digits: 150 is written 1.500000000000000e+002.
+bool WriteXmlDouble(std::string_view name, double value, const plat::xml::Node& parent);
+// "%d"; flags are written as 0 or 1.
+bool WriteXmlInt(std::string_view name, int value, const plat::xml::Node& parent);
+
+// Every carriage return becomes the eight characters "0x0D0x0A"; line feeds are dropped.
+std::string EncodeLineBreaks(std::string_view text);
+// Every "0x0D0x0A" becomes a carriage return and a line feed.
+std::string DecodeLineBreaks(std::string_view text);
+
+// The string-table entry with every blank removed ("Measuring Point" gives MeasuringPoint).
+void LoadStringNoSpaces(std::string& text, unsigned id);
+std::string GetStringNoSpaces(unsigned id);

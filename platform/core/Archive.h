@@ -1,0 +1,254 @@
+#pragma once
+// The binary object archive of the graph library: little-endian values, strings, fonts and
+// object references with class and object indices, written to and read from memory. The main
+// program and the chart control exchange these bytes, so the framing is fixed. Loading treats the
+// bytes as untrusted: every read is bounded, and bad input raises ArchiveException.
+
+#include "platform/core/PlatformTypes.h"
+#include "platform/core/RuntimeClass.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace plat {
+
+namespace detail {
+// Index of each object already written: open addressing over pointers, since a curve brings a
+// million objects that are looked up once and inserted once.
+class PointerIndexMap {
+public:
+    // The index stored for key, or 0.
+    std::uint32_t Find(const void* key) const;
+    void Insert(const void* key, std::uint32_t index);
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        std::uint32_t index = 0;
+    };
+    std::size_t SlotOf(const void* key) const;
+    std::vector<Slot> m_slots; // a power of two of them
+    std::size_t m_size = 0;
+    int m_shift = 64;
+};
+} // namespace detail
+
+class ArchiveException : public std::exception {
+public:
+    enum Cause {
+        generic,   // a value the archive cannot hold, nesting too deep, wrong direction
+        badClass,  // a class the program does not know or cannot create
+        badSchema, // another schema or version, or an object of the wrong class
+        endOfFile, // the stream ends inside a value
+        badIndex,  // a class or object reference to an index the stream has not defined
+    };
+
+    explicit ArchiveException(Cause cause) : m_cause(cause) {}
+    Cause GetCause() const { return m_cause; }
+    const char* what() const noexcept override;
+
+private:
+    Cause m_cause;
+};
+
+class Archive {
+public:
+    // Deepest nesting of objects read inside the records of other objects.
+    static constexpr int kMaxDepth = 256;
+
+    // A storing archive; its bytes collect in memory.
+    Archive();
+    // A loading archive over bytes that the caller keeps alive while the archive reads.
+    explicit Archive(std::span<const std::uint8_t> bytes);
+    // Loading archives that keep the bytes themselves, so a temporary is fine.
+    explicit Archive(std::vector<std::uint8_t>&& bytes);
+    explicit Archive(const QByteArray& bytes); // shared, not copied
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    bool IsStoring() const { return m_storing; }
+    bool IsLoading() const { return !m_storing; }
+
+    // The bytes written so far (storing).
+    const std::vector<std::uint8_t>& GetBuffer() const { return m_out; }
+    std::vector<std::uint8_t> TakeBuffer() { return std::move(m_out); }
+    QByteArray ToByteArray() const;
+
+    // What is left to read (loading).
+    std::size_t BytesLeft() const { return m_in.size() - m_pos; }
+
+    // Fixed-size values.
+    void WriteInt8(std::int8_t v);
+    void WriteUInt8(std::uint8_t v);
+    void WriteInt16(std::int16_t v);
+    void WriteUInt16(std::uint16_t v);
+    void WriteInt32(std::int32_t v);
+    void WriteUInt32(std::uint32_t v);
+    void WriteDouble(double v);
+    void WriteBool(bool v); // 32-bit 0 or 1
+    std::int8_t ReadInt8();
+    std::uint8_t ReadUInt8();
+    std::int16_t ReadInt16();
+    std::uint16_t ReadUInt16();
+    std::int32_t ReadInt32();
+    std::uint32_t ReadUInt32();
+    double ReadDouble();
+    bool ReadBool(); // any value but 0 is true
+
+    Archive& operator<<(std::int8_t v) { return WriteInt8(v), *this; }
+    Archive& operator<<(std::uint8_t v) { return WriteUInt8(v), *this; }
+    Archive& operator<<(std::int16_t v) { return WriteInt16(v), *this; }
+    Archive& operator<<(std::uint16_t v) { return WriteUInt16(v), *this; }
+    Archive& operator<<(std::int32_t v) { return WriteInt32(v), *this; }
+    Archive& operator<<(std::uint32_t v) { return WriteUInt32(v), *this; }
+    Archive& operator<<(double v) { return WriteDouble(v), *this; }
+    Archive& operator<<(bool v) { return WriteBool(v), *this; }
+    Archive& operator>>(std::int8_t& v) { return v = ReadInt8(), *this; }
+    Archive& operator>>(std::uint8_t& v) { return v = ReadUInt8(), *this; }
+    Archive& operator>>(std::int16_t& v) { return v = ReadInt16(), *this; }
+    Archive& operator>>(std::uint16_t& v) { return v = ReadUInt16(), *this; }
+    Archive& operator>>(std::int32_t& v) { return v = ReadInt32(), *this; }
+    Archive& operator>>(std::uint32_t& v) { return v = ReadUInt32(), *this; }
+    Archive& operator>>(double& v) { return v = ReadDouble(), *this; }
+    Archive& operator>>(bool& v) { return v = ReadBool(), *this; }
+
+    // Version byte of a record: written as is; reading raises badSchema for a byte outside
+    // [lowest, highest] and returns the byte otherwise.
+    void WriteVersionByte(std::uint8_t version) { WriteUInt8(version); }
+    std::uint8_t ReadVersionByte(std::uint8_t accepted) { return ReadVersionByte(accepted, accepted); }
+    std::uint8_t ReadVersionByte(std::uint8_t lowest, std::uint8_t highest);
+
+    // String record: 8-bit Windows-1250 when every character has a place in it, else UTF-16
+    // behind the marker 0xFF 0xFFFE; both forms are read. The text is UTF-8 in memory.
+    void WriteString(std::string_view utf8);
+    std::string ReadString();
+    Archive& operator<<(const std::string& s) { return WriteString(s), *this; }
+    Archive& operator<<(const char* s) { return WriteString(s), *this; }
+    Archive& operator>>(std::string& s) { return s = ReadString(), *this; }
+
+    // Object references. An object is written in full the first time and as a back reference
+    // afterwards; null is written as "no object". Writing an object whose class has no schema
+    // raises generic.
+    void WriteObject(const Object* object);
+    // Object pointers go to WriteObject rather than converting to bool.
+    template <class T> Archive& operator<<(const T* object)
+    {
+        static_assert(std::is_base_of_v<Object, T>, "only archived objects are written through pointers");
+        return WriteObject(object), *this;
+    }
+
+    // Reads an owned object: a new object of the stream, created by class and read at once (its
+    // index is taken before its record is read), or an object that was first met by
+    // ReadReference and has no owner yet. Returns null for "no object". A present object that is
+    // not of class `expected` (when given), or one that already has an owner, raises badSchema.
+    // An exception ends the stream: every object read after it raises generic.
+    std::unique_ptr<Object> ReadObject(const RuntimeClass* expected = nullptr);
+    // Owned object of class T; "no object" raises badSchema too.
+    template <class T> std::unique_ptr<T> ReadObjectOf();
+
+    // Reads a non-owning link: usually a back reference to an object read before (or still being
+    // read). A new object met here stays owned by the archive until a later ReadObject claims it
+    // or TakeLooseObjects hands it out; it is deleted with the archive otherwise.
+    Object* ReadReference(const RuntimeClass* expected = nullptr);
+    // Link to an object of class T; "no object" raises badSchema too.
+    template <class T> T* ReadReferenceOf();
+
+    // Optional objects: a 32-bit 1 followed by the object, or a 32-bit 0 alone. Reading treats any
+    // flag but 0 as present; a present flag followed by "no object" or by an object of another
+    // class raises badSchema.
+    void WriteOptionalObject(const Object* object);
+    template <class T> std::unique_ptr<T> ReadOptionalObjectOf();
+    template <class T> T* ReadOptionalReferenceOf();
+
+    // The objects read through ReadReference that no ReadObject claimed, for callers that must
+    // keep the targets of such links alive beyond the archive.
+    std::vector<std::unique_ptr<Object>> TakeLooseObjects();
+
+private:
+    enum class EntryKind : std::uint8_t { klass, owned, loose };
+    struct LoadEntry {
+        const void* item; // RuntimeClass* for classes, Object* for objects
+        std::uint32_t looseSlot;
+        EntryKind kind;
+    };
+    struct Tag {
+        enum Kind { none, existing, fresh } kind;
+        std::uint32_t index;     // existing: the object's index
+        const RuntimeClass* cls; // fresh: the class of the new object
+    };
+
+    void RequireStoring() const;
+    void RequireLoading() const;
+    void Put(const void* data, std::size_t size);
+    const std::uint8_t* Take(std::size_t size);
+    template <class T> void PutValue(T v);
+    template <class T> T TakeValue();
+
+    void WriteStringLength(std::size_t length, bool wide);
+    std::size_t ReadStringLength(bool& wide);
+
+    void WriteIndex(std::uint32_t index, std::uint32_t classBit);
+    Tag ReadTag();
+    const RuntimeClass* ReadNewClass();
+    std::uint32_t NextLoadIndex() const;
+    Object* ExistingObject(std::uint32_t index, const RuntimeClass* expected);
+    std::unique_ptr<Object> CreateAndRead(const RuntimeClass* cls, std::uint32_t& index);
+    bool ReadPresentFlag();
+    [[noreturn]] static void Fail(ArchiveException::Cause cause);
+
+    bool m_storing;
+
+    std::vector<std::uint8_t> m_out;
+    detail::PointerIndexMap m_storedObjects;
+    detail::PointerIndexMap m_storedClasses;
+    std::uint32_t m_nextStoreIndex = 1;
+
+    QByteArray m_heldBytes;
+    std::vector<std::uint8_t> m_heldVector;
+    std::span<const std::uint8_t> m_in;
+    std::size_t m_pos = 0;
+    std::vector<LoadEntry> m_loadMap; // index 0 is "no object"
+    std::vector<std::unique_ptr<Object>> m_loose;
+    int m_depth = 0;
+    bool m_broken = false; // an object record failed; its objects are gone
+};
+
+// The LOGFONT record in the archive's direction: five 32-bit fields, eight 8-bit fields and the
+// face name as a string; a face name read is cut to 31 bytes (at a character boundary).
+void SerializeLogFont(Archive& ar, LOGFONT& font);
+
+template <class T> std::unique_ptr<T> Archive::ReadObjectOf()
+{
+    std::unique_ptr<Object> object = ReadObject(T::Class());
+    if (!object)
+        Fail(ArchiveException::badSchema);
+    return std::unique_ptr<T>(static_cast<T*>(object.release()));
+}
+
+template <class T> T* Archive::ReadReferenceOf()
+{
+    Object* object = ReadReference(T::Class());
+    if (!object)
+        Fail(ArchiveException::badSchema);
+    return static_cast<T*>(object);
+}
+
+template <class T> std::unique_ptr<T> Archive::ReadOptionalObjectOf()
+{
+    return ReadPresentFlag() ? ReadObjectOf<T>() : nullptr;
+}
+
+template <class T> T* Archive::ReadOptionalReferenceOf()
+{
+    return ReadPresentFlag() ? ReadReferenceOf<T>() : nullptr;
+}
+
+} // namespace plat

@@ -1,0 +1,345 @@
+#include "platform/core/DeviceContext.h"
+
+#include "platform/core/GdiConvert.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace plat {
+
+struct DC::State {
+    Mapping mapping;
+    Pen pen;
+    Brush brush;
+    LOGFONT font;
+    COLORREF textColor;
+    COLORREF bkColor;
+    int bkMode;
+    unsigned textAlign;
+    QPoint position;
+    bool clipping;
+    QPainterPath clip;
+};
+
+DC::DC(QPainter& painter) : m_painter(painter)
+{
+    if (QPaintDevice* device = painter.device())
+        m_mapping = Mapping(*device);
+    SetFaceName(m_font, "System");
+    m_font.lfWeight = FW_NORMAL;
+}
+
+DC::~DC() = default;
+
+int DC::GetDeviceCaps(int index) const
+{
+    const QPaintDevice* device = m_painter.device();
+    switch (index) {
+    case LOGPIXELSX: return m_mapping.DpiX();
+    case LOGPIXELSY: return m_mapping.DpiY();
+    case HORZRES: return device ? device->width() : 0;
+    case VERTRES: return device ? device->height() : 0;
+    case HORZSIZE: return device ? MulDiv(device->width(), 254, m_mapping.DpiX() * 10) : 0;
+    case VERTSIZE: return device ? MulDiv(device->height(), 254, m_mapping.DpiY() * 10) : 0;
+    default: return 0;
+    }
+}
+
+Pen DC::SelectPen(const Pen& pen)
+{
+    Pen old = m_pen;
+    m_pen = pen;
+    return old;
+}
+
+Brush DC::SelectBrush(const Brush& brush)
+{
+    Brush old = m_brush;
+    m_brush = brush;
+    return old;
+}
+
+LOGFONT DC::SelectFont(const LOGFONT& font)
+{
+    LOGFONT old = m_font;
+    m_font = font;
+    return old;
+}
+
+COLORREF DC::SetTextColor(COLORREF color)
+{
+    COLORREF old = m_textColor;
+    m_textColor = color;
+    return old;
+}
+
+COLORREF DC::SetBkColor(COLORREF color)
+{
+    COLORREF old = m_bkColor;
+    m_bkColor = color;
+    return old;
+}
+
+int DC::SetBkMode(int mode)
+{
+    int old = m_bkMode;
+    if (mode == TRANSPARENT || mode == OPAQUE)
+        m_bkMode = mode;
+    return old;
+}
+
+unsigned DC::SetTextAlign(unsigned flags)
+{
+    unsigned old = m_textAlign;
+    m_textAlign = flags;
+    return old;
+}
+
+int DC::SaveDC()
+{
+    m_saved.push_back(State{m_mapping, m_pen, m_brush, m_font, m_textColor, m_bkColor, m_bkMode, m_textAlign,
+                            m_position, m_painter.hasClipping(), m_painter.clipPath()});
+    return static_cast<int>(m_saved.size());
+}
+
+bool DC::RestoreDC(int saved)
+{
+    if (m_saved.empty())
+        return false;
+    std::size_t level = saved < 0 ? m_saved.size() : static_cast<std::size_t>(saved);
+    if (level == 0 || level > m_saved.size())
+        return false;
+    State state = m_saved[level - 1];
+    m_saved.resize(level - 1);
+    m_mapping = state.mapping;
+    m_pen = state.pen;
+    m_brush = state.brush;
+    m_font = state.font;
+    m_textColor = state.textColor;
+    m_bkColor = state.bkColor;
+    m_bkMode = state.bkMode;
+    m_textAlign = state.textAlign;
+    m_position = state.position;
+    if (state.clipping)
+        m_painter.setClipPath(state.clip);
+    else
+        m_painter.setClipping(false);
+    return true;
+}
+
+void DC::IntersectClipRect(const Rect& rect)
+{
+    QRectF device = m_mapping.ToDevice(rect);
+    m_painter.setClipRect(device, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void DC::SelectClipRect(const Rect* rect)
+{
+    if (!rect) {
+        m_painter.setClipping(false);
+        return;
+    }
+    m_painter.setClipRect(m_mapping.ToDevice(*rect), Qt::ReplaceClip);
+}
+
+QPointF DC::Device(int x, int y) const { return m_mapping.ToDevice(QPointF(x, y)); }
+
+void DC::ApplyPen()
+{
+    if (m_pen.style == PS_NULL) {
+        m_painter.setPen(Qt::NoPen);
+        return;
+    }
+    double scale = m_mapping.PixelsPerLogicalUnitX();
+    double width = m_pen.width <= 0 ? 1.0 : std::max(1.0, m_pen.width * scale);
+    QPen pen(ToQColor(m_pen.color), width);
+    pen.setCapStyle(m_pen.width <= 1 ? Qt::FlatCap : Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    switch (m_pen.style) {
+    case PS_DASH: pen.setStyle(Qt::DashLine); break;
+    case PS_DOT: pen.setStyle(Qt::DotLine); break;
+    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
+    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
+    case PS_USERSTYLE: {
+        QList<qreal> pattern;
+        for (int length : m_pen.userDashes)
+            pattern << std::max(0.1, length * scale / width);
+        if (pattern.size() % 2 == 1)
+            pattern << pattern.back();
+        if (pattern.isEmpty())
+            pen.setStyle(Qt::SolidLine);
+        else
+            pen.setDashPattern(pattern);
+        break;
+    }
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    m_painter.setPen(pen);
+}
+
+void DC::ApplyBrush(const Brush& brush)
+{
+    switch (brush.kind) {
+    case Brush::Kind::Null: m_painter.setBrush(Qt::NoBrush); break;
+    case Brush::Kind::Solid: m_painter.setBrush(ToQColor(brush.color)); break;
+    case Brush::Kind::Pattern:
+        m_painter.setBrush(QBrush(PatternImage(brush.pattern, m_textColor, m_bkColor)));
+        break;
+    }
+}
+
+QPoint DC::MoveTo(int x, int y)
+{
+    QPoint old = m_position;
+    m_position = QPoint(x, y);
+    return old;
+}
+
+void DC::LineTo(int x, int y)
+{
+    ApplyPen();
+    m_painter.drawLine(Device(m_position.x(), m_position.y()), Device(x, y));
+    m_position = QPoint(x, y);
+}
+
+void DC::Polyline(const std::vector<QPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPoint& p : points)
+        polygon << Device(p.x(), p.y());
+    ApplyPen();
+    m_painter.drawPolyline(polygon);
+}
+
+void DC::Polygon(const std::vector<QPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPoint& p : points)
+        polygon << Device(p.x(), p.y());
+    ApplyPen();
+    ApplyBrush(m_brush);
+    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void DC::Rectangle(const Rect& rect)
+{
+    ApplyPen();
+    ApplyBrush(m_brush);
+    m_painter.drawRect(m_mapping.ToDevice(rect));
+}
+
+void DC::Ellipse(const Rect& rect)
+{
+    ApplyPen();
+    ApplyBrush(m_brush);
+    m_painter.drawEllipse(m_mapping.ToDevice(rect));
+}
+
+void DC::FillRect(const Rect& rect, const Brush& brush)
+{
+    if (brush.kind == Brush::Kind::Null)
+        return;
+    QBrush qbrush = brush.kind == Brush::Kind::Solid
+                        ? QBrush(ToQColor(brush.color))
+                        : QBrush(PatternImage(brush.pattern, m_textColor, m_bkColor));
+    m_painter.fillRect(m_mapping.ToDevice(rect), qbrush);
+}
+
+void DC::FillSolidRect(const Rect& rect, COLORREF color) { FillRect(rect, Brush::Solid(color)); }
+
+void DC::FillPolygon(const std::vector<QPoint>& points, const Brush& brush)
+{
+    if (points.size() < 3 || brush.kind == Brush::Kind::Null)
+        return;
+    QPolygonF polygon;
+    for (const QPoint& p : points)
+        polygon << Device(p.x(), p.y());
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    ApplyBrush(brush);
+    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    m_painter.restore();
+}
+
+void DC::SetPixel(int x, int y, COLORREF color)
+{
+    QPointF p = Device(x, y);
+    m_painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), ToQColor(color));
+}
+
+double DC::FontScale() const { return m_mapping.PixelsPerLogicalUnitY(); }
+
+void DC::TextOut(int x, int y, const std::string& text)
+{
+    QFont font = ToQFont(m_font, FontScale());
+    QFontMetricsF metrics(font, m_painter.device());
+    QString qtext = QString::fromStdString(text);
+    double width = metrics.horizontalAdvance(qtext);
+    QPointF p = Device(x, y);
+    double left = p.x();
+    switch (m_textAlign & TA_HORZMASK) {
+    case TA_CENTER: left -= width / 2; break;
+    case TA_RIGHT: left -= width; break;
+    default: break;
+    }
+    double baseline = p.y();
+    switch (m_textAlign & TA_VERTMASK) {
+    case TA_BASELINE: break;
+    case TA_BOTTOM: baseline -= metrics.descent(); break;
+    default: baseline += metrics.ascent(); break;
+    }
+    DeviceSpace space(m_painter);
+    if (m_bkMode == OPAQUE)
+        m_painter.fillRect(QRectF(left, baseline - metrics.ascent(), width, metrics.height()), ToQColor(m_bkColor));
+    m_painter.setFont(font);
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.drawText(QPointF(left, baseline), qtext);
+}
+
+QSize DC::GetTextExtent(const std::string& text) const
+{
+    QFont font = ToQFont(m_font, FontScale());
+    QFontMetricsF metrics(font, m_painter.device());
+    double width = metrics.horizontalAdvance(QString::fromStdString(text));
+    return QSize(static_cast<int>(std::lround(width / m_mapping.PixelsPerLogicalUnitX())),
+                 static_cast<int>(std::lround(metrics.height() / m_mapping.PixelsPerLogicalUnitY())));
+}
+
+int DC::GetTextAscent() const
+{
+    QFontMetricsF metrics(ToQFont(m_font, FontScale()), m_painter.device());
+    return static_cast<int>(std::lround(metrics.ascent() / m_mapping.PixelsPerLogicalUnitY()));
+}
+
+int DC::GetTextDescent() const
+{
+    QFontMetricsF metrics(ToQFont(m_font, FontScale()), m_painter.device());
+    return static_cast<int>(std::lround(metrics.descent() / m_mapping.PixelsPerLogicalUnitY()));
+}
+
+QImage PatternImage(const Pattern8x8& pattern, COLORREF textColor, COLORREF bkColor)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    QRgb fore = ToQColor(textColor).rgb();
+    QRgb back = ToQColor(bkColor).rgb();
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            bool set = (pattern[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
+            image.setPixel(col, row, set ? back : fore);
+        }
+    }
+    return image;
+}
+
+} // namespace plat

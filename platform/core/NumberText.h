@@ -1,0 +1,42 @@
+#pragma once
+// Numbers as the system's files hold them, independent of any locale: doubles "%.15e" with at least
+// three exponent digits ("1.500000000000000e+002"), integers "%d", colours "0x%x"; read with the C
+// library's atof, atoi and "%x" rules.
+
+#include "platform/core/PlatformTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// "%.15e" with an exponent of at least three digits: 150 gives "1.500000000000000e+002".
+// NaN and infinities are never written: they are errors of the caller, who gets a deterministic
+// text instead (NaN as 0, infinities as the largest finite double of their sign).
+std::string DoubleToText(double value);
+
+// "%.*e" with at least three exponent digits and a point as separator (same rule for NaN and
+// infinities). The precision is limited to 0..40.
+std::string FormatScientific(double value, int precision);
+
+// "%d".
+std::string IntToText(int value);
+
+// atof: leading blanks, then the longest prefix that is a decimal number with optional sign,
+// fraction and exponent (any width); 0 when there is none. No hexadecimal, "inf" or "nan" forms.
+// A value too large for a double reads as the largest finite double of its sign, one too small as 0.
+double TextToDouble(std::string_view text);
+
+// atoi: leading blanks, optional sign, the digits that follow; 0 when there are none. Values beyond
+// the int range are clamped to it.
+int TextToInt(std::string_view text);
+
+// "0x%x", lower case: RGB(255, 0, 0) gives "0xff".
+std::string ColourToText(COLORREF colour);
+
+// "%x": leading blanks, optional sign, optional "0x" or "0X", hexadecimal digits. No value when no
+// digit is found (the scan matched nothing). Values beyond 32 bits are clamped to 0xffffffff.
+std::optional<COLORREF> TextToColour(std::string_view text);
+
+} // namespace plat

@@ -1,0 +1,252 @@
+#include "platform/core/Registry.h"
+
+#include "platform/core/NumberText.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace plat {
+
+namespace {
+
+std::vector<std::string> SplitKeyPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (c == '\\') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// QSettings separates groups with either slash; a name holding one would land in another key.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+QString ToQ(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string FromQ(const QString& s) {
+    QByteArray utf8 = s.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+std::vector<std::string> SortedNames(const QStringList& names) {
+    std::vector<std::string> result;
+    result.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names)
+        result.push_back(FromQ(name));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+std::unique_ptr<QSettings> OpenFile(const char* branchName) {
+    auto settings =
+        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                    QString::fromUtf8(Registry::Organisation), QString::fromUtf8(branchName));
+    // A system-wide file must never answer for the user's own values.
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+} // namespace
+
+Registry::Registry(const std::string& keyPath) : m_keyPath(keyPath) {
+    std::vector<std::string> parts = SplitKeyPath(keyPath);
+    std::size_t first = 0;
+    if (!parts.empty() &&
+        (SameIgnoringCase(parts[0], "HKEY_CURRENT_USER") || SameIgnoringCase(parts[0], "HKCU")))
+        first = 1;
+    if (parts.size() < first + 3 || !SameIgnoringCase(parts[first], "SOFTWARE") ||
+        !SameIgnoringCase(parts[first + 1], Organisation))
+        return;
+    const std::string& branch = parts[first + 2];
+    Branch found = SameIgnoringCase(branch, SettingsBranch)  ? Branch::Settings
+                   : SameIgnoringCase(branch, ProfileBranch) ? Branch::Profile
+                                                             : Branch::None;
+    if (found == Branch::None)
+        return;
+    std::string group;
+    for (std::size_t i = first + 3; i < parts.size(); ++i) {
+        if (!IsPlainName(parts[i]))
+            return;
+        if (!group.empty())
+            group += '/';
+        group += parts[i];
+    }
+    m_branch = found;
+    m_group = group;
+}
+
+namespace {
+
+struct OpenedKey {
+    std::unique_ptr<QSettings> settings;
+    QString group;
+
+    QString ValueKey(const std::string& valueName) const {
+        return group.isEmpty() ? ToQ(valueName) : group + QLatin1Char('/') + ToQ(valueName);
+    }
+};
+
+// The settings object of the key's branch; none for an invalid key or value name.
+OpenedKey Open(bool valid, bool settingsBranch, const std::string& group) {
+    if (!valid)
+        return {};
+    return {OpenFile(settingsBranch ? Registry::SettingsBranch : Registry::ProfileBranch), ToQ(group)};
+}
+
+} // namespace
+
+bool Registry::Exists() const {
+    OpenedKey key = Open(IsValid(), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return false;
+    if (!key.group.isEmpty())
+        key.settings->beginGroup(key.group);
+    return !key.settings->childKeys().isEmpty() || !key.settings->childGroups().isEmpty();
+}
+
+std::optional<std::string> Registry::GetString(const std::string& valueName) const {
+    OpenedKey key = Open(IsValid() && IsPlainName(valueName), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return std::nullopt;
+    QVariant value = key.settings->value(key.ValueKey(valueName));
+    if (!value.isValid())
+        return std::nullopt;
+    // A hand-edited file may hold an unquoted list; it reads back as the text it was.
+    if (value.typeId() == QMetaType::QStringList)
+        return FromQ(value.toStringList().join(QLatin1Char(',')));
+    return FromQ(value.toString());
+}
+
+std::string Registry::GetString(const std::string& valueName, const std::string& defaultValue) const {
+    return GetString(valueName).value_or(defaultValue);
+}
+
+bool Registry::SetString(const std::string& valueName, const std::string& value) {
+    OpenedKey key = Open(IsValid() && IsPlainName(valueName), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return false;
+    key.settings->setValue(key.ValueKey(valueName), ToQ(value));
+    key.settings->sync();
+    return key.settings->status() == QSettings::NoError;
+}
+
+bool Registry::DeleteValue(const std::string& valueName) {
+    OpenedKey key = Open(IsValid() && IsPlainName(valueName), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return false;
+    QString name = key.ValueKey(valueName);
+    if (!key.settings->contains(name))
+        return true;
+    key.settings->remove(name);
+    key.settings->sync();
+    return key.settings->status() == QSettings::NoError;
+}
+
+bool Registry::DeleteKey() {
+    OpenedKey key = Open(IsValid(), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return false;
+    if (key.group.isEmpty())
+        key.settings->clear();
+    else
+        key.settings->remove(key.group);
+    key.settings->sync();
+    return key.settings->status() == QSettings::NoError;
+}
+
+std::vector<std::string> Registry::ValueNames() const {
+    OpenedKey key = Open(IsValid(), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return {};
+    if (!key.group.isEmpty())
+        key.settings->beginGroup(key.group);
+    return SortedNames(key.settings->childKeys());
+}
+
+std::vector<std::string> Registry::SubKeyNames() const {
+    OpenedKey key = Open(IsValid(), m_branch == Branch::Settings, m_group);
+    if (!key.settings)
+        return {};
+    if (!key.group.isEmpty())
+        key.settings->beginGroup(key.group);
+    return SortedNames(key.settings->childGroups());
+}
+
+Registry Registry::ProfileSection(const std::string& section) {
+    Registry key(std::string("Software\\") + Organisation + "\\" + ProfileBranch);
+    // The section is one key even when its name would split as a path.
+    if (!IsPlainName(section)) {
+        key.m_branch = Branch::None;
+        return key;
+    }
+    key.m_keyPath += "\\" + section;
+    key.m_group = section;
+    return key;
+}
+
+int Registry::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) {
+    std::optional<std::string> text = ProfileSection(section).GetString(entry);
+    return text ? TextToInt(*text) : defaultValue;
+}
+
+bool Registry::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
+    return ProfileSection(section).SetString(entry, IntToText(value));
+}
+
+std::string Registry::GetProfileString(const std::string& section, const std::string& entry,
+                                       const std::string& defaultValue) {
+    return ProfileSection(section).GetString(entry, defaultValue);
+}
+
+bool Registry::WriteProfileString(const std::string& section, const std::string& entry,
+                                  const std::string& value) {
+    return ProfileSection(section).SetString(entry, value);
+}
+
+bool Registry::DeleteProfileEntry(const std::string& section, const std::string& entry) {
+    return ProfileSection(section).DeleteValue(entry);
+}
+
+bool Registry::DeleteProfileSection(const std::string& section) {
+    return ProfileSection(section).DeleteKey();
+}
+
+void Registry::SetLocationForTests(const std::string& folder) {
+    QString path = folder.empty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                  : ToQ(folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+}
+
+std::string Registry::SettingsFilePath() {
+    return FromQ(OpenFile(SettingsBranch)->fileName());
+}
+
+std::string Registry::ProfileFilePath() {
+    return FromQ(OpenFile(ProfileBranch)->fileName());
+}
+
+} // namespace plat

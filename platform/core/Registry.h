@@ -1,0 +1,76 @@
+#pragma once
+// The current user's registry branches of the program, kept as INI files of the organisation
+// "Tesk Ltd.": the settings branch "Dove Varosk" (data folders, colours, report switches) and the
+// application profile "Software Varosk" (recent-file lists, "2D font"). Every value is text.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// One registry key, addressed by its path below HKEY_CURRENT_USER as the system spells it, with
+// backslashes between the keys: "SOFTWARE\Tesk Ltd.\Dove Varosk\Settings" lies in the settings
+// branch, "Software\Tesk Ltd.\Software Varosk\2D font" in the application profile. The first three
+// keys are matched without regard to case (as the registry does); the keys below them and the value
+// names are kept exactly as the callers give them. A path outside the two branches is not valid:
+// reads give the default and writes fail. Objects are cheap values; every call reads or writes
+// the file, so a key may be used from any thread.
+class Registry {
+public:
+    static constexpr const char* Organisation = "Tesk Ltd.";
+    static constexpr const char* SettingsBranch = "Dove Varosk";
+    static constexpr const char* ProfileBranch = "Software Varosk";
+
+    explicit Registry(const std::string& keyPath);
+
+    bool IsValid() const { return m_branch != Branch::None; }
+    const std::string& KeyPath() const { return m_keyPath; }
+
+    // Whether the key holds any value or sub key (keys without either are not kept).
+    bool Exists() const;
+
+    // The text of a value, or nothing when the key or the value is missing.
+    std::optional<std::string> GetString(const std::string& valueName) const;
+    std::string GetString(const std::string& valueName, const std::string& defaultValue) const;
+    // Creates the key when needed; false when the value could not be stored.
+    bool SetString(const std::string& valueName, const std::string& value);
+
+    // True when the value (or the key with everything below it) is gone afterwards.
+    bool DeleteValue(const std::string& valueName);
+    bool DeleteKey();
+
+    // Names of the values and of the direct sub keys, sorted.
+    std::vector<std::string> ValueNames() const;
+    std::vector<std::string> SubKeyNames() const;
+
+    // The application profile: sections are keys directly below "Software Varosk", entries their
+    // values. Integers are stored as their decimal text and read with atoi rules (0 for a text
+    // without digits); a missing entry gives the default.
+    static int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+    static bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+    static std::string GetProfileString(const std::string& section, const std::string& entry,
+                                        const std::string& defaultValue = std::string());
+    static bool WriteProfileString(const std::string& section, const std::string& entry,
+                                   const std::string& value);
+    static bool DeleteProfileEntry(const std::string& section, const std::string& entry);
+    static bool DeleteProfileSection(const std::string& section);
+
+    // The folder that holds the organisation's folder with the two files ("" = the user's
+    // configuration folder). Tests point it at a temporary folder before touching any key.
+    static void SetLocationForTests(const std::string& folder);
+    // The file of the settings branch and of the profile.
+    static std::string SettingsFilePath();
+    static std::string ProfileFilePath();
+
+private:
+    enum class Branch { None, Settings, Profile };
+
+    static Registry ProfileSection(const std::string& section);
+
+    std::string m_keyPath;
+    Branch m_branch = Branch::None;
+    std::string m_group; // the keys below the branch, joined with '/'
+};
+
+} // namespace plat

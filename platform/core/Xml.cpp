@@ -1,0 +1,471 @@
+#include "platform/core/Xml.h"
+
+#include <QSaveFile>
+#include <QString>
+
+namespace plat::xml {
+
+namespace detail {
+
+struct DocumentData {
+    pugi::xml_document doc;
+    // A top-level element that keeps the nodes created but not yet appended (and the content that
+    // SetText replaced) alive while handles may refer to them. It is never found, listed or saved.
+    pugi::xml_node holder;
+    std::string lastError;
+
+    pugi::xml_node Holder()
+    {
+        if (!holder)
+            holder = doc.append_child("#detached");
+        return holder;
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+const char kDeclarationLine[] = "<?xml version='1.0'?>\r\n";
+
+bool IsNameStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+void RequireValidName(std::string_view name)
+{
+    if (!IsValidName(name))
+        throw ComError("'" + std::string(name) + "' is not a valid XML name.");
+}
+
+// Skips the holder of detached nodes, which sits among the document's top-level nodes.
+pugi::xml_node SkipHolder(const detail::DocumentData* data, pugi::xml_node node)
+{
+    if (data && node && node == data->holder)
+        return node.next_sibling();
+    return node;
+}
+
+bool IsText(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+};
+
+struct SaveFileWriter : pugi::xml_writer {
+    explicit SaveFileWriter(QSaveFile& file) : file(file) {}
+    void write(const void* data, size_t size) override
+    {
+        if (ok && file.write(static_cast<const char*>(data), static_cast<qint64>(size)) != qint64(size))
+            ok = false;
+    }
+    QSaveFile& file;
+    bool ok = true;
+};
+
+} // namespace
+
+bool IsValidName(std::string_view name)
+{
+    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
+        return false;
+    for (char c : name.substr(1)) {
+        if (!IsNameChar(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node
+
+Node::Node(std::shared_ptr<detail::DocumentData> doc, pugi::xml_node node)
+    : m_doc(std::move(doc)), m_node(node)
+{
+}
+
+void Node::RequireNotNull() const
+{
+    if (!m_node)
+        throw ComError("Invalid pointer: the XML node is null.");
+}
+
+std::string Node::Name() const
+{
+    RequireNotNull();
+    switch (m_node.type()) {
+    case pugi::node_pcdata:
+        return "#text";
+    case pugi::node_cdata:
+        return "#cdata-section";
+    case pugi::node_comment:
+        return "#comment";
+    case pugi::node_document:
+        return "#document";
+    default:
+        return m_node.name();
+    }
+}
+
+std::string Node::BaseName() const
+{
+    RequireNotNull();
+    if (!IsElement())
+        return std::string();
+    std::string_view name = m_node.name();
+    std::size_t colon = name.find(':');
+    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+}
+
+Document Node::OwnerDocument() const
+{
+    RequireNotNull();
+    return Document(m_doc);
+}
+
+Node Node::Parent() const
+{
+    RequireNotNull();
+    pugi::xml_node parent = m_node.parent();
+    if (parent == m_doc->holder)
+        return Node();
+    return Node(m_doc, parent);
+}
+
+Node Node::FirstChild() const
+{
+    RequireNotNull();
+    return Node(m_doc, SkipHolder(m_doc.get(), m_node.first_child()));
+}
+
+Node Node::NextSibling() const
+{
+    RequireNotNull();
+    if (m_node.parent() == m_doc->holder)
+        return Node();
+    return Node(m_doc, SkipHolder(m_doc.get(), m_node.next_sibling()));
+}
+
+ChildRange Node::Children() const
+{
+    RequireNotNull();
+    return ChildRange(m_doc, SkipHolder(m_doc.get(), m_node.first_child()));
+}
+
+Node Node::FirstChildElement(std::string_view name) const
+{
+    RequireNotNull();
+    RequireValidName(name);
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && child != m_doc->holder && name == child.name())
+            return Node(m_doc, child);
+    }
+    return Node();
+}
+
+bool Node::HasAttribute(std::string_view name) const
+{
+    return Attribute(name).has_value();
+}
+
+std::optional<std::string> Node::Attribute(std::string_view name) const
+{
+    RequireNotNull();
+    for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
+        if (name == a.name())
+            return std::string(a.value());
+    }
+    return std::nullopt;
+}
+
+void Node::SetAttribute(std::string_view name, std::string_view value) const
+{
+    RequireNotNull();
+    pugi::xml_node node = m_node;
+    if (!IsElement())
+        throw ComError("Attributes can only be set on elements.");
+    RequireValidName(name);
+    pugi::xml_attribute attribute;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (name == a.name()) {
+            attribute = a;
+            break;
+        }
+    }
+    if (!attribute)
+        attribute = node.append_attribute(std::string(name).c_str());
+    if (!attribute || !attribute.set_value(value.data(), value.size()))
+        throw ComError("Out of memory.");
+}
+
+std::string Node::Text() const
+{
+    RequireNotNull();
+    if (m_node.type() != pugi::node_element && m_node.type() != pugi::node_document)
+        return m_node.value();
+
+    pugi::xml_node first = m_node.first_child();
+    if (!first)
+        return std::string();
+    if (IsText(first) && !first.next_sibling())
+        return first.value();
+
+    // Depth first without recursion: nesting depth comes from the file.
+    std::string text;
+    pugi::xml_node node = first;
+    while (node && node != m_node) {
+        if (IsText(node))
+            text += node.value();
+        if (node.first_child() && node != m_doc->holder) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != m_node && !node.next_sibling())
+            node = node.parent();
+        if (node == m_node)
+            break;
+        node = node.next_sibling();
+    }
+    return text;
+}
+
+void Node::SetText(std::string_view text) const
+{
+    RequireNotNull();
+    pugi::xml_node node = m_node;
+    switch (node.type()) {
+    case pugi::node_element: {
+        // The old content moves to the holder rather than being freed: handles may still refer to it.
+        pugi::xml_node holder = m_doc->Holder();
+        while (pugi::xml_node child = node.first_child())
+            holder.append_move(child);
+        if (!text.empty() && !node.append_child(pugi::node_pcdata).set_value(text.data(), text.size()))
+            throw ComError("Out of memory.");
+        return;
+    }
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment:
+    case pugi::node_pi:
+        if (!node.set_value(text.data(), text.size()))
+            throw ComError("Out of memory.");
+        return;
+    default:
+        throw ComError("This operation cannot be performed on a node of this type.");
+    }
+}
+
+Node Node::AppendChild(const Node& child) const
+{
+    pugi::xml_node node = m_node;
+    RequireNotNull();
+    if (!child.m_node)
+        throw ComError("Invalid pointer: the node to append is null.");
+    if (child.m_doc != m_doc)
+        throw ComError("The node to append belongs to another document.");
+    if (m_node.type() == pugi::node_document)
+        return Document(m_doc).AppendChild(child);
+    if (!IsElement())
+        throw ComError("This operation cannot be performed on a node of this type.");
+    if (child.m_node.type() == pugi::node_document)
+        throw ComError("A document cannot be appended to a node.");
+    for (pugi::xml_node n = m_node; n; n = n.parent()) {
+        if (n == child.m_node)
+            throw ComError("A node cannot be appended to itself or to one of its descendants.");
+    }
+    if (!node.append_move(child.m_node))
+        throw ComError("The node cannot be appended here.");
+    return child;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Children
+
+Node ChildRange::Iterator::operator*() const
+{
+    return MakeNode(m_doc, m_node);
+}
+
+ChildRange::Iterator& ChildRange::Iterator::operator++()
+{
+    m_node = SkipHolder(m_doc.get(), m_node.next_sibling());
+    return *this;
+}
+
+ChildRange::Iterator ChildRange::Iterator::operator++(int)
+{
+    Iterator old = *this;
+    ++*this;
+    return old;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+Document::Document() : m_data(std::make_shared<detail::DocumentData>()) {}
+
+bool Document::Load(const std::string& path)
+{
+    m_data = std::make_shared<detail::DocumentData>();
+    pugi::xml_parse_result result =
+        m_data->doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    return FinishLoad(result);
+}
+
+bool Document::LoadFromMemory(std::string_view bytes)
+{
+    m_data = std::make_shared<detail::DocumentData>();
+    pugi::xml_parse_result result =
+        m_data->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    return FinishLoad(result);
+}
+
+bool Document::FinishLoad(const pugi::xml_parse_result& result)
+{
+    std::string error;
+    if (!result) {
+        error = result.description();
+        if (result.status != pugi::status_file_not_found && result.status != pugi::status_io_error)
+            error += " (at byte " + std::to_string(result.offset) + ")";
+    } else {
+        int elements = 0;
+        for (pugi::xml_node node = m_data->doc.first_child(); node; node = node.next_sibling()) {
+            if (node.type() == pugi::node_element)
+                ++elements;
+        }
+        if (elements > 1)
+            error = "Only one top level element is allowed in an XML document.";
+    }
+    if (error.empty())
+        return true;
+    m_data->doc.reset();
+    m_data->lastError = error;
+    return false;
+}
+
+bool Document::Save(const std::string& path) const
+{
+    pugi::xml_node root = DocumentElement().m_node;
+    if (!root) {
+        m_data->lastError = "The document has no document element.";
+        return false;
+    }
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_data->lastError = file.errorString().toStdString();
+        return false;
+    }
+    SaveFileWriter writer(file);
+    writer.write(kDeclarationLine, sizeof(kDeclarationLine) - 1);
+    root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    if (!writer.ok) {
+        m_data->lastError = file.errorString().toStdString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        m_data->lastError = file.errorString().toStdString();
+        return false;
+    }
+    m_data->lastError.clear();
+    return true;
+}
+
+std::string Document::SaveToString() const
+{
+    StringWriter writer;
+    writer.bytes = kDeclarationLine;
+    if (pugi::xml_node root = DocumentElement().m_node)
+        root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.bytes);
+}
+
+std::string Document::LastError() const
+{
+    return m_data->lastError;
+}
+
+Node Document::DocumentElement() const
+{
+    for (pugi::xml_node node = m_data->doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && node != m_data->holder)
+            return Node(m_data, node);
+    }
+    return Node();
+}
+
+Node Document::FindFirst(std::string_view name) const
+{
+    RequireValidName(name);
+    pugi::xml_node root = DocumentElement().m_node;
+    pugi::xml_node node = root;
+    while (node) {
+        if (node.type() == pugi::node_element && name == node.name())
+            return Node(m_data, node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        if (node == root)
+            break;
+        node = node.next_sibling();
+    }
+    return Node();
+}
+
+Node Document::CreateElement(std::string_view name)
+{
+    RequireValidName(name);
+    pugi::xml_node node = m_data->Holder().append_child(std::string(name).c_str());
+    if (!node)
+        throw ComError("Out of memory.");
+    return Node(m_data, node);
+}
+
+Node Document::CreateProcessingInstruction(std::string_view target, std::string_view data)
+{
+    RequireValidName(target);
+    pugi::xml_node node = m_data->Holder().append_child(pugi::node_pi);
+    if (!node || !node.set_name(std::string(target).c_str()) || !node.set_value(data.data(), data.size()))
+        throw ComError("Out of memory.");
+    return Node(m_data, node);
+}
+
+Node Document::AppendChild(const Node& child)
+{
+    if (!child.m_node)
+        throw ComError("Invalid pointer: the node to append is null.");
+    if (child.m_doc != m_data)
+        throw ComError("The node to append belongs to another document.");
+    switch (child.m_node.type()) {
+    case pugi::node_element: {
+        Node existing = DocumentElement();
+        if (existing && existing.m_node != child.m_node)
+            throw ComError("Only one top level element is allowed in an XML document.");
+        break;
+    }
+    case pugi::node_pi:
+    case pugi::node_declaration:
+    case pugi::node_comment:
+        break;
+    default:
+        throw ComError("This node cannot be placed at the top level of a document.");
+    }
+    if (!m_data->doc.append_move(child.m_node))
+        throw ComError("The node cannot be appended here.");
+    return child;
+}
+
+} // namespace plat::xml
