@@ -1,3 +1,8 @@
 #include "conditions/Register.h"
 
-void RegisterConditions() {}
+#include "conditions/ColorGenerator.h"
+
+void RegisterConditions()
+{
+    plat::RuntimeClass::Register(ConditionSpace::CColorGenerator::Class());
+}

@@ -45,7 +45,8 @@ public:
 protected:
     CBasicObject(const CBasicObject& other) : plat::Object(), m_nSchema(other.m_nSchema) {}
 
-    int m_nSchema = 0;
+    // Saving raises a record to the newest schema it writes, so SaveXml may set it on a const record.
+    mutable int m_nSchema = 0;
 };
 
 // An owning list of records. A slot may be empty (null) after an insertion past the end.

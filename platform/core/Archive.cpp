@@ -43,9 +43,12 @@ namespace detail {
 
 std::size_t PointerIndexMap::SlotOf(const void* key) const
 {
-    // Fibonacci hashing: the top bits of the product spread addresses that lie at a fixed stride.
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
+    // Objects written one after another were mostly allocated one after another: neighbouring
+    // addresses land in neighbouring slots, which keeps a million-point curve in cache. The upper
+    // bits folded in break up large power-of-two strides.
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4;
+    h ^= h >> 16;
+    return static_cast<std::size_t>(h) & (m_slots.size() - 1);
 }
 
 std::uint32_t PointerIndexMap::Find(const void* key) const
@@ -65,7 +68,6 @@ void PointerIndexMap::Insert(const void* key, std::uint32_t index)
     if ((m_size + 1) * 2 > m_slots.size()) {
         std::vector<Slot> old = std::move(m_slots);
         m_slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
-        m_shift = 64 - std::countr_zero(m_slots.size());
         for (const Slot& slot : old) {
             if (slot.key) {
                 std::size_t i = SlotOf(slot.key);

@@ -36,7 +36,6 @@ private:
     std::size_t SlotOf(const void* key) const;
     std::vector<Slot> m_slots; // a power of two of them
     std::size_t m_size = 0;
-    int m_shift = 64;
 };
 } // namespace detail
 

@@ -235,10 +235,14 @@ bool Registry::DeleteProfileSection(const std::string& section) {
     return ProfileSection(section).DeleteKey();
 }
 
-void Registry::SetLocationForTests(const std::string& folder) {
+std::string Registry::SetLocationForTests(const std::string& folder) {
+    static std::string current;
+    std::string previous = current;
+    current = folder;
     QString path = folder.empty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                                   : ToQ(folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    return previous;
 }
 
 std::string Registry::SettingsFilePath() {

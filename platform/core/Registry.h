@@ -57,8 +57,9 @@ public:
     static bool DeleteProfileSection(const std::string& section);
 
     // The folder that holds the organisation's folder with the two files ("" = the user's
-    // configuration folder). Tests point it at a temporary folder before touching any key.
-    static void SetLocationForTests(const std::string& folder);
+    // configuration folder). Tests point it at a temporary folder before touching any key and put
+    // the returned previous folder back afterwards.
+    static std::string SetLocationForTests(const std::string& folder);
     // The file of the settings branch and of the profile.
     static std::string SettingsFilePath();
     static std::string ProfileFilePath();

@@ -7,8 +7,12 @@
 #include "model/Register.h"
 #include "model/base/Register.h"
 #include "settings/Register.h"
+#include "thermal/Register.h"
+
+#include "platform/core/Registry.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -17,11 +21,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // No test may touch the user's real settings: the settings store lives in a scratch folder.
+    QTemporaryDir settingsDir;
+    plat::Registry::SetLocationForTests(settingsDir.path().toStdString());
     RegisterModelBase();
     RegisterGraph();
     RegisterSettings();
     RegisterMaterials();
     RegisterConditions();
+    RegisterThermal();
     RegisterModel();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -15,9 +15,9 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        plat::Registry::SetLocationForTests(m_dir.path().toStdString());
+        m_previous = plat::Registry::SetLocationForTests(m_dir.path().toStdString());
     }
-    void TearDown() override { plat::Registry::SetLocationForTests(""); }
+    void TearDown() override { plat::Registry::SetLocationForTests(m_previous); }
 
     // Copies both files to a fresh folder and reads from there, so values come from the disk and
     // not from anything the writing process still holds.
@@ -32,6 +32,7 @@ protected:
 
     QTemporaryDir m_dir;
     QTemporaryDir m_copy;
+    std::string m_previous;
 };
 
 TEST_F(RegistryTest, TextValuesSurviveTheFileExactly) {

@@ -1,0 +1,207 @@
+// Speed of a graph panel: four subsets with twenty line graphs of 5,000 points (marks on, two dashed
+// styles) drawn into a full-HD image, the nearest-graph search over them, fifty column charts of
+// 100 points, and the archive write and read of the panel.
+
+#include "graph/Graph.h"
+#include "graph/GraphSet.h"
+#include "graph/GraphSubSet.h"
+#include "graph/Register.h"
+#include "platform/core/Archive.h"
+#include "platform/core/DeviceContext.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kSubSets = 4;
+constexpr int kGraphs = 20;
+constexpr int kPoints = 5000;
+constexpr int kColumnCharts = 50;
+constexpr int kColumnPoints = 100;
+
+// Fonts need a GUI application; the benchmark main does not make one.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "varosk_bench";
+    static char* argv[] = {name, nullptr};
+    static const bool ready = [] {
+        if (!QCoreApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            new QGuiApplication(argc, argv); // lives for the whole run
+        }
+        RegisterGraph();
+        return true;
+    }();
+    (void)ready;
+}
+
+graph::_2D_GRAPH_DATA Curve(int index)
+{
+    graph::_2D_GRAPH_DATA data;
+    auto points = std::make_unique<C2DPointArray>();
+    points->reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        const double x = i * 0.1;
+        points->push_back(
+            std::make_unique<C2DPoint>(x, 900.0 - 2.0 * index + 50.0 * std::sin(x * 0.05 + index)));
+    }
+    data.points = points.release();
+    data.color = RGB(40 * index % 256, 90, 200 - 5 * index);
+    data.markType = 1 + index % 9;
+    data.markColor = data.color;
+    data.markWidth = data.markHeight = 100;
+    data.lineStyle = index % 3 == 1   ? C2DGraphSet::GetDefaultLineStyle(1)
+                     : index % 3 == 2 ? C2DGraphSet::GetDefaultLineStyle(2)
+                                      : nullptr;
+    return data;
+}
+
+std::unique_ptr<C2DGraphSet> Panel()
+{
+    auto set = std::make_unique<C2DGraphSet>();
+    set->SetTitle("Temperatures");
+    set->SetXAxisText("Time|[s]");
+    for (int s = 0; s < kSubSets; ++s) {
+        auto subset = std::make_unique<C2DGraphSubSet>();
+        subset->SetAxisText("Temperature|[°C]");
+        for (int g = s; g < kGraphs; g += kSubSets)
+            subset->AddGraph(Curve(g));
+        C2DGraphSubSet* raw = subset.release();
+        switch (s) {
+        case 0:
+            set->SetTopLeftSubSet(raw, true);
+            break;
+        case 1:
+            set->SetTopRightSubSet(raw, true);
+            break;
+        case 2:
+            set->SetBottomLeftSubSet(raw, true);
+            break;
+        default:
+            set->SetBottomRightSubSet(raw, true);
+            break;
+        }
+    }
+    return set;
+}
+
+struct Image {
+    QImage image{1920, 1080, QImage::Format_RGB32};
+    plat::Rect chart{0, 0, 2000, -2000};
+
+    template <class Painting> void Paint(Painting paint)
+    {
+        QPainter painter(&image);
+        plat::DC dc(painter);
+        dc.GetMapping().SetMapMode(MM_ANISOTROPIC);
+        dc.GetMapping().SetWindowExt(2000, -2000);
+        dc.GetMapping().SetViewportExt(image.width(), image.height());
+        paint(dc);
+    }
+};
+
+void GraphPanelDraw(benchmark::State& state)
+{
+    EnsureApplication();
+    std::unique_ptr<C2DGraphSet> set = Panel();
+    Image target;
+    for (auto _ : state) {
+        target.image.fill(Qt::white);
+        target.Paint([&](plat::DC& dc) { set->Draw(dc, target.chart); });
+        benchmark::DoNotOptimize(target.image.constBits());
+    }
+    if (!set->IsLayoutValid())
+        state.SkipWithError("layout failed");
+}
+BENCHMARK(GraphPanelDraw)->Unit(benchmark::kMillisecond);
+
+void GraphPanelNearestGraph(benchmark::State& state)
+{
+    EnsureApplication();
+    std::unique_ptr<C2DGraphSet> set = Panel();
+    Image target;
+    target.Paint([&](plat::DC& dc) { set->Draw(dc, target.chart); });
+    const plat::Rect top = set->GetTopAreaRect();
+    int step = 0;
+    for (auto _ : state) {
+        target.Paint([&](plat::DC& dc) {
+            const QPoint point(top.left + (step * 37) % (top.right - top.left), (top.top + top.bottom) / 2);
+            QPoint nearest;
+            double distance = 0;
+            C2DPoint data;
+            int index = 0;
+            std::string text;
+            benchmark::DoNotOptimize(set->FindNearestGraph(dc, point, nearest, distance, data, index, text));
+        });
+        ++step;
+    }
+}
+BENCHMARK(GraphPanelNearestGraph)->Unit(benchmark::kMillisecond);
+
+void ColumnChartsDraw(benchmark::State& state)
+{
+    EnsureApplication();
+    C2DGraphSet set;
+    auto subset = std::make_unique<C2DGraphSubSet>();
+    for (int c = 0; c < kColumnCharts; ++c) {
+        graph::_2D_GRAPH_DATA data;
+        auto points = std::make_unique<C2DPointArray>();
+        for (int i = 0; i < kColumnPoints; ++i)
+            points->push_back(std::make_unique<C2DPoint>(i, 10.0 + (i * 7 + c * 13) % 50));
+        data.points = points.release();
+        data.column = true;
+        data.color = RGB(5 * c, 100, 255 - 5 * c);
+        data.patternBrush = C2DGraphSet::GetPatternBrush(c % C2DGraphSet::GetPatternBrushCount());
+        subset->AddGraph(data);
+    }
+    set.SetTopLeftSubSet(subset.release(), true);
+    Image target;
+    for (auto _ : state) {
+        target.image.fill(Qt::white);
+        target.Paint([&](plat::DC& dc) { set.Draw(dc, target.chart); });
+        benchmark::DoNotOptimize(target.image.constBits());
+    }
+}
+BENCHMARK(ColumnChartsDraw)->Unit(benchmark::kMillisecond);
+
+void GraphPanelArchiveWrite(benchmark::State& state)
+{
+    EnsureApplication();
+    std::unique_ptr<C2DGraphSet> set = Panel();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        plat::Archive ar;
+        ar.WriteObject(set.get());
+        bytes = ar.GetBuffer().size();
+        benchmark::DoNotOptimize(ar.GetBuffer().data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(GraphPanelArchiveWrite)->Unit(benchmark::kMillisecond);
+
+void GraphPanelArchiveRead(benchmark::State& state)
+{
+    EnsureApplication();
+    std::vector<std::uint8_t> bytes;
+    {
+        plat::Archive ar;
+        ar.WriteObject(Panel().get());
+        bytes = ar.TakeBuffer();
+    }
+    for (auto _ : state) {
+        plat::Archive ar{std::span<const std::uint8_t>(bytes)};
+        std::unique_ptr<C2DGraphSet> read = ar.ReadObjectOf<C2DGraphSet>();
+        benchmark::DoNotOptimize(read.get());
+    }
+}
+BENCHMARK(GraphPanelArchiveRead)->Unit(benchmark::kMillisecond);
+
+} // namespace

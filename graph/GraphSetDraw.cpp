@@ -1,0 +1,718 @@
+// Layout, drawing and hit tests of a graph set: titles, the X axis, up to four Y axes and the
+// graphs of the subsets in a top and a bottom plot area, and what lies under the mouse.
+
+#include "graph/Axis.h"
+#include "graph/DrawHelpers.h"
+#include "graph/Graph.h"
+#include "graph/GraphSet.h"
+#include "graph/GraphSubSet.h"
+#include "platform/core/GdiConvert.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kGapHimetric = 250;
+constexpr int kTitleInsetHimetric = 140;
+constexpr int kHighlightHimetric = 120;
+constexpr int kMarkerHimetric = 150;
+constexpr double kToolTipDistance = 200.0;
+const std::string kFifteenSpaces(15, ' ');
+
+// Restores a saved mapping of an axis when it ends.
+class ScreenRangeScope {
+public:
+    ScreenRangeScope(CAxis& axis, int start, int end) : m_axis(axis), m_saved(axis.SetScreenRange(start, end))
+    {
+    }
+    ~ScreenRangeScope() { m_axis.RestoreScreenRange(m_saved); }
+    ScreenRangeScope(const ScreenRangeScope&) = delete;
+    ScreenRangeScope& operator=(const ScreenRangeScope&) = delete;
+
+private:
+    CAxis& m_axis;
+    CAxis::ScreenRange m_saved;
+};
+
+bool WithinX(const plat::Rect& area, QPoint p)
+{
+    const int left = std::min(area.left, area.right);
+    const int right = std::max(area.left, area.right);
+    return p.x() >= left && p.x() <= right;
+}
+
+bool InsideInclusive(const plat::Rect& area, QPoint p)
+{
+    const plat::Rect r = area.Normalized();
+    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
+}
+
+// Intersection of two normalised rectangles; false when it is empty.
+bool Intersect(const plat::Rect& a, const plat::Rect& b, plat::Rect& out)
+{
+    out.left = std::max(a.left, b.left);
+    out.top = std::max(a.top, b.top);
+    out.right = std::min(a.right, b.right);
+    out.bottom = std::min(a.bottom, b.bottom);
+    return out.left < out.right && out.top < out.bottom;
+}
+
+std::string ReplaceNewLines(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// The image a context paints into, when it paints into one (its pixels can then be saved).
+QImage* TargetImage(plat::DC& dc)
+{
+    QPaintDevice* device = dc.Painter().device();
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+QRect DeviceRect(const plat::Rect& r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void FillDevice(plat::DC& dc, const plat::Rect& r, COLORREF color)
+{
+    plat::DeviceSpace space(dc.Painter());
+    dc.Painter().fillRect(DeviceRect(r), plat::ToQColor(color));
+}
+
+QImage SaveDevice(plat::DC& dc, const plat::Rect& r)
+{
+    QImage* image = TargetImage(dc);
+    return image ? image->copy(DeviceRect(r)) : QImage();
+}
+
+void RestoreDevice(plat::DC& dc, const plat::Rect& r, const QImage& saved)
+{
+    if (saved.isNull())
+        return;
+    plat::DeviceSpace space(dc.Painter());
+    const QPainter::CompositionMode mode = dc.Painter().compositionMode();
+    dc.Painter().setCompositionMode(QPainter::CompositionMode_Source);
+    dc.Painter().drawImage(QPoint(r.left, r.top), saved);
+    dc.Painter().setCompositionMode(mode);
+}
+
+// Fraction of an area's height at y, measured from the edge where the axis minimum lies.
+double HeightFraction(const plat::Rect& normalized, int y, bool upward)
+{
+    const double height = normalized.bottom - normalized.top;
+    return upward ? (y - normalized.top) / height : (normalized.bottom - y) / height;
+}
+
+} // namespace
+
+// ---- Layout and drawing ----
+
+int C2DGraphSet::Himetric(const plat::DC& dc, int himetric, bool vertical) const
+{
+    const QSize size = graph::HimetricToLogical(dc, himetric, himetric);
+    return vertical ? size.height() : size.width();
+}
+
+int C2DGraphSet::ConvertTitleHeight(const plat::DC& dc, int points) const
+{
+    // Points become pixels of the context's device and then logical units; on a printer this is
+    // the same physical size as on the screen.
+    const int pixels = -plat::MulDiv(points, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    const int logical = dc.GetMapping().DPtoLP(QSize(0, std::abs(pixels))).height();
+    return pixels < 0 ? -logical : logical;
+}
+
+void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
+{
+    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
+    m_textHeight = dc.GetTextExtent("A").height();
+    if (DrawLayout(dc, chart, reverse)) {
+        if (!dc.IsPrinting()) {
+            if (m_hotArea)
+                HighlightArea(dc, m_hotArea, false);
+            if (m_markerShown)
+                FillDevice(dc, m_markerRect, RGB(0, 0, 0));
+        }
+        m_layoutValid = true;
+    } else {
+        m_layoutValid = false;
+        if (m_hotArea != TitlesArea)
+            m_hotArea = NoArea;
+    }
+    dc.SelectFont(oldFont);
+    m_drawInvalidOnly = false;
+}
+
+bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse)
+{
+    const int cy = m_textHeight;
+    m_titleHeight = m_title.empty() ? 0 : ConvertTitleHeight(dc, m_titleFont.lfHeight);
+    m_subTitleHeight = m_subTitle.empty() ? 0 : ConvertTitleHeight(dc, m_subTitleFont.lfHeight);
+    m_chartRect = chart;
+    if (!m_drawInvalidOnly)
+        DrawTitles(dc, chart);
+
+    plat::Rect plot = chart;
+    plot.top = chart.top - 3 * std::abs(m_subTitleHeight) / 2 - 5 * cy / 2 - 3 * std::abs(m_titleHeight) / 2;
+
+    // X auto-ranging over the point graphs of every subset.
+    _2D_GRAPHSET_ZOOM_DATA& r = m_zoom.back();
+    if (m_zoom.size() == 1 && !(m_fixedXMin && m_fixedXMax)) {
+        if (!m_fixedXMin)
+            r.xMin = DBL_MAX;
+        if (!m_fixedXMax)
+            r.xMax = -DBL_MAX;
+        for (const auto& entry : m_subsets) {
+            double lo = 0.0;
+            double hi = 0.0;
+            if (!entry.subset->GetXRange(lo, hi))
+                continue;
+            if (!m_fixedXMin)
+                r.xMin = std::min(r.xMin, lo);
+            if (!m_fixedXMax)
+                r.xMax = std::max(r.xMax, hi);
+        }
+        m_xAxis->SetRange(r.xMin, r.xMax);
+    }
+    if (r.xMin == DBL_MAX || r.xMax == -DBL_MAX || !(r.xMin < r.xMax))
+        return false;
+
+    bool hasTop = false;
+    bool hasBottom = false;
+    for (const auto& entry : m_subsets) {
+        entry.subset->UpdateYRange();
+        if (!entry.subset->IsDrawable())
+            continue;
+        (entry.subset->IsTopArea() ? hasTop : hasBottom) = true;
+    }
+    if (!hasTop && !hasBottom)
+        return false;
+    auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };
+
+    const int gap = Himetric(dc, kGapHimetric, false);
+    const int wx = m_xAxis->GetMaxLabelWidth(dc) + gap;
+    int wl = 0;
+    int wr = 0;
+    for (int corner : {0, 2})
+        if (drawable(m_corners[corner]))
+            wl = std::max(wl, m_corners[corner]->GetAxis()->GetMaxLabelWidth(dc));
+    for (int corner : {1, 3})
+        if (drawable(m_corners[corner]))
+            wr = std::max(wr, m_corners[corner]->GetAxis()->GetMaxLabelWidth(dc));
+    const int d = m_xAxis->GetMaxLabelHeight(dc);
+
+    const double ratio = r.ratio;
+    const bool bottomShown = hasBottom && ratio != kOnlyTopArea;
+    plot.bottom = bottomShown ? chart.bottom + 5 * cy / 2 : chart.bottom + d + 5 * cy / 2;
+    plot.left = chart.left + 3 * gap + std::max(wx / 2, wl);
+    plot.right = chart.right - 3 * gap - std::max(wx / 2, wr);
+
+    m_topRect = plot;
+    m_bottomRect = plot;
+    if (hasBottom) {
+        auto split = [&](double numerator, double denominator, int& out) {
+            const double value = numerator / denominator;
+            // A ratio read from an archive may be anything: no division by zero, no overflow.
+            if (!std::isfinite(value) || value < INT_MIN || value > INT_MAX)
+                return false;
+            out = static_cast<int>(value);
+            return true;
+        };
+        int at = 0;
+        if (ratio == 0.0) {
+            m_topRect.bottom = m_topRect.top = m_bottomRect.top;
+        } else if (ratio == kOnlyTopArea) {
+            m_bottomRect.top = m_bottomRect.bottom;
+        } else if (m_xLabelBand) {
+            const double k = static_cast<double>(plot.bottom) + d + 3.0 * cy;
+            if (!split(k * ratio + plot.top, ratio + 1.0, at))
+                return false;
+            m_topRect.bottom = m_bottomRect.top = at;
+            if (!(at < m_topRect.top))
+                return false;
+        } else {
+            if (!split(ratio * plot.bottom + plot.top, ratio + 1.0, at))
+                return false;
+            if (at - chart.bottom < 5 * cy / 2 + d) {
+                plot.bottom += cy;
+                m_topRect = plot;
+                m_bottomRect = plot;
+                if (!split(ratio * plot.bottom + plot.top, ratio + 1.0, at))
+                    return false;
+            }
+            m_topRect.bottom = m_bottomRect.top = at;
+        }
+    }
+    if (plot.right < plot.left || plot.top < plot.bottom)
+        return false;
+
+    const int bandPosition = m_xLabelBand ? 3 : 2;
+    auto axesPass = [&] {
+        if (m_drawInvalidOnly)
+            return;
+        int lowerStart = m_topRect.bottom;
+        int lowerEnd = m_topRect.bottom;
+        if (m_bottomGrid ? bottomShown : !m_topGrid) {
+            lowerEnd = m_bottomRect.bottom;
+            lowerStart = m_xLabelBand ? m_bottomRect.top - d - 3 * cy : m_bottomRect.top - cy - d;
+        }
+        const int upperEnd = (m_topGrid || !m_bottomGrid) ? m_topRect.top : m_topRect.bottom;
+        {
+            ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
+            m_xAxis->DrawHorizontal(dc, lowerStart, lowerEnd, m_topRect.bottom, upperEnd, 0, 0, 0);
+        }
+        DrawXAxisText(dc, chart, m_topRect.bottom - cy - d);
+        if (ratio != 0.0) {
+            if (drawable(m_corners[0]))
+                m_corners[0]->DrawAxis(dc, chart, m_topRect, 0, m_topUpward);
+            if (drawable(m_corners[1]))
+                m_corners[1]->DrawAxis(dc, chart, m_topRect, 1, m_topUpward);
+        }
+        if (ratio != kOnlyTopArea) {
+            if (drawable(m_corners[2]))
+                m_corners[2]->DrawAxis(dc, chart, m_bottomRect, bandPosition, m_bottomUpward);
+            if (drawable(m_corners[3]))
+                m_corners[3]->DrawAxis(dc, chart, m_bottomRect, bandPosition + 2, m_bottomUpward);
+        }
+        const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0), {}});
+        dc.MoveTo(m_topRect.left, m_topRect.bottom);
+        dc.LineTo(m_topRect.right, m_topRect.bottom);
+        dc.SelectPen(oldPen);
+    };
+    auto graphsPass = [&] {
+        std::vector<C2DGraphSubSet*> order;
+        for (const auto& entry : m_subsets)
+            order.push_back(entry.subset);
+        if (reverse)
+            std::reverse(order.begin(), order.end());
+        if (ratio != 0.0)
+            for (C2DGraphSubSet* subset : order)
+                if (subset->IsTopArea() && subset->IsDrawable())
+                    subset->DrawGraphs(dc, chart, m_topRect, 0, m_topUpward, reverse);
+        if (ratio != kOnlyTopArea)
+            for (C2DGraphSubSet* subset : order)
+                if (!subset->IsTopArea() && subset->IsDrawable())
+                    subset->DrawGraphs(dc, chart, m_bottomRect, bandPosition, m_bottomUpward, reverse);
+    };
+    if (m_axesFirst) {
+        axesPass();
+        graphsPass();
+    } else {
+        graphsPass();
+        axesPass();
+    }
+    return true;
+}
+
+void C2DGraphSet::DrawTitles(plat::DC& dc, const plat::Rect& chart) const
+{
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const LOGFONT oldFont = dc.GetFont();
+    const COLORREF oldColor = dc.GetTextColor();
+    const unsigned oldAlign = dc.GetTextAlign();
+    int y = chart.top;
+    auto drawOne = [&](const std::string& text, LOGFONT font, int height, unsigned align, COLORREF color) {
+        if (text.empty())
+            return;
+        font.lfHeight = height;
+        dc.SelectFont(font);
+        dc.SetTextColor(color);
+        dc.SetTextAlign(align);
+        int x = chart.left;
+        if ((align & TA_CENTER) == TA_CENTER)
+            x = (chart.left + chart.right) / 2;
+        else if (align & TA_RIGHT)
+            x = chart.right;
+        y -= std::abs(height) / 4;
+        dc.TextOut(x, y, text);
+        y -= 5 * std::abs(height) / 4;
+    };
+    drawOne(m_title, m_titleFont, m_titleHeight, m_titleAlign, m_titleColor);
+    drawOne(m_subTitle, m_subTitleFont, m_subTitleHeight, m_subTitleAlign, m_subTitleColor);
+    dc.SelectFont(oldFont);
+    dc.SetTextColor(oldColor);
+    dc.SetTextAlign(oldAlign);
+    dc.SetBkMode(oldMode);
+}
+
+void C2DGraphSet::DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const
+{
+    const int cy = dc.GetTextExtent("A").height();
+    std::string text = m_xQuantity + " " + m_xUnits + "  ";
+    if (!m_corners[2] && !m_corners[3])
+        text = kFifteenSpaces + text;
+    LOGFONT symbol = m_xSymbolFont;
+    symbol.lfHeight = cy;
+    const plat::Rect clip{(chart.left + chart.right) / 2, y, chart.right, y - cy};
+    const COLORREF oldColor = dc.SetTextColor(RGB(0, 0, 0));
+    graph::DrawSymbolRunText(dc, chart.right, y, text, m_xSymbolOpen, m_xSymbolClose, symbol, true, &clip);
+    dc.SetTextColor(oldColor);
+}
+
+// ---- Subset drawing ----
+
+bool C2DGraphSubSet::DrawAxis(plat::DC& dc, const plat::Rect& chart, const plat::Rect& area, int position,
+                              bool upward)
+{
+    if (!IsDrawable() || position < 0 || position >= kPositionCount)
+        return false;
+    if (!m_axisShown)
+        return true;
+    const int cy = m_parent ? m_parent->GetTextHeight() : dc.GetTextExtent("A").height();
+    const bool shifted = position == 3 || position == 5;
+    const int top = shifted ? area.top - 4 * cy : area.top;
+    static constexpr int kInsetHeights[kPositionCount] = {0, 0, 2, 0, 4, 0};
+    const bool right = position == 1 || position == 4 || position == 5;
+    int drawn = 0;
+    {
+        ScreenRangeScope mapped(*m_axis, upward ? area.bottom : top, upward ? top : area.bottom);
+        drawn = m_axis->DrawVertical(dc, area.left, right ? area.right : area.left, area.right,
+                                     kInsetHeights[position] * cy, 0, right ? 1 : 0);
+    }
+    if (drawn)
+        DrawAxisText(dc, chart, area, position);
+    return true;
+}
+
+bool C2DGraphSubSet::DrawGraphs(plat::DC& dc, const plat::Rect& chart, const plat::Rect& area, int position,
+                                bool upward, bool reverse)
+{
+    if (!IsDrawable())
+        return false;
+    const int cy = m_parent ? m_parent->GetTextHeight() : dc.GetTextExtent("A").height();
+    plat::Rect plot = area;
+    if (position == 3 || position == 5)
+        plot.top -= 4 * cy;
+    if (!upward)
+        std::swap(plot.top, plot.bottom);
+    const bool showHidden = m_parent && m_parent->GetShowHiddenGraphs();
+    const bool invalidOnly = m_parent && m_parent->GetDrawInvalidOnly();
+    auto drawOne = [&](C2DGraph& graph) {
+        if (graph.IsHidden() && !showHidden)
+            return;
+        if (invalidOnly && !graph.IsInvalid())
+            return;
+        graph.BeginDraw(dc, plot);
+        graph.Draw(dc, plot);
+        graph.EndDraw(dc, plot);
+    };
+    if (reverse) {
+        for (auto it = m_graphs.rbegin(); it != m_graphs.rend(); ++it)
+            drawOne(**it);
+    } else {
+        for (const auto& graph : m_graphs)
+            drawOne(*graph);
+    }
+    return true;
+}
+
+void C2DGraphSubSet::DrawAxisText(plat::DC& dc, const plat::Rect& chart, const plat::Rect& area,
+                                  int position) const
+{
+    const int cy = dc.GetTextExtent("A").height();
+    const bool rightHalf = position == 1 || position == 4 || position == 5;
+    const std::string text = rightHalf ? kFifteenSpaces + m_quantity + " " + m_units + "  "
+                                       : "  " + m_quantity + " " + m_units + kFifteenSpaces;
+    const int y = (position == 0 || position == 1) ? area.top + 2 * cy : area.bottom - cy;
+    const int centre = (chart.left + chart.right) / 2;
+    const plat::Rect clip =
+        rightHalf ? plat::Rect{centre, y, chart.right, y - cy} : plat::Rect{chart.left, y, centre, y - cy};
+    LOGFONT symbol = m_symbolFont;
+    symbol.lfHeight = cy;
+    const COLORREF oldColor = dc.SetTextColor(RGB(0, 0, 0));
+    graph::DrawSymbolRunText(dc, rightHalf ? chart.right : chart.left, y, text, m_symbolOpen, m_symbolClose,
+                             symbol, rightHalf, &clip);
+    dc.SetTextColor(oldColor);
+}
+
+// ---- Hit tests ----
+
+plat::Rect C2DGraphSet::BottomSearchArea() const
+{
+    plat::Rect area = m_bottomRect;
+    if (m_xLabelBand)
+        area.top -= 4 * m_textHeight;
+    return area;
+}
+
+C2DGraph* C2DGraphSet::FindNearestGraph(plat::DC& dc, QPoint point, QPoint& nearest, double& distance,
+                                        C2DPoint& data, int& index, std::string& text) const
+{
+    nearest = QPoint(-1, -1);
+    distance = DBL_MAX;
+    data = C2DPoint(-1.0, -1.0);
+    index = -1;
+    text.clear();
+    if (!m_layoutValid)
+        return nullptr;
+    C2DGraph* best = nullptr;
+    auto search = [&](C2DGraphSubSet* subset, plat::Rect area, bool upward) {
+        if (!upward)
+            std::swap(area.top, area.bottom);
+        if (C2DGraph* found =
+                subset->FindNearestGraph(dc, area, point, nearest, distance, data, index, &text))
+            best = found;
+    };
+    if (WithinX(m_topRect, point) && point.y() >= m_topRect.bottom) {
+        for (auto it = m_subsets.rbegin(); it != m_subsets.rend(); ++it)
+            if (it->subset->IsTopArea() && it->subset->IsDrawable())
+                search(it->subset, m_topRect, m_topUpward);
+    } else if (WithinX(m_bottomRect, point) && point.y() <= m_bottomRect.top) {
+        for (const auto& entry : m_subsets)
+            if (!entry.subset->IsTopArea() && entry.subset->IsDrawable())
+                search(entry.subset, BottomSearchArea(), m_bottomUpward);
+    }
+    return best;
+}
+
+C2DGraph* C2DGraphSet::HitTestGraph(plat::DC& dc, QPoint point, QPoint& nearest, double& distance,
+                                    C2DPoint& data, int& index) const
+{
+    std::string text;
+    return FindNearestGraph(dc, point, nearest, distance, data, index, text);
+}
+
+C2DGraph* C2DGraphSet::GetPointToolTip(plat::DC& dc, QPoint point, QPoint& nearest, C2DPoint& data,
+                                       std::string& text)
+{
+    double distance = DBL_MAX;
+    int index = -1;
+    std::string yText;
+    C2DGraph* graph = FindNearestGraph(dc, point, nearest, distance, data, index, yText);
+    if (!graph || !(distance < kToolTipDistance) || !graph->IsInteractive())
+        return nullptr;
+    if (!InsideInclusive(m_topRect, nearest) && !InsideInclusive(m_bottomRect, nearest))
+        return nullptr;
+    const std::string xText = m_xTextValues ? m_xAxis->GetTextNumberLabel(m_xAxis->ToAxisValue(data.X()))
+                                            : m_xAxis->FormatDataValue(data.X());
+    text.assign(1, ' ');
+    text += ReplaceNewLines(xText);
+    if (!m_xUnits.empty())
+        text += " " + m_xUnits;
+    text += ", " + yText + " ";
+    ShowPointMarker(dc, nearest);
+    return graph;
+}
+
+double C2DGraphSet::GetCheckPointAt(plat::DC& dc, QPoint point, QPoint& position, double& distance,
+                                    std::string& text) const
+{
+    distance = DBL_MAX;
+    text.clear();
+    double best = DBL_MAX;
+    if (!m_layoutValid)
+        return best;
+    if (WithinX(m_topRect, point) && point.y() >= m_bottomRect.bottom && point.y() <= m_topRect.top) {
+        ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
+        QPoint nearest;
+        double found = DBL_MAX;
+        std::string ownText;
+        const double value = m_xAxis->GetCheckPointAt(true, dc, point, nearest, found, ownText);
+        if (value != DBL_MAX && found < distance) {
+            best = value;
+            position = nearest;
+            distance = found;
+            if (ownText.empty()) {
+                const std::string number = m_xTextValues
+                                               ? m_xAxis->GetTextNumberLabel(m_xAxis->ToAxisValue(value))
+                                               : m_xAxis->FormatDataValue(value);
+                ownText = m_xQuantity + ": " + ReplaceNewLines(number) + " " + m_xUnits;
+            }
+            text = ownText;
+        }
+    }
+    auto ask = [&](C2DGraphSubSet* subset, const plat::Rect& area, bool upward) {
+        const double value = subset->GetCheckPointAt(dc, area, upward, point, position, distance, text);
+        if (value != DBL_MAX)
+            best = value;
+    };
+    if (WithinX(m_topRect, point) && point.y() >= m_topRect.bottom) {
+        for (const auto& entry : m_subsets)
+            if (entry.subset->IsTopArea() && entry.subset->IsDrawable())
+                ask(entry.subset, m_topRect, m_topUpward);
+    } else if (WithinX(m_bottomRect, point) && point.y() <= m_bottomRect.top) {
+        for (const auto& entry : m_subsets)
+            if (!entry.subset->IsTopArea() && entry.subset->IsDrawable())
+                ask(entry.subset, BottomSearchArea(), m_bottomUpward);
+    }
+    return best;
+}
+
+void C2DGraphSet::GetGraphsInRect(plat::DC& dc, const plat::Rect& rect, std::vector<C2DGraph*>& graphs) const
+{
+    graphs.clear();
+    if (!m_layoutValid)
+        return;
+    const plat::Rect wanted = rect.Normalized();
+    const plat::Rect top = m_topRect.Normalized();
+    const plat::Rect bottom = BottomSearchArea().Normalized();
+    const double ratio = m_zoom.back().ratio;
+    plat::Rect inTop;
+    plat::Rect inBottom;
+    const bool hitTop = ratio != 0.0 && Intersect(wanted, top, inTop);
+    const bool hitBottom = ratio != kOnlyTopArea && Intersect(wanted, bottom, inBottom);
+    if (!hitTop && !hitBottom)
+        return;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    {
+        ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
+        const plat::Rect& across = hitTop ? inTop : inBottom;
+        x1 = m_xAxis->ScreenToValue(across.left);
+        x2 = m_xAxis->ScreenToValue(across.right);
+    }
+    auto collect = [&](const plat::Rect& area, const plat::Rect& part, bool upward, bool topSubsets) {
+        const double a = HeightFraction(area, part.top, upward);
+        const double b = HeightFraction(area, part.bottom, upward);
+        for (const auto& entry : m_subsets)
+            if (entry.subset->IsTopArea() == topSubsets)
+                entry.subset->GetGraphsInRect(dc, x1, x2, std::min(a, b), std::max(a, b), graphs);
+    };
+    // A non-empty intersection has a height, so the fractions never divide by zero.
+    if (hitTop)
+        collect(top, inTop, m_topUpward, true);
+    if (hitBottom)
+        collect(bottom, inBottom, m_bottomUpward, false);
+}
+
+void C2DGraphSet::SelectGraphsInRect(plat::DC& dc, const plat::Rect& rect)
+{
+    std::vector<C2DGraph*> graphs;
+    GetGraphsInRect(dc, rect, graphs);
+    for (C2DGraph* graph : graphs)
+        graph->SetSelected(true);
+}
+
+double C2DGraphSet::GetXValueAt(int x) const
+{
+    if (!WithinX(m_topRect, QPoint(x, 0)))
+        return DBL_MAX;
+    ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
+    return m_xAxis->ScreenToValue(x);
+}
+
+// ---- Chart areas, highlighting and the point marker ----
+
+bool C2DGraphSet::GetAreaRect(plat::DC& dc, int area, plat::Rect& rect) const
+{
+    const int cy = m_textHeight;
+    const auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };
+    switch (area) {
+    case TitlesArea: {
+        const int a = Himetric(dc, kTitleInsetHimetric, false);
+        rect = {m_chartRect.left + a, m_chartRect.top, m_chartRect.right - a,
+                m_chartRect.top - 3 * std::abs(m_titleHeight) / 2 - cy / 2 -
+                    3 * std::abs(m_subTitleHeight) / 2};
+        return true;
+    }
+    case XAxisArea:
+        if (!m_layoutValid)
+            return false;
+        rect = {m_topRect.left, m_topRect.bottom, m_topRect.right,
+                m_topRect.bottom - cy / 2 - m_xAxis->GetMaxLabelHeight(dc)};
+        return true;
+    case TopLeftAxisArea:
+        if (!m_layoutValid || !drawable(m_corners[0]))
+            return false;
+        rect = {m_chartRect.left, m_topRect.top + 2 * cy, m_topRect.left, m_topRect.bottom};
+        return true;
+    case TopRightAxisArea:
+        if (!m_layoutValid || !drawable(m_corners[1]))
+            return false;
+        rect = {m_topRect.right, m_topRect.top + 2 * cy, m_chartRect.right, m_topRect.bottom};
+        return true;
+    case BottomLeftAxisArea:
+        if (!m_layoutValid || !drawable(m_corners[2]))
+            return false;
+        rect = {m_chartRect.left, m_bottomRect.top, m_bottomRect.left, m_bottomRect.bottom - 2 * cy};
+        return true;
+    case BottomRightAxisArea:
+        if (!m_layoutValid || !drawable(m_corners[3]))
+            return false;
+        rect = {m_bottomRect.right, m_bottomRect.top, m_chartRect.right, m_bottomRect.bottom - 2 * cy};
+        return true;
+    default:
+        return false;
+    }
+}
+
+int C2DGraphSet::HitTestArea(plat::DC& dc, QPoint point)
+{
+    ClearAreaHighlight(dc);
+    for (int area = TitlesArea; area <= BottomRightAxisArea; ++area) {
+        plat::Rect rect;
+        if (!GetAreaRect(dc, area, rect))
+            continue;
+        const plat::Rect r = rect.Normalized();
+        if (point.x() >= r.left && point.x() < r.right && point.y() >= r.top && point.y() < r.bottom) {
+            HighlightArea(dc, area, true);
+            return area;
+        }
+    }
+    return NoArea;
+}
+
+void C2DGraphSet::HighlightArea(plat::DC& dc, int area, bool saveBackground)
+{
+    plat::Rect rect;
+    if (!GetAreaRect(dc, area, rect))
+        return;
+    const plat::Rect device = dc.GetMapping().LPtoDP(rect).Normalized();
+    const QSize square = dc.GetMapping().HimetricToPixels(QSize(kHighlightHimetric, kHighlightHimetric));
+    const int w = square.width();
+    const int h = square.height();
+    m_highlightRects = {
+        plat::Rect{device.left, device.top, device.left + w, device.top + h},
+        plat::Rect{device.right - w, device.top, device.right, device.top + h},
+        plat::Rect{device.left, device.bottom - h, device.left + w, device.bottom},
+        plat::Rect{device.right - w, device.bottom - h, device.right, device.bottom},
+    };
+    for (std::size_t i = 0; i < m_highlightRects.size(); ++i) {
+        if (saveBackground)
+            m_highlightBackgrounds[i] = SaveDevice(dc, m_highlightRects[i]);
+        FillDevice(dc, m_highlightRects[i], graph::kHighlightColor);
+    }
+    m_hotArea = area;
+}
+
+void C2DGraphSet::ClearAreaHighlight(plat::DC& dc)
+{
+    if (m_hotArea == NoArea)
+        return;
+    // Put back in the reverse order of drawing: bottom-right, bottom-left, top-right, top-left.
+    for (int i = static_cast<int>(m_highlightRects.size()) - 1; i >= 0; --i) {
+        RestoreDevice(dc, m_highlightRects[static_cast<std::size_t>(i)],
+                      m_highlightBackgrounds[static_cast<std::size_t>(i)]);
+        m_highlightBackgrounds[static_cast<std::size_t>(i)] = QImage();
+    }
+    m_hotArea = NoArea;
+}
+
+void C2DGraphSet::ShowPointMarker(plat::DC& dc, QPoint point)
+{
+    const QPoint centre = dc.GetMapping().LPtoDP(point);
+    const QSize size = dc.GetMapping().HimetricToPixels(QSize(kMarkerHimetric, kMarkerHimetric));
+    m_markerRect = {centre.x() - size.width() / 2, centre.y() - size.height() / 2,
+                    centre.x() - size.width() / 2 + size.width(),
+                    centre.y() - size.height() / 2 + size.height()};
+    m_markerBackground = SaveDevice(dc, m_markerRect);
+    FillDevice(dc, m_markerRect, RGB(0, 0, 0));
+    m_markerShown = true;
+}
+
+void C2DGraphSet::HidePointMarker(plat::DC& dc)
+{
+    if (!m_markerShown)
+        return;
+    RestoreDevice(dc, m_markerRect, m_markerBackground);
+    m_markerBackground = QImage();
+    m_markerShown = false;
+}

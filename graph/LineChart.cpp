@@ -1,0 +1,287 @@
+#include "graph/LineChart.h"
+
+#include "graph/Axis.h"
+#include "graph/ChartSupport.h"
+#include "graph/DrawHelpers.h"
+#include "graph/Mark.h"
+#include "platform/core/Archive.h"
+#include "platform/core/DeviceContext.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+
+using namespace graph::charts;
+
+namespace {
+
+constexpr std::uint8_t kLineSkeletonVersion = 1;
+// Marks of a legend sample stand 5 mm apart.
+constexpr int kSampleMarkStepHimetric = 500;
+
+// Gives the mark a colour for as long as it lives.
+class ScopedMarkColor {
+public:
+    ScopedMarkColor(CMark& mark, COLORREF color) : m_mark(mark), m_saved(mark.GetColor())
+    {
+        mark.SetColor(color);
+    }
+    ~ScopedMarkColor() { m_mark.SetColor(m_saved); }
+    ScopedMarkColor(const ScopedMarkColor&) = delete;
+    ScopedMarkColor& operator=(const ScopedMarkColor&) = delete;
+
+private:
+    CMark& m_mark;
+    COLORREF m_saved;
+};
+
+} // namespace
+
+// ---- C2DLineChartSkeleton ----
+
+C2DLineChartSkeleton::C2DLineChartSkeleton() : m_mark(std::make_unique<CMark>()) {}
+
+C2DLineChartSkeleton::C2DLineChartSkeleton(const C2DLineChartSkeleton& other)
+    : C2DPointSkeleton(other), m_connectPoints(other.m_connectPoints), m_mark(other.m_mark->Clone()),
+      m_pointSearch(other.m_pointSearch)
+{
+}
+
+C2DLineChartSkeleton& C2DLineChartSkeleton::operator=(const C2DLineChartSkeleton& other)
+{
+    if (this == &other)
+        return *this;
+    C2DPointSkeleton::operator=(other);
+    m_mark = other.m_mark->Clone();
+    m_connectPoints = other.m_connectPoints;
+    m_pointSearch = other.m_pointSearch;
+    return *this;
+}
+
+C2DLineChartSkeleton::~C2DLineChartSkeleton() = default;
+
+const plat::RuntimeClass* C2DLineChartSkeleton::Class()
+{
+    static const auto cls = plat::RuntimeClass::Make<C2DLineChartSkeleton>("C2DLineChartSkeleton", 0xFFFF,
+                                                                           C2DPointSkeleton::Class());
+    return &cls;
+}
+
+void C2DLineChartSkeleton::Serialize(plat::Archive& ar)
+{
+    C2DGraph::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteVersionByte(kLineSkeletonVersion);
+        ar.WriteBool(m_connectPoints);
+        ar.WriteObject(m_mark.get());
+        ar.WriteInt32(m_pointSearch);
+        return;
+    }
+    ar.ReadVersionByte(kLineSkeletonVersion);
+    m_connectPoints = ar.ReadInt32() != 0;
+    // The chart always keeps a mark: a default one stands until the stored mark has been read.
+    m_mark = std::make_unique<CMark>();
+    m_mark = ar.ReadObjectOf<CMark>();
+    m_pointSearch = ar.ReadInt32();
+}
+
+void C2DLineChartSkeleton::SetData(const graph::_2D_GRAPH_DATA& data)
+{
+    C2DPointSkeleton::SetData(data);
+    SetConnectPoints(data.connectPoints);
+    SetMarkType(data.markType);
+    SetMarkColor(data.markColor);
+    SetMarkSize(data.markWidth, data.markHeight);
+    m_pointSearch = 0;
+}
+
+void C2DLineChartSkeleton::SetMarkType(int type)
+{
+    m_mark->SetType(type);
+}
+
+int C2DLineChartSkeleton::GetMarkType() const
+{
+    return m_mark->GetType();
+}
+
+void C2DLineChartSkeleton::SetMarkColor(COLORREF color)
+{
+    m_mark->SetColor(color);
+}
+
+COLORREF C2DLineChartSkeleton::GetMarkColor(const plat::DC* dc, bool pure) const
+{
+    return pure ? m_mark->GetColor() : DrawingColor(m_mark->GetColor(), dc);
+}
+
+void C2DLineChartSkeleton::SetMarkSize(int width, int height)
+{
+    m_mark->SetSize(width, height);
+}
+
+void C2DLineChartSkeleton::GetMarkSize(int& width, int& height) const
+{
+    const QSize size = m_mark->GetSize();
+    width = size.width();
+    height = size.height();
+}
+
+void C2DLineChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)
+{
+    C2DGraph::Draw(dc, plot);
+    CAxis* xAxis = GetXAxis();
+    CAxis* yAxis = GetYAxis();
+    if (!xAxis || !yAxis)
+        return;
+    const CAxis& x = *xAxis;
+    const CAxis& y = *yAxis;
+    graph::ScopedAxisMapping mapping(*xAxis, *yAxis, plot);
+    const double xMin = x.ToScale(x.GetMin());
+    const double xMax = x.ToScale(x.GetMax());
+    const double yMin = y.ToScale(y.GetMin());
+    const double yMax = y.ToScale(y.GetMax());
+
+    graph::ScopedPen pen(dc, ChartPen(dc, GetPenWidth(), GetColor(&dc, false)));
+    ResetLineStyle();
+    ScopedMarkColor markColor(*m_mark, GetMarkColor(&dc, false));
+
+    const int count = GetPointCount();
+    C2DPoint prev;
+    for (int i = 0; i < count; ++i) {
+        const C2DPoint cur = GetPoint(i);
+        if (i > 0) {
+            C2DPoint a = ToScale(x, y, prev);
+            C2DPoint b = ToScale(x, y, cur);
+            if (m_connectPoints && IsFinite(a) && IsFinite(b) && ClipSegment(a, b, xMin, xMax, yMin, yMax)) {
+                const QPoint pa = ScaleToScreen(x, y, a);
+                const QPoint pb = ScaleToScreen(x, y, b);
+                DrawLine(dc, pa.x(), pa.y(), pb.x(), pb.y());
+            }
+            // The mark goes over both segments that meet at its point.
+            if (InRange(x, y, prev))
+                m_mark->Draw(dc, ValueToScreen(x, y, prev));
+        }
+        prev = cur;
+    }
+    if (count > 0 && InRange(x, y, prev))
+        m_mark->Draw(dc, ValueToScreen(x, y, prev));
+}
+
+void C2DLineChartSkeleton::DrawLegendSample(plat::DC& dc, const plat::Rect& sample)
+{
+    const bool wasSelected = IsSelected();
+    SetSelectedFlag(false);
+    const int y = (sample.top + sample.bottom) / 2;
+    {
+        graph::ScopedPen pen(dc, ChartPen(dc, GetPenWidth(), GetColor(&dc, false)));
+        if (m_connectPoints) {
+            ResetLineStyle();
+            DrawLine(dc, sample.left, y, sample.right, y);
+        }
+        int markWidth = 0;
+        int markHeight = 0;
+        GetMarkSize(markWidth, markHeight);
+        const int halfMark = std::abs(graph::HimetricToLogical(dc, markWidth, markHeight).width()) / 2;
+        const int step =
+            std::abs(graph::HimetricToLogical(dc, kSampleMarkStepHimetric, kSampleMarkStepHimetric).width());
+        ScopedMarkColor markColor(*m_mark, GetMarkColor(&dc, false));
+        // A step that a coarse mapping rounds to nothing would never reach the end.
+        if (step > 0) {
+            for (int x = sample.left + halfMark; x < sample.right - halfMark; x += step)
+                m_mark->Draw(dc, QPoint(x, y));
+        }
+    }
+    SetSelectedFlag(wasSelected);
+}
+
+C2DGraph* C2DLineChartSkeleton::HitTest(plat::DC& dc, const plat::Rect& plot, QPoint point, QPoint& nearest,
+                                        double& distance, C2DPoint& nearestValue, int& index)
+{
+    HitOutputs out{dc, point, nearest, distance, nearestValue, index};
+    out.Reset();
+    CAxis* xAxis = GetXAxis();
+    CAxis* yAxis = GetYAxis();
+    if (!xAxis || !yAxis)
+        return nullptr;
+    const CAxis& x = *xAxis;
+    const CAxis& y = *yAxis;
+    graph::ScopedAxisMapping mapping(*xAxis, *yAxis, plot);
+    const SearchBox box = MakeSearchBox(dc, x, y, plot, point);
+    int markWidth = 0;
+    int markHeight = 0;
+    GetMarkSize(markWidth, markHeight);
+    const double markSize = std::min(markWidth, markHeight);
+
+    const int count = GetPointCount();
+    C2DPoint prev;
+    for (int i = 0; i < count; ++i) {
+        const C2DPoint cur = GetPoint(i);
+        if (m_connectPoints && i > 0) {
+            HitSegment(out, x, y, box, prev, cur);
+        } else if (InRange(x, y, cur)) {
+            const QPoint q = ValueToScreen(x, y, cur);
+            out.Offer(q, std::max(0.0, out.DistanceTo(q) - markSize), cur, i);
+        }
+        prev = cur;
+    }
+    return distance == DBL_MAX ? nullptr : this;
+}
+
+bool C2DLineChartSkeleton::IntersectsRect(plat::DC&, CAxis&, CAxis&, double x1, double x2, double y1,
+                                          double y2)
+{
+    const int count = GetPointCount();
+    C2DPoint prev;
+    for (int i = 0; i < count; ++i) {
+        const C2DPoint cur = GetPoint(i);
+        if (m_connectPoints && i > 0) {
+            C2DPoint a = prev;
+            C2DPoint b = cur;
+            if (ClipSegment(a, b, x1, x2, y1, y2))
+                return true;
+        } else if (x1 <= cur.X() && cur.X() <= x2 && y1 <= cur.Y() && cur.Y() <= y2) {
+            return true;
+        }
+        prev = cur;
+    }
+    return false;
+}
+
+std::unique_ptr<C2DGraph> C2DLineChartSkeleton::CreateSerializableCopy() const
+{
+    auto copy = std::make_unique<C2DLineChart>();
+    C2DLineChartSkeleton& line = *copy;
+    static_cast<C2DPointSkeleton&>(line) = *this;
+    line.m_mark = m_mark->Clone();
+    line.m_connectPoints = m_connectPoints;
+    line.m_pointSearch = m_pointSearch;
+    copy->GetPoints().Attach(CopyPoints(*this));
+    return copy;
+}
+
+// ---- C2DLineChart ----
+
+const plat::RuntimeClass* C2DLineChart::Class()
+{
+    static const auto cls =
+        plat::RuntimeClass::Make<C2DLineChart>("C2DLineChart", 1, C2DLineChartSkeleton::Class());
+    return &cls;
+}
+
+void C2DLineChart::Serialize(plat::Archive& ar)
+{
+    C2DLineChartSkeleton::Serialize(ar);
+    m_points.Serialize(ar);
+}
+
+std::unique_ptr<C2DGraph> C2DLineChart::Clone() const
+{
+    return std::make_unique<C2DLineChart>(*this);
+}
+
+void C2DLineChart::SetData(const graph::_2D_GRAPH_DATA& data)
+{
+    C2DLineChartSkeleton::SetData(data);
+    m_points.Attach(data.points, data.ownsPoints);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// CMark: the mark drawn at the points of a line chart: a type (squares, circles, triangles,
+// diamonds, filled or hollow, and an asterisk), a colour and a size in 1/100 mm. Types from 30
+// on are bitmap marks looked up in a process-wide registry; the main program registers none.
+
+#include "platform/core/PlatformTypes.h"
+#include "platform/core/RuntimeClass.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+#include <memory>
+
+namespace plat {
+class Archive;
+class DC;
+} // namespace plat
+
+class CMark : public plat::Object {
+public:
+    enum Type {
+        None = 0,
+        Square = 1,
+        HollowSquare = 2,
+        Circle = 3,
+        HollowCircle = 4,
+        Triangle = 5,
+        HollowTriangle = 6,
+        Diamond = 7,
+        HollowDiamond = 8,
+        Asterisk = 9,
+        FirstBitmapType = 30,
+    };
+
+    // Type 1 (filled square), colour 0, 150 x 150.
+    CMark();
+    CMark(int type, COLORREF color, int width, int height);
+    CMark(const CMark&) = default;
+    CMark& operator=(const CMark&) = default;
+    ~CMark() override = default;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Record: version byte 1, type, colour, width, height. A bitmap mark is written as a grey
+    // 500 x 500 filled square, since the bitmap does not travel. Another version raises badSchema.
+    void Serialize(plat::Archive& ar) override;
+
+    virtual std::unique_ptr<CMark> Clone() const { return std::make_unique<CMark>(*this); }
+    // Draws the mark centred on a logical point.
+    virtual void Draw(plat::DC& dc, QPoint point);
+
+    void SetType(int type) { m_type = type; }
+    int GetType() const { return m_type; }
+    void SetColor(COLORREF color) { m_color = color; }
+    COLORREF GetColor() const { return m_color; }
+    void SetSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    // Width and height in 1/100 mm; for a bitmap mark the bitmap's size in pixels (0 x 0 when its
+    // type is not registered).
+    QSize GetSize() const;
+
+private:
+    int m_type = Square;
+    COLORREF m_color = 0;
+    int m_width = 150;
+    int m_height = 150;
+};
+
+// A bitmap mark type of the process-wide registry.
+struct BitmapMarkType {
+    int type = 0;
+    QImage bitmap;
+};
+
+// The registered bitmap mark type of that number, or null.
+const BitmapMarkType* FindBitmapMarkType(int type);
+
+namespace graph {
+// Registers (or replaces) the bitmap of a mark type from 30 on; lower types are refused (false).
+bool RegisterBitmapMarkType(int type, const QImage& bitmap);
+void UnregisterBitmapMarkType(int type);
+} // namespace graph

@@ -1,0 +1,38 @@
+#pragma once
+// SDefaultSlabProperties: the default initial slab of the program (cross-section, length and the
+// two densities a new rolling process starts from), kept in the global settings file
+// "ZorIniFile.xml" in the settings folder.
+//
+// File: <Object><MainNode ObjectSchema="3"><SlabProperties> with the values Density, FinalDensity,
+// Length, CrossSectionType, Diameter, EdgeLength, SideLengthA, SideLengthB. Older files hold fewer
+// values; the schema of the file decides which are read.
+
+#include <string>
+
+struct SDefaultSlabProperties {
+    // The schema of the last file read (set from "ObjectSchema"); decides which values are read.
+    int FileSchema = 0;
+    // The schema written to files.
+    int Schema = 3;
+    double Area = 0.01130973;     // m², a round section of 0.12 m; not in the file
+    double Density = 7650.0;      // kg/m³, hot slab
+    double FinalDensity = 7650.0; // kg/m³, final product
+    double Length = 10.0;         // m
+    double EdgeLength = 0.12;     // m, square section
+    double Diameter = 0.12;       // m, round section
+    double SideLengthA = 0.12;    // m, rectangle
+    double SideLengthB = 0.12;    // m, rectangle
+    int CrossSectionType = 0;     // 0 round, 1 square, 2 rectangle
+
+    // Reads the file. False for an empty path, a missing or unreadable file, no "MainNode" anywhere
+    // in the document, no "ObjectSchema" on it, or a value missing that the file's schema requires:
+    // schema 0 Density and Length, from 1 also CrossSectionType, Diameter, EdgeLength, from 2 also
+    // SideLengthA, SideLengthB, from 3 also FinalDensity. Values stored before the failing step
+    // stay; each "SlabProperties" child of "MainNode" is read in turn (the last one wins).
+    bool LoadFromFile(const std::string& path);
+    // Writes the whole file with the schema Schema; false when it cannot be written (the old file
+    // then stays as it was).
+    bool SaveToFile(const std::string& path) const;
+
+    friend bool operator==(const SDefaultSlabProperties&, const SDefaultSlabProperties&) = default;
+};

@@ -1,0 +1,143 @@
+#include "settings/WaterboxCoolingSettings.h"
+
+#include "model/base/Helpers.h"
+#include "platform/core/LocaleGuard.h"
+#include "platform/core/Xml.h"
+
+namespace {
+
+constexpr std::string_view kMainNode = "MainNode";
+constexpr std::string_view kWire = "WIRE";
+constexpr std::string_view kBar = "BAR";
+
+// Lets the table read the child element of its own name; false when there is none.
+bool LoadTable(CBasicObject& table, const plat::xml::Node& parent)
+{
+    const plat::xml::Node element = parent.FirstChildElement(table.GetXmlName());
+    return element && table.LoadXml(element);
+}
+
+bool SaveTable(const CBasicObject& table, plat::xml::Document& document, const plat::xml::Node& parent)
+{
+    plat::xml::Node element = document.CreateElement(table.GetXmlName());
+    if (!table.SaveXml(element))
+        return false;
+    parent.AppendChild(element);
+    return true;
+}
+
+} // namespace
+
+CWaterboxCoolingSettings::CWaterboxCoolingSettings()
+    : m_pBarCoolingParameters(std::make_unique<CWaterboxCoolingParameters>()),
+      m_pWireCoolingParameters(std::make_unique<CWaterboxCoolingParameters>()),
+      m_pBarNozzleParameters(std::make_unique<CNozzleDiameterParameters>()),
+      m_pWireNozzleParameters(std::make_unique<CNozzleDiameterParameters>())
+{
+}
+
+CWaterboxCoolingSettings::~CWaterboxCoolingSettings() = default;
+
+void CWaterboxCoolingSettings::Clear()
+{
+    m_pBarNozzleParameters->Clear();
+    m_pWireNozzleParameters->Clear();
+    m_pBarCoolingParameters->Clear();
+    m_pWireCoolingParameters->Clear();
+}
+
+void CWaterboxCoolingSettings::SetDefaults()
+{
+    // The table defaults replace the items, so a partly read table never mixes with them.
+    Clear();
+    m_pBarNozzleParameters->SetDefaults();
+    m_pWireNozzleParameters->SetDefaults();
+    m_pBarCoolingParameters->SetDefaults();
+    m_pWireCoolingParameters->SetDefaults();
+}
+
+bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
+{
+    if (path.empty() || !FileExists(path))
+        return false;
+    CLocaleGuard guard("English", "English", 0);
+    try {
+        plat::xml::Document document;
+        if (!document.Load(path))
+            return false;
+        const plat::xml::Node main = document.DocumentElement().FirstChildElement(kMainNode);
+        if (!main)
+            return false;
+        Clear();
+        const plat::xml::Node wire = main.FirstChildElement(kWire);
+        if (!wire || !LoadTable(*m_pWireCoolingParameters, wire) ||
+            !LoadTable(*m_pWireNozzleParameters, wire))
+            return false;
+        const plat::xml::Node bar = main.FirstChildElement(kBar);
+        return bar && LoadTable(*m_pBarCoolingParameters, bar) && LoadTable(*m_pBarNozzleParameters, bar);
+    } catch (const plat::ComError&) {
+        return false;
+    }
+}
+
+bool CWaterboxCoolingSettings::SaveToFile(const std::string& path) const
+{
+    CLocaleGuard guard("English", "English", 0);
+    try {
+        plat::xml::Document document;
+        plat::xml::Node root = document.CreateElement("Object");
+        document.AppendChild(root);
+        plat::xml::Node main = document.CreateElement(kMainNode);
+        root.AppendChild(main);
+        plat::xml::Node wire = document.CreateElement(kWire);
+        main.AppendChild(wire);
+        plat::xml::Node bar = document.CreateElement(kBar);
+        main.AppendChild(bar);
+        if (!SaveTable(*m_pWireCoolingParameters, document, wire) ||
+            !SaveTable(*m_pWireNozzleParameters, document, wire) ||
+            !SaveTable(*m_pBarCoolingParameters, document, bar) ||
+            !SaveTable(*m_pBarNozzleParameters, document, bar))
+            return false;
+        return document.Save(path);
+    } catch (const plat::ComError&) {
+        return false;
+    }
+}
+
+CWaterboxCoolingParameters* CWaterboxCoolingSettings::GetCoolingParameters(int millType) const
+{
+    switch (millType) {
+    case LayoutWireRod:
+        return m_pWireCoolingParameters.get();
+    case LayoutBar:
+        return m_pBarCoolingParameters.get();
+    default:
+        return nullptr;
+    }
+}
+
+CNozzleDiameterParameters* CWaterboxCoolingSettings::GetNozzleParameters(int millType) const
+{
+    switch (millType) {
+    case LayoutWireRod:
+        return m_pWireNozzleParameters.get();
+    case LayoutBar:
+        return m_pBarNozzleParameters.get();
+    default:
+        return nullptr;
+    }
+}
+
+CNozzleDiameterTable* CWaterboxCoolingSettings::GetNozzleTable(int millType, int index) const
+{
+    const CNozzleDiameterParameters* parameters = GetNozzleParameters(millType);
+    return parameters ? parameters->GetTable(index) : nullptr;
+}
+
+bool CWaterboxCoolingSettings::IsEqual(const CWaterboxCoolingSettings& other) const
+{
+    return m_pBarCoolingParameters->IsEqual(*other.m_pBarCoolingParameters) &&
+           m_pWireCoolingParameters->IsEqual(*other.m_pWireCoolingParameters) &&
+           m_pBarNozzleParameters->IsEqual(*other.m_pBarNozzleParameters) &&
+           m_pWireNozzleParameters->IsEqual(*other.m_pWireNozzleParameters);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// CWaterboxCoolingSettings: the water-box cooling tables and nozzle tables of both mill types
+// (0 wire rod, 1 bar), read at start-up from "WaterboxCoolingParameters.xml" in the settings
+// folder; the built-in defaults take their place when the file cannot be read completely.
+//
+// File: a document element of any name (written as "Object") > "MainNode" > "WIRE" and "BAR", each
+// holding "WBCoolingParameters" and "NozzleDiametersParameters" (selected by name, any order).
+
+#include "settings/NozzleDiameterParameters.h"
+#include "settings/WaterboxCoolingParameters.h"
+
+#include <memory>
+#include <string>
+
+class CWaterboxCoolingSettings {
+public:
+    // Four empty tables (schema 0).
+    CWaterboxCoolingSettings();
+    ~CWaterboxCoolingSettings();
+    CWaterboxCoolingSettings(const CWaterboxCoolingSettings&) = delete;
+    CWaterboxCoolingSettings& operator=(const CWaterboxCoolingSettings&) = delete;
+
+    // Empties the four tables and puts the built-in defaults in: every constant and exponent 1,
+    // cooling ranges [0, 0.2] and [0.2, 0.5], nozzle ranges [0, 0.2) and [0.2, 0.5) with nozzle
+    // diameter 0 and active fraction 1. Nothing of an earlier (partial) load stays.
+    void SetDefaults();
+    // Empties the four tables.
+    void Clear();
+
+    // Reads the file into the four tables, replacing what they held, in the order wire-rod
+    // cooling, wire-rod nozzles, bar cooling, bar nozzles. False for an empty path, a missing or
+    // unparsable file, a missing node, or a table that fails to read; the tables read before the
+    // failure keep what they read (callers that want defaults then call SetDefaults). No message.
+    bool LoadFromFile(const std::string& path);
+    // Writes the four tables in the layout LoadFromFile reads; false when the file cannot be
+    // written (the old file then stays as it was).
+    bool SaveToFile(const std::string& path) const;
+
+    // The cooling parameters of mill type 0 (wire rod) or 1 (bar); null for any other type.
+    CWaterboxCoolingParameters* GetCoolingParameters(int millType) const;
+    // The nozzle tables of mill type 0 or 1; null for any other type.
+    CNozzleDiameterParameters* GetNozzleParameters(int millType) const;
+    // GetTable(index) of the nozzle tables of that mill type; null for any other type or index.
+    CNozzleDiameterTable* GetNozzleTable(int millType, int index) const;
+
+    // Whether the four tables hold the same contents.
+    bool IsEqual(const CWaterboxCoolingSettings& other) const;
+
+private:
+    std::unique_ptr<CWaterboxCoolingParameters> m_pBarCoolingParameters;
+    std::unique_ptr<CWaterboxCoolingParameters> m_pWireCoolingParameters;
+    std::unique_ptr<CNozzleDiameterParameters> m_pBarNozzleParameters;
+    std::unique_ptr<CNozzleDiameterParameters> m_pWireNozzleParameters;
+};

@@ -1,0 +1,8 @@
+#include "thermal/Register.h"
+
+void RegisterThermal()
+{
+    RegisterThermalAir();
+    RegisterThermalItems();
+    RegisterThermalGroups();
+}

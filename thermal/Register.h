@@ -1,0 +1,9 @@
+#pragma once
+
+// Registers the run-time classes of the heat-transfer data.
+void RegisterThermal();
+
+// The parts of RegisterThermal.
+void RegisterThermalAir();
+void RegisterThermalItems();
+void RegisterThermalGroups();
