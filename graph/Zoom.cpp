@@ -243,7 +243,6 @@ void C2DGraphSetEx::Serialize(plat::Archive& ar)
     }
     ar.ReadVersionByte(kIntervalVersion);
     RemoveAllIntervals();
-    m_showIntervalParts = false;
     m_showIntervalParts = ar.ReadBool();
     ReadIntervals(ar, m_intervals);
 }

@@ -1,6 +1,7 @@
 #include "thermal/SpecialGroups.h"
 
 #include "conditions/Heat.h"
+#include "model/base/XmlHelpers.h"
 #include "thermal/HtcItem.h"
 
 #include <gtest/gtest.h>
@@ -548,6 +549,22 @@ TEST(StelmorHtcGroupTest, NodeFormRoundTripAndOldGroups)
     EXPECT_EQ(2, converted.GetCountInCollection());
     EXPECT_EQ(0, converted.GetActiveCollection());
     EXPECT_EQ(kHtcModelStandard, converted.GetModel());
+
+    // Heat items such an old group held stay in front of the default covers.
+    plat::xml::Document withHeat;
+    plat::xml::Node oldElement = withHeat.AppendChild(withHeat.CreateElement("GroupOfHtc"));
+    ASSERT_TRUE(MakeHeatItem(60)->WriteXml(oldElement));
+    ASSERT_TRUE(WriteXmlInt("ObjectSchema", 2, oldElement));
+    ASSERT_TRUE(WriteXmlInt("CountInCollection", 1, oldElement));
+    ASSERT_TRUE(WriteXmlInt("ActiveCollection", 0, oldElement));
+    ASSERT_TRUE(WriteXmlInt("Model", 1, oldElement));
+    CHtcGroupStelmor kept;
+    ASSERT_TRUE(kept.ReadXml(oldElement));
+    ASSERT_EQ(3, kept.GetItemCount());
+    EXPECT_EQ(60.0, Alphas(kept)[0]);
+    EXPECT_NE(nullptr, plat::DynamicDowncast<CHtcGroupStelmorOpenCoverItem>(kept.GetItem(1)));
+    EXPECT_NE(nullptr, plat::DynamicDowncast<CHtcGroupStelmorClosedCoverItem>(kept.GetItem(2)));
+    EXPECT_EQ(kHtcModelParametric, kept.GetModel());
 
     // Unequal numbers of covers fail.
     element.AppendChild(document.CreateElement("OpenCover"));
