@@ -969,7 +969,12 @@ void C2DAxis::Serialize(plat::Archive& ar)
         return;
     }
     ar.ReadVersionByte(k2DAxisRecordVersion);
-    m_owner = ar.ReadInt32() != 0 ? ar.ReadReference() : nullptr;
+    // The owner is read past, not linked: a subset or set reading its axis links itself as the
+    // owner once the axis is read, and any other object named here may be one the stream meets
+    // for the first time, which lives only as long as the archive.
+    if (ar.ReadInt32() != 0)
+        ar.ReadReference();
+    m_owner = nullptr;
 }
 
 std::unique_ptr<CAxis> C2DAxis::Clone() const

@@ -345,7 +345,8 @@ public:
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
     // Record: the CAxis record, version byte 1, the owner as an optional object (a back reference
-    // when the stream already holds it). Another version raises badSchema.
+    // when the stream already holds it). Another version raises badSchema. A read axis has no
+    // owner until its subset or set links itself.
     void Serialize(plat::Archive& ar) override;
 
     std::unique_ptr<CAxis> Clone() const override;

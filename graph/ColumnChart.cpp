@@ -222,11 +222,7 @@ void C2DColumnChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)
     graph::ScopedAxisMapping mapping(*xAxis, *yAxis, plot);
     ComputeLayout(dc, *xAxis, *yAxis);
 
-    CPolygon clip;
-    clip.AddVertex(C2DPoint(xAxis->GetMin(), yAxis->GetMin()));
-    clip.AddVertex(C2DPoint(xAxis->GetMin(), yAxis->GetMax()));
-    clip.AddVertex(C2DPoint(xAxis->GetMax(), yAxis->GetMax()));
-    clip.AddVertex(C2DPoint(xAxis->GetMax(), yAxis->GetMin()));
+    const CPolygon clip = AxisRectangle(*xAxis, *yAxis);
 
     std::vector<std::vector<C2DPoint>> pieces;
     CPolygon column;
@@ -274,21 +270,9 @@ bool C2DColumnChartSkeleton::IntersectsRect(plat::DC& dc, CAxis& xAxis, CAxis& y
     ComputeLayout(dc, xAxis, yAxis);
     CPolygon column;
     const int count = GetPointCount();
-    for (int i = 0; i < count; ++i) {
-        if (!BuildColumn(i, column))
-            continue;
-        const std::vector<C2DPoint> corners = column.GetPoints();
-        const C2DPoint* prev = &corners.back();
-        for (const C2DPoint& cur : corners) {
-            C2DPoint a = *prev;
-            C2DPoint b = cur;
-            if (ClipSegment(a, b, x1, x2, y1, y2))
-                return true;
-            prev = &cur;
-        }
-        if (column.Contains(C2DPoint(x1, y1)))
+    for (int i = 0; i < count; ++i)
+        if (BuildColumn(i, column) && AreaMeetsRect(column, x1, x2, y1, y2))
             return true;
-    }
     return false;
 }
 
@@ -310,21 +294,4 @@ const plat::RuntimeClass* C2DColumnChart::Class()
     static const auto cls =
         plat::RuntimeClass::Make<C2DColumnChart>("C2DColumnChart", 1, C2DColumnChartSkeleton::Class());
     return &cls;
-}
-
-void C2DColumnChart::Serialize(plat::Archive& ar)
-{
-    C2DColumnChartSkeleton::Serialize(ar);
-    m_points.Serialize(ar);
-}
-
-std::unique_ptr<C2DGraph> C2DColumnChart::Clone() const
-{
-    return std::make_unique<C2DColumnChart>(*this);
-}
-
-void C2DColumnChart::SetData(const graph::_2D_GRAPH_DATA& data)
-{
-    C2DColumnChartSkeleton::SetData(data);
-    m_points.Attach(data.points, data.ownsPoints);
 }

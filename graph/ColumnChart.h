@@ -4,6 +4,7 @@
 // the columns of a base chart), cut to the plot area and outlined.
 // C2DColumnChart: the same with a point store, the storable kind.
 
+#include "graph/PointStoreChart.h"
 #include "graph/PolygonChart.h"
 
 #include <memory>
@@ -64,27 +65,8 @@ private:
     int m_maxWidth = 0;
 };
 
-class C2DColumnChart : public C2DColumnChartSkeleton {
+class C2DColumnChart : public graph::PointStoreChart<C2DColumnChartSkeleton, C2DColumnChart> {
 public:
-    C2DColumnChart() = default;
-    C2DColumnChart(const C2DColumnChart&) = default;
-    C2DColumnChart& operator=(const C2DColumnChart&) = default;
-    ~C2DColumnChart() override = default;
-
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-    // The column-skeleton record, then the point store's record.
-    void Serialize(plat::Archive& ar) override;
-
-    std::unique_ptr<C2DGraph> Clone() const override;
-    void SetData(const graph::_2D_GRAPH_DATA& data) override;
-    int GetPointCount() const override { return m_points.GetCount(); }
-    C2DPoint GetPoint(int index) const override { return m_points.GetPoint(index); }
-
-    int AddPoint(const C2DPoint& point, bool sorted = false) { return m_points.AddPoint(point, sorted); }
-    C2DPoints& GetPoints() { return m_points; }
-    const C2DPoints& GetPoints() const { return m_points; }
-
-private:
-    C2DPoints m_points;
 };

@@ -284,6 +284,24 @@ private:
     plat::Rect BottomSearchArea() const;
     int Himetric(const plat::DC& dc, int himetric, bool vertical) const;
 
+    // A rectangle (logical units) met with the plot areas that the zoom ratio shows.
+    struct AreaHit {
+        plat::Rect top;    // the normalised top area
+        plat::Rect bottom; // the normalised bottom area, with the x label band
+        plat::Rect inTop;  // the rectangle's part in each area
+        plat::Rect inBottom;
+        bool hitTop = false;
+        bool hitBottom = false;
+        double xMin = 0.0; // the X values across the part
+        double xMax = 0.0;
+    };
+    // False when the rectangle meets neither area.
+    bool HitAreas(const plat::Rect& rect, AreaHit& hit) const;
+    // The edges of a part of a normalised area as fractions of its height, measured from the edge
+    // where the axis minimum lies; low first. A part of a hit has a height, so nothing divides by 0.
+    static void HeightFractions(const plat::Rect& area, const plat::Rect& part, bool upward, double& low,
+                                double& high);
+
     // Data.
     bool m_defaultStyles = true;
     std::vector<std::unique_ptr<CLineStyle>> m_ownedStyles;

@@ -104,13 +104,6 @@ void RestoreDevice(plat::DC& dc, const plat::Rect& r, const QImage& saved)
     dc.Painter().setCompositionMode(mode);
 }
 
-// Fraction of an area's height at y, measured from the edge where the axis minimum lies.
-double HeightFraction(const plat::Rect& normalized, int y, bool upward)
-{
-    const double height = normalized.bottom - normalized.top;
-    return upward ? (y - normalized.top) / height : (normalized.bottom - y) / height;
-}
-
 } // namespace
 
 // ---- Layout and drawing ----
@@ -443,6 +436,33 @@ plat::Rect C2DGraphSet::BottomSearchArea() const
     return area;
 }
 
+bool C2DGraphSet::HitAreas(const plat::Rect& rect, AreaHit& hit) const
+{
+    hit.top = m_topRect.Normalized();
+    hit.bottom = BottomSearchArea().Normalized();
+    const plat::Rect wanted = rect.Normalized();
+    const double ratio = m_zoom.back().ratio;
+    hit.hitTop = ratio != 0.0 && Intersect(wanted, hit.top, hit.inTop);
+    hit.hitBottom = ratio != kOnlyTopArea && Intersect(wanted, hit.bottom, hit.inBottom);
+    if (!hit.hitTop && !hit.hitBottom)
+        return false;
+    ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
+    const plat::Rect& across = hit.hitTop ? hit.inTop : hit.inBottom;
+    hit.xMin = m_xAxis->ScreenToValue(across.left);
+    hit.xMax = m_xAxis->ScreenToValue(across.right);
+    return true;
+}
+
+void C2DGraphSet::HeightFractions(const plat::Rect& area, const plat::Rect& part, bool upward, double& low,
+                                  double& high)
+{
+    const double height = area.bottom - area.top;
+    const double a = upward ? (part.top - area.top) / height : (area.bottom - part.top) / height;
+    const double b = upward ? (part.bottom - area.top) / height : (area.bottom - part.bottom) / height;
+    low = std::min(a, b);
+    high = std::max(a, b);
+}
+
 C2DGraph* C2DGraphSet::FindNearestGraph(plat::DC& dc, QPoint point, QPoint& nearest, double& distance,
                                         C2DPoint& data, int& index, std::string& text) const
 {
@@ -549,38 +569,21 @@ double C2DGraphSet::GetCheckPointAt(plat::DC& dc, QPoint point, QPoint& position
 void C2DGraphSet::GetGraphsInRect(plat::DC& dc, const plat::Rect& rect, std::vector<C2DGraph*>& graphs) const
 {
     graphs.clear();
-    if (!m_layoutValid)
+    AreaHit hit;
+    if (!m_layoutValid || !HitAreas(rect, hit))
         return;
-    const plat::Rect wanted = rect.Normalized();
-    const plat::Rect top = m_topRect.Normalized();
-    const plat::Rect bottom = BottomSearchArea().Normalized();
-    const double ratio = m_zoom.back().ratio;
-    plat::Rect inTop;
-    plat::Rect inBottom;
-    const bool hitTop = ratio != 0.0 && Intersect(wanted, top, inTop);
-    const bool hitBottom = ratio != kOnlyTopArea && Intersect(wanted, bottom, inBottom);
-    if (!hitTop && !hitBottom)
-        return;
-    double x1 = 0.0;
-    double x2 = 0.0;
-    {
-        ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
-        const plat::Rect& across = hitTop ? inTop : inBottom;
-        x1 = m_xAxis->ScreenToValue(across.left);
-        x2 = m_xAxis->ScreenToValue(across.right);
-    }
     auto collect = [&](const plat::Rect& area, const plat::Rect& part, bool upward, bool topSubsets) {
-        const double a = HeightFraction(area, part.top, upward);
-        const double b = HeightFraction(area, part.bottom, upward);
+        double low = 0.0;
+        double high = 0.0;
+        HeightFractions(area, part, upward, low, high);
         for (const auto& entry : m_subsets)
             if (entry.subset->IsTopArea() == topSubsets)
-                entry.subset->GetGraphsInRect(dc, x1, x2, std::min(a, b), std::max(a, b), graphs);
+                entry.subset->GetGraphsInRect(dc, hit.xMin, hit.xMax, low, high, graphs);
     };
-    // A non-empty intersection has a height, so the fractions never divide by zero.
-    if (hitTop)
-        collect(top, inTop, m_topUpward, true);
-    if (hitBottom)
-        collect(bottom, inBottom, m_bottomUpward, false);
+    if (hit.hitTop)
+        collect(hit.top, hit.inTop, m_topUpward, true);
+    if (hit.hitBottom)
+        collect(hit.bottom, hit.inBottom, m_bottomUpward, false);
 }
 
 void C2DGraphSet::SelectGraphsInRect(plat::DC& dc, const plat::Rect& rect)

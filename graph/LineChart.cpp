@@ -268,20 +268,3 @@ const plat::RuntimeClass* C2DLineChart::Class()
         plat::RuntimeClass::Make<C2DLineChart>("C2DLineChart", 1, C2DLineChartSkeleton::Class());
     return &cls;
 }
-
-void C2DLineChart::Serialize(plat::Archive& ar)
-{
-    C2DLineChartSkeleton::Serialize(ar);
-    m_points.Serialize(ar);
-}
-
-std::unique_ptr<C2DGraph> C2DLineChart::Clone() const
-{
-    return std::make_unique<C2DLineChart>(*this);
-}
-
-void C2DLineChart::SetData(const graph::_2D_GRAPH_DATA& data)
-{
-    C2DLineChartSkeleton::SetData(data);
-    m_points.Attach(data.points, data.ownsPoints);
-}

@@ -5,6 +5,7 @@
 // C2DLineChart: the same with a point store, the storable line graph.
 
 #include "graph/Graph.h"
+#include "graph/PointStoreChart.h"
 #include "graph/Points.h"
 
 #include <memory>
@@ -59,31 +60,9 @@ private:
     int m_pointSearch = 0;
 };
 
-class C2DLineChart : public C2DLineChartSkeleton {
+// Copies own new copies of the points.
+class C2DLineChart : public graph::PointStoreChart<C2DLineChartSkeleton, C2DLineChart> {
 public:
-    C2DLineChart() = default;
-    // Deep copy: the copy owns new copies of the points.
-    C2DLineChart(const C2DLineChart& other) = default;
-    C2DLineChart& operator=(const C2DLineChart& other) = default;
-    ~C2DLineChart() override = default;
-
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-    // The line-skeleton record, then the point store's record.
-    void Serialize(plat::Archive& ar) override;
-
-    std::unique_ptr<C2DGraph> Clone() const override;
-    // The line-skeleton part, then the record's point array with its ownership flag.
-    void SetData(const graph::_2D_GRAPH_DATA& data) override;
-    int GetPointCount() const override { return m_points.GetCount(); }
-    // An index outside 0..count-1 raises std::invalid_argument.
-    C2DPoint GetPoint(int index) const override { return m_points.GetPoint(index); }
-
-    // Adds a copy of the point (sorted by x, or appended) and returns its index.
-    int AddPoint(const C2DPoint& point, bool sorted = false) { return m_points.AddPoint(point, sorted); }
-    C2DPoints& GetPoints() { return m_points; }
-    const C2DPoints& GetPoints() const { return m_points; }
-
-private:
-    C2DPoints m_points;
 };

@@ -17,34 +17,6 @@ namespace {
 
 constexpr std::uint8_t kPolygonSkeletonVersion = 1;
 
-// The rectangle of the axis ranges in data values, as the clip polygon.
-CPolygon AxisRectangle(const CAxis& x, const CAxis& y)
-{
-    CPolygon rect;
-    rect.AddVertex(C2DPoint(x.GetMin(), y.GetMin()));
-    rect.AddVertex(C2DPoint(x.GetMin(), y.GetMax()));
-    rect.AddVertex(C2DPoint(x.GetMax(), y.GetMax()));
-    rect.AddVertex(C2DPoint(x.GetMax(), y.GetMin()));
-    return rect;
-}
-
-// Whether any side of the closed point sequence (the closing side first) keeps a piece inside the
-// rectangle.
-bool AnyEdgeInRect(const std::vector<C2DPoint>& points, double x1, double x2, double y1, double y2)
-{
-    if (points.empty())
-        return false;
-    const C2DPoint* prev = &points.back();
-    for (const C2DPoint& cur : points) {
-        C2DPoint a = *prev;
-        C2DPoint b = cur;
-        if (ClipSegment(a, b, x1, x2, y1, y2))
-            return true;
-        prev = &cur;
-    }
-    return false;
-}
-
 // Sets the text and background colours in which a monochrome pattern brush paints, until it ends.
 class ScopedPatternColors {
 public:
@@ -107,6 +79,33 @@ void C2DPolygonChartSkeleton::SetData(const graph::_2D_GRAPH_DATA& data)
     m_brush = data.patternBrush;
     m_outlineColor = data.outlineColor;
     m_clip = data.polygonFlag != 0;
+}
+
+CPolygon C2DPolygonChartSkeleton::AxisRectangle(const CAxis& x, const CAxis& y)
+{
+    CPolygon rect;
+    rect.AddVertex(C2DPoint(x.GetMin(), y.GetMin()));
+    rect.AddVertex(C2DPoint(x.GetMin(), y.GetMax()));
+    rect.AddVertex(C2DPoint(x.GetMax(), y.GetMax()));
+    rect.AddVertex(C2DPoint(x.GetMax(), y.GetMin()));
+    return rect;
+}
+
+bool C2DPolygonChartSkeleton::AreaMeetsRect(const CPolygon& area, double x1, double x2, double y1, double y2)
+{
+    const std::vector<C2DPoint> points = area.GetPoints();
+    if (points.empty())
+        return false;
+    // Every side, the closing one first.
+    const C2DPoint* prev = &points.back();
+    for (const C2DPoint& cur : points) {
+        C2DPoint a = *prev;
+        C2DPoint b = cur;
+        if (ClipSegment(a, b, x1, x2, y1, y2))
+            return true;
+        prev = &cur;
+    }
+    return area.Contains(C2DPoint(x1, y1));
 }
 
 CPolygon C2DPolygonChartSkeleton::BuildPolygon() const
@@ -226,10 +225,7 @@ C2DGraph* C2DPolygonChartSkeleton::HitTest(plat::DC& dc, const plat::Rect& plot,
 bool C2DPolygonChartSkeleton::IntersectsRect(plat::DC&, CAxis&, CAxis&, double x1, double x2, double y1,
                                              double y2)
 {
-    if (GetPointCount() == 0)
-        return false;
-    const CPolygon polygon = BuildPolygon();
-    return AnyEdgeInRect(polygon.GetPoints(), x1, x2, y1, y2) || polygon.Contains(C2DPoint(x1, y1));
+    return GetPointCount() > 0 && AreaMeetsRect(BuildPolygon(), x1, x2, y1, y2);
 }
 
 std::unique_ptr<C2DGraph> C2DPolygonChartSkeleton::CreateSerializableCopy() const
@@ -247,23 +243,6 @@ const plat::RuntimeClass* C2DPolygonChart::Class()
     static const auto cls =
         plat::RuntimeClass::Make<C2DPolygonChart>("C2DPolygonChart", 1, C2DPolygonChartSkeleton::Class());
     return &cls;
-}
-
-void C2DPolygonChart::Serialize(plat::Archive& ar)
-{
-    C2DPolygonChartSkeleton::Serialize(ar);
-    m_points.Serialize(ar);
-}
-
-std::unique_ptr<C2DGraph> C2DPolygonChart::Clone() const
-{
-    return std::make_unique<C2DPolygonChart>(*this);
-}
-
-void C2DPolygonChart::SetData(const graph::_2D_GRAPH_DATA& data)
-{
-    C2DPolygonChartSkeleton::SetData(data);
-    m_points.Attach(data.points, data.ownsPoints);
 }
 
 // ---- C2DRedPolygonChartSkeleton ----
@@ -352,21 +331,4 @@ const plat::RuntimeClass* C2DRedPolygonChart::Class()
     static const auto cls = plat::RuntimeClass::Make<C2DRedPolygonChart>("C2DRedPolygonChart", 1,
                                                                          C2DRedPolygonChartSkeleton::Class());
     return &cls;
-}
-
-void C2DRedPolygonChart::Serialize(plat::Archive& ar)
-{
-    C2DPolygonChartSkeleton::Serialize(ar);
-    m_points.Serialize(ar);
-}
-
-std::unique_ptr<C2DGraph> C2DRedPolygonChart::Clone() const
-{
-    return std::make_unique<C2DRedPolygonChart>(*this);
-}
-
-void C2DRedPolygonChart::SetData(const graph::_2D_GRAPH_DATA& data)
-{
-    C2DRedPolygonChartSkeleton::SetData(data);
-    m_points.Attach(data.points, data.ownsPoints);
 }

@@ -5,6 +5,7 @@
 // C2DPolygonChart and C2DRedPolygonChart add a point store and are the storable kinds.
 
 #include "graph/Graph.h"
+#include "graph/PointStoreChart.h"
 #include "graph/Points.h"
 
 #include <memory>
@@ -55,6 +56,11 @@ protected:
                        const std::vector<std::vector<C2DPoint>>& polygons);
     // The polygon of all points, in order.
     CPolygon BuildPolygon() const;
+    // The rectangle of the axis ranges in data values, as a clip polygon.
+    static CPolygon AxisRectangle(const CAxis& x, const CAxis& y);
+    // Whether a side of the area keeps a piece inside the rectangle x1..x2, y1..y2, or the area
+    // holds its corner (x1, y1).
+    static bool AreaMeetsRect(const CPolygon& area, double x1, double x2, double y1, double y2);
 
 private:
     const plat::Brush* m_brush = nullptr;
@@ -62,29 +68,10 @@ private:
     bool m_clip = true;
 };
 
-class C2DPolygonChart : public C2DPolygonChartSkeleton {
+class C2DPolygonChart : public graph::PointStoreChart<C2DPolygonChartSkeleton, C2DPolygonChart> {
 public:
-    C2DPolygonChart() = default;
-    C2DPolygonChart(const C2DPolygonChart&) = default;
-    C2DPolygonChart& operator=(const C2DPolygonChart&) = default;
-    ~C2DPolygonChart() override = default;
-
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-    // The polygon-skeleton record, then the point store's record.
-    void Serialize(plat::Archive& ar) override;
-
-    std::unique_ptr<C2DGraph> Clone() const override;
-    void SetData(const graph::_2D_GRAPH_DATA& data) override;
-    int GetPointCount() const override { return m_points.GetCount(); }
-    C2DPoint GetPoint(int index) const override { return m_points.GetPoint(index); }
-
-    int AddPoint(const C2DPoint& point, bool sorted = false) { return m_points.AddPoint(point, sorted); }
-    C2DPoints& GetPoints() { return m_points; }
-    const C2DPoints& GetPoints() const { return m_points; }
-
-private:
-    C2DPoints m_points;
 };
 
 class C2DRedPolygonChartSkeleton : public C2DPolygonChartSkeleton {
@@ -109,26 +96,8 @@ public:
     void SetData(const graph::_2D_GRAPH_DATA& data) override;
 };
 
-class C2DRedPolygonChart : public C2DRedPolygonChartSkeleton {
+class C2DRedPolygonChart : public graph::PointStoreChart<C2DRedPolygonChartSkeleton, C2DRedPolygonChart> {
 public:
-    C2DRedPolygonChart() = default;
-    C2DRedPolygonChart(const C2DRedPolygonChart&) = default;
-    C2DRedPolygonChart& operator=(const C2DRedPolygonChart&) = default;
-    ~C2DRedPolygonChart() override = default;
-
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-    void Serialize(plat::Archive& ar) override;
-
-    std::unique_ptr<C2DGraph> Clone() const override;
-    void SetData(const graph::_2D_GRAPH_DATA& data) override;
-    int GetPointCount() const override { return m_points.GetCount(); }
-    C2DPoint GetPoint(int index) const override { return m_points.GetPoint(index); }
-
-    int AddPoint(const C2DPoint& point, bool sorted = false) { return m_points.AddPoint(point, sorted); }
-    C2DPoints& GetPoints() { return m_points; }
-    const C2DPoints& GetPoints() const { return m_points; }
-
-private:
-    C2DPoints m_points;
 };

@@ -22,26 +22,6 @@ constexpr std::size_t kIntervalBytes = 16;
 constexpr double kZoomPrecision = 2.220446e-12;
 constexpr unsigned kZoomFailedMessage = 40120;
 
-bool Intersect(const plat::Rect& a, const plat::Rect& b, plat::Rect& out)
-{
-    out.left = std::max(a.left, b.left);
-    out.top = std::max(a.top, b.top);
-    out.right = std::min(a.right, b.right);
-    out.bottom = std::min(a.bottom, b.bottom);
-    return out.left < out.right && out.top < out.bottom;
-}
-
-// The two edges of a part of a normalised area as fractions of its height, measured from the edge
-// where the axis minimum lies; low first.
-void HeightFractions(const plat::Rect& area, const plat::Rect& part, bool upward, double& low, double& high)
-{
-    const double height = area.bottom - area.top;
-    const double a = upward ? (part.top - area.top) / height : (area.bottom - part.top) / height;
-    const double b = upward ? (part.bottom - area.top) / height : (area.bottom - part.bottom) / height;
-    low = std::min(a, b);
-    high = std::max(a, b);
-}
-
 void ReadIntervals(plat::Archive& ar, IntervalList& intervals)
 {
     const std::int32_t count = ar.ReadInt32();
@@ -80,35 +60,20 @@ int ScreenEnd(const CAxis& axis, double value)
 
 bool C2DGraphSet::Zoom(const plat::Rect& rect)
 {
-    plat::Rect top = m_topRect.Normalized();
-    plat::Rect bottomArea = m_bottomRect;
-    if (m_xLabelBand)
-        bottomArea.top -= 4 * m_textHeight;
-    const plat::Rect bottom = bottomArea.Normalized();
-    const plat::Rect wanted = rect.Normalized();
-    const double ratio = m_zoom.back().ratio;
-
-    plat::Rect inTop;
-    plat::Rect inBottom;
-    const bool hitTop = ratio != 0.0 && Intersect(wanted, top, inTop);
-    const bool hitBottom = ratio != kOnlyTopArea && Intersect(wanted, bottom, inBottom);
-    if (!hitTop && !hitBottom)
+    AreaHit hit;
+    if (!HitAreas(rect, hit))
         return false;
 
     _2D_GRAPHSET_ZOOM_DATA record;
-    if (!hitTop)
+    if (!hit.hitTop)
         record.ratio = 0.0;
-    else if (!hitBottom)
+    else if (!hit.hitBottom)
         record.ratio = kOnlyTopArea;
     else
-        record.ratio = static_cast<double>(inTop.bottom - inTop.top) / (inBottom.bottom - inBottom.top);
-    {
-        const CAxis::ScreenRange saved = m_xAxis->SetScreenRange(m_topRect.left, m_topRect.right);
-        const plat::Rect& across = hitTop ? inTop : inBottom;
-        record.xMin = m_xAxis->ScreenToValue(across.left);
-        record.xMax = m_xAxis->ScreenToValue(across.right);
-        m_xAxis->RestoreScreenRange(saved);
-    }
+        record.ratio =
+            static_cast<double>(hit.inTop.bottom - hit.inTop.top) / (hit.inBottom.bottom - hit.inBottom.top);
+    record.xMin = hit.xMin;
+    record.xMax = hit.xMax;
     if (record.xMax - record.xMin < kZoomPrecision) {
         plat::MessageBox(kZoomFailedMessage, MB_ICONWARNING | MB_OK);
         return false;
@@ -118,14 +83,14 @@ bool C2DGraphSet::Zoom(const plat::Rect& rect)
 
     double low = 0.0;
     double high = 0.0;
-    if (hitTop)
-        HeightFractions(top, inTop, m_topUpward, low, high);
+    if (hit.hitTop)
+        HeightFractions(hit.top, hit.inTop, m_topUpward, low, high);
     for (const auto& entry : m_subsets)
         if (entry.subset->IsTopArea())
             entry.subset->ZoomY(low, high);
     low = high = 0.0;
-    if (hitBottom)
-        HeightFractions(bottom, inBottom, m_bottomUpward, low, high);
+    if (hit.hitBottom)
+        HeightFractions(hit.bottom, hit.inBottom, m_bottomUpward, low, high);
     for (const auto& entry : m_subsets)
         if (!entry.subset->IsTopArea())
             entry.subset->ZoomY(low, high);
@@ -497,19 +462,9 @@ void C2DLineChartSkeletonEx::Draw(plat::DC& dc, const plat::Rect& plot)
 
 // ---- C2DLineChartEx ----
 
-C2DLineChartEx::C2DLineChartEx(const C2DLineChartSkeleton& other) : C2DLineChartSkeletonEx(other)
+C2DLineChartEx::C2DLineChartEx(const C2DLineChartSkeleton& other) : PointStoreChart(other)
 {
-    auto points = std::make_unique<C2DPointArray>();
-    const int count = other.GetPointCount();
-    points->reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        points->push_back(std::make_unique<C2DPoint>(other.GetPoint(i)));
-    m_points.Attach(std::move(points));
-}
-
-C2DLineChartEx::C2DLineChartEx(const C2DLineChartEx& other)
-    : C2DLineChartSkeletonEx(static_cast<const C2DLineChartSkeleton&>(other)), m_points(other.m_points)
-{
+    GetPoints().Attach(graph::charts::CopyPoints(other));
 }
 
 const plat::RuntimeClass* C2DLineChartEx::Class()
@@ -517,21 +472,4 @@ const plat::RuntimeClass* C2DLineChartEx::Class()
     static const auto cls =
         plat::RuntimeClass::Make<C2DLineChartEx>("C2DLineChartEx", 1, C2DLineChartSkeletonEx::Class());
     return &cls;
-}
-
-void C2DLineChartEx::Serialize(plat::Archive& ar)
-{
-    C2DLineChartSkeletonEx::Serialize(ar);
-    m_points.Serialize(ar);
-}
-
-std::unique_ptr<C2DGraph> C2DLineChartEx::Clone() const
-{
-    return std::make_unique<C2DLineChartEx>(*this);
-}
-
-void C2DLineChartEx::SetData(const graph::_2D_GRAPH_DATA& data)
-{
-    C2DLineChartSkeleton::SetData(data);
-    m_points.Attach(data.points, data.ownsPoints);
 }

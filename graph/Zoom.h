@@ -6,6 +6,7 @@
 
 #include "graph/GraphSet.h"
 #include "graph/LineChart.h"
+#include "graph/PointStoreChart.h"
 #include "graph/Points.h"
 
 #include <climits>
@@ -136,29 +137,13 @@ private:
     bool m_drawingLegendSample = false;
 };
 
-class C2DLineChartEx : public C2DLineChartSkeletonEx {
+class C2DLineChartEx : public graph::PointStoreChart<C2DLineChartSkeletonEx, C2DLineChartEx> {
 public:
     C2DLineChartEx() = default;
     // Any line skeleton: its settings (and intervals), with a copy of every point.
     explicit C2DLineChartEx(const C2DLineChartSkeleton& other);
-    C2DLineChartEx(const C2DLineChartEx& other);
-    ~C2DLineChartEx() override = default;
+    C2DLineChartEx(const C2DLineChartEx& other) = default;
 
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-    // The C2DLineChartSkeletonEx record, then the point store's record.
-    void Serialize(plat::Archive& ar) override;
-
-    std::unique_ptr<C2DGraph> Clone() const override;
-    // The line-skeleton part, then the record's point array with its ownership flag.
-    void SetData(const graph::_2D_GRAPH_DATA& data) override;
-    int GetPointCount() const override { return m_points.GetCount(); }
-    C2DPoint GetPoint(int index) const override { return m_points.GetPoint(index); }
-
-    int AddPoint(const C2DPoint& point, bool sorted = false) { return m_points.AddPoint(point, sorted); }
-    C2DPoints& GetPoints() { return m_points; }
-    const C2DPoints& GetPoints() const { return m_points; }
-
-private:
-    C2DPoints m_points;
 };

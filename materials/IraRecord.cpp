@@ -7,16 +7,6 @@ namespace {
 
 constexpr unsigned kUntypedStringId = 161;
 
-// Appends a child element named by the record's XML name, filled by the record.
-bool SaveNested(const CBasicObject& record, plat::xml::Document& document, const plat::xml::Node& parent)
-{
-    plat::xml::Node child = document.CreateElement(record.GetXmlName());
-    if (!child || !record.SaveXml(child))
-        return false;
-    parent.AppendChild(child);
-    return true;
-}
-
 } // namespace
 
 CIraDbRecord::CIraDbRecord()
@@ -62,11 +52,7 @@ bool CIraDbRecord::LoadXml(const plat::xml::Node& element)
             m_metCorrections.Name = untyped;
             return true;
         }
-        const plat::xml::Node kavrin = element.FirstChildElement(m_kavrinCorrections.GetXmlName());
-        if (!kavrin || !m_kavrinCorrections.LoadXml(kavrin))
-            return false;
-        const plat::xml::Node met = element.FirstChildElement(m_metCorrections.GetXmlName());
-        return met && m_metCorrections.LoadXml(met);
+        return LoadChildRecord(m_kavrinCorrections, element) && LoadChildRecord(m_metCorrections, element);
     } catch (const plat::ComError&) {
         return false;
     }
@@ -79,9 +65,7 @@ bool CIraDbRecord::SaveXml(const plat::xml::Node& element) const
     if (!CDbRecordBase::SaveXml(element))
         return false;
     try {
-        plat::xml::Document document = element.OwnerDocument();
-        return SaveNested(m_kavrinCorrections, document, element) &&
-               SaveNested(m_metCorrections, document, element);
+        return SaveChildRecord(m_kavrinCorrections, element) && SaveChildRecord(m_metCorrections, element);
     } catch (const plat::ComError&) {
         return false;
     }

@@ -56,22 +56,6 @@ void CopyValues(const ValueList<double*, N>& target, const ValueList<const doubl
         *target[i].second = *source[i].second;
 }
 
-// Lets the record read the child element of its own name; false when there is none.
-bool LoadChild(CBasicObject& record, const plat::xml::Node& parent)
-{
-    const plat::xml::Node element = parent.FirstChildElement(record.GetXmlName());
-    return element && record.LoadXml(element);
-}
-
-bool SaveChild(const CBasicObject& record, plat::xml::Document& document, const plat::xml::Node& parent)
-{
-    plat::xml::Node element = document.CreateElement(record.GetXmlName());
-    if (!record.SaveXml(element))
-        return false;
-    parent.AppendChild(element);
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -287,7 +271,7 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
         if (!root)
             return false;
         const plat::xml::Node main = root.FirstChildElement(kMainNode);
-        return main && LoadXml(main) && LoadChild(m_opened, main) && LoadChild(m_closed, main);
+        return main && LoadXml(main) && LoadChildRecord(m_opened, main) && LoadChildRecord(m_closed, main);
     } catch (const plat::ComError&) {
         return false;
     }
@@ -302,7 +286,7 @@ bool CHtcRollerConveyorSettings::SaveToFile(const std::string& path) const
         document.AppendChild(root);
         plat::xml::Node main = document.CreateElement(kMainNode);
         root.AppendChild(main);
-        if (!SaveXml(main) || !SaveChild(m_opened, document, main) || !SaveChild(m_closed, document, main))
+        if (!SaveXml(main) || !SaveChildRecord(m_opened, main) || !SaveChildRecord(m_closed, main))
             return false;
         return document.Save(path);
     } catch (const plat::ComError&) {

@@ -10,22 +10,6 @@ constexpr std::string_view kMainNode = "MainNode";
 constexpr std::string_view kWire = "WIRE";
 constexpr std::string_view kBar = "BAR";
 
-// Lets the table read the child element of its own name; false when there is none.
-bool LoadTable(CBasicObject& table, const plat::xml::Node& parent)
-{
-    const plat::xml::Node element = parent.FirstChildElement(table.GetXmlName());
-    return element && table.LoadXml(element);
-}
-
-bool SaveTable(const CBasicObject& table, plat::xml::Document& document, const plat::xml::Node& parent)
-{
-    plat::xml::Node element = document.CreateElement(table.GetXmlName());
-    if (!table.SaveXml(element))
-        return false;
-    parent.AppendChild(element);
-    return true;
-}
-
 } // namespace
 
 CWaterboxCoolingSettings::CWaterboxCoolingSettings()
@@ -70,11 +54,11 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
             return false;
         Clear();
         const plat::xml::Node wire = main.FirstChildElement(kWire);
-        if (!wire || !LoadTable(*m_pWireCoolingParameters, wire) ||
-            !LoadTable(*m_pWireNozzleParameters, wire))
+        if (!wire || !LoadChildRecord(*m_pWireCoolingParameters, wire) ||
+            !LoadChildRecord(*m_pWireNozzleParameters, wire))
             return false;
         const plat::xml::Node bar = main.FirstChildElement(kBar);
-        return bar && LoadTable(*m_pBarCoolingParameters, bar) && LoadTable(*m_pBarNozzleParameters, bar);
+        return bar && LoadChildRecord(*m_pBarCoolingParameters, bar) && LoadChildRecord(*m_pBarNozzleParameters, bar);
     } catch (const plat::ComError&) {
         return false;
     }
@@ -93,10 +77,10 @@ bool CWaterboxCoolingSettings::SaveToFile(const std::string& path) const
         main.AppendChild(wire);
         plat::xml::Node bar = document.CreateElement(kBar);
         main.AppendChild(bar);
-        if (!SaveTable(*m_pWireCoolingParameters, document, wire) ||
-            !SaveTable(*m_pWireNozzleParameters, document, wire) ||
-            !SaveTable(*m_pBarCoolingParameters, document, bar) ||
-            !SaveTable(*m_pBarNozzleParameters, document, bar))
+        if (!SaveChildRecord(*m_pWireCoolingParameters, wire) ||
+            !SaveChildRecord(*m_pWireNozzleParameters, wire) ||
+            !SaveChildRecord(*m_pBarCoolingParameters, bar) ||
+            !SaveChildRecord(*m_pBarNozzleParameters, bar))
             return false;
         return document.Save(path);
     } catch (const plat::ComError&) {

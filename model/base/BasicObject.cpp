@@ -234,3 +234,18 @@ std::unique_ptr<CBasicObject> CBasicObjectArray::CloneItem(const CBasicObject* i
         *clone = *item;
     return clone;
 }
+
+bool LoadChildRecord(CBasicObject& record, const plat::xml::Node& parent)
+{
+    const plat::xml::Node element = parent.FirstChildElement(record.GetXmlName());
+    return element && record.LoadXml(element);
+}
+
+bool SaveChildRecord(const CBasicObject& record, const plat::xml::Node& parent)
+{
+    plat::xml::Node element = parent.OwnerDocument().CreateElement(record.GetXmlName());
+    if (!record.SaveXml(element))
+        return false;
+    parent.AppendChild(element);
+    return true;
+}

@@ -102,3 +102,9 @@ protected:
 
     std::vector<std::unique_ptr<CBasicObject>> m_items;
 };
+
+// A record kept as the child element named by its XML name. Loading reads the first such child
+// (false when there is none); saving appends a new child filled by the record (false, and nothing
+// appended, when the record fails to write). DOM failures raise plat::ComError to the caller.
+bool LoadChildRecord(CBasicObject& record, const plat::xml::Node& parent);
+bool SaveChildRecord(const CBasicObject& record, const plat::xml::Node& parent);

@@ -4,10 +4,12 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -182,14 +184,81 @@ void DC::ApplyPen()
     m_painter.setPen(pen);
 }
 
+const QImage& DC::PatternFor(const Brush& brush)
+{
+    // Charts fill many areas in a row with one brush: the image is built once per brush and colours.
+    PatternCache& cache = m_patternCache;
+    if (cache.image.isNull() || cache.pattern != brush.pattern || cache.textColor != m_textColor ||
+        cache.bkColor != m_bkColor) {
+        cache.pattern = brush.pattern;
+        cache.textColor = m_textColor;
+        cache.bkColor = m_bkColor;
+        cache.image = PatternImage(brush.pattern, m_textColor, m_bkColor);
+    }
+    return cache.image;
+}
+
 void DC::ApplyBrush(const Brush& brush)
 {
     switch (brush.kind) {
-    case Brush::Kind::Null: m_painter.setBrush(Qt::NoBrush); break;
-    case Brush::Kind::Solid: m_painter.setBrush(ToQColor(brush.color)); break;
-    case Brush::Kind::Pattern:
-        m_painter.setBrush(QBrush(PatternImage(brush.pattern, m_textColor, m_bkColor)));
+    case Brush::Kind::Null:
+        m_painter.setBrush(Qt::NoBrush);
         break;
+    case Brush::Kind::Solid:
+        m_painter.setBrush(ToQColor(brush.color));
+        break;
+    case Brush::Kind::Pattern:
+        m_painter.setBrush(QBrush(PatternFor(brush)));
+        break;
+    }
+}
+
+namespace {
+
+// Qt's raster engine hands every batch of 96 or more spans of a textured fill to its thread pool
+// and waits for it; for the tall, narrow areas of column charts the hand-over costs far more than
+// the fill. Pattern fills of a raster device are therefore made in bands of fewer scan lines.
+// Each band is clipped on whole device rows, so every pixel is decided exactly as in one fill.
+constexpr int kPatternBandRows = 64;
+
+// The part of the device the painter can still paint on, when fills there may be made in bands.
+bool BandArea(const QPainter& painter, QRect& area)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device ||
+        !painter.deviceTransform().isIdentity())
+        return false;
+    area = QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect().toAlignedRect();
+    return true;
+}
+
+} // namespace
+
+void DC::DrawPolygonFill(const QPolygonF& polygon, const Brush& brush)
+{
+    QRect area;
+    if (brush.kind != Brush::Kind::Pattern || !BandArea(m_painter, area)) {
+        m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+        return;
+    }
+    // Rows outside the area are never painted, however far the polygon reaches.
+    const QRectF bounds = polygon.boundingRect();
+    const double first = area.top();
+    const double end = area.top() + area.height();
+    const int top = static_cast<int>(std::clamp(std::floor(bounds.top()) - 1.0, first, end));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(bounds.bottom()) + 1.0, first, end));
+    if (bottom - top <= kPatternBandRows) {
+        m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+        return;
+    }
+    for (int row = top; row < bottom; row += kPatternBandRows) {
+        m_painter.save();
+        m_painter.setClipRect(QRect(area.left(), row, area.width(), kPatternBandRows), Qt::IntersectClip);
+        m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+        m_painter.restore();
     }
 }
 
@@ -250,9 +319,8 @@ void DC::FillRect(const Rect& rect, const Brush& brush)
 {
     if (brush.kind == Brush::Kind::Null)
         return;
-    QBrush qbrush = brush.kind == Brush::Kind::Solid
-                        ? QBrush(ToQColor(brush.color))
-                        : QBrush(PatternImage(brush.pattern, m_textColor, m_bkColor));
+    QBrush qbrush =
+        brush.kind == Brush::Kind::Solid ? QBrush(ToQColor(brush.color)) : QBrush(PatternFor(brush));
     m_painter.fillRect(m_mapping.ToDevice(rect), qbrush);
 }
 
@@ -268,7 +336,7 @@ void DC::FillPolygon(const std::vector<QPoint>& points, const Brush& brush)
     m_painter.save();
     m_painter.setPen(Qt::NoPen);
     ApplyBrush(brush);
-    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    DrawPolygonFill(polygon, brush);
     m_painter.restore();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QPainter;
+class QPolygonF;
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
@@ -149,8 +150,18 @@ public:
 
 private:
     struct State;
+    // The image of the last pattern brush in the colours it was built with.
+    struct PatternCache {
+        Pattern8x8 pattern{};
+        COLORREF textColor = 0;
+        COLORREF bkColor = 0;
+        QImage image;
+    };
     void ApplyPen();
     void ApplyBrush(const Brush& brush);
+    const QImage& PatternFor(const Brush& brush);
+    // Fills the device polygon with the painter's brush (already set from `brush`), no outline.
+    void DrawPolygonFill(const QPolygonF& polygon, const Brush& brush);
     QPointF Device(int x, int y) const;
 
     QPainter& m_painter;
@@ -165,6 +176,7 @@ private:
     unsigned m_textAlign = TA_LEFT | TA_TOP;
     QPoint m_position;
     std::vector<State> m_saved;
+    PatternCache m_patternCache;
 };
 
 // The QImage pattern of a two-colour brush, painted in the given colours.

@@ -1,4 +1,5 @@
 #include "graph/Axis.h"
+#include "graph/GraphSubSet.h"
 #include "graph/Mark.h"
 
 #include "tests/graph/ArchiveBytes.h"
@@ -211,5 +212,28 @@ TEST(AxisArchive, OwnerTravelsAsAnObject)
     plat::Archive in{std::vector<std::uint8_t>(bytes)};
     auto readOwner = in.ReadObjectOf<CMark>();
     auto readAxis = in.ReadObjectOf<C2DAxis>();
-    EXPECT_EQ(readAxis->GetOwner(), readOwner.get());
+    EXPECT_EQ(in.BytesLeft(), 0u);
+    // The link is read past: the subset or set that reads an axis links itself as the owner.
+    EXPECT_EQ(readAxis->GetOwner(), nullptr);
+}
+
+TEST(AxisArchive, StandaloneAxisKeepsNoOwnerThatDiesWithTheArchive)
+{
+    // Written alone, the axis carries its whole subset in the owner slot. Read back, that subset
+    // belongs to nobody and is deleted with the archive; the axis must not point at it.
+    C2DGraphSubSet subset;
+    subset.SetAxisText("Force|[kN]");
+    C2DAxis axis;
+    axis.SetRange(2, 9);
+    axis.SetOwner(&subset);
+    plat::Archive out;
+    out.WriteObject(&axis);
+    std::unique_ptr<C2DAxis> read;
+    {
+        plat::Archive in(out.TakeBuffer());
+        read = in.ReadObjectOf<C2DAxis>();
+        EXPECT_EQ(in.BytesLeft(), 0u);
+    }
+    EXPECT_EQ(read->GetOwner(), nullptr);
+    EXPECT_EQ(read->GetMax(), 9);
 }

@@ -90,3 +90,53 @@ TEST(DeviceContext, TextExtentGrowsWithTextAndFont)
     dc.SelectFont(font);
     EXPECT_GT(dc.GetTextExtent("ab").height(), shortText.height());
 }
+
+// Tall pattern fills are made in bands; the pixels must be those of one fill by Qt, whatever the
+// shape, the clip or how far the polygon reaches past the device.
+TEST(DeviceContext, TallPatternFillPaintsAsOneFill)
+{
+    const plat::Pattern8x8 bricks{0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08};
+    const COLORREF text = RGB(200, 0, 0);
+    const COLORREF back = RGB(0, 0, 200);
+    struct Case {
+        const char* name;
+        std::vector<QPoint> points;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"narrow column", {{41, 290}, {40, 290}, {40, 3}, {41, 3}}, false},
+        {"zigzag", {{5, 295}, {60, 10}, {90, 280}, {120, 20}, {150, 290}, {70, 150}}, false},
+        {"zigzag clipped", {{5, 295}, {60, 10}, {90, 280}, {120, 20}, {150, 290}, {70, 150}}, true},
+        {"far past the device", {{-900000, 2000000}, {20, -3000000}, {900000, 150}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage expected(160, 300, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QImage actual = expected;
+        const QRect clip(7, 13, 140, 250);
+        {
+            QPainter painter(&expected);
+            if (c.clip)
+                painter.setClipRect(QRectF(clip));
+            QPolygonF polygon;
+            for (const QPoint& p : c.points)
+                polygon << QPointF(p);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QBrush(plat::PatternImage(bricks, text, back)));
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+        }
+        {
+            QPainter painter(&actual);
+            plat::DC dc(painter);
+            if (c.clip)
+                dc.IntersectClipRect(
+                    plat::Rect{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+            dc.SetTextColor(text);
+            dc.SetBkColor(back);
+            dc.FillPolygon(c.points, plat::Brush::FromPattern(bricks));
+        }
+        EXPECT_GT(CountColour(actual, qRgb(200, 0, 0)), 0);
+        EXPECT_TRUE(actual == expected);
+    }
+}

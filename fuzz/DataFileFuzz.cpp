@@ -1,0 +1,78 @@
+// Fuzz target for the readers of the program's XML data files: the material, slab and corrections
+// databases, heat conditions and heat-transfer groups. Each reader that accepts the input writes
+// its record back, so writers meet whatever a reader let through.
+
+#include "conditions/Heat.h"
+#include "conditions/Register.h"
+#include "graph/Register.h"
+#include "materials/Databases.h"
+#include "materials/Register.h"
+#include "model/base/Register.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Xml.h"
+#include "thermal/HtcGroup.h"
+#include "thermal/Register.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+void WriteBack(const CBasicObject& record)
+{
+    plat::xml::Document out;
+    plat::xml::Node root = out.CreateElement(record.GetXmlName().empty() ? "Root" : record.GetXmlName());
+    out.AppendChild(root);
+    record.SaveXml(root);
+    out.SaveToString();
+}
+
+template <class Database>
+void ReadDatabase(const plat::xml::Node& root)
+{
+    Database database;
+    if (database.LoadXml(root))
+        WriteBack(database);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = (RegisterModelBase(), RegisterGraph(), RegisterMaterials(),
+                                    RegisterConditions(), RegisterThermal(), true);
+    (void)registered;
+    static plat::MessageBoxRecorder quiet; // value readers report DOM errors in boxes
+
+    plat::xml::Document document;
+    if (!document.LoadFromMemory(std::string_view(reinterpret_cast<const char*>(data), size)))
+        return 0;
+    try {
+        const plat::xml::Node root = document.DocumentElement();
+        ReadDatabase<CZorSteelDatabase>(root);
+        ReadDatabase<CZorSlabDatabase>(root);
+        ReadDatabase<CZorMetCorrectionsDatabase>(root);
+
+        if (plat::xml::Node heatElement = document.FindFirst("Heat")) {
+            CHeat heat;
+            if (heat.ReadXml(heatElement)) {
+                plat::xml::Document out;
+                plat::xml::Node assembly = out.CreateElement("Assembly");
+                out.AppendChild(assembly);
+                heat.WriteXml(assembly);
+            }
+        }
+
+        CHtcGroupEx group;
+        if (group.ReadXml(root)) {
+            plat::xml::Document out;
+            plat::xml::Node node = out.CreateElement("Group");
+            out.AppendChild(node);
+            group.WriteXml(node);
+        }
+    } catch (const plat::ComError&) {
+        // A reader may leave a DOM failure to its caller; that is a clean refusal.
+    }
+    quiet.Clear();
+    return 0;
+}
