@@ -27,6 +27,17 @@ void WriteBack(const CBasicObject& record)
     out.SaveToString();
 }
 
+// Writes a record that was read into a fresh document under the given root element.
+template <class Record>
+void WriteInto(const char* rootName, const Record& record)
+{
+    plat::xml::Document out;
+    plat::xml::Node root = out.CreateElement(rootName);
+    out.AppendChild(root);
+    record.WriteXml(root);
+    out.SaveToString();
+}
+
 template <class Database>
 void ReadDatabase(const plat::xml::Node& root)
 {
@@ -55,21 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (plat::xml::Node heatElement = document.FindFirst("Heat")) {
             CHeat heat;
-            if (heat.ReadXml(heatElement)) {
-                plat::xml::Document out;
-                plat::xml::Node assembly = out.CreateElement("Assembly");
-                out.AppendChild(assembly);
-                heat.WriteXml(assembly);
-            }
+            if (heat.ReadXml(heatElement))
+                WriteInto("Assembly", heat);
         }
 
         CHtcGroupEx group;
-        if (group.ReadXml(root)) {
-            plat::xml::Document out;
-            plat::xml::Node node = out.CreateElement("Group");
-            out.AppendChild(node);
-            group.WriteXml(node);
-        }
+        if (group.ReadXml(root))
+            WriteInto("Group", group);
     } catch (const plat::ComError&) {
         // A reader may leave a DOM failure to its caller; that is a clean refusal.
     }
