@@ -4,6 +4,7 @@
 #include "conditions/Register.h"
 #include "graph/Register.h"
 #include "materials/Register.h"
+#include "metallurgy/Register.h"
 #include "model/Register.h"
 #include "model/base/Register.h"
 #include "settings/Register.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     RegisterConditions();
     RegisterThermal();
     RegisterModel();
+    RegisterMetallurgy();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

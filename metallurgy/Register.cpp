@@ -1,0 +1,3 @@
+#include "metallurgy/Register.h"
+
+void RegisterMetallurgy() {}
