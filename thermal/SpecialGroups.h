@@ -135,7 +135,8 @@ public:
 
     // alfa = (d2²/d1²)^E1 · K1 · K2 · P^E2 · K3 · V^E3, as the rows (0 °C, alfa) and (1200 °C, alfa)
     // of a cleared table with the water temperature as ambient. False, table untouched, when d1, d2
-    // or P is not above 0 or the powers give no finite coefficient.
+    // or P is not above 0, the powers and factors give no finite coefficient of at least 0, or the
+    // water temperature is not usable (IsUsableTemperature).
     static bool ComputeParametricHtc(const SWaterBoxParametricArgs& args, SHtcTable& table);
 };
 

@@ -173,6 +173,9 @@ TEST(WaterBoxParametricHtcTest, RefusesUnusableInputsWithoutTouchingTheTable)
              a.V = 0;
              a.E3 = -1;
          }},
+        {"negative factor: coefficient below 0", [](SWaterBoxParametricArgs& a) { a.K2 = -1; }},
+        {"water below absolute zero", [](SWaterBoxParametricArgs& a) { a.Tw = -274; }},
+        {"water temperature NaN", [](SWaterBoxParametricArgs& a) { a.Tw = std::nan(""); }},
     };
     for (const auto& c : cases) {
         SWaterBoxParametricArgs args = WorkedExample();
