@@ -168,7 +168,8 @@ public:
     bool WriteXml(const plat::xml::Node& element) const override;
     // The model group's read; a group stored before the cover items existed (schema below 5) gets a
     // default open-cover and closed-cover item as its one collection, else the cover elements are
-    // read and their numbers must match.
+    // read and their numbers must match. The cover items come first, in the order read, and any heat
+    // items an older group held follow them, so that items 0 and 1 are the covers the conveyor uses.
     bool ReadXml(const plat::xml::Node& element) override;
 
     // Always false: the conveyor's tables come from the cover items.
