@@ -1,6 +1,7 @@
 // Fuzz target for the readers of the program's XML data files: the material, slab and corrections
 // databases, heat conditions and heat-transfer groups. Each reader that accepts the input writes
-// its record back, so writers meet whatever a reader let through.
+// its record back, so writers meet whatever a reader let through; a group that reads hands out only
+// tables without NaN or infinity.
 
 #include "conditions/Heat.h"
 #include "conditions/Register.h"
@@ -11,8 +12,12 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Xml.h"
 #include "thermal/HtcGroup.h"
+#include "thermal/HtcItem.h"
 #include "thermal/Register.h"
+#include "thermal/SegmentHtc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -28,8 +33,7 @@ void WriteBack(const CBasicObject& record)
 }
 
 // Writes a record that was read into a fresh document under the given root element.
-template <class Record>
-void WriteInto(const char* rootName, const Record& record)
+template <class Record> void WriteInto(const char* rootName, const Record& record)
 {
     plat::xml::Document out;
     plat::xml::Node root = out.CreateElement(rootName);
@@ -38,8 +42,24 @@ void WriteInto(const char* rootName, const Record& record)
     out.SaveToString();
 }
 
-template <class Database>
-void ReadDatabase(const plat::xml::Node& root)
+// Whatever values a group read, the tables it hands a device hold no NaN or infinity.
+void CheckTables(const CHtcGroupEx& group)
+{
+    const int count = std::min(group.GetCountInCollection(), 4);
+    for (int i = 0; i < count; ++i) {
+        SHtcTable table;
+        double emissivity = 0.0;
+        if (!GetHtcTable(&group, table, emissivity, i))
+            continue;
+        if (!IsUsableHtcTable(table) || !IsUsableEmissivity(emissivity))
+            __builtin_trap();
+        for (double t : {-300.0, 0.0, 850.0, 1e300})
+            if (!std::isfinite(HtcTableCoefficientAt(table, t)))
+                __builtin_trap();
+    }
+}
+
+template <class Database> void ReadDatabase(const plat::xml::Node& root)
 {
     Database database;
     if (database.LoadXml(root))
@@ -71,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         CHtcGroupEx group;
-        if (group.ReadXml(root))
+        if (group.ReadXml(root)) {
             WriteInto("Group", group);
+            CheckTables(group);
+        }
     } catch (const plat::ComError&) {
         // A reader may leave a DOM failure to its caller; that is a clean refusal.
     }

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -34,19 +32,6 @@ int CompareNoCase(const std::string& a, const std::string& b)
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
-}
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error))
-        return true;
-    // Neither exists (any more): compare the normalised absolute forms.
-    const auto normalA = std::filesystem::absolute(a, error).lexically_normal();
-    const auto normalB = std::filesystem::absolute(b, error).lexically_normal();
-    return !error && normalA == normalB;
 }
 
 } // namespace
@@ -161,8 +146,8 @@ bool CZorDatabaseBase::LoadFromFile(const std::string& path)
     }
     // The file is there but was not read completely: whatever this object holds now must never
     // replace it.
-    if (!loaded && CanSaveTo(path))
-        m_failedPaths.push_back(path);
+    if (!loaded)
+        m_loadFailures.Remember(path);
     return loaded;
 }
 
@@ -186,8 +171,7 @@ bool CZorDatabaseBase::SaveToFile(const std::string& path) const
 
 bool CZorDatabaseBase::CanSaveTo(const std::string& path) const
 {
-    return std::none_of(m_failedPaths.begin(), m_failedPaths.end(),
-                        [&](const std::string& failed) { return SamePath(failed, path); });
+    return m_loadFailures.AllowsSaveTo(path);
 }
 
 void CZorDatabaseBase::SortRecords(RecordCompare compare)

@@ -4,6 +4,7 @@
 // create their records; loading, saving and the file format are shared.
 
 #include "model/base/BasicObject.h"
+#include "model/base/LoadFailures.h"
 
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ public:
     // Whether SaveToFile may write to the path: false when a load from this file failed.
     bool CanSaveTo(const std::string& path) const;
     // Whether any LoadFromFile of this object found its file but could not read it completely.
-    bool HasLoadFailure() const { return !m_failedPaths.empty(); }
+    bool HasLoadFailure() const { return m_loadFailures.Any(); }
 
     // Sorts the records in place with the comparison (CompareRecordNames in the dialogs). The order
     // of records that compare equal is not defined.
@@ -92,5 +93,5 @@ public:
     CDbRecordBase* GetRecord(int index) const;
 
 private:
-    std::vector<std::string> m_failedPaths;
+    LoadFailures m_loadFailures;
 };

@@ -6,6 +6,8 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Xml.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr std::string_view kMainNode = "MainNode";
@@ -51,13 +53,9 @@ bool ReadSlabProperties(SDefaultSlabProperties& slab, const plat::xml::Node& nod
     return true;
 }
 
-} // namespace
-
-bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
+// The document's "MainNode" and its slab blocks, read into the structure.
+bool ReadSlabDocument(SDefaultSlabProperties& slab, const std::string& path)
 {
-    if (path.empty() || !FileExists(path))
-        return false;
-    CLocaleGuard guard("English", "English", 0);
     try {
         plat::xml::Document document;
         if (!document.Load(path))
@@ -68,11 +66,11 @@ bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
         const std::optional<std::string> schema = main.Attribute("ObjectSchema");
         if (!schema)
             return false;
-        FileSchema = plat::TextToInt(*schema);
+        slab.FileSchema = plat::TextToInt(*schema);
         for (const plat::xml::Node& child : main.Children()) {
             if (!child.IsElement() || child.Name() != kSlabProperties)
                 continue;
-            if (!ReadSlabProperties(*this, child))
+            if (!ReadSlabProperties(slab, child))
                 return false;
         }
         return true;
@@ -81,8 +79,25 @@ bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
     }
 }
 
+} // namespace
+
+bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
+{
+    if (path.empty() || !FileExists(path))
+        return false;
+    CLocaleGuard guard("English", "English", 0);
+    const bool loaded = ReadSlabDocument(*this, path);
+    if (loaded)
+        m_loadFailures.Forget(path);
+    else
+        m_loadFailures.Remember(path);
+    return loaded;
+}
+
 bool SDefaultSlabProperties::SaveToFile(const std::string& path) const
 {
+    if (!CanSaveTo(path))
+        return false;
     CLocaleGuard guard("English", "English", 0);
     try {
         plat::xml::Document document;
@@ -106,4 +121,14 @@ bool SDefaultSlabProperties::SaveToFile(const std::string& path) const
     } catch (const plat::ComError&) {
         return false;
     }
+}
+
+bool operator==(const SDefaultSlabProperties& a, const SDefaultSlabProperties& b)
+{
+    auto values = [](const SDefaultSlabProperties& slab) {
+        return std::tie(slab.FileSchema, slab.Schema, slab.Area, slab.Density, slab.FinalDensity, slab.Length,
+                        slab.EdgeLength, slab.Diameter, slab.SideLengthA, slab.SideLengthB,
+                        slab.CrossSectionType);
+    };
+    return values(a) == values(b);
 }

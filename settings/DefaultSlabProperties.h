@@ -7,6 +7,8 @@
 // Length, CrossSectionType, Diameter, EdgeLength, SideLengthA, SideLengthB. Older files hold fewer
 // values; the schema of the file decides which are read.
 
+#include "model/base/LoadFailures.h"
+
 #include <string>
 
 struct SDefaultSlabProperties {
@@ -29,10 +31,21 @@ struct SDefaultSlabProperties {
     // schema 0 Density and Length, from 1 also CrossSectionType, Diameter, EdgeLength, from 2 also
     // SideLengthA, SideLengthB, from 3 also FinalDensity. Values stored before the failing step
     // stay; each "SlabProperties" child of "MainNode" is read in turn (the last one wins).
+    // A file that exists but fails to load is remembered (see CanSaveTo); one that loads is
+    // forgotten again.
     bool LoadFromFile(const std::string& path);
-    // Writes the whole file with the schema Schema; false when it cannot be written (the old file
-    // then stays as it was).
+    // Writes the whole file with the schema Schema; false when it cannot be written or CanSaveTo
+    // refuses the path (the old file then stays as it was).
     bool SaveToFile(const std::string& path) const;
+    // Whether SaveToFile may write to the path: false for a file whose load failed, so that the
+    // defaults or the part read never replace a settings file the program could not read. A missing
+    // file is no such failure. Saving elsewhere is allowed.
+    bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
+    bool HasLoadFailure() const { return m_loadFailures.Any(); }
 
-    friend bool operator==(const SDefaultSlabProperties&, const SDefaultSlabProperties&) = default;
+    // Equal when every value above is; remembered load failures are not compared.
+    friend bool operator==(const SDefaultSlabProperties& a, const SDefaultSlabProperties& b);
+
+private:
+    LoadFailures m_loadFailures;
 };

@@ -31,7 +31,8 @@ public:
 
     // The default initial slab from the global settings file.
     bool LoadGlobalSettings();
-    // Writes the default initial slab to the global settings file.
+    // Writes the default initial slab to the global settings file; false, the file untouched, when
+    // it cannot be written or when it failed to load (a damaged file is never replaced).
     bool SaveGlobalSettings() const;
     // Loads the water-box file; when that fails and defaultsOnFailure is set, the four tables are
     // emptied and get the built-in defaults. Returns the load result.

@@ -220,6 +220,8 @@ bool CHtcGroup::SaveAssembly(const std::string& path,
                              const std::function<bool(const plat::xml::Node& assembly)>& fill) const
 {
     const std::string target = path.empty() ? m_name : path;
+    if (!CanSaveTo(target))
+        return false;
     try {
         plat::xml::Document document;
         document.AppendChild(document.CreateProcessingInstruction("xml", "version='1.0'"));
@@ -237,17 +239,21 @@ bool CHtcGroup::LoadAssembly(const std::string& path,
 {
     m_name = path;
     RemoveAll();
+    bool loaded = false;
     try {
         plat::xml::Document document;
-        if (!document.Load(path))
-            return false;
-        const plat::xml::Node assembly = document.FindFirst("Assembly");
-        if (!assembly)
-            return false;
-        return read(assembly);
+        if (document.Load(path)) {
+            const plat::xml::Node assembly = document.FindFirst("Assembly");
+            loaded = assembly && read(assembly);
+        }
     } catch (const plat::ComError&) {
-        return false;
+        loaded = false;
     }
+    if (loaded)
+        m_loadFailures.Forget(path);
+    else
+        m_loadFailures.Remember(path);
+    return loaded;
 }
 
 bool CHtcGroup::WriteHeatItems(const plat::xml::Node& parent) const

@@ -7,6 +7,7 @@
 #include "thermal/HtcItem.h"
 #include "thermal/HtcRecords.h"
 
+#include "model/base/LoadFailures.h"
 #include "platform/core/RuntimeClass.h"
 #include "platform/core/Xml.h"
 
@@ -35,11 +36,14 @@ public:
     virtual std::unique_ptr<CHtcGroup> Clone() const;
     // Opens the group's editor; 1 when the user confirmed, 0 otherwise. The plain group has none.
     virtual int Edit(const std::string& title, QWidget* parent);
-    // Edit with GetTitle, then on confirmation SaveToFile to the group's name.
+    // Edit with GetTitle, then on confirmation SaveToFile to the group's name; 0 when the save
+    // fails or is refused (see CanSaveTo).
     virtual int EditGroupAndSave(QWidget* parent);
     // Writes the group as an "Assembly" document (an empty path means the name); true on success.
+    // Refused (false, the file untouched) for a file whose load failed: see CanSaveTo.
     virtual bool SaveToFile(const std::string& path) const;
-    // Reads the group from an "Assembly" document; the name becomes the path.
+    // Reads the group from an "Assembly" document; the name becomes the path. A file that exists
+    // but is not read completely is remembered, so that the part read never replaces it.
     virtual bool LoadFromFile(const std::string& path);
     // The node form: the group's children written into element / read from it.
     virtual bool WriteXml(const plat::xml::Node& element) const;
@@ -53,6 +57,12 @@ public:
     // Copies counts and schemas and appends clones of the other group's items (items already held
     // stay in front); the name is not copied.
     virtual void Copy(const CHtcGroup& other);
+
+    // Whether SaveToFile may write to the path: false for a file whose LoadFromFile failed, until a
+    // later load of it succeeds. A missing file is no such failure. Save As elsewhere is allowed.
+    bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
+    // Whether a failed load of a file is remembered.
+    bool HasLoadFailure() const { return m_loadFailures.Any(); }
 
     std::string GetName() const { return m_name; }
     // The editor title: the name up to its last "_", after its last "\".
@@ -96,11 +106,13 @@ protected:
     int EditWithDialog(const std::string& title, QWidget* parent);
 
     // Builds an "Assembly" document with the "xml" processing instruction, lets fill write the
-    // root's children and saves it to path (the name when path is empty). COM errors give false.
+    // root's children and saves it to path (the name when path is empty). COM errors give false,
+    // and so does a path that CanSaveTo refuses.
     bool SaveAssembly(const std::string& path,
                       const std::function<bool(const plat::xml::Node& assembly)>& fill) const;
     // Sets the name to the path and RemoveAll, loads the document, finds the first "Assembly"
-    // element anywhere in it and lets read read it. COM errors give false.
+    // element anywhere in it and lets read read it. COM errors give false. A failure remembers the
+    // file (unless it is missing), a success forgets it.
     bool LoadAssembly(const std::string& path,
                       const std::function<bool(const plat::xml::Node& assembly)>& read);
 
@@ -126,6 +138,9 @@ protected:
 
 private:
     static Editor& GroupEditor();
+
+    // Files whose load failed; never copied with the group's values.
+    LoadFailures m_loadFailures;
 };
 
 // The group of a device with heat-transfer templates: heat items stored as "Assembly" documents

@@ -2,6 +2,7 @@
 
 #include "thermal/AirHtc.h"
 #include "thermal/HtcGroup.h"
+#include "thermal/SegmentHtc.h"
 
 #include "conditions/ConditionValue.h"
 #include "conditions/Heat.h"
@@ -155,12 +156,16 @@ bool CHtcGroupHeatItem::FillArguments(CHtcGroupItemArgs& args) const
         return false;
     SHtcTable& table = heatArgs->Table;
 
-    if (!SingleValueOf(m_pHeat->MTEMP, table.ambientTemperature))
+    double medium = 0.0;
+    if (!SingleValueOf(m_pHeat->MTEMP, medium) || !IsUsableTemperature(medium))
         return false;
+    table.ambientTemperature = medium;
 
     const SConditionValue& alpha = m_pHeat->ALPHA;
     switch (alpha.DependencyCode) {
     case ConditionSpace::DEPENDENCY_CONSTANT:
+        if (!IsUsableCoefficient(alpha.Value))
+            return false;
         table.count = 2;
         table.T[0] = 0.0;
         table.alfa[0] = alpha.Value;
@@ -173,6 +178,10 @@ bool CHtcGroupHeatItem::FillArguments(CHtcGroupItemArgs& args) const
         const std::size_t n = alpha.T.size();
         if (n > static_cast<std::size_t>(kHtcTableRows) || alpha.Y.size() != n)
             return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!IsUsableTemperature(alpha.T[i]) || !IsUsableCoefficient(alpha.Y[i]))
+                return false;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             table.T[i] = alpha.T[i];
             table.alfa[i] = alpha.Y[i];
@@ -187,12 +196,20 @@ bool CHtcGroupHeatItem::FillArguments(CHtcGroupItemArgs& args) const
 
 bool CHtcGroupHeatItem::GetEmissivity(double& emissivity) const
 {
-    return m_pHeat && SingleValueOf(m_pHeat->EMISS, emissivity);
+    double value = 0.0;
+    if (!m_pHeat || !SingleValueOf(m_pHeat->EMISS, value) || !IsUsableEmissivity(value))
+        return false;
+    emissivity = value;
+    return true;
 }
 
-double CHtcGroupHeatItem::GetMediumTemperature() const
+bool CHtcGroupHeatItem::GetMediumTemperature(double& temperature) const
 {
-    return m_pHeat ? m_pHeat->MTEMP.Value : 0.0;
+    double value = 0.0;
+    if (!m_pHeat || !SingleValueOf(m_pHeat->MTEMP, value) || !IsUsableTemperature(value))
+        return false;
+    temperature = value;
+    return true;
 }
 
 bool CHtcGroupHeatItem::ReadXml(const plat::xml::Node& node)
@@ -250,6 +267,8 @@ const plat::RuntimeClass* CHtcGroupStelmorBaseItem::Class()
 
 bool CHtcGroupStelmorBaseItem::GetEmissivity(double& emissivity) const
 {
+    if (!IsUsableEmissivity(Emissivity))
+        return false;
     emissivity = Emissivity;
     return true;
 }
@@ -327,6 +346,8 @@ bool CHtcGroupStelmorBaseItem::FillCoverRows(SHtcTable& table,
                                              const std::function<double(double)>& convective, double packing,
                                              double radiation) const
 {
+    if (!IsUsableTemperature(AirTemperature) || !IsUsableEmissivity(Emissivity))
+        return false;
     const double t0 = AirTemperature;
     // The rows after the first lie on the 50 °C grid that ends at 1200 °C.
     const double grid =
@@ -341,6 +362,9 @@ bool CHtcGroupStelmorBaseItem::FillCoverRows(SHtcTable& table,
         if (!(hc > 0.0))
             return false;
         const double hr = RadiationHtcAir(t, AirTemperature, Emissivity) * packing * radiation;
+        // Correction factors from the settings can still make a row unusable.
+        if (!IsUsableCoefficient(hc + hr))
+            return false;
         table.T[rows] = t;
         table.alfa[rows] = hc + hr;
         ++rows;
@@ -395,8 +419,11 @@ bool CHtcGroupStelmorClosedCoverItem::FillArguments(CHtcGroupItemArgs& args) con
     if (!ComputePackingFactor(*closed, closed->KpSC, packing))
         return false;
 
-    closed->Table.ambientTemperature =
+    const double ambient =
         UseAirTable != 0 ? GetAirTemperatureAt(closed->SurfaceTemperature) : AirTemperature;
+    if (!IsUsableTemperature(ambient))
+        return false;
+    closed->Table.ambientTemperature = ambient;
     const double diameter = closed->WireDiameter;
     const double natural = closed->NaturalConvection;
     // The coefficients use the item's air temperature even when the ambient comes from the table.

@@ -77,9 +77,12 @@ public:
     int Edit(QWidget* parent) override;
     // Ambient temperature from the medium temperature, rows from the coefficient: a constant c
     // gives (0, c) and (1500, c), a point table its points. False for another kind of coefficient,
-    // for a table of more rows than SHtcTable holds, and without a condition.
+    // for a table of more rows than SHtcTable holds, and without a condition; false too for a
+    // medium temperature, row temperature or coefficient that is not usable (IsUsableTemperature,
+    // IsUsableCoefficient): a damaged file fails the calculation instead of feeding it.
     bool FillArguments(CHtcGroupItemArgs& args) const override;
-    // The constant emissivity of the condition; false without a condition.
+    // The constant emissivity of the condition; false, value untouched, without a condition, for a
+    // tabulated emissivity and for one outside 0 … 1.
     bool GetEmissivity(double& emissivity) const override;
     // Reads a "Heat" element into the held condition; false when it does not read or the item
     // holds no condition (the held condition then stays as it was).
@@ -89,8 +92,10 @@ public:
     bool IsEqual(const CHtcGroupItem& other) const override;
     void Copy(const CHtcGroupItem& other) override;
 
-    // The constant medium temperature of the condition (°C); 0 without a condition.
-    double GetMediumTemperature() const;
+    // The constant medium temperature of the condition (°C), as the ambient temperature of the
+    // item's table. False, value untouched, when it is not available: without a condition, for a
+    // tabulated medium temperature (as FillArguments refuses it) and for one that is not usable.
+    bool GetMediumTemperature(double& temperature) const;
 
     // The held condition; null when the item holds none.
     CHeat* GetHeat() { return m_pHeat.get(); }
@@ -125,7 +130,7 @@ public:
     void SetDescription(const std::string& text) override { Description = text; }
     // Does nothing: the cover items carry fixed names.
     void SetName(const std::string&) override {}
-    // Emissivity; always true.
+    // Emissivity; false, value untouched, for one outside 0 … 1.
     bool GetEmissivity(double& emissivity) const override;
     // "ObjectSchema" (optional), then "AirTemperature", "Emissivity" and "Description", which must
     // all be present before any field is set.
@@ -155,6 +160,7 @@ protected:
 
     // The rows of a cover table from AirTemperature to 1200 °C with their coefficients:
     // convective(t) must be above 0, the radiation part is multiplied by packing · radiation.
+    // False for an unusable air temperature or emissivity, or a row coefficient that is not usable.
     bool FillCoverRows(SHtcTable& table, const std::function<double(double)>& convective, double packing,
                        double radiation) const;
 };
@@ -177,7 +183,8 @@ public:
     // The closed-cover dialog (registered in HtcItemEditors); the item is restored unless it ends
     // with kHtcItemEditOk. kHtcItemEditCancel without a dialog.
     int Edit(QWidget* parent) override;
-    // Needs CHtcGroupStelmorClosedCoversArgs.
+    // Needs CHtcGroupStelmorClosedCoversArgs; false too for an ambient temperature (from the air
+    // table or AirTemperature) that is not usable.
     bool FillArguments(CHtcGroupItemArgs& args) const override;
     bool ReadXml(const plat::xml::Node& node) override;
     bool WriteXml(const plat::xml::Node& node) const override;

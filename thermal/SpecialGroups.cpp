@@ -1,5 +1,7 @@
 #include "thermal/SpecialGroups.h"
 
+#include "thermal/SegmentHtc.h"
+
 #include "model/base/XmlHelpers.h"
 
 #include <cmath>
@@ -243,8 +245,9 @@ bool CHtcGroupWaterBox::ComputeParametricHtc(const SWaterBoxParametricArgs& args
     const double alfa = std::pow(FF, args.E1) * args.K1 * args.K2 * std::pow(args.P, args.E2) * args.K3 *
                         std::pow(args.V, args.E3);
     // A negative base with a fractional exponent, or a zero base with a negative one, gives no
-    // usable coefficient; the solver must never see it.
-    if (!std::isfinite(alfa))
+    // usable coefficient, nor does a negative factor; the solver must never see it, nor a water
+    // temperature that is none.
+    if (!IsUsableCoefficient(alfa) || !IsUsableTemperature(args.Tw))
         return false;
 
     table = SHtcTable{};

@@ -135,7 +135,8 @@ public:
 
     // alfa = (d2²/d1²)^E1 · K1 · K2 · P^E2 · K3 · V^E3, as the rows (0 °C, alfa) and (1200 °C, alfa)
     // of a cleared table with the water temperature as ambient. False, table untouched, when d1, d2
-    // or P is not above 0 or the powers give no finite coefficient.
+    // or P is not above 0, the powers and factors give no finite coefficient of at least 0, or the
+    // water temperature is not usable (IsUsableTemperature).
     static bool ComputeParametricHtc(const SWaterBoxParametricArgs& args, SHtcTable& table);
 };
 
@@ -167,7 +168,8 @@ public:
     bool WriteXml(const plat::xml::Node& element) const override;
     // The model group's read; a group stored before the cover items existed (schema below 5) gets a
     // default open-cover and closed-cover item as its one collection, else the cover elements are
-    // read and their numbers must match.
+    // read and their numbers must match. The cover items come first, in the order read, and any heat
+    // items an older group held follow them, so that items 0 and 1 are the covers the conveyor uses.
     bool ReadXml(const plat::xml::Node& element) override;
 
     // Always false: the conveyor's tables come from the cover items.

@@ -4,6 +4,8 @@
 #include "platform/core/ComError.h"
 #include "platform/core/LocaleGuard.h"
 
+#include <algorithm>
+
 namespace {
 
 // The schema written since the cover items exist; groups stored before it held heat items only.
@@ -79,19 +81,26 @@ bool CHtcGroupStelmor::ReadXml(const plat::xml::Node& element)
 {
     if (!CHtcGroupModel::ReadXml(element))
         return false;
+    bool read = true;
     if (m_storedSchema < kStelmorSchema) {
         // Stored before the cover items existed: the defaults form the one collection.
         AddItem(std::make_unique<CHtcGroupStelmorOpenCoverItem>());
         AddItem(std::make_unique<CHtcGroupStelmorClosedCoverItem>());
         CountInCollection = 2;
         ActiveCollection = 0;
-        return true;
+    } else {
+        try {
+            read = ReadCoverItems(element);
+        } catch (const plat::ComError&) {
+            read = false;
+        }
     }
-    try {
-        return ReadCoverItems(element);
-    } catch (const plat::ComError&) {
-        return false;
-    }
+    // The model read appends the heat items an older group held before the covers; the conveyor
+    // asks for items 0 (open) and 1 (closed), so the covers go first and the heat items follow.
+    std::stable_partition(m_items.begin(), m_items.end(), [](const std::unique_ptr<CHtcGroupItem>& item) {
+        return plat::DynamicDowncast<CHtcGroupStelmorBaseItem>(item.get()) != nullptr;
+    });
+    return read;
 }
 
 bool CHtcGroupStelmor::ComputeHtcTable(int, SHtcTable&) const

@@ -45,7 +45,6 @@ struct SGrade {
 
 const double kHotDensity = 7650;
 const double kFinalDensity = 7850;
-const double kStainlessFinalDensity = 7900;
 
 const SGrade kGrades[] = {
     {"SAE 1006",
@@ -237,10 +236,6 @@ const SGrade kGrades[] = {
       {"Ni", 0.05},
       {"Al", 0.025},
       {"N", 0.006}}},
-    {"X5CrNi18-10",
-     "EN 10088-3 X5CrNi18-10 (1.4301), AISI 304: austenitic stainless steel",
-     303,
-     {{"C", 0.035}, {"Mn", 1.00}, {"Si", 0.50}, {"Cr", 18.5}, {"Ni", 9.25}, {"Al", 0.01}, {"N", 0.015}}},
 };
 
 CSteelDbRecord MakeGrade(const SGrade& grade)
@@ -250,7 +245,7 @@ CSteelDbRecord MakeGrade(const SGrade& grade)
     record.Description = grade.description;
     record.SkupinaOceli = grade.type;
     record.Density = kHotDensity;
-    record.FinalDensity = grade.type == 303 ? kStainlessFinalDensity : kFinalDensity;
+    record.FinalDensity = kFinalDensity;
     record.Chemistry.RemoveAll();
     record.Chemistry.SetDefaultsForType(grade.type);
     record.Chemistry.ResetValuesBelowLower();
@@ -428,15 +423,13 @@ TEST(Databases, ShippedMaterialsLoadAndAreWhatTheProgramWrites)
         const auto* record = plat::DynamicDowncast<CSteelDbRecord>(shipped.GetAt(i));
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(record->IsEqual(*expected.GetAt(i))) << record->Name;
-        // Every grade is acceptable to the material dialog: inside its type's ranges, and with a
-        // transformation model for the carbon and low-alloy steels.
+        // Every grade is one the program can calculate, so the material dialog accepts it: inside
+        // its type's ranges and with a metallurgical model for its type.
         const auto* outside = record->Chemistry.FindOutOfRangeItem();
         EXPECT_EQ(outside, nullptr) << record->Name << " " << (outside ? outside->Symbol : "");
         std::string typeName;
         EXPECT_TRUE(LoadSteelTypeName(record->SkupinaOceli, typeName)) << record->Name;
-        if (record->GetMaterialClass() == 100) {
-            EXPECT_NE(record->GetMetallurgicalModelType(), -1) << record->Name;
-        }
+        EXPECT_NE(record->GetMetallurgicalModelType(), -1) << record->Name;
     }
     EXPECT_EQ(ReadBytes(path), WrittenBytes(expected));
 }

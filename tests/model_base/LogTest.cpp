@@ -1,5 +1,6 @@
 #include "model/base/Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,17 +57,35 @@ TEST(Log, LoggersAreNamedAndOwnTheirHandlers)
     EXPECT_EQ(deleted, 2);
 }
 
+// The start-up set-up adds the file handler and disables it at once; a rolling-mill step switches
+// it on and off around a sub-calculation. None of this writes anything into the handler's folder,
+// while the same handler, asked to write, does create its file there: the empty folder is an
+// observation, not a folder nothing could have been written to.
+TEST(Log, StartUpSetUpWritesNothingWhereItsHandlerWould)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zorTemp.txt");
+    auto handler = std::make_unique<Log::FileBasicHandler>(path.toStdString(),
+                                                           std::make_unique<Log::SimpleTextFormatter>());
+    Log::FileBasicHandler* installed = handler.get();
+    Log::Logger& logger = Log::GetLogger("zorTemp-test");
+    logger.AddHandler("zor", std::move(handler));
+    logger.SetEnabled(false);
+    EXPECT_FALSE(installed->IsEnabled());
+    logger.SetEnabled(true);
+    logger.SetEnabled(false);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "no file, no header, nothing at all";
+
+    ASSERT_TRUE(installed->Write("written"));
+    EXPECT_EQ(ReadFile(path), "written");
+    logger.RemoveHandler("zor");
+}
+
 TEST(Log, FileHandlerAppendsTextUnchanged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("zorTemp.txt");
     Log::FileBasicHandler handler(path.toStdString(), std::make_unique<Log::SimpleTextFormatter>());
-    // The start-up set-up: a disabled handler never creates its file.
-    Log::Logger& logger = Log::GetLogger("zorTemp-test");
-    logger.AddHandler("zor", std::make_unique<Log::FileBasicHandler>(
-                                 path.toStdString(), std::make_unique<Log::SimpleTextFormatter>()));
-    logger.SetEnabled(false);
-    EXPECT_FALSE(QFile::exists(path));
 
     const Log::SimpleTextFormatter& formatter =
         *static_cast<Log::SimpleTextFormatter*>(handler.GetFormatter());

@@ -137,8 +137,43 @@ TEST_F(DefaultSlabPropertiesTest, RefusedFiles)
             WriteTextFile(path, c.text);
         SDefaultSlabProperties slab;
         EXPECT_FALSE(slab.LoadFromFile(path));
+        // A file that is there but could not be read is never replaced by the defaults; a missing
+        // one is created by the save.
+        const bool missing = c.text == nullptr;
+        EXPECT_EQ(slab.HasLoadFailure(), !missing);
+        EXPECT_EQ(slab.CanSaveTo(path), missing);
+        EXPECT_EQ(slab.SaveToFile(path), missing);
+        if (c.text)
+            EXPECT_EQ(ReadTextFile(path), c.text);
     }
     EXPECT_FALSE(SDefaultSlabProperties().LoadFromFile(""));
+}
+
+TEST_F(DefaultSlabPropertiesTest, PartlyReadFileIsNeverSavedBackOverItself)
+{
+    const std::string path = WriteSlabFile("3", "<Density>7000</Density><Length>3</Length>");
+    const std::string text = ReadTextFile(path);
+    SDefaultSlabProperties slab;
+    EXPECT_FALSE(slab.LoadFromFile(path));
+    slab.Length = 42;
+    EXPECT_FALSE(slab.SaveToFile(path));
+    EXPECT_FALSE(slab.SaveToFile(m_dir.path().toStdString() + "/./ZorIniFile.xml"));
+    EXPECT_EQ(ReadTextFile(path), text);
+    // Save As elsewhere is allowed.
+    EXPECT_TRUE(slab.SaveToFile(Path("Copy.xml")));
+
+    // Once the file reads completely it may be written again.
+    ASSERT_TRUE(SDefaultSlabProperties().SaveToFile(Path("Good.xml")));
+    WriteTextFile(path, ReadTextFile(Path("Good.xml")));
+    ASSERT_TRUE(slab.LoadFromFile(path));
+    EXPECT_FALSE(slab.HasLoadFailure());
+    EXPECT_TRUE(slab.SaveToFile(path));
+    // Where loads failed is no value of the slab.
+    SDefaultSlabProperties failed;
+    EXPECT_FALSE(failed.LoadFromFile(WriteSlabFile("0", "")));
+    SDefaultSlabProperties expected;
+    expected.FileSchema = 0;
+    EXPECT_EQ(failed, expected);
 }
 
 TEST_F(DefaultSlabPropertiesTest, MainNodeIsFoundAnywhereAndEveryBlockIsRead)

@@ -108,6 +108,18 @@ TEST_F(ZorSettingsTest, GlobalSettingsAreSavedWhereTheyAreLoadedFrom)
     EXPECT_EQ(reread.GetDefaultSlabProperties().FileSchema, 3);
 }
 
+TEST_F(ZorSettingsTest, DamagedGlobalSettingsFileIsNotOverwritten)
+{
+    const std::string damaged = "<Object><MainNode ObjectSchema=\"3\"><SlabProperties><Density>7000"
+                                "</Density><Length>3</Length></SlabProperties></MainNode></Object>";
+    WriteTextFile(DatabaseFile("ZorIniFile.xml"), damaged);
+    CZorSettings settings;
+    settings.Load(ProgramFolder());
+    settings.GetDefaultSlabProperties().Length = 42.0;
+    EXPECT_FALSE(settings.SaveGlobalSettings());
+    EXPECT_EQ(settings_test::ReadTextFile(DatabaseFile("ZorIniFile.xml")), damaged);
+}
+
 TEST_F(ZorSettingsTest, ShippedSettingsFilesLoadAndHoldTheBuiltInDefaults)
 {
     SetValue("WORKING_DIRECTORY", ShippedWorkingFolder());

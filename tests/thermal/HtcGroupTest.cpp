@@ -1,4 +1,5 @@
 #include "thermal/HtcGroup.h"
+#include "thermal/SpecialGroups.h"
 
 #include "conditions/Heat.h"
 #include "model/base/XmlHelpers.h"
@@ -371,6 +372,7 @@ TEST_F(HtcGroupTest, UnreadableFilesFailTheLoad)
     EXPECT_EQ(missing, group.GetName());
     EXPECT_EQ(0, group.GetItemCount()) << "the items held before are gone";
     EXPECT_EQ(2, group.GetCountInCollection());
+    EXPECT_TRUE(group.CanSaveTo(missing)) << "a missing file is no damaged one: saving creates it";
 
     const std::string noAssembly = PathOf("other.htc");
     {
@@ -392,6 +394,67 @@ TEST_F(HtcGroupTest, UnreadableFilesFailTheLoad)
     EXPECT_FALSE(group.LoadFromFile(badHeat));
     EXPECT_EQ(2, group.GetItemCount()) << "the failing item stays appended, nothing after it is read";
     EXPECT_EQ("good", NameOf(group.GetItem(0)));
+}
+
+// A group that could not read its file holds only part of it: saving that over the file would lose
+// the rest, so the group refuses to write there until it has read the file completely.
+TEST_F(HtcGroupTest, GroupWhoseLoadFailedNeverSavesOverItsFile)
+{
+    const std::string path = PathOf("Furnace_WIRE.htc");
+    ASSERT_TRUE(MakeGroup(3, 3, 0).SaveToFile(path));
+    const std::string good = ReadFile(path);
+    // The second template's coefficient gets a dependency code no reader knows.
+    std::string damaged = good;
+    const std::size_t second = damaged.find("Name=\"1\"");
+    ASSERT_NE(std::string::npos, second);
+    const std::size_t code = damaged.find("DependencyCode=\"0\"", second);
+    ASSERT_NE(std::string::npos, code);
+    damaged.replace(code, 18, "DependencyCode=\"7\"");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << damaged;
+    }
+
+    CHtcGroupEx group;
+    EXPECT_FALSE(group.LoadFromFile(path));
+    EXPECT_EQ("0  ", ItemNames(group)) << "the damaged template stays appended blank, the third is not read";
+    EXPECT_TRUE(group.HasLoadFailure());
+    EXPECT_FALSE(group.CanSaveTo(path));
+
+    CHtcGroup::SetEditor([](CHtcGroup&, const std::string&, QWidget*) { return 1; });
+    EXPECT_EQ(0, group.EditGroupAndSave(nullptr));
+    EXPECT_FALSE(group.SaveToFile(""));
+    EXPECT_FALSE(group.SaveToFile(path));
+    EXPECT_FALSE(group.SaveToFile(m_dir.path().toStdString() + "/./Furnace_WIRE.htc"));
+    EXPECT_EQ(damaged, ReadFile(path)) << "the file on disk is untouched";
+
+    // Save As elsewhere is allowed.
+    const std::string other = PathOf("Copy_WIRE.htc");
+    EXPECT_TRUE(group.CanSaveTo(other));
+    EXPECT_TRUE(group.SaveToFile(other));
+
+    // Once the repaired file has been read completely, the group may write it again.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << good;
+    }
+    ASSERT_TRUE(group.LoadFromFile(path));
+    EXPECT_FALSE(group.HasLoadFailure());
+    EXPECT_EQ(1, group.EditGroupAndSave(nullptr));
+
+    // A roller-conveyor group with unequal covers is refused the same way.
+    const std::string conveyor = PathOf("Stelmor_WIRE.htc");
+    const std::string covers = "<?xml version='1.0'?>\r\n<Assembly><OpenCover/><ObjectSchema>5</ObjectSchema>"
+                               "<CountInCollection>2</CountInCollection><ActiveCollection>0"
+                               "</ActiveCollection></Assembly>";
+    {
+        std::ofstream out(conveyor, std::ios::binary);
+        out << covers;
+    }
+    CHtcGroupStelmor stelmor;
+    EXPECT_FALSE(stelmor.LoadFromFile(conveyor));
+    EXPECT_FALSE(stelmor.SaveToFile(""));
+    EXPECT_EQ(covers, ReadFile(conveyor));
 }
 
 TEST_F(HtcGroupTest, ItemThatFailsToWriteFailsTheSave)

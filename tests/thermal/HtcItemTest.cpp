@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -134,7 +135,9 @@ TEST_F(HtcItemTest, HeatItemEmissivityIsTheConstantOfTheCondition)
     double emissivity = -1;
     ASSERT_TRUE(item.GetEmissivity(emissivity));
     EXPECT_EQ(0.65, emissivity);
-    EXPECT_EQ(30.0, item.GetMediumTemperature());
+    double medium = 0;
+    ASSERT_TRUE(item.GetMediumTemperature(medium));
+    EXPECT_EQ(30.0, medium);
 
     item.GetHeat()->EMISS.SetTable({0, 1000}, {0.6, 0.9});
     emissivity = -1;
@@ -144,6 +147,69 @@ TEST_F(HtcItemTest, HeatItemEmissivityIsTheConstantOfTheCondition)
     item.SetHeat(nullptr);
     EXPECT_FALSE(item.GetEmissivity(emissivity));
     EXPECT_EQ(-1.0, emissivity);
+}
+
+// Values that no heat-transfer table can hold, whether typed or read from a damaged file, fail the
+// table, the emissivity or the medium temperature instead of reaching the solver.
+TEST_F(HtcItemTest, HeatItemRefusesValuesNoTableCanHold)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(CHeat&)> change;
+        bool table, emissivity, medium;
+    } const cases[] = {
+        {"usable values", [](CHeat&) {}, true, true, true},
+        {"coefficient below 0", [](CHeat& h) { h.ALPHA.SetConstant(-1); }, false, true, true},
+        {"coefficient 0", [](CHeat& h) { h.ALPHA.SetConstant(0); }, true, true, true},
+        {"coefficient not a number", [&](CHeat& h) { h.ALPHA.SetConstant(nan); }, false, true, true},
+        {"table point below 0",
+         [](CHeat& h) {
+             h.ALPHA.SetTable({0, 1000}, {100, -5});
+         },
+         false, true, true},
+        {"table point infinite",
+         [&](CHeat& h) {
+             h.ALPHA.SetTable({0, 1000}, {100, inf});
+         },
+         false, true, true},
+        {"table temperature below absolute zero",
+         [](CHeat& h) {
+             h.ALPHA.SetTable({-300, 1000}, {100, 100});
+         },
+         false, true, true},
+        {"medium at absolute zero", [](CHeat& h) { h.MTEMP.SetConstant(-273.15); }, true, true, true},
+        {"medium below absolute zero", [](CHeat& h) { h.MTEMP.SetConstant(-273.16); }, false, true, false},
+        {"medium infinite", [&](CHeat& h) { h.MTEMP.SetConstant(-inf); }, false, true, false},
+        {"medium tabulated",
+         [](CHeat& h) {
+             h.MTEMP.SetTable({0, 100}, {20, 30});
+         },
+         false, true, false},
+        {"emissivity 1", [](CHeat& h) { h.EMISS.SetConstant(1); }, true, true, true},
+        {"emissivity above 1", [](CHeat& h) { h.EMISS.SetConstant(1.01); }, true, false, true},
+        {"emissivity below 0", [](CHeat& h) { h.EMISS.SetConstant(-0.01); }, true, false, true},
+        {"emissivity not a number", [&](CHeat& h) { h.EMISS.SetConstant(nan); }, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHtcGroupHeatItem item;
+        *item.GetHeat() = MakeHeat(350, 40, 0.7);
+        c.change(*item.GetHeat());
+        CHtcGroupHeatItemArgs args;
+        EXPECT_EQ(c.table, item.FillArguments(args));
+        double emissivity = -1;
+        EXPECT_EQ(c.emissivity, item.GetEmissivity(emissivity));
+        EXPECT_EQ(c.emissivity, emissivity != -1.0) << "refused: the value stays untouched";
+        double medium = -1;
+        EXPECT_EQ(c.medium, item.GetMediumTemperature(medium));
+        EXPECT_EQ(c.medium, medium != -1.0);
+    }
+    CHtcGroupHeatItem empty;
+    empty.SetHeat(nullptr);
+    double medium = -1;
+    EXPECT_FALSE(empty.GetMediumTemperature(medium));
 }
 
 TEST_F(HtcItemTest, HeatItemStoresItsConditionAsHeatElement)
@@ -376,6 +442,56 @@ TEST_F(HtcItemTest, OpenCoverChoosesConvectionAndPackingByTheAirSpeed)
     CHtcGroupStelmorOpenCoverItem item;
     CHtcGroupStelmorClosedCoversArgs wrongKind = ConveyorArgs<CHtcGroupStelmorClosedCoversArgs>();
     EXPECT_FALSE(item.FillArguments(wrongKind));
+}
+
+TEST_F(HtcItemTest, CoverItemsRefuseUnusableAirTemperaturesAndEmissivities)
+{
+    struct Case {
+        const char* what;
+        double air, emissivity, tableAir;
+        bool ok;
+    } const cases[] = {
+        {"usable values", 20, 0.8, 40, true},
+        {"emissivity 1", 20, 1.0, 40, true},
+        {"emissivity above 1", 20, 1.5, 40, false},
+        {"emissivity below 0", 20, -0.2, 40, false},
+        {"air below absolute zero", -300, 0.8, 40, false},
+        {"air of the closed-cover table below absolute zero", 20, 0.8, -500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHtcGroupStelmorClosedCoverItem closed;
+        closed.AirTemperature = c.air;
+        closed.Emissivity = c.emissivity;
+        closed.UseAirTable = 1;
+        closed.SetAirSurfaceTemperItems({{0, c.tableAir}, {1000, c.tableAir}});
+        auto closedArgs = ConveyorArgs<CHtcGroupStelmorClosedCoversArgs>();
+        closedArgs.KpSC = 1.0;
+        closedArgs.SurfaceTemperature = 600;
+        EXPECT_EQ(c.ok, closed.FillArguments(closedArgs));
+
+        CHtcGroupStelmorOpenCoverItem open;
+        open.AirTemperature = c.air;
+        open.Emissivity = c.emissivity;
+        auto openArgs = ConveyorArgs<CHtcGroupStelmorOpenedCoversArgs>();
+        openArgs.FanIntensity = 50;
+        openArgs.ForceConvection = 1.0;
+        openArgs.KpFC = 1.0;
+        EXPECT_EQ(c.ok || c.tableAir < 0, open.FillArguments(openArgs)) << "the open cover has no air table";
+
+        double emissivity = -1;
+        const bool usableEmissivity = c.emissivity >= 0 && c.emissivity <= 1;
+        EXPECT_EQ(usableEmissivity, open.GetEmissivity(emissivity));
+        EXPECT_EQ(usableEmissivity ? c.emissivity : -1.0, emissivity);
+    }
+
+    // A correction factor that turns the radiation negative gives rows below 0: refused.
+    CHtcGroupStelmorClosedCoverItem closed;
+    closed.Emissivity = 1.0;
+    auto args = ConveyorArgs<CHtcGroupStelmorClosedCoversArgs>();
+    args.KpSC = 1.0;
+    args.Radiation = -1000;
+    EXPECT_FALSE(closed.FillArguments(args));
 }
 
 TEST_F(HtcItemTest, CoverTableLookupsClampAndInterpolate)

@@ -156,6 +156,49 @@ TEST_F(SegmentHtcGroupTest, DeviceEntryFoldsRadiationIntoTheItemsTable)
     EXPECT_EQ(100.0, table.alfa[1]);
 }
 
+// Templates read from a damaged heat-transfer file: the device gets no table rather than one with
+// a NaN or an infinity in it.
+TEST_F(SegmentHtcGroupTest, DeviceEntryFailsForDamagedValuesOfAFile)
+{
+    struct Case {
+        const char* what;
+        const char* alpha;
+        const char* medium;
+        const char* emissivity;
+        bool ok;
+    } const cases[] = {
+        {"usable values", "100", "30", "0.8", true},
+        {"coefficient below 0", "-100", "30", "0.8", false},
+        {"medium below absolute zero", "100", "-300", "0.8", false},
+        {"emissivity above 1", "100", "30", "1.5", false},
+        // Read as the largest double: finite, but its radiation is not.
+        {"medium temperature 1e999", "100", "1e999", "0.8", false},
+        // The largest double stays finite with its radiation folded in; no upper bound is set.
+        {"coefficient 1e999", "1e999", "30", "0.8", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            std::string("<Assembly><Heat Model=\"-1\" Order=\"-1\" Description=\"\" "
+                        "Name=\"\" MarkColor=\"0x0\">") +
+            "<Value Name=\"ALPHA\" Description=\"\" DependencyCode=\"0\">" + c.alpha +
+            "</Value><Value Name=\"MTEMP\" Description=\"\" DependencyCode=\"0\">" + c.medium +
+            "</Value><Value Name=\"EMISS\" Description=\"\" DependencyCode=\"0\">" + c.emissivity +
+            "</Value></Heat><ObjectSchema>1</ObjectSchema>" +
+            "<CountInCollection>1</CountInCollection><ActiveCollection>0</ActiveCollection>" + "</Assembly>";
+        plat::xml::Document document;
+        ASSERT_TRUE(document.LoadFromMemory(text));
+        CHtcGroupEx device;
+        ASSERT_TRUE(device.ReadXml(document.DocumentElement())) << "the file reads; the values fail later";
+        SHtcTable table = Sentinel();
+        double emissivity = -1;
+        EXPECT_EQ(c.ok, GetHtcTable(&device, table, emissivity, 0));
+        for (int i = 0; i < table.count; ++i) {
+            EXPECT_TRUE(std::isfinite(table.T[i]) && std::isfinite(table.alfa[i])) << i;
+        }
+    }
+}
+
 TEST_F(SegmentHtcGroupTest, PointTableCoefficientGainsRadiationAtItsOwnTemperatures)
 {
     // 25 rows from 0 to 1200 °C: a = 21 < 25, so the temperatures stay.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,14 @@ TEST(SegmentHtcTest, TableCoefficientClampsAndInterpolates)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(c.expected, HtcTableCoefficientAt(table, c.t)) << c.t;
     EXPECT_EQ(0.0, HtcTableCoefficientAt(SHtcTable{}, 500));
+
+    // A coefficient of "1e999" in a file reads as the largest double: interpolating towards it
+    // stays finite, between the two rows.
+    const double huge = std::numeric_limits<double>::max();
+    const SHtcTable steep = MakeTable(20, {{0, 0}, {1000, huge}, {1000, huge}, {2000, 0}});
+    EXPECT_DOUBLE_EQ(huge / 2, HtcTableCoefficientAt(steep, 500));
+    EXPECT_DOUBLE_EQ(huge, HtcTableCoefficientAt(steep, 1000));
+    EXPECT_DOUBLE_EQ(huge / 2, HtcTableCoefficientAt(steep, 1500));
 }
 
 TEST(SegmentHtcTest, RadiationHtcAddsTheRadiativePartExceptAtTheAmbientTemperature)
@@ -150,14 +160,34 @@ TEST(SegmentHtcTest, TablesLeftAloneOrRefused)
              return t;
          }(),
          0.8, false},
+        {"negative count",
+         [] {
+             SHtcTable t = MakeTable(30, {{0, 100}});
+             t.count = -1;
+             return t;
+         }(),
+         0.8, false},
+        {"emissivity above 1", convective, 1.2, false},
+        {"emissivity below 0", convective, -0.5, false},
+        {"emissivity not a number", convective, std::nan(""), false},
+        {"coefficient below 0", MakeTable(30, {{0, -100}, {1500, 100}}), 0.8, false},
+        {"coefficient not a number", MakeTable(30, {{0, std::nan("")}, {1500, 100}}), 0.8, false},
+        {"ambient below absolute zero", MakeTable(-300, {{0, 100}, {1500, 100}}), 0.8, false},
+        {"row below absolute zero", MakeTable(30, {{-300, 100}, {1500, 100}}), 0.8, false},
+        {"unusable table without radiation", MakeTable(30, {{0, -100}}), 0.0, false},
+        // "1e999" in a file reads as the largest double: its radiation has no finite coefficient.
+        {"medium temperature of 1e999",
+         MakeTable(std::numeric_limits<double>::max(), {{0, 100}, {1500, 100}}), 0.8, false},
+        {"row temperature of 1e999", MakeTable(30, {{std::numeric_limits<double>::max(), 100}}), 0.8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SHtcTable table = c.table;
         EXPECT_EQ(c.result, AddRadiationToHtcTable(table, c.emissivity));
         EXPECT_EQ(c.table.count, table.count);
-        EXPECT_EQ(c.table.T, table.T);
-        EXPECT_EQ(c.table.alfa, table.alfa);
+        // Bit for bit, so that a NaN handed in compares equal to itself.
+        EXPECT_EQ(0, std::memcmp(c.table.T.data(), table.T.data(), sizeof(table.T)));
+        EXPECT_EQ(0, std::memcmp(c.table.alfa.data(), table.alfa.data(), sizeof(table.alfa)));
         EXPECT_EQ(c.table.ambientTemperature, table.ambientTemperature);
     }
 }

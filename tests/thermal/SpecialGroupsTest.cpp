@@ -173,6 +173,9 @@ TEST(WaterBoxParametricHtcTest, RefusesUnusableInputsWithoutTouchingTheTable)
              a.V = 0;
              a.E3 = -1;
          }},
+        {"negative factor: coefficient below 0", [](SWaterBoxParametricArgs& a) { a.K2 = -1; }},
+        {"water below absolute zero", [](SWaterBoxParametricArgs& a) { a.Tw = -274; }},
+        {"water temperature NaN", [](SWaterBoxParametricArgs& a) { a.Tw = std::nan(""); }},
     };
     for (const auto& c : cases) {
         SWaterBoxParametricArgs args = WorkedExample();
@@ -550,21 +553,46 @@ TEST(StelmorHtcGroupTest, NodeFormRoundTripAndOldGroups)
     EXPECT_EQ(0, converted.GetActiveCollection());
     EXPECT_EQ(kHtcModelStandard, converted.GetModel());
 
-    // Heat items such an old group held stay in front of the default covers.
+    // Heat items such an old group held are kept behind the default covers, so that the conveyor
+    // finds the open cover at item 0 and the closed cover at item 1; written and read again, the
+    // group keeps that order.
     plat::xml::Document withHeat;
     plat::xml::Node oldElement = withHeat.AppendChild(withHeat.CreateElement("GroupOfHtc"));
     ASSERT_TRUE(MakeHeatItem(60)->WriteXml(oldElement));
+    ASSERT_TRUE(MakeHeatItem(70)->WriteXml(oldElement));
     ASSERT_TRUE(WriteXmlInt("ObjectSchema", 2, oldElement));
-    ASSERT_TRUE(WriteXmlInt("CountInCollection", 1, oldElement));
+    ASSERT_TRUE(WriteXmlInt("CountInCollection", 2, oldElement));
     ASSERT_TRUE(WriteXmlInt("ActiveCollection", 0, oldElement));
     ASSERT_TRUE(WriteXmlInt("Model", 1, oldElement));
     CHtcGroupStelmor kept;
     ASSERT_TRUE(kept.ReadXml(oldElement));
-    ASSERT_EQ(3, kept.GetItemCount());
-    EXPECT_EQ(60.0, Alphas(kept)[0]);
-    EXPECT_NE(nullptr, plat::DynamicDowncast<CHtcGroupStelmorOpenCoverItem>(kept.GetItem(1)));
-    EXPECT_NE(nullptr, plat::DynamicDowncast<CHtcGroupStelmorClosedCoverItem>(kept.GetItem(2)));
-    EXPECT_EQ(kHtcModelParametric, kept.GetModel());
+    plat::xml::Document rewritten;
+    plat::xml::Node newElement = rewritten.AppendChild(rewritten.CreateElement("GroupOfHtc"));
+    ASSERT_TRUE(kept.WriteXml(newElement));
+    CHtcGroupStelmor reread;
+    ASSERT_TRUE(reread.ReadXml(newElement));
+    for (const CHtcGroupStelmor* group : {&kept, &reread}) {
+        ASSERT_EQ(4, group->GetItemCount());
+        EXPECT_NE(nullptr, plat::DynamicDowncast<CHtcGroupStelmorOpenCoverItem>(group->GetItem(0)));
+        EXPECT_NE(nullptr, plat::DynamicDowncast<CHtcGroupStelmorClosedCoverItem>(group->GetItem(1)));
+        EXPECT_EQ((std::vector<double>{-1, -1, 60, 70}), Alphas(*group));
+        EXPECT_EQ(2, group->GetCountInCollection());
+        EXPECT_EQ(0, group->GetActiveCollection());
+        EXPECT_EQ(kHtcModelParametric, group->GetModel());
+
+        // Both cover tables of the conveyor's calculation are made.
+        CHtcGroupStelmorOpenedCoversArgs opened = OpenedArgs();
+        CHtcGroupStelmorClosedCoversArgs closedArgs;
+        closedArgs.WireDiameter = opened.WireDiameter;
+        closedArgs.LoopDiameter = opened.LoopDiameter;
+        closedArgs.SectionSpeed = opened.SectionSpeed;
+        closedArgs.InletSpeed = opened.InletSpeed;
+        closedArgs.NaturalConvection = closedArgs.Radiation = closedArgs.Kb = closedArgs.Kc = 1;
+        closedArgs.KpSC = 1;
+        SHtcTable table;
+        EXPECT_TRUE(group->ComputeHtcTable(opened, table, 0));
+        EXPECT_TRUE(group->ComputeHtcTable(closedArgs, table, 1));
+    }
 
     // Unequal numbers of covers fail.
     element.AppendChild(document.CreateElement("OpenCover"));

@@ -1,0 +1,43 @@
+#include "model/base/LoadFailures.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    // Neither exists (any more): compare the normalised absolute forms.
+    const auto normalA = std::filesystem::absolute(a, error).lexically_normal();
+    if (error)
+        return false;
+    const auto normalB = std::filesystem::absolute(b, error).lexically_normal();
+    return !error && normalA == normalB;
+}
+
+} // namespace
+
+void LoadFailures::Remember(const std::string& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error) || !AllowsSaveTo(path))
+        return;
+    m_paths.push_back(path);
+}
+
+void LoadFailures::Forget(const std::string& path)
+{
+    std::erase_if(m_paths, [&](const std::string& failed) { return SamePath(failed, path); });
+}
+
+bool LoadFailures::AllowsSaveTo(const std::string& path) const
+{
+    return std::none_of(m_paths.begin(), m_paths.end(),
+                        [&](const std::string& failed) { return SamePath(failed, path); });
+}
