@@ -239,8 +239,8 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
 
         for (int k = 0; k < 2; ++k) {
             const double Tk = k == 0 ? s.T[e] : s.T[e + 1];
-            const double lambda = InterpolateTable(p.conductivityT.data(), p.conductivity.data(), Tk,
-                                                   p.conductivityCount);
+            const double lambda =
+                InterpolateTable(p.conductivityT.data(), p.conductivity.data(), Tk, p.conductivityCount);
             const double c =
                 InterpolateTable(p.heatCapacityT.data(), p.heatCapacity.data(), Tk, p.heatCapacityCount);
             const double rho = InterpolateTable(p.densityT.data(), p.density.data(), Tk, p.densityCount);

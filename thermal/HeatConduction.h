@@ -44,10 +44,10 @@ struct SHeatConductionState {
     int geometry = kGeometryCylinder;
     const SHtcTable* innerTable = nullptr; // boundary of node 0 of a plate
     const SHtcTable* outerTable = nullptr; // boundary of the surface node
-    double* results = nullptr; // one row of n+1 node temperatures per time step; null: not kept
-    double t = 0.0;            // segment time, s
-    double dt = 0.0;           // time increment, s (t / steps)
-    int steps = 0;             // number of time steps
+    double* results = nullptr;             // one row of n+1 node temperatures per time step; null: not kept
+    double t = 0.0;                        // segment time, s
+    double dt = 0.0;                       // time increment, s (t / steps)
+    int steps = 0;                         // number of time steps
     int mode = kSegmentModeNone;
     double power = 0.0;            // induction power per metre of piece, W/m
     double penetrationDepth = 0.0; // m
@@ -62,8 +62,8 @@ int SolveHeatConduction(SHeatConductionState& state, const SThermophysicalProper
 
 // One time step over n elements; kConductionOk, kConductionSingular or kConductionTooHot. After
 // kConductionTooHot the nodes beyond the first one above 1500 °C keep their old values.
-int HeatConductionStep(int n, double dt, SHeatConductionState& state, const SThermophysicalProperties& properties,
-                       const SRollBiteData& rollBite);
+int HeatConductionStep(int n, double dt, SHeatConductionState& state,
+                       const SThermophysicalProperties& properties, const SRollBiteData& rollBite);
 
 // The n element sizes over R: graded 10 : 1 from the axis to the surface for a cylinder, from the
 // middle to both faces for a plate (whose n and R are halved and the half mirrored). Returns

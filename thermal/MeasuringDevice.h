@@ -146,8 +146,14 @@ public:
     // The curves in ascending id order.
     std::vector<const SCurveItem*> GetCurves() const;
     // The same for the metallurgy curve.
-    int GetSelectedCurveValueCount() const { return GetCurveValueCount(static_cast<unsigned>(m_metallurgyCurveId)); }
-    double GetSelectedCurveValue(int i) const { return GetCurveValue(static_cast<unsigned>(m_metallurgyCurveId), i); }
+    int GetSelectedCurveValueCount() const
+    {
+        return GetCurveValueCount(static_cast<unsigned>(m_metallurgyCurveId));
+    }
+    double GetSelectedCurveValue(int i) const
+    {
+        return GetCurveValue(static_cast<unsigned>(m_metallurgyCurveId), i);
+    }
 
     // Binary search over the ascending times for a time within 2.220446e-16 of t; −1 when absent.
     int FindTimeIndex(double t) const;

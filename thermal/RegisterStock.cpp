@@ -6,6 +6,7 @@
 
 void RegisterThermalStock()
 {
-    for (const plat::RuntimeClass* cls : {CStock::Class(), CStockSettings::Class(), CMeasuringDevice::Class()})
+    for (const plat::RuntimeClass* cls :
+         {CStock::Class(), CStockSettings::Class(), CMeasuringDevice::Class()})
         plat::RuntimeClass::Register(cls);
 }

@@ -79,9 +79,11 @@ const SFixedSet* FixedSet(int typeCode)
         return SFixedSet{std::move(rows), l.first, l.second};
     };
     static const SFixedSet s301 = make(StainlessRows(), law(5.951538e9, -0.00345, 0.15137, 0.11776, 6e-05));
-    static const SFixedSet s302 = make(StainlessRows(), law(1.3575103e9, -0.0029, -0.2732, 0.12187, -0.06755));
+    static const SFixedSet s302 =
+        make(StainlessRows(), law(1.3575103e9, -0.0029, -0.2732, 0.12187, -0.06755));
     static const SFixedSet s303 = make(StainlessRows(), law(7.566466e9, -0.00346, 0.1759, 0.07438, -2e-05));
-    static const SFixedSet s201 = make(ToolSteelRows(), law(3.0608591e9, -0.00293, -0.12748, 0.12185, -0.05089));
+    static const SFixedSet s201 =
+        make(ToolSteelRows(), law(3.0608591e9, -0.00293, -0.12748, 0.12185, -0.05089));
     static const auto nickelLaw = law(3.5622903e11, -0.00647, 0.02892, 0.15357, 1.2e-05);
     static const SFixedSet s401 = make(NickelRows401(), nickelLaw);
     static const SFixedSet s402 = make(NickelRows402(), nickelLaw);
@@ -209,19 +211,19 @@ void CarbonSteelFlowStress(SThermophysicalProperties& p)
 
 using Coefficients = std::array<double, 16>;
 
-constexpr Coefficients kC1 = {0.106779,     0.0945725, -0.0848434, 0.221083,  -0.000370462, 0.0279611,
+constexpr Coefficients kC1 = {0.106779,     0.0945725, -0.0848434, 0.221083,   -0.000370462, 0.0279611,
                               -0.145048,    0.182982,  0.00116038, -0.0186602, 0.0835928,    -0.101472,
                               -0.000172656, 0.0025125, -0.0105294, 0.0121615};
-constexpr Coefficients kC2 = {0.73366,  -1.91905,  1.95335,   -0.629459, -0.764353, 2.53124,
-                              -2.58841, 0.843215,  0.233964,  -0.781669, 0.800247,  -0.259826,
+constexpr Coefficients kC2 = {0.73366,   -1.91905,  1.95335,    -0.629459, -0.764353, 2.53124,
+                              -2.58841,  0.843215,  0.233964,   -0.781669, 0.800247,  -0.259826,
                               -0.020062, 0.0671806, -0.0687099, 0.0222395};
-constexpr Coefficients kD1 = {7889.2,   -265.999, -134.187, 45.4501,  -30.6231,  104.348,  -483.253, 475.76,
+constexpr Coefficients kD1 = {7889.2,  -265.999, -134.187, 45.4501,  -30.6231,  104.348, -483.253, 475.76,
                               7.98138, -22.7512, 112.685,  -109.538, -0.695013, 1.33626, -6.87683, 6.38774};
-constexpr Coefficients kD2 = {7566.37,  723.997,  -1104.63, 374.633,  -43.4879, 677.03,  -993.903, 357.31,
+constexpr Coefficients kD2 = {7566.37, 723.997,  -1104.63, 374.633,  -43.4879, 677.03,  -993.903, 357.31,
                               95.3789, -489.033, 603.193,  -212.574, -13.206,  58.9829, -70.8907, 25.2225};
-constexpr Coefficients kL1 = {65.3262,  -68.5506, 21.9342,  3.78321,   -15.3123, 56.7126, -73.0021, 29.816,
-                              3.53221, -15.7678, 22.0831,  -9.56468, -0.271284, 1.28197, -1.82179, 0.78804};
-constexpr Coefficients kL2 = {185.98,    -463.42,  434.472, -132.364, -98.5062,  246.52,  -204.228, 55.0183,
+constexpr Coefficients kL1 = {65.3262, -68.5506, 21.9342, 3.78321,  -15.3123,  56.7126, -73.0021, 29.816,
+                              3.53221, -15.7678, 22.0831, -9.56468, -0.271284, 1.28197, -1.82179, 0.78804};
+constexpr Coefficients kL2 = {185.98,  -463.42,  434.472, -132.364, -98.5062,  246.52,  -204.228,  55.0183,
                               16.2414, -35.1882, 23.2414, -3.99333, -0.808247, 1.32799, -0.349217, -0.196186};
 
 constexpr double kKcalPerKgKToJ = 4186.6;
@@ -279,8 +281,9 @@ double SteelConductivity(double T, double w)
 double AlloyContent(const SThermophysicalProperties& p)
 {
     const auto& w = p.contents;
-    return 55.847 * (w[prop::C] / 12.014 + w[prop::Mn] / 54.938 + w[prop::Si] / 28.086 + w[prop::Cr] / 51.996 +
-                     w[prop::Ni] / 58.71 + w[prop::Mo] / 95.94 + w[prop::V] / 50.942 + w[prop::W] / 183.85);
+    return 55.847 *
+           (w[prop::C] / 12.014 + w[prop::Mn] / 54.938 + w[prop::Si] / 28.086 + w[prop::Cr] / 51.996 +
+            w[prop::Ni] / 58.71 + w[prop::Mo] / 95.94 + w[prop::V] / 50.942 + w[prop::W] / 183.85);
 }
 
 int SteelTablesFromChemistry(SThermophysicalProperties& p)

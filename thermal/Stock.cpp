@@ -157,7 +157,8 @@ int CStock::InitializeAtFurnace(const C2DPointArray& profile)
             bool found = false;
             for (int k = 1; k < count && !found; ++k) {
                 if (radiusOf(k) <= r) {
-                    T[j] = InterpolateOrMean(r, radiusOf(k), radiusOf(k - 1), temperatureOf(k), temperatureOf(k - 1));
+                    T[j] = InterpolateOrMean(r, radiusOf(k), radiusOf(k - 1), temperatureOf(k),
+                                             temperatureOf(k - 1));
                     found = true;
                 }
             }
@@ -194,7 +195,8 @@ int CStock::RecordDepthCurves(double R)
     CMeasuringDevice* device = m_pMeasuringDevice;
     const std::span<const double> profile = device->GetProfile(device->GetProfileCount() - 1);
     for (const CMeasuringDevice::SCurveItem* curve : device->GetCurves()) {
-        if (curve->id == kCurveCore || curve->id == kCurveAverage || curve->id == kCurveSurface || !curve->enabled)
+        if (curve->id == kCurveCore || curve->id == kCurveAverage || curve->id == kCurveSurface ||
+            !curve->enabled)
             continue;
         double depth = 0.0;
         if (curve->depthMode == kDepthRelative)
@@ -474,7 +476,7 @@ void CStock::CStockInfoItem::TransportRule()
     else
         m_speed = s.SpeedBetween(m_position, H);
 
-    if (!SmallestAbove({P - m_position, s.DistanceToEnd(m_position), N - H, P - H, s.DistanceToEnd(H)}, kMinStep,
-                       m_stepLength))
+    if (!SmallestAbove({P - m_position, s.DistanceToEnd(m_position), N - H, P - H, s.DistanceToEnd(H)},
+                       kMinStep, m_stepLength))
         m_valid = false;
 }

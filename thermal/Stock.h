@@ -27,13 +27,13 @@ class CLayoutElement;
 struct SChemContents;
 
 // Error codes of the stock (CStock::GetErrorCode); the process document shows their messages.
-inline constexpr int kStockOk = 20;             // no error
-inline constexpr int kStockTooHot = 21;         // a node above 1500 °C
-inline constexpr int kStockBiteTimeError = 22;  // the roll-bite time cannot be computed
+inline constexpr int kStockOk = 20;               // no error
+inline constexpr int kStockTooHot = 21;           // a node above 1500 °C
+inline constexpr int kStockBiteTimeError = 22;    // the roll-bite time cannot be computed
 inline constexpr int kStockTemperatureError = 23; // any other solver failure
-inline constexpr int kStockRollingTooCold = 24; // a roll bite starts below 600 °C mean temperature
-inline constexpr int kStockNoProperties = 25;   // the material has no thermophysical properties; see
-                                                // CStock::GetErrorText
+inline constexpr int kStockRollingTooCold = 24;   // a roll bite starts below 600 °C mean temperature
+inline constexpr int kStockNoProperties = 25;     // the material has no thermophysical properties; see
+                                                  // CStock::GetErrorText
 
 // The stock code of a solver result: 20 stays 20, 28 becomes 21, every other code 23.
 int StockErrorFromSolverResult(int solverResult);
@@ -55,17 +55,17 @@ inline constexpr int kCalculationModeDistribution = 2;
 
 // The current segment, filled by the device before each step.
 struct SStockSegmentData {
-    double Time = 0.0;             // s, of the step
-    SHtcTable HtcTable;            // the device's current template (radiation folded in)
-    double Emissivity = 0.0;       // belonging to HtcTable; stored, not read by the stock
-    SHtcTable RollGapHtcTable;     // the roll-contact table of a stand
+    double Time = 0.0;         // s, of the step
+    SHtcTable HtcTable;        // the device's current template (radiation folded in)
+    double Emissivity = 0.0;   // belonging to HtcTable; stored, not read by the stock
+    SHtcTable RollGapHtcTable; // the roll-contact table of a stand
     double RollGapEmissivity = 0.0;
-    double RollRadius = 0.0;  // m; 0 outside roll gaps
-    double Speed = 0.0;       // m/s
-    double EntryRadius = 0.0; // m, equivalent radius before the step
-    double ExitRadius = 0.0;  // m, equivalent radius after the step (differs only in a roll bite)
-    double Frequency = 0.0;   // Hz, induction heating
-    double Power = 0.0;       // W per metre of piece, induction heating
+    double RollRadius = 0.0;     // m; 0 outside roll gaps
+    double Speed = 0.0;          // m/s
+    double EntryRadius = 0.0;    // m, equivalent radius before the step
+    double ExitRadius = 0.0;     // m, equivalent radius after the step (differs only in a roll bite)
+    double Frequency = 0.0;      // Hz, induction heating
+    double Power = 0.0;          // W per metre of piece, induction heating
     int Mode = kSegmentModeNone; // kSegmentModeNone, kSegmentModeRolling or kSegmentModeHeating
 };
 

@@ -301,7 +301,8 @@ int CStock::CalculateTemperatureStep(double startTime, int tableFlag, int statio
         R += m_state.h[e];
     for (int i = 0; i < steps; ++i) {
         const double* row = m_results.data() + static_cast<std::size_t>(i) * kNodes;
-        device->AddAverageTemperature(MeanTemperature(row, m_state.h.data(), kCylinderElements, kGeometryCylinder));
+        device->AddAverageTemperature(
+            MeanTemperature(row, m_state.h.data(), kCylinderElements, kGeometryCylinder));
         device->AddProfile(std::span<const double>(row, kNodes));
         if (!RecordDepthCurves(R))
             return fail();
@@ -458,8 +459,8 @@ void CStock::AverageInto(std::vector<double>& values, const CMeasuringDevice& de
     std::fill(values.begin(), values.end(), mean([&](int k) { return device.GetSelectedCurveValue(k); }));
 }
 
-int CStock::AverageTemperaturesOverTime(LODRIX_STRUCT* record, const CMeasuringDevice* device, int from, int to,
-                                        bool perNode) const
+int CStock::AverageTemperaturesOverTime(LODRIX_STRUCT* record, const CMeasuringDevice* device, int from,
+                                        int to, bool perNode) const
 {
     if (!record || !device)
         return 0;
@@ -483,7 +484,8 @@ int CStock::StoreRollingRecordTimes(double biteStart, double biteDuration, CMeas
         LODRIX_STRUCT* previous = device->GetPassRecord(count - 2);
         if (!previous->interstandTimes.empty()) {
             const double previousEnd = previous->interstandTimes[0];
-            std::fill(previous->interstandTimes.begin(), previous->interstandTimes.end(), biteStart - previousEnd);
+            std::fill(previous->interstandTimes.begin(), previous->interstandTimes.end(),
+                      biteStart - previousEnd);
         }
     }
     return 1;

@@ -110,8 +110,8 @@ TEST(HeatConduction, TableLookupClampsAndInterpolates)
     struct Case {
         double at, expected;
     };
-    for (const Case& c : {Case{50, 1}, Case{100, 1}, Case{150, 1.5}, Case{200, 2}, Case{300, 6}, Case{400, 8},
-                          Case{900, 8}})
+    for (const Case& c :
+         {Case{50, 1}, Case{100, 1}, Case{150, 1.5}, Case{200, 2}, Case{300, 6}, Case{400, 8}, Case{900, 8}})
         EXPECT_DOUBLE_EQ(InterpolateTable(x, y, c.at, 4), c.expected) << c.at;
     EXPECT_EQ(InterpolateTable(x, y, 150, 0), 0.0);
     EXPECT_DOUBLE_EQ(InterpolateOrMean(5, 2, 2, 10, 20), 15.0); // coincident abscissae: the mean

@@ -83,9 +83,9 @@ TEST(MeasuringDevice, PassRecordsAndFinishIndices)
     LODRIX_STRUCT* record = device.AddPassRecord();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->active, 1);
-    for (const std::vector<double>* array : {&record->nodeRadii, &record->biteTemperatures,
-                                             &record->interstandTemperatures, &record->interstandTimes,
-                                             &record->strainRates, &record->strains}) {
+    for (const std::vector<double>* array :
+         {&record->nodeRadii, &record->biteTemperatures, &record->interstandTemperatures,
+          &record->interstandTimes, &record->strainRates, &record->strains}) {
         EXPECT_EQ(array->size(), 16u);
         for (double v : *array)
             EXPECT_EQ(v, 0.0);

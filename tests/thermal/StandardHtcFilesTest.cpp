@@ -39,7 +39,7 @@ enum class Mill { Wire, Bar };
 // ---------------------------------------------------------------------------------------------
 // Physical figures of the templates (sources in data/HTT_Defaults/README.md)
 
-constexpr double kAirTemperature = 30.0;  // °C, the mill hall
+constexpr double kAirTemperature = 30.0;   // °C, the mill hall
 constexpr double kWaterTemperature = 30.0; // °C
 constexpr double kRollTemperature = 80.0;  // °C, roll surface in the bite
 constexpr double kScaleEmissivity = 0.8;   // oxidised steel
@@ -58,7 +58,7 @@ std::vector<double> TableTemperatures()
 const std::vector<double>& WaterCoefficients()
 {
     static const std::vector<double> alpha = {12000, 22000, 18000, 12000, 8000, 6500, 6000,
-                                              5700,  5500,  5400,  5300,  5200,  5200};
+                                              5700,  5500,  5400,  5300,  5200, 5200};
     return alpha;
 }
 
@@ -83,8 +83,8 @@ double CoilAreaRatio(Mill mill, bool innerFaceOpen)
     const double mass = 2000, od = 1.25, id = 0.85, height = 1.6, rho = 7850;
     const double d = mill == Mill::Wire ? 0.008 : 0.025;
     const double pi = 3.14159265358979;
-    const double faces = pi * od * height + (innerFaceOpen ? 1.0 : 0.5) * pi * id * height +
-                         2 * pi / 4 * (od * od - id * id);
+    const double faces =
+        pi * od * height + (innerFaceOpen ? 1.0 : 0.5) * pi * id * height + 2 * pi / 4 * (od * od - id * id);
     const double wire = 4 * mass / (rho * d);
     return faces / wire;
 }
@@ -137,8 +137,9 @@ std::string Mm(double metres)
 }
 
 // Natural convection of a horizontal cylinder and radiation in still air.
-std::unique_ptr<CHtcGroupItem> AirItem(const std::string& name, double D, double emissivity = kScaleEmissivity,
-                                       double convectionFactor = 1.0, const std::string& note = "")
+std::unique_ptr<CHtcGroupItem> AirItem(const std::string& name, double D,
+                                       double emissivity = kScaleEmissivity, double convectionFactor = 1.0,
+                                       const std::string& note = "")
 {
     std::ostringstream description;
     description << "Still air at 30 C: natural convection of a horizontal cylinder of " << Mm(D)
@@ -157,8 +158,9 @@ std::unique_ptr<CHtcGroupItem> FanItem(const std::string& name, double D)
     description << "Fans at full power: forced convection of a " << Mm(D) << " mm wire in cross-flow at "
                 << kFanAirSpeed << " m/s (Churchill-Bernstein), radiation with emissivity 0.6 (loops shading "
                 << "each other); the conveyor scales it by the fan intensity";
-    return TableItem(name, description.str(), kAirTemperature, 0.6,
-                     [=](double t) { return ForcedConvectionChurchillBernstein(t, kAirTemperature, D, kFanAirSpeed); });
+    return TableItem(name, description.str(), kAirTemperature, 0.6, [=](double t) {
+        return ForcedConvectionChurchillBernstein(t, kAirTemperature, D, kFanAirSpeed);
+    });
 }
 
 std::unique_ptr<CHtcGroupItem> WaterItem(const std::string& name, double factor, const std::string& what)
@@ -178,10 +180,11 @@ std::unique_ptr<CHtcGroupItem> CoilItem(const std::string& name, Mill mill, bool
 {
     const double ratio = CoilAreaRatio(mill, innerFaceOpen);
     std::ostringstream description;
-    description << "Whole coil in still air: convection (Churchill-Chu, 1.25 m) and radiation (emissivity 0.8) "
-                << "of the coil faces, times the ratio " << std::round(ratio * 1000) / 1000
-                << " of the coil faces to the surface of the " << (mill == Mill::Wire ? "8" : "25")
-                << " mm product wound in it";
+    description
+        << "Whole coil in still air: convection (Churchill-Chu, 1.25 m) and radiation (emissivity 0.8) "
+        << "of the coil faces, times the ratio " << std::round(ratio * 1000) / 1000
+        << " of the coil faces to the surface of the " << (mill == Mill::Wire ? "8" : "25")
+        << " mm product wound in it";
     return TableItem(name, description.str(), kAirTemperature, 0.0, [=](double t) {
         return ratio * (NaturalConvectionChurchillChu(t, kAirTemperature, 1.25) +
                         RadiationHtcAir(t, kAirTemperature, kScaleEmissivity));
@@ -238,81 +241,104 @@ std::unique_ptr<CHtcGroup> StelmorGroup()
 const std::vector<StandardFile>& StandardFiles()
 {
     static const std::vector<StandardFile> files = {
-        {697, [](Mill) -> std::unique_ptr<CHtcGroup> {
+        {697,
+         [](Mill) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(AirItem("Furnace exit", kBilletDiameter)));
          }},
-        {696, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {696,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(
-                 ConstantItem("Descaling", "High-pressure water descaling: 15000 W/m2K over the descaler, water at 30 C",
+                 ConstantItem("Descaling",
+                              "High-pressure water descaling: 15000 W/m2K over the descaler, water at 30 C",
                               kWaterTemperature, 0.0, 15000),
-                 AirItem("Descaler switched off", LineDiameter(m)), AirItem("Roller after descaler", LineDiameter(m))));
+                 AirItem("Descaler switched off", LineDiameter(m)),
+                 AirItem("Roller after descaler", LineDiameter(m))));
          }},
-        {837, [](Mill m) -> std::unique_ptr<CHtcGroup> {
-             return OneCollection(Items(AirItem("Induction heating", LineDiameter(m), 0.6, 1.0,
-                                                "; losses inside the coil liner"),
-                                        AirItem("Induction heater switched off", LineDiameter(m)),
-                                        AirItem("Roller after induction heater", LineDiameter(m))));
+        {837,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
+             return OneCollection(Items(
+                 AirItem("Induction heating", LineDiameter(m), 0.6, 1.0, "; losses inside the coil liner"),
+                 AirItem("Induction heater switched off", LineDiameter(m)),
+                 AirItem("Roller after induction heater", LineDiameter(m))));
          }},
-        {705, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {705,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(AirItem("Roller after shears", LineDiameter(m))));
          }},
-        {704, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {704,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(AirItem("Roller", LineDiameter(m))));
          }},
-        {814, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {814,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(AirItem("Roller after water box", LineDiameter(m))));
          }},
-        {1035, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {1035,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(
                  Items(AirItem("Main stream", LineDiameter(m)), AirItem("Bypass", LineDiameter(m))));
          }},
-        {695, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {695,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(AirItem("Transport to the cooling bed", LineDiameter(m)),
                                         AirItem("Transport to the coiler", LineDiameter(m))));
          }},
-        {703, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {703,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(WaterItem("Interstand cooling on", 0.5, "Interstand water cooling"),
                                         AirItem("Interstand cooling off", LineDiameter(m))));
          }},
-        {707, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {707,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(AirItem("Under the cover", LineDiameter(m), 0.2, 0.5,
                                                 "; insulated cover returning most of the radiation"),
                                         AirItem("Roller after thermo roller", LineDiameter(m))));
          }},
-        {708, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {708,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection<CHtcGroupWaterBoxSection>(
                  Items(WaterItem("Water cooling - smooth surface", 1.0, "Water-box section"),
                        WaterItem("Water cooling - ribbed surface", 1.15, "Water-box section, ribbed bar"),
                        AirItem("Section switched off", LineDiameter(m))));
          }},
-        {1050, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {1050,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              auto group = OneCollection<CHtcGroupWaterBox>(
                  Items(AirItem("Section switched off", LineDiameter(m)),
-                       WaterItem("Outside the nozzles", 0.2, "Water running along the bar outside the active length")));
+                       WaterItem("Outside the nozzles", 0.2,
+                                 "Water running along the bar outside the active length")));
              group->SetModel(kHtcModelStandard);
              return group;
          }},
-        {706, [](Mill m) -> std::unique_ptr<CHtcGroup> {
-             return OneCollection(Items(AirItem("Covers closed", ConveyorDiameter(m), 0.3, 1.0,
-                                                " reduced by the covers"),
-                                        AirItem("Covers open, fans off", ConveyorDiameter(m), 0.6, 1.0,
-                                                " (loops shading each other)"),
-                                        FanItem("Covers open, fans on", ConveyorDiameter(m))));
+        {706,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
+             return OneCollection(
+                 Items(AirItem("Covers closed", ConveyorDiameter(m), 0.3, 1.0, " reduced by the covers"),
+                       AirItem("Covers open, fans off", ConveyorDiameter(m), 0.6, 1.0,
+                               " (loops shading each other)"),
+                       FanItem("Covers open, fans on", ConveyorDiameter(m))));
          }},
         {61721, [](Mill) -> std::unique_ptr<CHtcGroup> { return StelmorGroup(); }},
-        {702, [](Mill) -> std::unique_ptr<CHtcGroup> {
-             const std::string contact = "Roll contact in the bite: 20000 W/m2K to rolls at 80 C over the perimeter";
-             return OneCollection<CHtcGroupRollGap>(
-                 Items(ConstantItem("Roll contact", contact, kRollTemperature, 0.0, 20000),
-                       ConstantItem("Roll contact - second roll state", contact, kRollTemperature, 0.0, 20000)));
+        {702,
+         [](Mill) -> std::unique_ptr<CHtcGroup> {
+             const std::string contact =
+                 "Roll contact in the bite: 20000 W/m2K to rolls at 80 C over the perimeter";
+             return OneCollection<CHtcGroupRollGap>(Items(
+                 ConstantItem("Roll contact", contact, kRollTemperature, 0.0, 20000),
+                 ConstantItem("Roll contact - second roll state", contact, kRollTemperature, 0.0, 20000)));
          }},
-        {694, [](Mill m) -> std::unique_ptr<CHtcGroup> { return OneCollection(Items(CoilItem("Coil", m, false))); }},
-        {698, [](Mill m) -> std::unique_ptr<CHtcGroup> {
+        {694,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
+             return OneCollection(Items(CoilItem("Coil", m, false)));
+         }},
+        {698,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(Items(CoilItem("Coil on the hook", m, true)));
          }},
-        {699, [](Mill m) -> std::unique_ptr<CHtcGroup> {
-             return OneCollection(Items(AirItem("Cooling bed", LineDiameter(m), 0.6, 1.0,
-                                                " (neighbouring bars)")));
+        {699,
+         [](Mill m) -> std::unique_ptr<CHtcGroup> {
+             return OneCollection(
+                 Items(AirItem("Cooling bed", LineDiameter(m), 0.6, 1.0, " (neighbouring bars)")));
          }},
     };
     return files;
@@ -343,7 +369,8 @@ std::string ReadBytes(const fs::path& path)
         return ::testing::AssertionFailure() << "row count " << table.count;
     for (int i = 0; i < table.count; ++i) {
         if (!std::isfinite(table.alfa[i]) || !(table.alfa[i] > 0) || !std::isfinite(table.T[i]))
-            return ::testing::AssertionFailure() << "row " << i << ": " << table.T[i] << ", " << table.alfa[i];
+            return ::testing::AssertionFailure()
+                   << "row " << i << ": " << table.T[i] << ", " << table.alfa[i];
     }
     return ::testing::AssertionSuccess();
 }

@@ -1,8 +1,8 @@
 // Thermophysical properties and flow stress: the dispatch by material type, the fixed sets, the
 // carbon-steel tables and their branches, the flow-stress regression and its worked figures.
 
-#include "thermal/HeatConduction.h"
 #include "thermal/SteelProperties.h"
+#include "thermal/HeatConduction.h"
 
 #include "materials/ChemCompos.h"
 
@@ -36,14 +36,15 @@ TEST(SteelProperties, DispatchByTypeCode)
         int type;
         bool known;
     };
-    const Case cases[] = {{101, true}, {105, true}, {106, false}, {110, true}, {111, true}, {112, false},
-                          {120, true}, {130, true}, {138, true},  {139, false}, {140, true}, {141, true},
-                          {142, false}, {201, true}, {202, false}, {301, true}, {303, true}, {304, false},
-                          {401, true}, {402, true}, {501, true},  {502, true},  {503, false}, {-1, false}};
+    const Case cases[] = {{101, true},  {105, true}, {106, false}, {110, true},  {111, true},  {112, false},
+                          {120, true},  {130, true}, {138, true},  {139, false}, {140, true},  {141, true},
+                          {142, false}, {201, true}, {202, false}, {301, true},  {303, true},  {304, false},
+                          {401, true},  {402, true}, {501, true},  {502, true},  {503, false}, {-1, false}};
     for (const Case& c : cases) {
         SThermophysicalProperties p;
         p.A = 42; // an earlier material's value
-        EXPECT_EQ(FillThermophysicalProperties(p, Chemistry(0.2, 0.5, 0.2), c.type), c.known ? 1 : 0) << c.type;
+        EXPECT_EQ(FillThermophysicalProperties(p, Chemistry(0.2, 0.5, 0.2), c.type), c.known ? 1 : 0)
+            << c.type;
         EXPECT_EQ(HasThermophysicalProperties(c.type), c.known) << c.type;
         if (!c.known) {
             EXPECT_EQ(p.A, 42) << c.type << ": a failure leaves the tables alone";
@@ -158,8 +159,10 @@ TEST(SteelProperties, BranchLimitsOfTheCarbonSteelFunctions)
         {"density at 1490", SteelDensity, 1490, 7990 - 0.45 * 1490},
         {"density above 1490", SteelDensity, 1491, 18748.793 - 7.6757 * 1491},
         {"heat capacity above 1275", SteelHeatCapacity, 1275.5, 668.8},
-        {"conductivity above 1200", SteelConductivity, 1250, 0.0902 * 1250 + 724.343 - 112.0256 * std::log(1250.0)},
-        {"conductivity below 1726", SteelConductivity, 1725.9, 0.0902 * 1725.9 + 724.343 - 112.0256 * std::log(1725.9)},
+        {"conductivity above 1200", SteelConductivity, 1250,
+         0.0902 * 1250 + 724.343 - 112.0256 * std::log(1250.0)},
+        {"conductivity below 1726", SteelConductivity, 1725.9,
+         0.0902 * 1725.9 + 724.343 - 112.0256 * std::log(1725.9)},
         {"conductivity from 1726", SteelConductivity, 1726, 60},
     };
     for (const Case& c : cases)
@@ -168,7 +171,8 @@ TEST(SteelProperties, BranchLimitsOfTheCarbonSteelFunctions)
     // Just above 1200 °C the linear density and the logarithmic conductivity take over, just above
     // 1275 °C the constant heat capacity.
     EXPECT_DOUBLE_EQ(SteelDensity(1200.001, w), 7990 - 0.45 * 1200.001);
-    EXPECT_DOUBLE_EQ(SteelConductivity(1200.001, w), 0.0902 * 1200.001 + 724.343 - 112.0256 * std::log(1200.001));
+    EXPECT_DOUBLE_EQ(SteelConductivity(1200.001, w),
+                     0.0902 * 1200.001 + 724.343 - 112.0256 * std::log(1200.001));
     EXPECT_DOUBLE_EQ(SteelHeatCapacity(1275.001, w), 668.8);
     EXPECT_NE(SteelHeatCapacity(1275, w), 668.8);
     // The lower records hold up to their limits inclusive: the heat capacity of the ferrite record

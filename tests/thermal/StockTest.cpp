@@ -24,7 +24,10 @@ constexpr double kPi = std::numbers::pi;
 // Distinct device identities: the stock only compares the pointers.
 struct Devices {
     int storage[8] = {};
-    const CLayoutElement* operator[](int i) const { return reinterpret_cast<const CLayoutElement*>(&storage[i]); }
+    const CLayoutElement* operator[](int i) const
+    {
+        return reinterpret_cast<const CLayoutElement*>(&storage[i]);
+    }
 };
 
 struct Step {
@@ -280,7 +283,8 @@ TEST(Stock, ASegmentIsIntegratedInStepsOf2s)
         std::vector<double> steps;
     };
     const Case cases[] = {
-        {1.5, {1.5}}, {2.0, {2.0}}, {4.0, {2, 2}}, {5.0, {2, 2, 1}}, {4.0 + 1e-13, {2, 2 + 1e-13}}, {6.5, {2, 2, 2, 0.5}},
+        {1.5, {1.5}},          {2.0, {2.0}}, {4.0, {2, 2}}, {5.0, {2, 2, 1}}, {4.0 + 1e-13, {2, 2 + 1e-13}},
+        {6.5, {2, 2, 2, 0.5}},
     };
     for (const Case& c : cases) {
         StockRig rig(0.05, 900, Steel(), ConstantHtc(20, 880));

@@ -75,7 +75,8 @@ private:
 struct Cooling {
     StockRig rig;
 
-    Cooling(double R, double T0, double alpha, double seconds) : rig(R, T0, SThermophysicalProperties{}, ConstantHtc(alpha, 0))
+    Cooling(double R, double T0, double alpha, double seconds)
+        : rig(R, T0, SThermophysicalProperties{}, ConstantHtc(alpha, 0))
     {
         SChemContents titanium;
         titanium.Ti = 90;
@@ -114,7 +115,7 @@ TEST(StockValidation, SeriesSolutionReproducesTheTextbookFirstTerm)
 TEST(StockValidation, CylinderAtBiot1FollowsTheSeriesSolution)
 {
     const double R = 0.05, T0 = 1000;
-    const double alpha = 1.0 * kConductivity / R; // Bi = 1
+    const double alpha = 1.0 * kConductivity / R;      // Bi = 1
     const double seconds = 2.0 * R * R / kDiffusivity; // up to Fo = 2
     Cooling cooling(R, T0, alpha, seconds);
     const CMeasuringDevice& device = cooling.rig.device;
