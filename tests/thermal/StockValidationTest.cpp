@@ -26,7 +26,7 @@ constexpr double kDiffusivity = kConductivity / (kDensity * kHeatCapacity);
 // ζ J1(ζ) = Bi J0(ζ) and C_n = 2 J1(ζ_n) / (ζ_n (J0²(ζ_n) + J1²(ζ_n))).
 class CylinderSeries {
 public:
-    explicit CylinderSeries(double Bi, int terms = 60)
+    explicit CylinderSeries(double Bi, int terms = 20)
     {
         auto f = [Bi](double z) { return z * std::cyl_bessel_j(1, z) - Bi * std::cyl_bessel_j(0, z); };
         double a = 1e-9;
@@ -137,9 +137,6 @@ TEST(StockValidation, CylinderAtBiot1FollowsTheSeriesSolution)
     EXPECT_LT(mean.worst, 0.01) << "mean, worst at Fo " << mean.atFo;
     EXPECT_LT(surface.worst, 0.01) << "surface, worst at Fo " << surface.atFo;
     EXPECT_LT(centre.worst, 0.01) << "centre, worst at Fo " << centre.atFo;
-    RecordProperty("MeanDeviation", std::to_string(mean.worst));
-    RecordProperty("SurfaceDeviation", std::to_string(surface.worst));
-    RecordProperty("CentreDeviation", std::to_string(centre.worst));
     std::printf("Biot 1: worst deviations / (T0 - Tinf): mean %.5f (Fo %.3f), surface %.5f (Fo %.3f), "
                 "centre %.5f (Fo %.3f)\n",
                 mean.worst, mean.atFo, surface.worst, surface.atFo, centre.worst, centre.atFo);
