@@ -5,4 +5,5 @@ void RegisterThermal()
     RegisterThermalAir();
     RegisterThermalItems();
     RegisterThermalGroups();
+    RegisterThermalStock();
 }

@@ -1,0 +1,316 @@
+#include "thermal/HeatConduction.h"
+
+#include "thermal/SteelProperties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Weight of the time scheme: T_new = T + Δt((1 − θ)D + θD_new).
+constexpr double kTheta = 0.75;
+// Shape values of the two integration points of an element: the near node's and the far node's.
+constexpr double kNear = 0.97735;
+constexpr double kFar = 0.02265;
+constexpr double kMaxTemperature = 1500.0;
+constexpr double kMinPivot = 1e-45;
+// Ratio of the largest element (axis or middle) to the smallest (surface).
+constexpr double kMeshRatio = 10.0;
+
+int ElementCount(int geometry)
+{
+    return geometry == kGeometryPlate ? kPlateElements : kCylinderElements;
+}
+
+double TableCoefficient(const SHtcTable* table, double T)
+{
+    if (!table)
+        return 0.0;
+    return InterpolateTable(table->T.data(), table->alfa.data(), T, std::min(table->count, kHtcTableRows));
+}
+
+// The volumetric source of the step, W/m³: deformation heat in a roll bite or the induction power
+// spread over the skin.
+double StepSource(int n, const SHeatConductionState& s, const SThermophysicalProperties& p,
+                  const SRollBiteData& rb)
+{
+    if (s.mode == kSegmentModeRolling) {
+        double rate = 0.0;
+        double strain = 0.0;
+        if (ComputeStrainAndRate(s, rb, s.t, rate, strain) == kStrainNotReduced)
+            return 0.0;
+        const double Tm = MeanTemperature(s, n);
+        return MeanFlowStress(p, rate, strain, Tm) * 0.9 * rate * rb.deformationHeatFactor;
+    }
+    if (s.mode == kSegmentModeHeating) {
+        const double R = s.R;
+        const double delta = std::min(s.penetrationDepth, R);
+        return s.power / (kPi * R * R - kPi * (R - delta) * (R - delta));
+    }
+    return 0.0;
+}
+
+// The share of the induction source that element e receives: the whole source inside the skin, a
+// linear part in the element the skin ends in, none deeper.
+double HeatingSource(double q, double distanceFromSurface, double h, double delta)
+{
+    if (distanceFromSurface <= delta)
+        return q;
+    if (distanceFromSurface - delta <= h)
+        return q * (h - (distanceFromSurface - delta)) / h;
+    return 0.0;
+}
+
+} // namespace
+
+double InterpolateOrMean(double x, double x1, double x2, double y1, double y2)
+{
+    if (std::fabs(x2 - x1) < 1e-20)
+        return (y1 + y2) / 2.0;
+    return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
+}
+
+double InterpolateTable(const double* x, const double* y, double value, int count)
+{
+    if (count <= 0)
+        return 0.0;
+    if (value < x[0])
+        return y[0];
+    if (value >= x[count - 1])
+        return y[count - 1];
+    for (int i = 1; i < count; ++i) {
+        if (value <= x[i])
+            return InterpolateOrMean(value, x[i], x[i - 1], y[i], y[i - 1]);
+    }
+    return y[count - 1];
+}
+
+void GradedSpacing(int n, double ratio, double* fractions)
+{
+    if (n <= 0)
+        return;
+    if (n == 1 || ratio == 1.0) {
+        for (int i = 0; i < n; ++i)
+            fractions[i] = 1.0 / n;
+        return;
+    }
+    const double a = ratio;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        fractions[i] = 2.0 * a / (n * (a + 1.0)) + (1.0 - 2.0 * a / (a + 1.0)) * 2.0 * i / (n * (n - 1.0));
+        sum += fractions[i];
+    }
+    while (std::fabs(1.0 - sum) >= 0.001) {
+        double next = 0.0;
+        for (int i = 0; i < n; ++i) {
+            fractions[i] /= sum;
+            next += fractions[i];
+        }
+        sum = next;
+    }
+}
+
+int ComputeMeshSpacing(double R, int n, double* sizes, int geometry)
+{
+    if (n <= 0)
+        return kConductionOk;
+    if (n == 1) {
+        sizes[0] = R;
+        return kConductionOk;
+    }
+    if (geometry != kGeometryPlate) {
+        std::array<double, kConductionNodes> p{};
+        GradedSpacing(n, kMeshRatio, p.data());
+        for (int i = 0; i < n; ++i)
+            sizes[i] = R * p[i];
+        return kConductionOk;
+    }
+    // The half from the middle to a face, mirrored: element n/2 + k equals element n/2 − 1 − k.
+    const int half = n / 2;
+    std::array<double, kConductionNodes> p{};
+    GradedSpacing(half, kMeshRatio, p.data());
+    for (int k = 0; k < half; ++k) {
+        sizes[half + k] = R / 2.0 * p[k];
+        sizes[half - 1 - k] = sizes[half + k];
+    }
+    return kConductionOk;
+}
+
+int SolveBandedSystem(double* matrix, int equations, int bandWidth, double* rhs)
+{
+    const int bw = bandWidth;
+    auto at = [&](int row, int offset) -> double& { return matrix[row * bw + offset]; };
+    for (int i = 0; i + 1 < equations; ++i) {
+        const double pivot = at(i, 0);
+        if (std::fabs(pivot) < kMinPivot)
+            return kConductionSingular;
+        for (int j = i + 1; j < std::min(i + bw, equations); ++j) {
+            // The matrix is symmetric: entry (j, i) is entry (i, j).
+            const double factor = at(i, j - i) / pivot;
+            for (int k = j; k < std::min(i + bw, equations); ++k)
+                at(j, k - j) -= factor * at(i, k - i);
+            rhs[j] -= factor * rhs[i];
+        }
+    }
+    // A vanishing last pivot would turn the solution into infinities that no later check catches.
+    if (equations > 0 && std::fabs(at(equations - 1, 0)) < kMinPivot)
+        return kConductionSingular;
+    for (int i = equations - 1; i >= 0; --i) {
+        double sum = rhs[i];
+        for (int k = 1; k < bw && i + k < equations; ++k)
+            sum -= at(i, k) * rhs[i + k];
+        rhs[i] = sum / at(i, 0);
+    }
+    return kConductionOk;
+}
+
+double MeanTemperature(const double* T, const double* h, int n, int geometry)
+{
+    double sum = 0.0;
+    double weights = 0.0;
+    double r = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double w = h[i];
+        if (geometry != kGeometryPlate)
+            w *= 2.0 * kPi * (r + h[i] / 2.0);
+        sum += (T[i] + T[i + 1]) / 2.0 * w;
+        weights += w;
+        r += h[i];
+    }
+    return weights != 0.0 ? sum / weights : T[0];
+}
+
+double MeanTemperature(const SHeatConductionState& state, int n)
+{
+    return MeanTemperature(state.T.data(), state.h.data(), n, state.geometry);
+}
+
+int ComputeStrainAndRate(const SHeatConductionState& state, const SRollBiteData& rollBite, double segmentTime,
+                         double& rate, double& strain)
+{
+    const double R0 = state.entryRadius;
+    const double R = state.R;
+    if (state.geometry != kGeometryPlate) {
+        strain = std::max(2.0 * std::log(R0 / R), 0.01);
+        rate = strain / (state.biteFraction * segmentTime);
+        return kConductionOk;
+    }
+    const double reduction = (R0 - R) / R0;
+    if (reduction < 1e-5) {
+        strain = 0.03;
+        rate = 1.0;
+        return kStrainNotReduced;
+    }
+    strain = std::log(R0 / R);
+    rate = rollBite.speed * reduction / std::sqrt((R0 - R) * rollBite.rollDiameter / 2.0);
+    return kConductionOk;
+}
+
+int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermophysicalProperties& p,
+                       const SRollBiteData& rb)
+{
+    const double q = StepSource(n, s, p, rb);
+    const double thetaDt = kTheta * dt;
+    const bool cylinder = s.geometry != kGeometryPlate;
+    const double delta = std::min(s.penetrationDepth, s.R);
+
+    // Diagonal and super-diagonal of each row, the right-hand side, and the scheme's X values.
+    std::array<double, 2 * kConductionNodes> A{};
+    std::array<double, kConductionNodes> B{};
+    std::array<double, kConductionNodes> X{};
+    for (int j = 0; j <= n; ++j)
+        X[j] = s.T[j] / thetaDt + s.D[j] * (1.0 - kTheta) / kTheta;
+
+    double totalSize = 0.0;
+    for (int e = 0; e < n; ++e)
+        totalSize += s.h[e];
+
+    double innerRadius = 0.0; // r_e: the sizes of the elements inside element e
+    for (int e = 0; e < n; ++e) {
+        const double h = s.h[e];
+        const double fromSurface = totalSize - innerRadius; // node e's distance from the surface
+        double source = 0.0;
+        if (s.mode == kSegmentModeRolling)
+            source = q;
+        else if (s.mode == kSegmentModeHeating)
+            source = HeatingSource(q, fromSurface, h, delta);
+
+        for (int k = 0; k < 2; ++k) {
+            const double Tk = k == 0 ? s.T[e] : s.T[e + 1];
+            const double lambda =
+                InterpolateTable(p.conductivityT.data(), p.conductivity.data(), Tk, p.conductivityCount);
+            const double c =
+                InterpolateTable(p.heatCapacityT.data(), p.heatCapacity.data(), Tk, p.heatCapacityCount);
+            const double rho = InterpolateTable(p.densityT.data(), p.density.data(), Tk, p.densityCount);
+            const double rhoC = rho * c;
+            const double Ne = k == 0 ? kNear : kFar;
+            const double Nf = k == 0 ? kFar : kNear;
+            double w = h / 2.0;
+            if (cylinder)
+                w = kPi * h * (innerRadius + (k == 0 ? kFar : kNear) * h);
+
+            A[2 * e] += w * (lambda / (h * h) + rhoC * Ne * Ne / thetaDt);
+            A[2 * e + 1] += w * (rhoC * Ne * Nf / thetaDt - lambda / (h * h));
+            A[2 * (e + 1)] += w * (lambda / (h * h) + rhoC * Nf * Nf / thetaDt);
+
+            B[e] += w * (source * Ne + rhoC * Ne * Ne * X[e] + rhoC * Ne * Nf * X[e + 1]);
+            B[e + 1] += w * (source * Nf + rhoC * Ne * Nf * X[e] + rhoC * Nf * Nf * X[e + 1]);
+        }
+        innerRadius += h;
+    }
+
+    // The surface exchange is explicit: it uses the temperatures at the start of the step.
+    const double Tn = s.T[n];
+    const double alphaOuter = TableCoefficient(s.outerTable, Tn);
+    const double ambientOuter = s.outerTable ? s.outerTable->ambientTemperature : 0.0;
+    if (cylinder) {
+        B[n] -= alphaOuter * (Tn - ambientOuter) * 2.0 * kPi * totalSize;
+    } else {
+        B[n] -= alphaOuter * (Tn - ambientOuter);
+        const double alphaInner = TableCoefficient(s.innerTable, s.T[0]);
+        const double ambientInner = s.innerTable ? s.innerTable->ambientTemperature : 0.0;
+        B[0] -= alphaInner * (s.T[0] - ambientInner);
+    }
+
+    const int code = SolveBandedSystem(A.data(), n + 1, 2, B.data());
+    if (code != kConductionOk)
+        return code;
+
+    for (int j = 0; j <= n; ++j) {
+        s.D[j] = (B[j] - s.T[j]) / thetaDt - s.D[j] * (1.0 - kTheta) / kTheta;
+        s.T[j] = B[j];
+        if (B[j] > kMaxTemperature)
+            return kConductionTooHot;
+    }
+    return kConductionOk;
+}
+
+int SolveHeatConduction(SHeatConductionState& state, const SThermophysicalProperties& properties,
+                        const SRollBiteData& rollBite)
+{
+    if (state.steps <= 0)
+        return kConductionNoSteps;
+    const int n = ElementCount(state.geometry);
+    int code = ComputeMeshSpacing(state.R, n, state.h.data(), state.geometry);
+    if (code != kConductionOk)
+        return code;
+    state.dt = state.t / state.steps;
+
+    const double R0 = state.entryRadius;
+    const double R1 = state.R;
+    for (int i = 0; i < state.steps; ++i) {
+        if (state.mode == kSegmentModeRolling) {
+            state.biteFraction = (i + 1) * state.dt / (2.0 * state.t);
+            state.R = R0 + (i + 1) * (R1 - R0) / state.steps;
+            ComputeMeshSpacing(state.R, n, state.h.data(), state.geometry);
+        }
+        code = HeatConductionStep(n, state.dt, state, properties, rollBite);
+        if (code > kConductionOk)
+            return code;
+        if (state.results)
+            std::copy_n(state.T.begin(), n + 1, state.results + static_cast<std::ptrdiff_t>(i) * (n + 1));
+    }
+    return kConductionOk;
+}
