@@ -59,6 +59,9 @@ enum Branch : int {
 // ln time of "minus infinity" (the left end of the horizontal lines).
 inline constexpr double kMinusInfiniteLnTime = -1e37;
 
+// The analysis's own code for a finished start check (mode 2); the drivers answer 0 for it.
+inline constexpr int kStartCheckDone = 2;
+
 } // namespace kavrin
 
 // The working record of one analysis.
@@ -131,8 +134,8 @@ using KavrinReheats = std::vector<KAVRIN_REHEAT>;
 // Natural logarithm of a time, a time of zero or below counting as 1e-100.
 double SafeLn(double t);
 
-// 22 when the curve's first point lies at or below T0 of M_S or its times do not strictly rise;
-// 0 otherwise and for fewer than two points.
+// 22 when the curve's first point lies at or below T0 of M_S, its times do not strictly rise or a
+// time or temperature is not a finite number; 0 otherwise and for fewer than two points.
 int MS_CheckTPC(const KAVRIN_STRUCT& record);
 
 // Sets the state's start index (the last point of the leading run of points hotter than the higher
