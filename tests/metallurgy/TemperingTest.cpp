@@ -233,7 +233,7 @@ struct TwoReheats {
         for (int i = 0; i < 2; ++i) {
             reheats[i].intervalIndex = i;
             reheats[i].hardness = {200, 250, 700, 400, 150};
-            intervals[i].hardness = {190 + i, 240, 690, 390, 140};
+            intervals[i].hardness = {190.0 + i, 240, 690, 390, 140};
         }
     }
 };
