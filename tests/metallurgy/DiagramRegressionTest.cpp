@@ -2,6 +2,7 @@
 // molybdenum, strain and grain size.
 
 #include "metallurgy/DiagramRegression.h"
+#include "metallurgy/DiagramBuilders.h"
 #include "metallurgy/DiagramCurves.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,118 @@ TEST(DiagramRegression, PearliteFinishKeptBehindTheStart)
     RegressionLowAlloy(P, r);
     EXPECT_NEAR(0.438664 - 2.058563 * 0.2 + 1.946679 * 0.5 + 0.3852978 + 0.007 * 20, P[IRA_PS_NOSE_S], 1e-9);
     EXPECT_DOUBLE_EQ(1.2 * P[IRA_PS_NOSE_S], P[IRA_PF_NOSE_S]);
+}
+
+// The regression sets that are not the model's reference set were fitted to published transformation
+// data of representative steels (metallurgy/README.md): Andrews' critical temperatures and martensite
+// start, the 1 % and 99 % isothermal nose positions of the Kirkaldy-type kinetics of Li et al. (1998)
+// at ASTM grain size 8 (20 µm), and data-sheet values of the 13 % chromium steels. The built diagrams
+// must agree within the tolerance the fit reached.
+struct Published {
+    const char* steel;
+    int model;
+    double C, Mn, Si, Cr, Ni;
+    int curve;     // nose of this curve
+    double Tn, Sn; // published nose temperature and ln time (0: not checked)
+    double Ac1, Ac3, Ms;
+    double dT, dS; // tolerances reached
+};
+
+KAVRIN_STRUCT Build(const Published& p)
+{
+    KAVRIN_STRUCT r;
+    r.modelType = p.model;
+    r.C = p.C;
+    r.Mn = p.Mn;
+    r.Si = p.Si;
+    r.Cr = p.Cr;
+    r.Ni = p.Ni;
+    r.grainSize = 20;
+    int code = -1;
+    switch (p.model) {
+    case kavrin::Model17:
+        code = IRA_Build17(r, 0);
+        break;
+    case kavrin::Model31:
+        code = IRA_Build31(r, 0);
+        break;
+    case kavrin::Model41:
+        code = IRA_Build41(r, 0);
+        break;
+    case kavrin::Model51:
+        code = IRA_Build51(r, 0);
+        break;
+    case kavrin::Model61:
+        code = IRA_Build61(r, 0);
+        break;
+    }
+    EXPECT_EQ(kavrin::ResultOk, code) << p.steel;
+    return r;
+}
+
+TEST(DiagramRegression, BuiltDiagramsAgreeWithPublishedTransformationData)
+{
+    using namespace kavrin;
+    const Published cases[] = {
+        // High-carbon set (model 31): pearlite start and finish noses, Ac1 of Andrews.
+        {"1060", Model31, 0.6, 0.75, 0.25, 0, 0, P_S, 568.8, -1.09, 722.2, 0, 0, 3, 0.15},
+        {"1060 finish", Model31, 0.6, 0.75, 0.25, 0, 0, P_F, 568.8, 1.83, 0, 0, 0, 3, 0.15},
+        {"1070", Model31, 0.7, 0.75, 0.25, 0, 0, P_S, 568.8, -0.68, 722.2, 0, 0, 3, 0.15},
+        {"1080", Model31, 0.8, 0.75, 0.25, 0, 0, P_S, 568.8, -0.27, 722.2, 0, 0, 3, 0.15},
+        {"1080 finish", Model31, 0.8, 0.75, 0.25, 0, 0, P_F, 568.8, 2.66, 0, 0, 0, 3, 0.15},
+        {"1086", Model31, 0.86, 0.4, 0.25, 0, 0, P_S, 571.5, -1.62, 726.0, 0, 0, 3, 0.15},
+        {"1095", Model31, 0.95, 0.4, 0.25, 0, 0, P_S, 571.5, -1.25, 726.0, 0, 0, 3, 0.15},
+        {"52100", Model31, 1.0, 0.35, 0.25, 1.45, 0, P_S, 589.5, 3.09, 751.0, 0, 0, 3, 0.15},
+        {"52100 finish", Model31, 1.0, 0.35, 0.25, 1.45, 0, P_F, 589.5, 6.02, 0, 0, 0, 3, 0.15},
+        {"5160", Model31, 0.6, 0.85, 0.25, 0.8, 0, P_S, 577.7, 1.77, 734.7, 0, 0, 3, 0.2},
+        // Very-low-carbon-equivalent set: ferrite nose, Ac3 and Ms of Andrews.
+        {"0.02 C", Model61, 0.02, 0.15, 0.01, 0, 0, F, 681.7, -4.50, 0, 881.7, 526.0, 5, 0.35},
+        {"0.04 C", Model61, 0.04, 0.25, 0.02, 0, 0, F, 671.3, -3.97, 0, 870.3, 514.5, 5, 0.35},
+        {"0.06 C", Model17, 0.06, 0.2, 0.03, 0, 0, F, 666.1, -3.82, 0, 861.6, 507.5, 5, 0.35},
+        // High-alloy set (model 17): ferrite and bainite noses, Ac3 of Andrews and of X20Cr13's data sheet.
+        {"0.2C-5.5Ni", Model17, 0.2, 0.6, 0.3, 0, 5.5, F, 576.5, 6.18, 0, 749.0, 0, 15, 1.3},
+        {"0.2C-5.5Ni bainite", Model17, 0.2, 0.6, 0.3, 0, 5.5, B_S, 446.9, 2.06, 0, 0, 0, 15, 1.3},
+        {"0.3C-1.5Cr-4Ni", Model17, 0.3, 0.5, 0.3, 1.5, 4.0, F, 568.4, 9.22, 0, 751.4, 0, 15, 1.3},
+        {"0.3C-1.5Cr-4Ni bainite", Model17, 0.3, 0.5, 0.3, 1.5, 4.0, B_S, 421.6, 4.37, 0, 0, 0, 15, 1.3},
+        {"X20Cr13", Model17, 0.2, 0.5, 0.4, 13, 0, -1, 0, 0, 0, 850, 0, 3, 0},
+        // Chromium sets: data sheets of X20Cr13 and X30Cr13.
+        {"X20Cr13, model 51", Model51, 0.2, 0.5, 0.4, 13, 0, -1, 0, 0, 790, 0, 240, 5, 0},
+        {"X20Cr13, model 41", Model41, 0.2, 0.5, 0.4, 13, 0, -1, 0, 0, 790, 0, 0, 5, 0},
+        {"X30Cr13, model 51", Model51, 0.3, 0.5, 0.4, 13, 0, -1, 0, 0, 785, 0, 0, 5, 0},
+    };
+    for (const Published& p : cases) {
+        SCOPED_TRACE(p.steel);
+        const KAVRIN_STRUCT r = Build(p);
+        if (p.curve >= 0) {
+            EXPECT_NE(0, r.curves[p.curve].isExist);
+            EXPECT_NEAR(p.Tn, r.curves[p.curve].Tn, p.dT);
+            EXPECT_NEAR(p.Sn, r.curves[p.curve].Sn, p.dS);
+        }
+        if (p.Ac1 != 0) {
+            EXPECT_NEAR(p.Ac1, r.Ac1, std::max(0.5, 0.1 * p.dT));
+        }
+        if (p.Ac3 != 0) {
+            EXPECT_NEAR(p.Ac3, std::max(r.Ac3, r.curves[kavrin::F].T0), 5);
+        }
+        if (p.Ms != 0) {
+            EXPECT_NEAR(p.Ms, r.curves[M_S].T0, 5);
+        }
+    }
+
+    // Ac3 of the chromium sets, which never build a ferrite curve.
+    for (auto [C, Ac3] : {std::pair{0.2, 850.0}, std::pair{0.3, 885.0}}) {
+        KAVRIN_STRUCT r;
+        r.C = C;
+        r.Mn = 0.5;
+        r.Si = 0.4;
+        r.Cr = 13;
+        r.grainSize = 20;
+        IRA_PARAMS a{}, b{};
+        RegressionChromium41(a, r);
+        RegressionChromium51(b, r);
+        EXPECT_NEAR(Ac3, a[IRA_AC3], 0.5) << C;
+        EXPECT_EQ(a[IRA_AC3], b[IRA_AC3]);
+    }
 }
 
 } // namespace
