@@ -7,6 +7,7 @@
 // MS_X_Struct and own the lists for one run.
 
 #include "materials/KavrinRecord.h"
+#include "metallurgy/ComponentHardness.h"
 
 #include <span>
 #include <vector>
@@ -97,12 +98,6 @@ struct KAVRIN_SHARES {
     double XF = 0, XP = 0, XB = 0, XM = 0, XA = 0;
 };
 
-// The Vickers hardness of the five structural components, in the order ferrite, pearlite,
-// martensite, bainite, austenite.
-struct KAVRIN_HARDNESS {
-    double HF = 0, HP = 0, HM = 0, HB = 0, HA = 0;
-};
-
 // A transformation interval: a run of events between two crossings or changes of direction.
 struct KAVRIN_INTERVAL {
     KAVRIN_EVENT first, last;
@@ -110,7 +105,7 @@ struct KAVRIN_INTERVAL {
     int reheatIndex = -1;                // -1 when the interval is cooling
     int area = kavrin::AreaAustenite;    // area of its first event
     KAVRIN_SHARES shares;                // at the end of the interval
-    KAVRIN_HARDNESS hardness;            // component hardness of the property step
+    KAVRIN_HARDNESS hardness;            // component hardness (kavrin::HARD_F ...) of the property step
 };
 
 // A reheating interval: a run of events while the curve is heated (or cooled after heating) once

@@ -345,7 +345,7 @@ int TemperedHardness(const KAVRIN_STRUCT& record, KAVRIN_REHEAT& reheat)
     }
     KAVRIN_HARDNESS& h = reheat.hardness;
     TemperingTable table{};
-    pop(record, h.HF, h.HP, h.HB, h.HM, h.HA, table);
+    pop(record, h[HARD_F], h[HARD_P], h[HARD_B], h[HARD_M], h[HARD_A], table);
 
     if (!(reheat.TAPO > 0.0) || !std::isfinite(reheat.TAPO) || !std::isfinite(reheat.TPO))
         return 0; // no tempering time: nothing to temper
@@ -362,10 +362,10 @@ int TemperedHardness(const KAVRIN_STRUCT& record, KAVRIN_REHEAT& reheat)
         return Hi - (Hi - Hnext) * (Teq - 100.0 * i) / 100.0;
     };
     const KAVRIN_HARDNESS asFormed = h;
-    h.HF = tempered(TEMPERING_F, asFormed.HF);
-    h.HP = tempered(TEMPERING_P, asFormed.HP);
-    h.HB = tempered(TEMPERING_B, asFormed.HB);
-    h.HM = tempered(TEMPERING_M, asFormed.HM);
+    h[HARD_F] = tempered(TEMPERING_F, asFormed[HARD_F]);
+    h[HARD_P] = tempered(TEMPERING_P, asFormed[HARD_P]);
+    h[HARD_B] = tempered(TEMPERING_B, asFormed[HARD_B]);
+    h[HARD_M] = tempered(TEMPERING_M, asFormed[HARD_M]);
     return 0;
 }
 

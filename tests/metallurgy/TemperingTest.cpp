@@ -182,11 +182,11 @@ TEST(TemperedHardnessTest, InterpolatesBetweenTheRowsOfTheEquivalentTemperature)
         auto expected = [&](int column) {
             return table[c.row][column] - (table[c.row][column] - table[c.row + 1][column]) * c.fraction;
         };
-        EXPECT_NEAR(reheat.hardness.HF, expected(TEMPERING_F), 1e-9);
-        EXPECT_NEAR(reheat.hardness.HP, expected(TEMPERING_P), 1e-9);
-        EXPECT_NEAR(reheat.hardness.HB, expected(TEMPERING_B), 1e-9);
-        EXPECT_NEAR(reheat.hardness.HM, expected(TEMPERING_M), 1e-9);
-        EXPECT_EQ(reheat.hardness.HA, 150.0);
+        EXPECT_NEAR(reheat.hardness[HARD_F], expected(TEMPERING_F), 1e-9);
+        EXPECT_NEAR(reheat.hardness[HARD_P], expected(TEMPERING_P), 1e-9);
+        EXPECT_NEAR(reheat.hardness[HARD_B], expected(TEMPERING_B), 1e-9);
+        EXPECT_NEAR(reheat.hardness[HARD_M], expected(TEMPERING_M), 1e-9);
+        EXPECT_EQ(reheat.hardness[HARD_A], 150.0);
     }
 }
 
@@ -203,8 +203,8 @@ TEST(TemperedHardnessTest, BelowTheFirstRowFromTheAsFormedHardness)
     ASSERT_EQ(TemperedHardness(record, reheat), 0);
     const double Teq = 373.15 * (std::log10(0.5) + 18) / (std::log10(3.0) + 18) - 273.15;
     ASSERT_LT(Teq, 100);
-    EXPECT_NEAR(reheat.hardness.HM, 700 + (table[1][TEMPERING_M] - 700) * (Teq - 20) / 80, 1e-9);
-    EXPECT_GT(reheat.hardness.HM, table[1][TEMPERING_M]);
+    EXPECT_NEAR(reheat.hardness[HARD_M], 700 + (table[1][TEMPERING_M] - 700) * (Teq - 20) / 80, 1e-9);
+    EXPECT_GT(reheat.hardness[HARD_M], table[1][TEMPERING_M]);
 }
 
 TEST(TemperedHardnessTest, ModelWithoutATable)
@@ -215,7 +215,7 @@ TEST(TemperedHardnessTest, ModelWithoutATable)
     reheat.TPO = 600;
     reheat.TAPO = 2;
     EXPECT_EQ(TemperedHardness(record, reheat), -1);
-    EXPECT_EQ(reheat.hardness.HM, 700.0);
+    EXPECT_EQ(reheat.hardness[HARD_M], 700.0);
 }
 
 // Two reheating intervals on one event list: 2 hours at 600 °C, then 1 hour at 650 °C.
@@ -250,8 +250,8 @@ TEST(TemperingStepTest, LaterHotterTreatmentsAddUp)
     EXPECT_NEAR(f.reheats[1].TAPO, 1.0, 1e-9);
     for (const KAVRIN_REHEAT& reheat : f.reheats) {
         EXPECT_EQ(reheat.tempered, 1);
-        EXPECT_LT(reheat.hardness.HM, 700);
-        EXPECT_EQ(reheat.hardness.HA, 150);
+        EXPECT_LT(reheat.hardness[HARD_M], 700);
+        EXPECT_EQ(reheat.hardness[HARD_A], 150);
     }
 }
 
@@ -268,8 +268,8 @@ TEST(TemperingStepTest, ShortTreatmentsKeepTheUntemperedHardness)
     for (const KAVRIN_REHEAT& reheat : f.reheats) {
         EXPECT_EQ(reheat.tempered, 0);
         EXPECT_LT(reheat.TAPO, 0.5);
-        EXPECT_EQ(reheat.hardness.HF, 190);
-        EXPECT_EQ(reheat.hardness.HM, 690);
+        EXPECT_EQ(reheat.hardness[HARD_F], 190);
+        EXPECT_EQ(reheat.hardness[HARD_M], 690);
     }
 }
 
