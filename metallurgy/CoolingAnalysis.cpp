@@ -73,6 +73,29 @@ struct Crossing {
     int branch = BranchLine;
 };
 
+// What one test finds: no, one or two crossings (a C-curve in one sub-step), kept without allocation
+// since the walk runs every test in every degree of the curve.
+class Crossings {
+public:
+    Crossings() = default;
+    Crossings(const Crossing& crossing) { push_back(crossing); }
+    void push_back(const Crossing& crossing)
+    {
+        if (m_count < 2)
+            m_items[m_count++] = crossing;
+    }
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+    const Crossing& front() const { return m_items[0]; }
+    Crossing& operator[](size_t i) { return m_items[i]; }
+    const Crossing* begin() const { return m_items; }
+    const Crossing* end() const { return m_items + m_count; }
+
+private:
+    Crossing m_items[2];
+    size_t m_count = 0;
+};
+
 // The walk of MS_AnalyzeTPC: one sub-step at a time, every line and curve of the diagram is tested
 // against the state's current step.
 class EventSearch {
@@ -113,12 +136,12 @@ public:
         if (Exists(m_record, B_F))
             Report(B_F, CurveCrossing(m_record.curves[B_F]));
         if (Exists(m_record, M_S)) {
-            const std::vector<Crossing> found = MartensiteLineCrossing(m_record.curves[M_S]);
+            const Crossings found = MartensiteLineCrossing(m_record.curves[M_S]);
             if (!found.empty())
                 m_state.Ms = found.front().T;
             Report(M_S, found);
         }
-        const std::vector<Crossing> found = MartensiteLineCrossing(m_record.curves[M_F]);
+        const Crossings found = MartensiteLineCrossing(m_record.curves[M_F]);
         if (!found.empty())
             m_state.Mf = found.front().T;
         Report(M_F, found);
@@ -146,7 +169,7 @@ private:
     }
 
     // One test's result: the first crossing after a repeat at the sub-step's start is dropped.
-    void Report(int code, const std::vector<Crossing>& found)
+    void Report(int code, const Crossings& found)
     {
         if (found.empty()) {
             m_suppress = false;
@@ -170,7 +193,7 @@ private:
         }
     }
 
-    std::vector<Crossing> LineCrossing(double T1, double L1, double T2, double L2) const
+    Crossings LineCrossing(double T1, double L1, double T2, double L2) const
     {
         const KAVRIN_STATE& s = m_state;
         const double lowL = std::min(s.fromLnTime, s.toLnTime);
@@ -194,7 +217,7 @@ private:
             crossing.lnTime = s.fromLnTime + (TL - s.fromT) * s.slope;
             if (!Between(crossing.lnTime, s.fromLnTime, s.toLnTime))
                 return {};
-            return {crossing};
+            return crossing;
         }
         // Two segments in the (T, ln time) plane, both parameters within [0, 1].
         const double dT = s.toT - s.fromT;
@@ -215,15 +238,15 @@ private:
 
     // The martensite start or finish line: horizontal at Tdolni up to La, then, only when that part
     // is not crossed, slanted from (Tdolni, La) to (Thorni, Lb).
-    std::vector<Crossing> MartensiteLineCrossing(const KAVRIN_CURVE& line) const
+    Crossings MartensiteLineCrossing(const KAVRIN_CURVE& line) const
     {
-        std::vector<Crossing> found = LineCrossing(line.Tdolni, kMinusInfiniteLnTime, line.Tdolni, m_La);
+        Crossings found = LineCrossing(line.Tdolni, kMinusInfiniteLnTime, line.Tdolni, m_La);
         if (found.empty())
             found = LineCrossing(line.Tdolni, m_La, line.Thorni, m_Lb);
         return found;
     }
 
-    std::vector<Crossing> CurveCrossing(const KAVRIN_CURVE& curve) const
+    Crossings CurveCrossing(const KAVRIN_CURVE& curve) const
     {
         const KAVRIN_STATE& s = m_state;
         if (std::min(s.fromT, s.toT) > curve.Thorni || std::max(s.fromT, s.toT) < curve.Tdolni)
@@ -232,9 +255,9 @@ private:
             const double lnTime = CurveLnTime(curve, s.fromT);
             if (!Between(lnTime, s.fromLnTime, s.toLnTime))
                 return {};
-            return {Crossing{s.fromT, lnTime, KindEntering, BranchLine}};
+            return Crossing{s.fromT, lnTime, KindEntering, BranchLine};
         }
-        std::vector<Crossing> found = BranchCrossing(curve, BranchUpper);
+        Crossings found = BranchCrossing(curve, BranchUpper);
         for (const Crossing& crossing : BranchCrossing(curve, BranchLower))
             found.push_back(crossing);
         if (found.size() > 1)
@@ -244,7 +267,7 @@ private:
 
     // Crossings of the sub-step's line with one branch, the parabola ln time = Sn + G (T - Tn)²
     // through the nose and the branch's end point; in the order the curve meets them.
-    std::vector<Crossing> BranchCrossing(const KAVRIN_CURVE& curve, int branch) const
+    Crossings BranchCrossing(const KAVRIN_CURVE& curve, int branch) const
     {
         const KAVRIN_STATE& s = m_state;
         const double endT = branch == BranchUpper ? curve.Thorni : curve.Tdolni;
@@ -256,30 +279,31 @@ private:
         const double a = G;
         const double b = -s.slope;
         const double c = curve.Sn - s.fromLnTime - (curve.Tn - s.fromT) * s.slope;
-        std::vector<double> roots;
+        double roots[2];
+        int rootCount = 0;
         if (a == 0.0) {
             if (b != 0.0)
-                roots.push_back(-c / b);
+                roots[rootCount++] = -c / b;
         } else {
             const double discriminant = b * b - 4.0 * a * c;
             if (discriminant < 0.0)
                 return {};
             const double q = -0.5 * (b + std::copysign(std::sqrt(discriminant), b));
             if (q != 0.0) {
-                roots.push_back(q / a);
+                roots[rootCount++] = q / a;
                 if (discriminant > 0.0)
-                    roots.push_back(c / q);
+                    roots[rootCount++] = c / q;
             } else {
-                roots.push_back(0.0);
+                roots[rootCount++] = 0.0;
             }
         }
         // In the order of travel: hotter first while cooling.
-        std::sort(roots.begin(), roots.end());
-        if (s.toT < s.fromT)
-            std::reverse(roots.begin(), roots.end());
+        if (rootCount == 2 && (roots[0] > roots[1]) != (s.toT < s.fromT))
+            std::swap(roots[0], roots[1]);
 
-        std::vector<Crossing> found;
-        for (double x : roots) {
+        Crossings found;
+        for (int r = 0; r < rootCount; ++r) {
+            const double x = roots[r];
             const double T = curve.Tn + x;
             if (!Between(T, s.fromT, s.toT) || T < curve.Tdolni || T > curve.Thorni)
                 continue;
