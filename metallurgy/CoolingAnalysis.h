@@ -105,7 +105,7 @@ struct KAVRIN_INTERVAL {
     int reheatIndex = -1;                // -1 when the interval is cooling
     int area = kavrin::AreaAustenite;    // area of its first event
     KAVRIN_SHARES shares;                // at the end of the interval
-    KAVRIN_HARDNESS hardness;            // component hardness (kavrin::HARD_F ...) of the property step
+    KAVRIN_HARDNESS hardness{};          // component hardness (kavrin::HARD_F ...) of the property step
 };
 
 // A reheating interval: a run of events while the curve is heated (or cooled after heating) once
@@ -116,7 +116,7 @@ struct KAVRIN_REHEAT {
     int intervalIndex = -1;           // the latest transformation interval made at or before it
     int area = kavrin::AreaAustenite; // area of its first event
     KAVRIN_SHARES shares;             // before the interval
-    KAVRIN_HARDNESS hardness;         // component hardness, tempered when tempered is set
+    KAVRIN_HARDNESS hardness{};       // component hardness, tempered when tempered is set
     int tempered = 0;
     double TAPO = 0; // equivalent tempering time in hours at TPO
     double TPO = 0;  // tempering temperature

@@ -182,6 +182,9 @@ int MS_X_Struct_CLC(KAVRIN_STRUCT& record, KAVRIN_STATE& state, KavrinEvents& ev
             record.startFound = 1;
             record.startT = e.T;
             record.startLnTime = e.lnTime;
+            // A start check needs nothing more of the integration.
+            if (record.mode == ModeStartCheck)
+                break;
         }
     }
 

@@ -194,6 +194,57 @@ TEST(MechXTest, WithoutAnyIntervalNothingIsHard)
     EXPECT_EQ(record.HvA, 0.0);
 }
 
+// Ferrite and pearlite formed on cooling, a hold at `holdT` for `hours`, then martensite: one
+// transformation interval before the reheating interval and one after it.
+struct ReheatedSteel {
+    KAVRIN_STRUCT record = Steel(0.3, {0.5, 0.29, 0, 0.2, 0.01});
+    KavrinEvents events;
+    KavrinIntervals intervals;
+    KavrinReheats reheats = KavrinReheats(1);
+
+    ReheatedSteel(double holdT, double hours)
+    {
+        events = {Event(800, 10), Event(holdT, 100, DirIsothermal), Event(holdT, 100 + 3600 * hours),
+                  Event(300, 110 + 3600 * hours), Event(20, 120 + 3600 * hours)};
+        intervals = {Interval(events[0], events[1], {0.5, 0.29, 0, 0, 0.21}),
+                     Interval(events[3], events[4], {0.5, 0.29, 0, 0.2, 0.01})};
+        intervals[1].area = AreaMartensite;
+        KAVRIN_REHEAT& reheat = reheats[0];
+        reheat.first = events[1];
+        reheat.last = events[2];
+        reheat.firstIndex = 1;
+        reheat.lastIndex = 2;
+        reheat.intervalIndex = 0;
+        reheat.shares = intervals[0].shares;
+        MechX(record, KAVRIN_STATE{}, events, intervals, reheats);
+    }
+    double Later() const
+    {
+        return 0.2 * intervals[1].hardness[HARD_M] + 0.01 * intervals[1].hardness[HARD_A];
+    }
+};
+
+TEST(MechXTest, ReheatedProductsCountWithTheirTemperedHardness)
+{
+    // Two hours at 600 °C temper the ferrite and pearlite formed before.
+    const ReheatedSteel tempered(600, 2);
+    ASSERT_EQ(tempered.reheats[0].tempered, 1);
+    const KAVRIN_HARDNESS& h = tempered.reheats[0].hardness;
+    EXPECT_LT(h[HARD_P], tempered.intervals[0].hardness[HARD_P]);
+    EXPECT_NEAR(tempered.record.HV, 0.5 * h[HARD_F] + 0.29 * h[HARD_P] + tempered.Later(), 1e-9);
+
+    // A hold too short to temper: the hardness as formed.
+    const ReheatedSteel brief(600, 0.1);
+    ASSERT_EQ(brief.reheats[0].tempered, 0);
+    const KAVRIN_HARDNESS& formed = brief.intervals[0].hardness;
+    EXPECT_NEAR(brief.record.HV, 0.5 * formed[HARD_F] + 0.29 * formed[HARD_P] + brief.Later(), 1e-9);
+
+    // Held above Ac1 (720 °C): the products formed before count no more.
+    const ReheatedSteel austenitised(730, 2);
+    ASSERT_EQ(austenitised.reheats[0].tempered, 1);
+    EXPECT_NEAR(austenitised.record.HV, austenitised.Later(), 1e-9);
+}
+
 TEST(FinalPropertiesTest, YieldStrengthForALowCarbonEquivalent)
 {
     struct Case {
