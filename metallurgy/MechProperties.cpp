@@ -145,7 +145,10 @@ void FerriteGrainSizeStep(KAVRIN_STRUCT& record, const KavrinIntervals& interval
             Increment(interval.shares, i > 0 ? &intervals[i - 1].shares : nullptr, &KAVRIN_SHARES::XF);
         sum += FerriteGrainSize(record, rate) * increment;
     }
-    record.ferriteGrainSize = sum / record.XF;
+    // The increments add up to the computed ferrite share, which the user's share replaces in mode 1.
+    const bool userShares = record.mode == ModeUserShares && !intervals.empty();
+    const double ferrite = userShares ? intervals.back().shares.XF : record.XF;
+    record.ferriteGrainSize = ferrite != 0.0 ? sum / ferrite : 0.0;
 }
 
 double MeanOrLast(double contribution, double share, const KavrinIntervals& intervals, int component)

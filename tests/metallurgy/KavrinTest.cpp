@@ -183,6 +183,7 @@ TEST(KavrinCalculateTest, UserSharesReplaceTheComputedOnes)
     KavrinCalculate(computed, 0, 0);
     ASSERT_GT(computed.XF, 0.0);
     ASSERT_EQ(computed.XM, 0.0);
+    EXPECT_NEAR(record.ferriteGrainSize, computed.ferriteGrainSize, 1e-9);
     EXPECT_NEAR(record.HvF, computed.HvF, 1e-9);
     EXPECT_NEAR(record.HvP, computed.HvP, 1e-9);
     EXPECT_NEAR(record.HV,
