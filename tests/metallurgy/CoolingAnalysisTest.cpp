@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -247,6 +248,32 @@ TEST(CoolingAnalysisTest, ReheatingAfterPearliteHasStarted)
     // Heating transformation intervals carry the number of reheating intervals made before them.
     for (const KAVRIN_INTERVAL& interval : a.intervals)
         EXPECT_EQ(interval.reheatIndex == -1, interval.first.dir == DirCooling);
+}
+
+TEST(CoolingAnalysisTest, NothingCarriesOverFromAnEarlierDiagram)
+{
+    // Without ferrite, pearlite and bainite curves the martensite start line has no slanted part
+    // to take from the diagram: it is horizontal up to ln time 0 only, so a curve that reaches Ms
+    // after a second does not meet it; an analysis of another diagram before must not change that.
+    KAVRIN_STRUCT bare = PlainDiagram();
+    for (int curve : {F, P_S, P_F, B_S, B_F})
+        bare.curves[curve].isExist = 0;
+    bare.tpc = Cooling(900, 200, 100.0);
+    KAVRIN_STRUCT first = bare;
+    const Analysis alone = Analyse(first);
+
+    KAVRIN_STRUCT plain = PlainDiagram();
+    plain.tpc = Cooling(900, 200, 100.0);
+    const Analysis before = Analyse(plain);
+    ASSERT_TRUE(std::any_of(before.events.begin(), before.events.end(),
+                            [](const KAVRIN_EVENT& e) { return e.pointIndex < 0 && e.code == M_S; }));
+
+    KAVRIN_STRUCT second = bare;
+    const Analysis after = Analyse(second);
+    ASSERT_EQ(after.events.size(), alone.events.size());
+    for (const KAVRIN_EVENT& e : after.events)
+        EXPECT_FALSE(e.pointIndex < 0 && e.code == M_S);
+    EXPECT_EQ(second.XM, first.XM);
 }
 
 TEST(CoolingAnalysisTest, ListsGrowWithTheCurve)

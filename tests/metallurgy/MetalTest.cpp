@@ -154,6 +154,21 @@ TEST(MetalTest, CalculationDrawsTheDiagramAndTheCoolingCurves)
     EXPECT_EQ(Points(surface)[1].Y(), record.tpc[1].T - 20);
 }
 
+TEST(MetalTest, CurvesWithFewerValuesThanPointsKeepTheirLastPoints)
+{
+    CMetal metal;
+    KAVRIN_STRUCT record = LowCarbon();
+    Feed(metal, record);
+    metal.AddCurveValue(500, 401, 0.003, 0);
+    metal.AddCurveValue(400, 401, 0.003, 0);
+    ASSERT_EQ(metal.Calculate(record, Model61, 0), ResultOk);
+    const size_t n = record.tpc.size();
+    const std::vector<C2DPoint> depth = Points(*metal.GetOutputCurve(401));
+    ASSERT_EQ(depth.size(), 2u);
+    EXPECT_EQ(depth[0], C2DPoint(record.tpc[n - 2].time, 500));
+    EXPECT_EQ(depth[1], C2DPoint(record.tpc[n - 1].time, 400));
+}
+
 TEST(MetalTest, FailedCalculationKeepsTheCurvesDrawnBefore)
 {
     CMetal metal;
