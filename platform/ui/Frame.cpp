@@ -23,7 +23,12 @@ namespace {
 // closing at once.
 class ChildFrameWidget : public QMdiSubWindow {
 public:
-    ChildFrameWidget() { setAttribute(Qt::WA_DeleteOnClose, false); }
+    ChildFrameWidget()
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        // Its system menu's keys (Ctrl+W closes) would shadow the program's accelerators.
+        setSystemMenu(nullptr);
+    }
 
 protected:
     bool event(QEvent* event) override

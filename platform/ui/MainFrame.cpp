@@ -148,12 +148,25 @@ void MainFrame::DestroyMainWindow()
 
 void MainFrame::AddMenuTable(MenuTable table)
 {
-    m_impl->menuTables[table.id] = std::move(table);
+    const unsigned id = table.id;
+    m_impl->menuTables[id] = std::move(table);
+    // A table replaced after the frame exists is built again when it is shown next.
+    for (QMenu* menu : m_impl->menus[id])
+        menu->deleteLater();
+    m_impl->menus.erase(id);
+    if (m_impl->window)
+        OnActiveChildChanged(m_activeChild);
 }
 
 void MainFrame::AddAcceleratorTable(AcceleratorTable table)
 {
-    m_impl->accelTables[table.id] = std::move(table);
+    const unsigned id = table.id;
+    m_impl->accelTables[id] = std::move(table);
+    for (QShortcut* shortcut : m_impl->shortcuts[id])
+        shortcut->deleteLater();
+    m_impl->shortcuts.erase(id);
+    if (m_impl->window)
+        OnActiveChildChanged(m_activeChild);
 }
 
 bool MainFrame::LoadFrame(unsigned resourceId)
@@ -303,7 +316,7 @@ void MainFrame::OnActiveChildChanged(ChildFrame* child)
                 new QShortcut(QKeySequence(QString::fromStdString(accelerator.keys)), m_impl->window);
             shortcut->setContext(Qt::WindowShortcut);
             const unsigned id = accelerator.command;
-            QObject::connect(shortcut, &QShortcut::activated, m_impl->window, [this, id] { OnCommand(id); });
+            QObject::connect(shortcut, &QShortcut::activated, m_impl->window, [this, id] { RunCommand(id); });
             shortcuts.push_back(shortcut);
         }
     }
@@ -346,7 +359,7 @@ void MainFrame::ShowMenuTable(unsigned menuId)
         return;
     if (!m_impl->menuTables.count(menuId))
         menuId = 0;
-    if (menuId == m_activeMenuId && m_impl->window->menuBar()->actions().size() > 0)
+    if (menuId == m_activeMenuId && m_impl->menus.count(menuId))
         return;
     QMenuBar* bar = m_impl->window->menuBar();
     bar->clear();
@@ -357,14 +370,16 @@ void MainFrame::ShowMenuTable(unsigned menuId)
     if (menus.empty()) {
         auto prepare = [this](QMenu* menu) {
             QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
-                for (QAction* action : menu->actions()) {
+                // Items a recent-file list replaced on the way are not updated again.
+                const QList<QAction*> items = menu->actions();
+                for (QAction* action : items) {
                     const unsigned id = action->data().toUInt();
-                    if (id && !action->menu())
+                    if (id && !action->menu() && menu->actions().contains(action))
                         UpdateActionState(action, id, menu);
                 }
             });
         };
-        auto run = [this](unsigned id) { OnCommand(id); };
+        auto run = [this](unsigned id) { RunCommand(id); };
         for (const MenuItem& item : m_impl->menuTables[menuId].items) {
             auto* menu = new QMenu(QString::fromStdString(item.text), m_impl->window);
             BuildMenu(menu, item.items, prepare, run);
@@ -409,7 +424,7 @@ bool MainFrame::OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui)
     return app && app->OnCmdMsg(id, code, ui);
 }
 
-bool MainFrame::OnCommand(unsigned id)
+bool MainFrame::RunCommand(unsigned id)
 {
     // A command whose update handler disables it is not run (an accelerator of a greyed item).
     CmdUI ui(id);
@@ -468,7 +483,7 @@ QToolBar* MainFrame::CreateToolBar(const ToolBarTable& table, int maskBit)
         action->setData(id);
         action->setToolTip(QString::fromStdString(tip));
         action->setStatusTip(QString::fromStdString(CommandPrompt(id)));
-        QObject::connect(action, &QAction::triggered, bar, [this, id] { OnCommand(id); });
+        QObject::connect(action, &QAction::triggered, bar, [this, id] { RunCommand(id); });
     }
     m_impl->window->addToolBar(bar);
     m_impl->toolBars.emplace_back(table.id, bar);
@@ -616,7 +631,7 @@ bool SendCommand(unsigned id)
     if (!app)
         return false;
     if (MainFrame* frame = app->GetMainWnd())
-        return frame->OnCommand(id);
+        return frame->RunCommand(id);
     return RouteCommand(*app, id);
 }
 

@@ -61,7 +61,7 @@ public:
     bool OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui) override;
     // A command as menus, buttons and keys send it: nothing happens when its update-UI state is
     // disabled, else it is routed; true when a target handled it.
-    bool OnCommand(unsigned id);
+    bool RunCommand(unsigned id);
     // The routed update-UI state of a command (disabled when no target handles it).
     bool IsCommandEnabled(unsigned id);
     // Brings the toolbar buttons and accelerators up to date with the routed update-UI states. The

@@ -182,7 +182,7 @@ TEST_F(RoutingFixture, UpdateHandlersDecideBeforeCommandHandlers)
         EXPECT_EQ(ui.IsEnabled(), c.enabled);
         EXPECT_EQ(ui.GetCheck(), c.check);
         // A greyed command is not run, as a greyed menu item or accelerator would not be.
-        EXPECT_EQ(shell.frame()->OnCommand(c.id), c.runs);
+        EXPECT_EQ(shell.frame()->RunCommand(c.id), c.runs);
         EXPECT_EQ(ran.empty() ? std::string() : ran.front(), c.by);
     }
 }
