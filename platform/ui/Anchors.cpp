@@ -19,7 +19,7 @@ bool TAnchors::AddAnchor(QWidget* control, unsigned flags)
 {
     QWidget* parent = control ? control->parentWidget() : nullptr;
     if (!parent) {
-        qDebug().noquote() << "Invalid window handle passed to TAnchors::AddAnchor\n";
+        qDebug().noquote() << "Invalid window handle passed to TAnchors::AddAnchor";
         return false;
     }
     if (!m_owner)

@@ -109,6 +109,21 @@ PropertySheet::PropertySheet(const std::string& caption, QWidget* parent, int st
     OnCommand(ID_WIZFINISH, [this] { OnWizardFinish(); });
 }
 
+PropertySheet::~PropertySheet()
+{
+    // The pages belong to the sheet's creator: the widgets that hold them must not delete them.
+    // A page destroyed before the sheet has left the stack already, so only live pages are found.
+    if (m_stack) {
+        const QObjectList children = m_stack->children();
+        for (PropertyPage* page : m_pages) {
+            if (children.contains(page)) {
+                page->setParent(nullptr);
+                page->m_sheet = nullptr;
+            }
+        }
+    }
+}
+
 void PropertySheet::AddPage(PropertyPage* page)
 {
     if (!page || GetPageIndex(page) >= 0)

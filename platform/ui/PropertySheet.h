@@ -92,6 +92,7 @@ class PropertySheet : public DialogBase {
 public:
     explicit PropertySheet(const std::string& caption = std::string(), QWidget* parent = nullptr,
                            int startPage = 0);
+    ~PropertySheet() override;
 
     // Pages belong to the sheet's creator and must outlive the sheet's run.
     void AddPage(PropertyPage* page);

@@ -100,10 +100,12 @@ public:
     bool OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui) override;
     bool OnEvent(QEvent& event) override;
 
+    // The widget of the client area (the viewport of a scrolling view).
+    QWidget* GetClientWidget() const override;
+
 protected:
     // Binds the view to the window made by Create.
     void AttachViewWidget(QWidget* widget, QWidget* client);
-    QWidget* GetClientWidget() const override;
 
 private:
     friend class Document;

@@ -4,9 +4,11 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/Registry.h"
+#include "platform/ui/FrameIndicators.h"
 #include "platform/ui/RecentFileList.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -304,6 +306,68 @@ TEST(RecentFileList, DisplayNamesShortenedInTheMiddle)
     plat::RecentFileList empty(0, "Recent test", "File%d", 4);
     std::string shown;
     EXPECT_FALSE(empty.GetDisplayName(shown, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A main frame that offers its indicators to documents, as the program's does.
+class IndicatorFrame : public plat::MainFrame, public plat::FrameIndicators {
+public:
+    void ShowControlBars(int mask) override { plat::MainFrame::ShowControlBars(static_cast<unsigned>(mask)); }
+    void HideStatusPanes(int mask) override { calls.push_back("hide " + std::to_string(mask)); }
+    void ShowStatusPanes(int mask) override { calls.push_back("show " + std::to_string(mask)); }
+    void SetStatusMaterialName(const std::string&) override {}
+    void SetStatusMaterialGroup(const std::string&) override {}
+    void SetStatusMaterialType(const std::string&) override {}
+    void SetStatusSlabId(const std::string&) override {}
+    void SetLayoutStatus(const std::string& name, int type) override
+    {
+        calls.push_back(name + " " + std::to_string(type));
+    }
+    plat::ComboBoxRef GetTechnologyCombo() override { return plat::ComboBoxRef(technology); }
+    plat::ComboBoxRef GetHeatTransferCombo() override { return plat::ComboBoxRef(); }
+
+    QComboBox* technology = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST(FrameIndicators, DocumentsReachTheProgramsFrameAndItsComboBoxes)
+{
+    EXPECT_EQ(plat::GetFrameIndicators(), nullptr); // no application
+    TestApp app;
+    EXPECT_EQ(plat::GetFrameIndicators(), nullptr); // no main frame
+    auto owned = std::make_unique<IndicatorFrame>();
+    IndicatorFrame* frame = owned.get();
+    frame->LoadFrame(128);
+    frame->technology = new QComboBox(frame->GetMainWindow());
+    app.SetMainWnd(std::move(owned));
+    plat::FrameIndicators* indicators = plat::GetFrameIndicators();
+    ASSERT_EQ(indicators, frame);
+    indicators->SetLayoutStatus("Mill1_WIRE.lay", 0);
+    EXPECT_EQ(frame->calls, std::vector<std::string>{"Mill1_WIRE.lay 0"});
+
+    plat::ComboBoxRef combo = indicators->GetTechnologyCombo();
+    ASSERT_TRUE(combo.HasWindow());
+    combo.ResetContent();
+    EXPECT_EQ(combo.AddString("Technology 1"), 0);
+    EXPECT_EQ(combo.AddString("Technology 2"), 1);
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(combo.GetWindowText(), "Technology 2");
+    EXPECT_EQ(combo.GetLBText(0), "Technology 1");
+    EXPECT_EQ(combo.GetLBText(5), "");
+    combo.EnableWindow(false);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+
+    // A combo box that is gone, or none at all, answers empty.
+    delete frame->technology;
+    EXPECT_FALSE(combo.HasWindow());
+    EXPECT_EQ(combo.AddString("x"), -1);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    EXPECT_FALSE(indicators->GetHeatTransferCombo().HasWindow());
 }
 
 } // namespace
