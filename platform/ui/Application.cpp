@@ -82,6 +82,14 @@ Document* Application::OpenDocumentFile(const std::string& path)
 
 void Application::AddToRecentFileList(const std::string& path)
 {
+    for (DocTemplate* docTemplate : GetDocTemplates()) {
+        Document* open = nullptr;
+        if (docTemplate->GetRecentFileList() &&
+            docTemplate->MatchDocType(path, open) == DocTemplate::yesAlreadyOpen) {
+            docTemplate->GetRecentFileList()->Add(path);
+            return;
+        }
+    }
     if (m_recentFileList)
         m_recentFileList->Add(path);
 }

@@ -34,8 +34,9 @@ public:
     // is activated and returned; else the template with the file's extension, else the first one.
     // Null when the open fails.
     virtual Document* OpenDocumentFile(const std::string& path);
-    // Called when a document takes a path to be remembered; the base files it into the
-    // application's own list when there is one.
+    // Called when a document takes a path to be remembered; the base files it into the list of the
+    // template whose document has the path, when that template has one, else into the application's
+    // own list when there is one.
     virtual void AddToRecentFileList(const std::string& path);
     void SetRecentFileList(std::unique_ptr<RecentFileList> list);
     RecentFileList* GetRecentFileList() const { return m_recentFileList.get(); }

@@ -14,6 +14,7 @@ namespace plat {
 class ChildFrame;
 class Document;
 class FrameWnd;
+class RecentFileList;
 struct RuntimeClass;
 
 class DocTemplate : public CommandTarget {
@@ -76,6 +77,11 @@ public:
     // SaveModified of every document; false as soon as one refuses.
     virtual bool SaveAllModified();
 
+    // The recent-file list that remembers the files of this template's documents (not owned; none
+    // by default, then the application's own list takes them).
+    void SetRecentFileList(RecentFileList* list) { m_recentFileList = list; }
+    RecentFileList* GetRecentFileList() const { return m_recentFileList; }
+
     void AddDocument(std::unique_ptr<Document> doc);
     // Hands the document over (nothing when it is not the template's).
     std::unique_ptr<Document> RemoveDocument(Document* doc);
@@ -88,6 +94,7 @@ private:
     std::string m_docStrings;
     int m_untitledCount = 0;
     std::vector<std::unique_ptr<Document>> m_documents;
+    RecentFileList* m_recentFileList = nullptr;
 };
 
 } // namespace plat

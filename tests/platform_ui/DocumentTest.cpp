@@ -5,6 +5,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/RecentFileList.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -240,6 +241,55 @@ TEST(Document, UpdateAllViewsSkipsTheSenderAndClosesWithItsLastWindow)
     frame->DestroyWindow();
     EXPECT_TRUE(shell.app->GetDocTemplates()[2]->GetDocuments().empty());
     EXPECT_EQ(shell.frame()->MDIGetActive(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocTemplate, RecentFilesByTemplateOrTheApplicationsList)
+{
+    QTemporaryDir dir;
+    Shell shell;
+    plat::RecentFileList layouts(0, "Recent *.lay files", "File%d", 4);
+    shell.layouts()->SetRecentFileList(&layouts);
+    shell.app->SetRecentFileList(std::make_unique<plat::RecentFileList>(0, "Recent File List", "File%d", 4));
+    const std::string lay = WriteFile(dir, "a_WIRE.lay");
+    const std::string prj = WriteFile(dir, "a_WIRE.prj");
+    shell.app->OpenDocumentFile(lay);
+    shell.app->OpenDocumentFile(prj);
+    EXPECT_EQ(layouts.Names(), std::vector<std::string>{lay});
+    EXPECT_EQ(shell.app->GetRecentFileList()->Names(), std::vector<std::string>{prj});
+}
+
+// A result window of a document: a frame of another view class made through a template of the
+// moment, as a document opens its result windows.
+TEST(DocTemplate, FurtherWindowsOfADocumentThroughATemporaryTemplate)
+{
+    Shell shell;
+    plat::Document* doc = shell.processes()->OpenDocumentFile("");
+    plat::ChildFrame* result = nullptr;
+    {
+        plat::DocTemplate results(114, TestDocument::Class(), plat::ChildFrame::Class(),
+                                  TestScrollView::Class());
+        result = results.CreateNewFrame(doc, nullptr);
+        ASSERT_NE(result, nullptr);
+        results.InitialUpdateFrame(result, doc);
+    }
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_TRUE(doc->GetViews()[1]->IsKindOf(plat::ScrollView::Class()));
+    EXPECT_EQ(shell.frame()->MDIGetActive(), result);
+    EXPECT_EQ(shell.app->FindView(TestScrollView::Class()), doc->GetViews()[1]);
+    // Closing the result window leaves the document and its first window.
+    doc->SetModifiedFlag();
+    plat::MessageBoxRecorder boxes;
+    result->SendClose();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_EQ(shell.app->FindView(TestScrollView::Class()), nullptr);
+    EXPECT_EQ(shell.frame()->MDIGetActive(), doc->GetFirstView()->GetParentFrame());
+    doc->OnCloseDocument();
+    EXPECT_TRUE(shell.frame()->GetChildFrames().empty());
 }
 
 } // namespace
