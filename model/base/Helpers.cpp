@@ -1,12 +1,10 @@
 #include "model/base/Helpers.h"
 
 #include "platform/core/MessageBox.h"
-#include "platform/core/NumberText.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -144,21 +142,6 @@ bool FileSearchMatch(std::string_view pattern, std::string_view name)
         return true;
     return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
            WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
-}
-
-std::string ReplaceDecimalPoint(std::string text, const QLocale& locale)
-{
-    const std::string point = locale.decimalPoint().toStdString();
-    std::size_t dot = text.find('.');
-    if (dot != std::string::npos && point != ".")
-        text.replace(dot, 1, point);
-    return text;
-}
-
-void StripTrailing(std::string& text, char c)
-{
-    while (!text.empty() && text.back() == c)
-        text.pop_back();
 }
 
 } // namespace
@@ -477,30 +460,4 @@ std::string GetProjectFileSuffix(int type)
 std::string GetHtcFileSuffix(int type)
 {
     return SuffixOf(type, 89, 87);
-}
-
-// Dialog validation texts ----------------------------------------------------------------------
-
-std::string FormatLimitText(double limit, const QLocale& locale)
-{
-    const double magnitude = std::fabs(limit);
-    if (magnitude == 0.0 || (magnitude > 0.0001 && magnitude < 100000.0)) {
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), limit, std::chars_format::fixed, 3);
-        std::string text = ReplaceDecimalPoint(std::string(buffer, end), locale);
-        StripTrailing(text, '0');
-        StripTrailing(text, '.');
-        StripTrailing(text, ',');
-        return text;
-    }
-    return ReplaceDecimalPoint(plat::FormatScientific(limit, 6), locale);
-}
-
-std::string FormatGreaterThanMessage(unsigned messageId, double limit, const QLocale& locale)
-{
-    std::string message = plat::LoadString(messageId);
-    const std::size_t field = message.find("%s");
-    if (field != std::string::npos)
-        message.replace(field, 2, FormatLimitText(limit, locale));
-    return message;
 }

@@ -3,6 +3,7 @@
 // and folder tests, unique file names, the layout date stamp, the cross sections of the rolled
 // stock, steel groups and types, layout file suffixes and result-code translation. No state.
 
+#include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 
 #include <QLocale>
@@ -85,10 +86,6 @@ std::string GetHtcFileSuffix(int type);
 
 // Dialog validation texts -------------------------------------------------------------------------
 
-// The limit as the greater-than check shows it: "%.3f" without trailing zeros and separator when
-// |limit| is 0 or strictly between 0.0001 and 100000 (2.5, 0), else "%e"; in the locale's decimal
-// separator.
-std::string FormatLimitText(double limit, const QLocale& locale = plat::DisplayLocale());
-// The string-table message (a "%s" for the limit) with the limit text put in.
-std::string FormatGreaterThanMessage(unsigned messageId, double limit,
-                                     const QLocale& locale = plat::DisplayLocale());
+// The limit text and the greater-than message of the dialogs (platform/core/LimitText.h).
+using plat::FormatGreaterThanMessage;
+using plat::FormatLimitText;

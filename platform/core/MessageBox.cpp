@@ -1,6 +1,7 @@
 #include "platform/core/MessageBox.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/UiThread.h"
 
 #include <cstdio>
 
@@ -50,6 +51,12 @@ int DefaultMessageBoxAnswer(unsigned flags)
 
 int MessageBox(const std::string& text, unsigned flags)
 {
+    // Only the UI thread shows boxes: a worker that asks waits until the UI thread has answered.
+    if (!IsUiThread()) {
+        int answer = 0;
+        SendToUiThread([&] { answer = MessageBox(text, flags); });
+        return answer;
+    }
     if (MessageBoxRecorder* recorder = ActiveRecorder()) {
         int answer = DefaultMessageBoxAnswer(flags);
         if (!recorder->m_script.empty()) {

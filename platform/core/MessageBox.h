@@ -12,7 +12,8 @@
 namespace plat {
 
 // Shows a box with the application title as caption and returns IDOK, IDCANCEL, IDYES, IDNO, ...
-// Only the UI thread shows boxes.
+// Only the UI thread shows boxes; called on another thread, the box is shown on the UI thread while
+// the caller waits for the answer.
 int MessageBox(const std::string& text, unsigned flags = MB_OK);
 int MessageBox(unsigned stringId, unsigned flags = MB_OK);
 

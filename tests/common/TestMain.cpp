@@ -11,6 +11,7 @@
 #include "thermal/Register.h"
 
 #include "platform/core/Registry.h"
+#include "platform/ui/Register.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // No test may touch the user's real settings: the settings store lives in a scratch folder.
     QTemporaryDir settingsDir;
     plat::Registry::SetLocationForTests(settingsDir.path().toStdString());
+    RegisterPlatformUi();
     RegisterModelBase();
     RegisterGraph();
     RegisterSettings();

@@ -1,0 +1,36 @@
+#include "platform/core/UiThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace plat {
+
+bool IsUiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void PostToUiThread(std::function<void()> work, QObject* context)
+{
+    QObject* target = context ? context : QCoreApplication::instance();
+    if (!target) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(target, std::move(work), Qt::QueuedConnection);
+}
+
+void SendToUiThread(const std::function<void()>& work, QObject* context)
+{
+    QObject* target = context ? context : QCoreApplication::instance();
+    if (!target || QThread::currentThread() == target->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        target, [&work] { work(); }, Qt::BlockingQueuedConnection);
+}
+
+} // namespace plat

@@ -1,0 +1,357 @@
+#include "platform/ui/CommonDialogs.h"
+
+#include "platform/core/GdiConvert.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+CommonDialogRecorder*& ActiveRecorder()
+{
+    static CommonDialogRecorder* recorder = nullptr;
+    return recorder;
+}
+
+QWidget* DialogParent()
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    return parent ? parent : QApplication::activeWindow();
+}
+
+std::string Trim(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+QString StartPath(const FileDialogOptions& options)
+{
+    QString folder = QString::fromStdString(options.initialFolder);
+    const QString name = QString::fromStdString(options.fileName);
+    if (name.isEmpty())
+        return folder;
+    if (QFileInfo(name).isAbsolute() || folder.isEmpty())
+        return name;
+    return folder + "/" + name;
+}
+
+QString SelectedFilter(const FileDialogOptions& options)
+{
+    const std::vector<FileFilter> filters = ParseFileFilter(options.filter);
+    const int index = options.filterIndex - 1;
+    if (index < 0 || index >= static_cast<int>(filters.size()))
+        return QString();
+    return QString::fromStdString(QtFileFilter(filters[static_cast<std::size_t>(index)].name + "|" +
+                                               filters[static_cast<std::size_t>(index)].patterns + "||"));
+}
+
+} // namespace
+
+// Filters -----------------------------------------------------------------------------------------
+
+std::vector<FileFilter> ParseFileFilter(const std::string& filter)
+{
+    std::vector<FileFilter> filters;
+    std::size_t pos = 0;
+    while (pos < filter.size()) {
+        const std::size_t bar = filter.find('|', pos);
+        if (bar == std::string::npos)
+            break;
+        const std::string name = filter.substr(pos, bar - pos);
+        if (name.empty())
+            break;
+        const std::size_t end = filter.find('|', bar + 1);
+        const std::string patterns =
+            filter.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1);
+        filters.push_back({name, patterns});
+        if (end == std::string::npos)
+            break;
+        pos = end + 1;
+    }
+    return filters;
+}
+
+std::string QtFileFilter(const std::string& filter)
+{
+    std::string out;
+    for (const FileFilter& entry : ParseFileFilter(filter)) {
+        std::string name = Trim(entry.name);
+        // "Text (*.txt)" names its patterns already; they are shown once.
+        const std::size_t open = name.rfind('(');
+        if (!name.empty() && name.back() == ')' && open != std::string::npos)
+            name = Trim(name.substr(0, open));
+        std::string patterns = entry.patterns;
+        std::replace(patterns.begin(), patterns.end(), ';', ' ');
+        if (!out.empty())
+            out += ";;";
+        out += (name.empty() ? std::string() : name + " ") + "(" + Trim(patterns) + ")";
+    }
+    return out;
+}
+
+std::string AddDefaultExtension(const std::string& path, const std::string& extension)
+{
+    if (extension.empty() || path.empty())
+        return path;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos)
+        return path;
+    return path + "." + extension;
+}
+
+// Dialogs -----------------------------------------------------------------------------------------
+
+bool CommonDialogs::OpenFile(const FileDialogOptions& options, std::string& path)
+{
+    FileDialogOptions single = options;
+    single.allowMultiSelect = false;
+    std::vector<std::string> paths;
+    if (!OpenFiles(single, paths) || paths.empty())
+        return false;
+    path = paths.front();
+    return true;
+}
+
+bool CommonDialogs::OpenFiles(const FileDialogOptions& options, std::vector<std::string>& paths)
+{
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::OpenFile;
+        shown.file = options;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (!answer.ok || answer.paths.empty())
+            return false;
+        paths = answer.paths;
+        if (!options.allowMultiSelect)
+            paths.resize(1);
+        return true;
+    }
+    QString selected = SelectedFilter(options);
+    const QString title = QString::fromStdString(options.title);
+    const QString filter = QString::fromStdString(QtFileFilter(options.filter));
+    QStringList chosen;
+    if (options.allowMultiSelect) {
+        chosen = QFileDialog::getOpenFileNames(DialogParent(), title, StartPath(options), filter, &selected);
+    } else {
+        const QString one =
+            QFileDialog::getOpenFileName(DialogParent(), title, StartPath(options), filter, &selected);
+        if (!one.isEmpty())
+            chosen << one;
+    }
+    if (chosen.isEmpty())
+        return false;
+    paths.clear();
+    for (const QString& file : chosen)
+        paths.push_back(file.toStdString());
+    return true;
+}
+
+bool CommonDialogs::SaveFile(const FileDialogOptions& options, std::string& path)
+{
+    std::string chosen;
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::SaveFile;
+        shown.file = options;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (!answer.ok || answer.paths.empty())
+            return false;
+        chosen = answer.paths.front();
+    } else {
+        QString selected = SelectedFilter(options);
+        chosen = QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(options.title),
+                                              StartPath(options),
+                                              QString::fromStdString(QtFileFilter(options.filter)), &selected)
+                     .toStdString();
+        if (chosen.empty())
+            return false;
+    }
+    path = AddDefaultExtension(chosen, options.defaultExtension);
+    return true;
+}
+
+bool CommonDialogs::BrowseForFolder(const std::string& title, const std::string& initialFolder,
+                                    std::string& folder)
+{
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::Folder;
+        shown.title = title;
+        shown.folder = initialFolder;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (!answer.ok || answer.paths.empty())
+            return false;
+        folder = answer.paths.front();
+        return true;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), QString::fromStdString(title),
+                                                             QString::fromStdString(initialFolder));
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen.toStdString();
+    return true;
+}
+
+bool CommonDialogs::ChooseColor(COLORREF& color)
+{
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::Color;
+        shown.color = color;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (answer.ok)
+            color = answer.color;
+        return answer.ok;
+    }
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), DialogParent());
+    if (!chosen.isValid())
+        return false;
+    color = ToColorRef(chosen);
+    return true;
+}
+
+bool CommonDialogs::ChooseFont(LOGFONT& font, COLORREF* color)
+{
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::Font;
+        shown.font = font;
+        shown.color = color ? *color : 0;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (answer.ok) {
+            font = answer.font;
+            if (color)
+                *color = answer.color;
+        }
+        return answer.ok;
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(font, 1.0), DialogParent());
+    if (!ok)
+        return false;
+    font = ToLogFont(chosen, 1.0, font);
+    return true;
+}
+
+bool CommonDialogs::PrintSetup(QPrinter& printer, bool direct, int& fromPage, int& toPage, int minPage,
+                               int maxPage)
+{
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::Print;
+        shown.direct = direct;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (!answer.ok || answer.paths.empty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(answer.paths.front()));
+        return true;
+    }
+    if (direct)
+        return true;
+    printer.setFromTo(0, 0);
+    QPrintDialog dialog(&printer, DialogParent());
+    dialog.setMinMax(minPage, maxPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (printer.fromPage() > 0) {
+        fromPage = printer.fromPage();
+        toPage = printer.toPage();
+    }
+    return true;
+}
+
+void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint)
+{
+    if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
+        ShownCommonDialog shown;
+        shown.kind = CommonDialogKind::PrintPreview;
+        const CommonDialogRecorder::Answer answer = recorder->Take(shown);
+        if (answer.ok && !answer.paths.empty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(answer.paths.front()));
+            paint(printer);
+        }
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, DialogParent());
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* target) { paint(*target); });
+    dialog.exec();
+}
+
+// Recorder ----------------------------------------------------------------------------------------
+
+CommonDialogRecorder::CommonDialogRecorder() : m_previous(ActiveRecorder())
+{
+    ActiveRecorder() = this;
+}
+
+CommonDialogRecorder::~CommonDialogRecorder()
+{
+    ActiveRecorder() = m_previous;
+}
+
+CommonDialogRecorder* CommonDialogRecorder::Active()
+{
+    return ActiveRecorder();
+}
+
+void CommonDialogRecorder::AnswerFiles(std::vector<std::string> paths)
+{
+    Answer answer;
+    answer.ok = true;
+    answer.paths = std::move(paths);
+    m_script.push_back(std::move(answer));
+}
+
+void CommonDialogRecorder::AnswerColor(COLORREF color)
+{
+    Answer answer;
+    answer.ok = true;
+    answer.color = color;
+    m_script.push_back(answer);
+}
+
+void CommonDialogRecorder::AnswerFont(const LOGFONT& font, COLORREF color)
+{
+    Answer answer;
+    answer.ok = true;
+    answer.font = font;
+    answer.color = color;
+    m_script.push_back(answer);
+}
+
+void CommonDialogRecorder::AnswerCancel()
+{
+    m_script.push_back(Answer());
+}
+
+CommonDialogRecorder::Answer CommonDialogRecorder::Take(const ShownCommonDialog& dialog)
+{
+    Answer answer;
+    if (!m_script.empty()) {
+        answer = std::move(m_script.front());
+        m_script.pop_front();
+    }
+    ShownCommonDialog shown = dialog;
+    shown.accepted = answer.ok;
+    m_shown.push_back(std::move(shown));
+    return answer;
+}
+
+} // namespace plat

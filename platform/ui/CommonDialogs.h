@@ -1,0 +1,110 @@
+#pragma once
+// The platform's common dialogs: open and save file with the system's filter strings
+// ("Text (*.txt)|*.txt||"), folder, colour, font, print and print preview. Tests script them with a
+// CommonDialogRecorder, as message boxes are scripted. No Qt Widgets here.
+
+#include "platform/core/PlatformTypes.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace plat {
+
+struct FileDialogOptions {
+    std::string title; // empty: the dialog's own
+    // Pairs of name and patterns separated by "|", ended by "||"; patterns separated by ";".
+    std::string filter;
+    int filterIndex = 1; // the filter shown first, from 1
+    std::string initialFolder;
+    std::string fileName;         // the name offered; may hold a folder
+    std::string defaultExtension; // without the dot; added to a chosen name that has no extension
+    bool allowMultiSelect = false;
+};
+
+// One filter of a filter string.
+struct FileFilter {
+    std::string name;
+    std::string patterns;
+};
+std::vector<FileFilter> ParseFileFilter(const std::string& filter);
+// The filters as Qt's file dialog takes them: "Text (*.txt);;All files (*.*)". A name that already
+// ends with its patterns in parentheses keeps them once.
+std::string QtFileFilter(const std::string& filter);
+// The path with ".extension" added when its file name has no extension.
+std::string AddDefaultExtension(const std::string& path, const std::string& extension);
+
+class CommonDialogs {
+public:
+    // The chosen file (files with multi-select); false on Cancel.
+    static bool OpenFile(const FileDialogOptions& options, std::string& path);
+    static bool OpenFiles(const FileDialogOptions& options, std::vector<std::string>& paths);
+    static bool SaveFile(const FileDialogOptions& options, std::string& path);
+    static bool BrowseForFolder(const std::string& title, const std::string& initialFolder,
+                                std::string& folder);
+    // The colour and font dialogs start from the values given and leave them untouched on Cancel.
+    static bool ChooseColor(COLORREF& color);
+    static bool ChooseFont(LOGFONT& font, COLORREF* color = nullptr);
+    // The print dialog for the printer and the page range; a direct print shows no dialog and uses
+    // the printer as it is. False on Cancel.
+    static bool PrintSetup(QPrinter& printer, bool direct, int& fromPage, int& toPage, int minPage,
+                           int maxPage);
+    // The print preview; `paint` paints the pages on the printer it is given.
+    static void PrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint);
+};
+
+enum class CommonDialogKind { OpenFile, SaveFile, Folder, Color, Font, Print, PrintPreview };
+
+// A dialog as the recorder saw it, with the values it started from.
+struct ShownCommonDialog {
+    CommonDialogKind kind = CommonDialogKind::OpenFile;
+    FileDialogOptions file; // open and save
+    std::string title;      // folder
+    std::string folder;     // folder: the initial folder
+    COLORREF color = 0;     // colour: the initial colour
+    LOGFONT font;           // font: the initial font
+    bool direct = false;    // print without the dialog
+    bool accepted = false;  // answered with OK
+};
+
+// Test seam: while a recorder exists no dialog is shown; each one is recorded and answered from the
+// script (first in, first out), an empty script answering Cancel. A print or preview answered with a
+// file prints into that PDF file.
+class CommonDialogRecorder {
+public:
+    CommonDialogRecorder();
+    ~CommonDialogRecorder();
+    CommonDialogRecorder(const CommonDialogRecorder&) = delete;
+    CommonDialogRecorder& operator=(const CommonDialogRecorder&) = delete;
+
+    void AnswerFile(std::string path) { AnswerFiles({std::move(path)}); }
+    void AnswerFiles(std::vector<std::string> paths);
+    void AnswerFolder(std::string folder) { AnswerFiles({std::move(folder)}); }
+    void AnswerColor(COLORREF color);
+    void AnswerFont(const LOGFONT& font, COLORREF color = 0);
+    void AnswerPrintToFile(std::string pdfPath) { AnswerFiles({std::move(pdfPath)}); }
+    void AnswerCancel();
+
+    const std::vector<ShownCommonDialog>& Shown() const { return m_shown; }
+    void Clear() { m_shown.clear(); }
+
+    struct Answer {
+        bool ok = false;
+        std::vector<std::string> paths;
+        COLORREF color = 0;
+        LOGFONT font;
+    };
+    // The next answer for a dialog that is recorded now.
+    Answer Take(const ShownCommonDialog& dialog);
+    static CommonDialogRecorder* Active();
+
+private:
+    std::deque<Answer> m_script;
+    std::vector<ShownCommonDialog> m_shown;
+    CommonDialogRecorder* m_previous = nullptr;
+};
+
+} // namespace plat

@@ -1,0 +1,237 @@
+#include "platform/ui/DialogBase.h"
+
+#include "platform/core/UiThread.h"
+#include "platform/ui/Window.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVariant>
+
+namespace plat {
+
+namespace {
+
+constexpr const char* ControlIdProperty = "varosk_control_id";
+
+} // namespace
+
+DialogBase::DialogBase(unsigned templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {}
+
+DialogBase::~DialogBase() = default;
+
+void DialogBase::RegisterControl(unsigned id, QWidget* control)
+{
+    if (!control)
+        return;
+    m_controls[id] = control;
+    control->setProperty(ControlIdProperty, id);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        // Check boxes and radio buttons report their clicks as well, as buttons do.
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, id] { DispatchCommand(id); });
+    }
+}
+
+QWidget* DialogBase::Control(unsigned id) const
+{
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+unsigned DialogBase::ControlId(const QWidget* control) const
+{
+    for (const auto& [id, widget] : m_controls) {
+        if (widget == control)
+            return id;
+    }
+    return 0;
+}
+
+std::string DialogBase::GetDlgItemText(unsigned id) const
+{
+    return GetWindowText(Control(id));
+}
+
+void DialogBase::SetDlgItemText(unsigned id, const std::string& text)
+{
+    SetWindowText(Control(id), text);
+}
+
+int DialogBase::IsDlgButtonChecked(unsigned id) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(Control(id));
+    if (!button)
+        return 0;
+    if (auto* box = qobject_cast<QCheckBox*>(button); box && box->checkState() == Qt::PartiallyChecked)
+        return 2;
+    return button->isChecked() ? 1 : 0;
+}
+
+void DialogBase::CheckDlgButton(unsigned id, int check)
+{
+    auto* button = qobject_cast<QAbstractButton*>(Control(id));
+    if (!button)
+        return;
+    if (auto* box = qobject_cast<QCheckBox*>(button)) {
+        if (check == 2)
+            box->setTristate(true);
+        box->setCheckState(check == 2 ? Qt::PartiallyChecked : check ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
+    button->setChecked(check != 0);
+}
+
+void DialogBase::EnableDlgItem(unsigned id, bool enable)
+{
+    if (QWidget* control = Control(id))
+        control->setEnabled(enable);
+}
+
+void DialogBase::AddOkCancelButtons(QBoxLayout* layout)
+{
+    if (!layout) {
+        auto* row = new QHBoxLayout();
+        row->addStretch();
+        if (auto* box = qobject_cast<QBoxLayout*>(this->layout()))
+            box->addLayout(row);
+        else if (!this->layout())
+            (new QVBoxLayout(this))->addLayout(row);
+        layout = row;
+    }
+    auto* ok = AddControl(IDOK, new QPushButton(tr("OK"), this));
+    auto* cancel = AddControl(IDCANCEL, new QPushButton(tr("Cancel"), this));
+    ok->setDefault(true);
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+}
+
+void DialogBase::RunInit()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    m_ended = false;
+    OnInitDialog();
+}
+
+int DialogBase::DoModal()
+{
+    setResult(0);
+    m_initialized = false; // every run initialises the dialog again
+    RunInit();
+    if (m_ended)
+        return result();
+    return exec();
+}
+
+bool DialogBase::Create()
+{
+    if (m_initialized)
+        return false;
+    RunInit();
+    if (!m_ended)
+        show();
+    return true;
+}
+
+void DialogBase::EndDialog(int result)
+{
+    m_ended = true;
+    QDialog::done(result);
+}
+
+bool DialogBase::UpdateData(bool saveAndValidate)
+{
+    DataExchange dx(*this, saveAndValidate);
+    try {
+        DoDataExchange(dx);
+    } catch (const DataExchangeFailure&) {
+        return false;
+    }
+    return true;
+}
+
+bool DialogBase::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void DialogBase::DoDataExchange(DataExchange&) {}
+
+void DialogBase::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void DialogBase::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void DialogBase::OnSize(int, int) {}
+
+bool DialogBase::DispatchCommand(unsigned id)
+{
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return RouteCommand(*this, id);
+}
+
+void DialogBase::PostCommand(unsigned id)
+{
+    QPointer<DialogBase> dialog(this);
+    PostToUiThread(
+        [dialog, id] {
+            if (dialog)
+                dialog->DispatchCommand(id);
+        },
+        this);
+}
+
+void DialogBase::SendCommand(unsigned id)
+{
+    SendToUiThread([this, id] { DispatchCommand(id); }, this);
+}
+
+void DialogBase::accept()
+{
+    OnOK();
+}
+
+void DialogBase::reject()
+{
+    OnCancel();
+}
+
+void DialogBase::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    OnSize(event->size().width(), event->size().height());
+}
+
+QWidget* FindControl(const QWidget* window, unsigned id)
+{
+    if (!window)
+        return nullptr;
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        const QVariant value = child->property(ControlIdProperty);
+        if (value.isValid() && value.toUInt() == id)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace plat

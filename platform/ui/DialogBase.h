@@ -1,0 +1,101 @@
+#pragma once
+// The base of the program's dialogs: a QDialog laid out in code whose controls are registered under
+// their control ids, so code and tests reach them by id (Control). It runs the framework's steps:
+// OnInitDialog before it is shown, DoDataExchange through UpdateData, OnOK and OnCancel for the OK
+// (IDOK) and Cancel (IDCANCEL) buttons, Escape and the close box, and a command map for the other
+// buttons. A worker thread reaches a dialog through PostCommand and SendCommand.
+
+#include "platform/core/PlatformTypes.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/DataExchange.h"
+
+#include <QDialog>
+
+#include <map>
+#include <string>
+
+class QBoxLayout;
+class QPushButton;
+
+namespace plat {
+
+class DialogBase : public QDialog, public CommandTarget {
+public:
+    explicit DialogBase(unsigned templateId = 0, QWidget* parent = nullptr);
+    ~DialogBase() override;
+
+    unsigned GetTemplateId() const { return m_templateId; }
+
+    // Registers the control under its id (a button's clicks become command `id`) and returns it.
+    template <class T> T* AddControl(unsigned id, T* control)
+    {
+        RegisterControl(id, control);
+        return control;
+    }
+    void RegisterControl(unsigned id, QWidget* control);
+    // The control with the id, or null.
+    QWidget* Control(unsigned id) const;
+    template <class T> T* ControlAs(unsigned id) const { return dynamic_cast<T*>(Control(id)); }
+    // The id of a registered control, 0 when it has none.
+    unsigned ControlId(const QWidget* control) const;
+
+    std::string GetDlgItemText(unsigned id) const;
+    void SetDlgItemText(unsigned id, const std::string& text);
+    // 0 unchecked, 1 checked, 2 indeterminate.
+    int IsDlgButtonChecked(unsigned id) const;
+    void CheckDlgButton(unsigned id, int check);
+    void EnableDlgItem(unsigned id, bool enable);
+
+    // OK (IDOK, the default button) and Cancel (IDCANCEL) at the end of the layout given, or of
+    // a new button row under the dialog's layout.
+    void AddOkCancelButtons(QBoxLayout* layout = nullptr);
+
+    // Runs the dialog modally: OnInitDialog, then the dialog until EndDialog; the result given to
+    // EndDialog (IDOK, IDCANCEL, ...).
+    virtual int DoModal();
+    // Shows the dialog without waiting: OnInitDialog, then show. False when it was created before.
+    bool Create();
+    bool IsInitialized() const { return m_initialized; }
+    // Ends the dialog with the result; a modeless dialog is hidden.
+    void EndDialog(int result);
+    // The result given to EndDialog (0 before).
+    int GetResult() const { return result(); }
+
+    // Runs DoDataExchange; false when a value was refused (its message shown, its control focused).
+    bool UpdateData(bool saveAndValidate = true);
+
+    // Hooks. The base OnInitDialog loads the controls (UpdateData(false)); OnOK saves them and ends
+    // with IDOK when they are valid; OnCancel ends with IDCANCEL.
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& dx);
+    virtual void OnOK();
+    virtual void OnCancel();
+    // The dialog's client area got the size cx by cy.
+    virtual void OnSize(int cx, int cy);
+
+    // A command of the dialog (a button with that id was clicked): IDOK and IDCANCEL run OnOK and
+    // OnCancel, others the command map. True when something handled it.
+    bool DispatchCommand(unsigned id);
+    // From any thread: queue the command for the UI thread (dropped when the dialog is gone), or run
+    // it there and wait for it (at once on the UI thread).
+    void PostCommand(unsigned id);
+    void SendCommand(unsigned id);
+
+protected:
+    void accept() override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RunInit();
+
+    unsigned m_templateId;
+    std::map<unsigned, QWidget*> m_controls;
+    bool m_initialized = false;
+    bool m_ended = false;
+};
+
+// A descendant of the window registered under the control id (by any dialog), or null.
+QWidget* FindControl(const QWidget* window, unsigned id);
+
+} // namespace plat

@@ -1,0 +1,638 @@
+#include "platform/ui/MainFrame.h"
+
+#include "platform/core/Strings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/ResourceText.h"
+#include "platform/ui/Resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace plat {
+
+struct MainFrame::Impl {
+    // The main window; its events go to the frame's handlers.
+    class MainWindow : public QMainWindow {
+    public:
+        explicit MainWindow(MainFrame* frame) : m_frame(frame) {}
+        void Release() { m_frame = nullptr; }
+
+    protected:
+        bool event(QEvent* event) override
+        {
+            if (m_frame && m_frame->OnEvent(*event))
+                return true;
+            return QMainWindow::event(event);
+        }
+        void closeEvent(QCloseEvent* event) override
+        {
+            if (!m_frame)
+                return;
+            m_frame->m_closeAccepted = false;
+            m_frame->OnClose();
+            event->setAccepted(m_frame->m_closeAccepted);
+        }
+        void resizeEvent(QResizeEvent* event) override
+        {
+            QMainWindow::resizeEvent(event);
+            if (m_frame)
+                m_frame->OnSize(event->size().width(), event->size().height());
+        }
+        void dragEnterEvent(QDragEnterEvent* event) override
+        {
+            if (event->mimeData()->hasUrls())
+                event->acceptProposedAction();
+        }
+        void dropEvent(QDropEvent* event) override
+        {
+            std::vector<std::string> paths;
+            for (const QUrl& url : event->mimeData()->urls()) {
+                if (url.isLocalFile())
+                    paths.push_back(url.toLocalFile().toStdString());
+            }
+            event->acceptProposedAction();
+            if (m_frame && !paths.empty())
+                m_frame->OnDropFiles(paths);
+        }
+
+    private:
+        MainFrame* m_frame;
+    };
+
+    // Input of any window may change what commands can do: the toolbars are updated afterwards.
+    class InputWatcher : public QObject {
+    public:
+        InputWatcher(MainFrame* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            switch (event->type()) {
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyRelease:
+            case QEvent::FocusIn:
+                m_frame->ScheduleUpdateCommandUI();
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+
+    private:
+        MainFrame* m_frame;
+    };
+
+    MainWindow* window = nullptr;
+    QMdiArea* area = nullptr;
+    std::map<unsigned, MenuTable> menuTables;
+    std::map<unsigned, std::vector<QMenu*>> menus;
+    std::map<unsigned, AcceleratorTable> accelTables;
+    std::map<unsigned, std::vector<QShortcut*>> shortcuts;
+    std::vector<std::pair<unsigned, QToolBar*>> toolBars;
+    std::map<int, QToolBar*> barBits;
+    std::vector<QLabel*> panes;
+    QObject* watcher = nullptr;
+    bool updatePending = false;
+};
+
+const RuntimeClass* MainFrame::Class()
+{
+    static const RuntimeClass cls = RuntimeClass::Make<MainFrame>("CMDIFrameWnd", 0xFFFF, FrameWnd::Class());
+    return &cls;
+}
+
+MainFrame::MainFrame() : m_impl(std::make_unique<Impl>()) {}
+
+MainFrame::~MainFrame()
+{
+    m_destroying = true;
+    for (ChildFrame* child : GetChildFrames())
+        child->DestroyWindow();
+    DestroyMainWindow();
+}
+
+void MainFrame::DestroyMainWindow()
+{
+    if (!m_impl->window)
+        return;
+    // Nothing of the window may call the frame any more while it goes.
+    m_impl->window->Release();
+    delete m_impl->watcher;
+    m_impl->watcher = nullptr;
+    if (m_impl->area)
+        QObject::disconnect(m_impl->area, nullptr, m_impl->window, nullptr);
+    QWidget* window = m_impl->window;
+    m_impl->window = nullptr;
+    m_impl->area = nullptr;
+    delete window;
+}
+
+void MainFrame::AddMenuTable(MenuTable table)
+{
+    const unsigned id = table.id;
+    m_impl->menuTables[id] = std::move(table);
+    // A table replaced after the frame exists is built again when it is shown next.
+    for (QMenu* menu : m_impl->menus[id])
+        menu->deleteLater();
+    m_impl->menus.erase(id);
+    if (m_impl->window)
+        OnActiveChildChanged(m_activeChild);
+}
+
+void MainFrame::AddAcceleratorTable(AcceleratorTable table)
+{
+    const unsigned id = table.id;
+    m_impl->accelTables[id] = std::move(table);
+    for (QShortcut* shortcut : m_impl->shortcuts[id])
+        shortcut->deleteLater();
+    m_impl->shortcuts.erase(id);
+    if (m_impl->window)
+        OnActiveChildChanged(m_activeChild);
+}
+
+bool MainFrame::LoadFrame(unsigned resourceId)
+{
+    m_resourceId = resourceId;
+    auto* window = new Impl::MainWindow(this);
+    m_impl->window = window;
+    AttachWidget(window, Ownership::ObjectOwnsWindow);
+    m_impl->area = new QMdiArea(window);
+    window->setCentralWidget(m_impl->area);
+    QObject::connect(m_impl->area, &QMdiArea::subWindowActivated, window,
+                     [this](QMdiSubWindow*) { ActiveChildFromArea(); });
+    m_impl->watcher = new Impl::InputWatcher(this, window);
+    qApp->installEventFilter(m_impl->watcher);
+    SetTitle(LoadString(resourceId));
+    window->setWindowTitle(QString::fromStdString(GetTitle()));
+    OnActiveChildChanged(nullptr);
+    if (!OnCreate()) {
+        DestroyMainWindow();
+        return false;
+    }
+    return true;
+}
+
+bool MainFrame::OnCreate()
+{
+    return true;
+}
+
+QMainWindow* MainFrame::GetMainWindow() const
+{
+    return HasWindow() ? m_impl->window : nullptr;
+}
+
+QWidget* MainFrame::GetMDIClient() const
+{
+    return HasWindow() ? m_impl->area : nullptr;
+}
+
+// Document windows ---------------------------------------------------------------------------------
+
+ChildFrame* MainFrame::ChildOf(QWidget* window) const
+{
+    auto* child = dynamic_cast<ChildFrame*>(Window::FromWidget(window));
+    return child && child->IsShown() ? child : nullptr;
+}
+
+ChildFrame* MainFrame::MDIGetActive() const
+{
+    return m_activeChild;
+}
+
+std::vector<ChildFrame*> MainFrame::GetChildFrames() const
+{
+    std::vector<ChildFrame*> frames;
+    if (!HasWindow() || !m_impl->area)
+        return frames;
+    for (QMdiSubWindow* window : m_impl->area->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* child = dynamic_cast<ChildFrame*>(Window::FromWidget(window)))
+            frames.push_back(child);
+    }
+    return frames;
+}
+
+void MainFrame::MDIActivate(ChildFrame* frame)
+{
+    if (!frame || !m_impl->area)
+        return;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(frame->GetWidget()))
+        m_impl->area->setActiveSubWindow(window);
+    if (m_activeChild != frame) {
+        m_activeChild = frame;
+        OnActiveChildChanged(frame);
+    }
+}
+
+void MainFrame::ActiveChildFromArea()
+{
+    if (m_destroying || !m_impl->area)
+        return;
+    // Null means only that the main window lost the focus; the active document window stays.
+    ChildFrame* child = ChildOf(m_impl->area->currentSubWindow());
+    if (!child || child == m_activeChild)
+        return;
+    m_activeChild = child;
+    OnActiveChildChanged(child);
+}
+
+void MainFrame::ChildFrameGone(ChildFrame* child)
+{
+    if (m_destroying || child != m_activeChild)
+        return;
+    m_activeChild = nullptr;
+    ChildFrame* next = nullptr;
+    if (m_impl->area) {
+        const QList<QMdiSubWindow*> history = m_impl->area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.rbegin(); it != history.rend() && !next; ++it) {
+            ChildFrame* candidate = ChildOf(*it);
+            if (candidate && candidate != child)
+                next = candidate;
+        }
+    }
+    if (next)
+        MDIActivate(next);
+    else
+        OnActiveChildChanged(nullptr);
+}
+
+void MainFrame::MDICascade()
+{
+    if (m_impl->area)
+        m_impl->area->cascadeSubWindows();
+}
+
+void MainFrame::MDITile()
+{
+    if (m_impl->area)
+        m_impl->area->tileSubWindows();
+}
+
+void MainFrame::MDINext()
+{
+    if (m_impl->area)
+        m_impl->area->activateNextSubWindow();
+}
+
+void MainFrame::MDIPrev()
+{
+    if (m_impl->area)
+        m_impl->area->activatePreviousSubWindow();
+}
+
+void MainFrame::OnActiveChildChanged(ChildFrame* child)
+{
+    const unsigned templateId = child ? child->GetResourceId() : 0;
+    ShowMenuTable(templateId && m_impl->menuTables.count(templateId) ? templateId : m_resourceId);
+    const unsigned accelId = templateId && m_impl->accelTables.count(templateId) ? templateId : m_resourceId;
+    m_activeAccelId = m_impl->accelTables.count(accelId) ? accelId : 0;
+    for (auto& [id, shortcuts] : m_impl->shortcuts) {
+        for (QShortcut* shortcut : shortcuts)
+            shortcut->setEnabled(id == m_activeAccelId);
+    }
+    if (m_activeAccelId && !m_impl->shortcuts.count(m_activeAccelId)) {
+        std::vector<QShortcut*>& shortcuts = m_impl->shortcuts[m_activeAccelId];
+        for (const Accelerator& accelerator : m_impl->accelTables[m_activeAccelId].entries) {
+            auto* shortcut =
+                new QShortcut(QKeySequence(QString::fromStdString(accelerator.keys)), m_impl->window);
+            shortcut->setContext(Qt::WindowShortcut);
+            const unsigned id = accelerator.command;
+            QObject::connect(shortcut, &QShortcut::activated, m_impl->window, [this, id] { RunCommand(id); });
+            shortcuts.push_back(shortcut);
+        }
+    }
+    if (child)
+        child->OnUpdateFrameTitle(true);
+    else
+        OnUpdateFrameTitle(true);
+    ScheduleUpdateCommandUI();
+}
+
+// Menus ------------------------------------------------------------------------------------------
+
+namespace {
+
+void BuildMenu(QMenu* menu, const std::vector<MenuItem>& items, const std::function<void(QMenu*)>& prepare,
+               const std::function<void(unsigned)>& run)
+{
+    for (const MenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (item.IsPopup()) {
+            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            BuildMenu(popup, item.items, prepare, run);
+            prepare(popup);
+        } else {
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            action->setData(item.id);
+            action->setStatusTip(QString::fromStdString(CommandPrompt(item.id)));
+            const unsigned id = item.id;
+            QObject::connect(action, &QAction::triggered, menu, [run, id] { run(id); });
+        }
+    }
+}
+
+} // namespace
+
+void MainFrame::ShowMenuTable(unsigned menuId)
+{
+    if (!m_impl->window)
+        return;
+    if (!m_impl->menuTables.count(menuId))
+        menuId = 0;
+    if (menuId == m_activeMenuId && m_impl->menus.count(menuId))
+        return;
+    QMenuBar* bar = m_impl->window->menuBar();
+    bar->clear();
+    m_activeMenuId = menuId;
+    if (!menuId)
+        return;
+    std::vector<QMenu*>& menus = m_impl->menus[menuId];
+    if (menus.empty()) {
+        auto prepare = [this](QMenu* menu) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+                // Items a recent-file list replaced on the way are not updated again.
+                const QList<QAction*> items = menu->actions();
+                for (QAction* action : items) {
+                    const unsigned id = action->data().toUInt();
+                    if (id && !action->menu() && menu->actions().contains(action))
+                        UpdateActionState(action, id, menu);
+                }
+            });
+        };
+        auto run = [this](unsigned id) { RunCommand(id); };
+        for (const MenuItem& item : m_impl->menuTables[menuId].items) {
+            auto* menu = new QMenu(QString::fromStdString(item.text), m_impl->window);
+            BuildMenu(menu, item.items, prepare, run);
+            prepare(menu);
+            menus.push_back(menu);
+        }
+    }
+    for (QMenu* menu : menus)
+        bar->addMenu(menu);
+}
+
+void MainFrame::UpdateActionState(QAction* action, unsigned id, QMenu* menu)
+{
+    CmdUI ui(id);
+    ui.SetMenuItem(menu, action);
+    RouteUpdateUI(*this, ui, true);
+    // A recent-file list may have replaced the item by its entries.
+    if (menu && !menu->actions().contains(action))
+        return;
+    action->setEnabled(ui.IsEnabled());
+    if (ui.GetCheck() != 0) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    } else if (action->isCheckable()) {
+        action->setChecked(false);
+    }
+    if (ui.Text())
+        action->setText(QString::fromStdString(*ui.Text()));
+}
+
+// Commands ---------------------------------------------------------------------------------------
+
+bool MainFrame::OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui)
+{
+    if (ChildFrame* child = MDIGetActive()) {
+        if (child->OnCmdMsg(id, code, ui))
+            return true;
+    }
+    if (DispatchCmdMsg(id, code, ui))
+        return true;
+    Application* app = GetApp();
+    return app && app->OnCmdMsg(id, code, ui);
+}
+
+bool MainFrame::RunCommand(unsigned id)
+{
+    // A command whose update handler disables it is not run (an accelerator of a greyed item).
+    CmdUI ui(id);
+    RouteUpdateUI(*this, ui, false);
+    if (!ui.IsEnabled())
+        return false;
+    const bool handled = RouteCommand(*this, id);
+    ScheduleUpdateCommandUI();
+    return handled;
+}
+
+bool MainFrame::IsCommandEnabled(unsigned id)
+{
+    CmdUI ui(id);
+    RouteUpdateUI(*this, ui, true);
+    return ui.IsEnabled();
+}
+
+void MainFrame::UpdateCommandUI()
+{
+    m_impl->updatePending = false;
+    for (auto& [barId, bar] : m_impl->toolBars) {
+        for (QAction* action : bar->actions()) {
+            const unsigned id = action->data().toUInt();
+            if (id)
+                UpdateActionState(action, id, nullptr);
+        }
+    }
+}
+
+void MainFrame::ScheduleUpdateCommandUI()
+{
+    if (m_impl->updatePending || !m_impl->window)
+        return;
+    m_impl->updatePending = true;
+    QTimer::singleShot(0, m_impl->window, [this] { UpdateCommandUI(); });
+}
+
+// Toolbars ---------------------------------------------------------------------------------------
+
+QToolBar* MainFrame::CreateToolBar(const ToolBarTable& table, int maskBit)
+{
+    if (!m_impl->window)
+        return nullptr;
+    auto* bar = new QToolBar(QString::fromStdString(LoadString(table.captionId)), m_impl->window);
+    bar->setObjectName(QString("ToolBar%1").arg(table.id));
+    for (unsigned id : table.buttons) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        std::string tip = CommandToolTip(id);
+        if (tip.empty())
+            tip = CommandPrompt(id);
+        QAction* action = bar->addAction(LoadIconResource(id), QString::fromStdString(tip));
+        action->setData(id);
+        action->setToolTip(QString::fromStdString(tip));
+        action->setStatusTip(QString::fromStdString(CommandPrompt(id)));
+        QObject::connect(action, &QAction::triggered, bar, [this, id] { RunCommand(id); });
+    }
+    m_impl->window->addToolBar(bar);
+    m_impl->toolBars.emplace_back(table.id, bar);
+    if (maskBit >= 0)
+        m_impl->barBits[maskBit] = bar;
+    ScheduleUpdateCommandUI();
+    return bar;
+}
+
+QToolBar* MainFrame::GetToolBar(unsigned id) const
+{
+    for (const auto& [barId, bar] : m_impl->toolBars) {
+        if (barId == id)
+            return bar;
+    }
+    return nullptr;
+}
+
+void MainFrame::ShowControlBars(unsigned mask)
+{
+    for (const auto& [bit, bar] : m_impl->barBits)
+        bar->setVisible((mask >> bit) & 1u);
+}
+
+// Status bar -------------------------------------------------------------------------------------
+
+void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
+{
+    if (!m_impl->window)
+        return;
+    QStatusBar* status = m_impl->window->statusBar();
+    for (int width : paneWidths) {
+        auto* pane = new QLabel(status);
+        pane->setFixedWidth(width);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        status->addPermanentWidget(pane);
+        m_impl->panes.push_back(pane);
+    }
+}
+
+int MainFrame::GetPaneCount() const
+{
+    return static_cast<int>(m_impl->panes.size()) + 1;
+}
+
+void MainFrame::SetPaneText(int pane, const std::string& text)
+{
+    if (pane == 0) {
+        SetMessageText(text);
+    } else if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size())) {
+        m_impl->panes[static_cast<std::size_t>(pane - 1)]->setText(QString::fromStdString(text));
+    }
+}
+
+std::string MainFrame::GetPaneText(int pane) const
+{
+    if (pane == 0)
+        return GetMessageText();
+    if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
+        return m_impl->panes[static_cast<std::size_t>(pane - 1)]->text().toStdString();
+    return std::string();
+}
+
+void MainFrame::SetPaneEnabled(int pane, bool enabled)
+{
+    if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
+        m_impl->panes[static_cast<std::size_t>(pane - 1)]->setEnabled(enabled);
+}
+
+bool MainFrame::IsPaneEnabled(int pane) const
+{
+    if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
+        return m_impl->panes[static_cast<std::size_t>(pane - 1)]->isEnabled();
+    return pane == 0;
+}
+
+void MainFrame::SetMessageText(const std::string& text)
+{
+    if (m_impl->window)
+        m_impl->window->statusBar()->showMessage(QString::fromStdString(text));
+}
+
+std::string MainFrame::GetMessageText() const
+{
+    return m_impl->window ? m_impl->window->statusBar()->currentMessage().toStdString() : std::string();
+}
+
+// Title, closing, dropped files --------------------------------------------------------------------
+
+void MainFrame::OnUpdateFrameTitle(bool addToTitle)
+{
+    ChildFrame* child = MDIGetActive();
+    Document* doc = child ? child->GetActiveDocument() : nullptr;
+    if (addToTitle && child && !child->IsMaximized() && doc)
+        UpdateFrameTitleForDocument(doc->GetTitle());
+    else if (child && !child->IsMaximized())
+        UpdateFrameTitleForDocument(child->GetTitle());
+    else
+        UpdateFrameTitleForDocument(std::string());
+}
+
+void MainFrame::UpdateFrameTitleForDocument(const std::string& documentName)
+{
+    if (!m_impl->window)
+        return;
+    const std::string title = documentName.empty() ? GetTitle() : GetTitle() + " - " + documentName;
+    m_impl->window->setWindowTitle(QString::fromStdString(title));
+}
+
+void MainFrame::OnClose()
+{
+    m_closeAccepted = false;
+    if (Application* app = GetApp()) {
+        if (!app->SaveAllModified())
+            return;
+        app->CloseAllDocuments(false);
+    }
+    m_closeAccepted = true;
+}
+
+void MainFrame::HandleCloseRequest()
+{
+    if (m_impl->window)
+        m_impl->window->close();
+}
+
+void MainFrame::OnDropFiles(const std::vector<std::string>& paths)
+{
+    if (Application* app = GetApp()) {
+        for (const std::string& path : paths)
+            app->OpenDocumentFile(path);
+    }
+}
+
+void MainFrame::DragAcceptFiles(bool accept)
+{
+    if (m_impl->window)
+        m_impl->window->setAcceptDrops(accept);
+}
+
+bool SendCommand(unsigned id)
+{
+    Application* app = GetApp();
+    if (!app)
+        return false;
+    if (MainFrame* frame = app->GetMainWnd())
+        return frame->RunCommand(id);
+    return RouteCommand(*app, id);
+}
+
+} // namespace plat

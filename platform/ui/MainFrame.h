@@ -1,0 +1,132 @@
+#pragma once
+// The main window of the MDI program: a menu bar that follows the template of the active document
+// window, accelerators, toolbars and a status bar built from command tables, the client area that
+// holds the document windows, and the command routing from menus, buttons and keys to the active
+// view, its document, its frame, the main frame and the application. No Qt Widgets in this header;
+// the program's main frame reaches the widgets through GetMainWindow and GetToolBar.
+
+#include "platform/ui/CommandTables.h"
+#include "platform/ui/Frame.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace plat {
+
+class ChildFrame;
+
+class MainFrame : public FrameWnd {
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    static const RuntimeClass* Class();
+    const RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    // Tables the frame may show; add them before LoadFrame.
+    void AddMenuTable(MenuTable table);
+    void AddAcceleratorTable(AcceleratorTable table);
+
+    // Creates the window: the title is string `resourceId`, the menu bar and accelerators are the
+    // tables of that id (those of the active document window's template take their place while it
+    // is active); then OnCreate, whose false makes the frame fail (the window is destroyed).
+    bool LoadFrame(unsigned resourceId);
+    virtual bool OnCreate();
+    unsigned GetResourceId() const { return m_resourceId; }
+    QMainWindow* GetMainWindow() const;
+    // The id of the menu table on the menu bar now (0 when none).
+    unsigned GetActiveMenuId() const { return m_activeMenuId; }
+    unsigned GetActiveAcceleratorId() const { return m_activeAccelId; }
+
+    // The document windows.
+    ChildFrame* MDIGetActive() const;
+    void MDIActivate(ChildFrame* frame);
+    std::vector<ChildFrame*> GetChildFrames() const;
+    void MDICascade();
+    void MDITile();
+    void MDINext();
+    void MDIPrev();
+    QWidget* GetMDIClient() const;
+
+    // Routing: the active document window (view, document, child frame), the main frame's own map,
+    // then the application.
+    bool OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui) override;
+    // A command as menus, buttons and keys send it: nothing happens when its update-UI state is
+    // disabled, else it is routed; true when a target handled it.
+    bool RunCommand(unsigned id);
+    // The routed update-UI state of a command (disabled when no target handles it).
+    bool IsCommandEnabled(unsigned id);
+    // Brings the toolbar buttons and accelerators up to date with the routed update-UI states. The
+    // frame does this after every command, on activation changes and after input.
+    void UpdateCommandUI();
+
+    // Toolbars from tables: icons by command id, tool tips and status prompts from the string
+    // table, the caption from the table's string. A bit of ShowControlBars' mask may be given.
+    QToolBar* CreateToolBar(const ToolBarTable& table, int maskBit = -1);
+    QToolBar* GetToolBar(unsigned id) const;
+    // Shows the bars whose bit is set in the mask and hides the others.
+    void ShowControlBars(unsigned mask);
+
+    // Status bar: pane 0 shows prompts and messages and stretches; panes 1.. have the widths given.
+    void CreateStatusBar(const std::vector<int>& paneWidths);
+    int GetPaneCount() const;
+    void SetPaneText(int pane, const std::string& text);
+    std::string GetPaneText(int pane) const;
+    // A pane that is not enabled is shown greyed.
+    void SetPaneEnabled(int pane, bool enabled);
+    bool IsPaneEnabled(int pane) const;
+    void SetMessageText(const std::string& text);
+    std::string GetMessageText() const;
+
+    // Title: string resourceId, and " - " with the active document's title when addToTitle and the
+    // active document window is not maximised.
+    void OnUpdateFrameTitle(bool addToTitle) override;
+    void UpdateFrameTitleForDocument(const std::string& documentName);
+
+    // Closing the main window: every document may ask to save (Cancel keeps the program open),
+    // then all documents are closed and the window closes.
+    void OnClose() override;
+    // Files dropped on the window; the base opens each through the application.
+    virtual void OnDropFiles(const std::vector<std::string>& paths);
+    void DragAcceptFiles(bool accept = true);
+
+    // Called when another document window becomes active (or none): the menu bar and the
+    // accelerators follow its template, the titles are updated.
+    virtual void OnActiveChildChanged(ChildFrame* child);
+
+protected:
+    void HandleCloseRequest() override;
+
+private:
+    friend class ChildFrame;
+    struct Impl;
+    void ShowMenuTable(unsigned menuId);
+    void UpdateActionState(QAction* action, unsigned id, QMenu* menu);
+    void ScheduleUpdateCommandUI();
+    void ChildFrameGone(ChildFrame* child);
+    void DestroyMainWindow();
+    void ActiveChildFromArea();
+    ChildFrame* ChildOf(QWidget* window) const;
+
+    unsigned m_resourceId = 0;
+    unsigned m_activeMenuId = 0;
+    unsigned m_activeAccelId = 0;
+    ChildFrame* m_activeChild = nullptr;
+    bool m_destroying = false;
+    bool m_closeAccepted = false;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Sends a command as a menu item does: through the application's main frame, or straight to the
+// application when there is none. True when a target handled it.
+bool SendCommand(unsigned id);
+
+} // namespace plat

@@ -1,0 +1,97 @@
+#include "platform/ui/MessageBoxPresenter.h"
+
+#include "platform/core/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {
+            {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int ShowMessageBoxWidget(const std::string& caption, const std::string& text, unsigned flags)
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    box.setIcon(IconOf(flags));
+    const auto buttons = ButtonsOf(flags);
+    QMessageBox::StandardButtons standard;
+    for (const auto& [button, id] : buttons)
+        standard |= button;
+    box.setStandardButtons(standard);
+    const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
+    box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].first);
+    // Escape answers Cancel where the box has one, OK in a box with OK alone.
+    QMessageBox::StandardButton escape = QMessageBox::NoButton;
+    for (const auto& [button, id] : buttons) {
+        if (id == IDCANCEL || (buttons.size() == 1 && id == IDOK))
+            escape = button;
+    }
+    if (escape != QMessageBox::NoButton)
+        box.setEscapeButton(escape);
+    box.exec();
+    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    for (const auto& [button, id] : buttons) {
+        if (button == chosen)
+            return id;
+    }
+    return escape == QMessageBox::NoButton ? DefaultMessageBoxAnswer(flags) : IDCANCEL;
+}
+
+void InstallMessageBoxPresenter()
+{
+    SetMessageBoxPresenter(&ShowMessageBoxWidget);
+}
+
+void RemoveMessageBoxPresenter()
+{
+    SetMessageBoxPresenter(nullptr);
+}
+
+} // namespace plat

@@ -1,0 +1,380 @@
+#include "platform/ui/PropertySheet.h"
+
+#include "platform/core/Strings.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace plat {
+
+// PropertyPage ------------------------------------------------------------------------------------
+
+PropertyPage::PropertyPage(unsigned templateId, unsigned captionId) : DialogBase(templateId, nullptr)
+{
+    setWindowFlags(Qt::Widget);
+    if (captionId)
+        m_title = LoadString(captionId);
+}
+
+void PropertyPage::SetPageTitle(const std::string& title)
+{
+    m_title = title;
+    if (m_sheet)
+        m_sheet->UpdateTabTitle(this);
+}
+
+bool PropertyPage::OnSetActive()
+{
+    return true;
+}
+
+bool PropertyPage::OnKillActive()
+{
+    return UpdateData(true);
+}
+
+bool PropertyPage::OnApply()
+{
+    OnOK();
+    return true;
+}
+
+bool PropertyPage::OnQueryCancel()
+{
+    return true;
+}
+
+void PropertyPage::OnReset()
+{
+    OnCancel();
+}
+
+int PropertyPage::OnWizardBack()
+{
+    return 0;
+}
+
+int PropertyPage::OnWizardNext()
+{
+    return 0;
+}
+
+bool PropertyPage::OnWizardFinish()
+{
+    return true;
+}
+
+void PropertyPage::OnOK() {}
+
+void PropertyPage::OnCancel() {}
+
+void PropertyPage::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (m_sheet)
+        m_sheet->UpdateButtons();
+}
+
+void PropertyPage::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape belong to the sheet's buttons.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->ignore();
+        return;
+    default:
+        DialogBase::keyPressEvent(event);
+    }
+}
+
+// PropertySheet -----------------------------------------------------------------------------------
+
+PropertySheet::PropertySheet(const std::string& caption, QWidget* parent, int startPage)
+    : DialogBase(0, parent), m_startPage(startPage)
+{
+    setWindowTitle(QString::fromStdString(caption));
+    OnCommand(ID_APPLY_NOW, [this] { Apply(); });
+    OnCommand(ID_WIZBACK, [this] { OnWizardBack(); });
+    OnCommand(ID_WIZNEXT, [this] { OnWizardNext(); });
+    OnCommand(ID_WIZFINISH, [this] { OnWizardFinish(); });
+}
+
+PropertySheet::~PropertySheet()
+{
+    // The pages belong to the sheet's creator: the widgets that hold them must not delete them.
+    // A page destroyed before the sheet has left the stack already, so only live pages are found.
+    if (m_stack) {
+        const QObjectList children = m_stack->children();
+        for (PropertyPage* page : m_pages) {
+            if (children.contains(page)) {
+                page->setParent(nullptr);
+                page->m_sheet = nullptr;
+            }
+        }
+    }
+}
+
+void PropertySheet::AddPage(PropertyPage* page)
+{
+    if (!page || GetPageIndex(page) >= 0)
+        return;
+    page->m_sheet = this;
+    m_pages.push_back(page);
+    if (m_built) {
+        m_stack->addWidget(page);
+        m_tabs->addTab(QString::fromStdString(page->GetPageTitle()));
+    }
+}
+
+void PropertySheet::RemovePage(int index)
+{
+    PropertyPage* page = GetPage(index);
+    if (!page)
+        return;
+    if (m_built) {
+        m_stack->removeWidget(page);
+        page->setParent(nullptr);
+        QSignalBlocker block(m_tabs);
+        m_tabs->removeTab(index);
+    }
+    page->m_sheet = nullptr;
+    m_pages.erase(m_pages.begin() + index);
+    if (m_active == index)
+        m_active = -1;
+    else if (m_active > index)
+        --m_active;
+}
+
+PropertyPage* PropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int PropertySheet::GetPageIndex(const PropertyPage* page) const
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
+}
+
+int PropertySheet::IndexOfTemplate(unsigned templateId) const
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        if (m_pages[static_cast<std::size_t>(i)]->GetTemplateId() == templateId)
+            return i;
+    }
+    return -1;
+}
+
+bool PropertySheet::SetActivePage(int index)
+{
+    if (!GetPage(index))
+        return false;
+    if (!m_built) {
+        m_startPage = index;
+        return true;
+    }
+    if (index == m_active)
+        return true;
+    if (PropertyPage* active = GetActivePage(); active && !active->OnKillActive())
+        return false;
+    return ShowPage(index);
+}
+
+bool PropertySheet::SetActivePage(PropertyPage* page)
+{
+    return SetActivePage(GetPageIndex(page));
+}
+
+bool PropertySheet::ShowPage(int index)
+{
+    PropertyPage* page = GetPage(index);
+    if (!page)
+        return false;
+    if (!page->m_pageInitialized) {
+        page->m_pageInitialized = true;
+        page->OnInitDialog();
+    }
+    if (!page->OnSetActive()) {
+        QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(std::max(m_active, 0));
+        return false;
+    }
+    m_stack->setCurrentWidget(page);
+    {
+        QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    m_active = index;
+    UpdateButtons();
+    return true;
+}
+
+void PropertySheet::Build()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    auto* layout = new QVBoxLayout(this);
+    if ((m_headerFlags & PSH_WIZARD97) && !m_headerImage.isNull()) {
+        m_header = new QLabel(this);
+        m_header->setPixmap(QPixmap::fromImage(m_headerImage));
+        layout->addWidget(m_header);
+    }
+    m_tabs = new QTabBar(this);
+    m_tabs->setVisible(!IsWizard());
+    layout->addWidget(m_tabs);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+    for (PropertyPage* page : m_pages) {
+        m_stack->addWidget(page);
+        m_tabs->addTab(QString::fromStdString(page->GetPageTitle()));
+    }
+    QObject::connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index != m_active && !SetActivePage(index)) {
+            QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(m_active);
+        }
+    });
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    auto add = [&](unsigned id, const char* text) {
+        auto* button = AddControl(id, new QPushButton(tr(text), this));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    if (IsWizard()) {
+        add(ID_WIZBACK, "< &Back");
+        add(ID_WIZNEXT, "&Next >")->setDefault(true);
+        add(ID_WIZFINISH, "Finish");
+        add(IDCANCEL, "Cancel");
+    } else {
+        add(IDOK, "OK")->setDefault(true);
+        add(IDCANCEL, "Cancel");
+        if (!(m_headerFlags & PSH_NOAPPLYNOW))
+            add(ID_APPLY_NOW, "&Apply");
+    }
+    add(IDHELP, "Help");
+    layout->addLayout(buttons);
+}
+
+bool PropertySheet::OnInitDialog()
+{
+    Build();
+    m_active = -1;
+    if (!ShowPage(std::clamp(m_startPage, 0, std::max(GetPageCount() - 1, 0))))
+        UpdateButtons();
+    return true;
+}
+
+void PropertySheet::UpdateTabTitle(PropertyPage* page)
+{
+    const int index = GetPageIndex(page);
+    if (m_built && index >= 0)
+        m_tabs->setTabText(index, QString::fromStdString(page->GetPageTitle()));
+}
+
+void PropertySheet::SetWizardButtons(unsigned flags)
+{
+    m_wizardButtons = flags;
+    UpdateButtons();
+}
+
+void PropertySheet::UpdateButtons()
+{
+    if (!m_built)
+        return;
+    if (IsWizard()) {
+        const bool finish = (m_wizardButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+        EnableDlgItem(ID_WIZBACK, (m_wizardButtons & PSWIZB_BACK) != 0);
+        Control(ID_WIZNEXT)->setVisible(!finish);
+        EnableDlgItem(ID_WIZNEXT, (m_wizardButtons & PSWIZB_NEXT) != 0);
+        Control(ID_WIZFINISH)->setVisible(finish);
+        EnableDlgItem(ID_WIZFINISH, (m_wizardButtons & PSWIZB_FINISH) != 0);
+    } else if (QWidget* apply = Control(ID_APPLY_NOW)) {
+        apply->setEnabled(
+            std::any_of(m_pages.begin(), m_pages.end(), [](PropertyPage* p) { return p->IsModified(); }));
+    }
+    const PropertyPage* active = GetActivePage();
+    const bool help = (m_headerFlags & PSH_HASHELP) || (active && (active->GetPageFlags() & PSP_HASHELP));
+    Control(IDHELP)->setVisible(help);
+}
+
+bool PropertySheet::Apply()
+{
+    if (PropertyPage* active = GetActivePage(); active && !active->OnKillActive())
+        return false;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        PropertyPage* page = GetPage(i);
+        if (!page->m_pageInitialized)
+            continue;
+        if (!page->OnApply()) {
+            if (i != m_active)
+                ShowPage(i);
+            return false;
+        }
+    }
+    for (PropertyPage* page : m_pages)
+        page->m_modified = false;
+    UpdateButtons();
+    return true;
+}
+
+void PropertySheet::OnOK()
+{
+    if (Apply())
+        EndDialog(IDOK);
+}
+
+void PropertySheet::OnCancel()
+{
+    if (PropertyPage* active = GetActivePage(); active && !active->OnQueryCancel())
+        return;
+    for (PropertyPage* page : m_pages) {
+        if (page->m_pageInitialized)
+            page->OnReset();
+    }
+    EndDialog(IDCANCEL);
+}
+
+void PropertySheet::OnWizardBack()
+{
+    PropertyPage* active = GetActivePage();
+    if (!active)
+        return;
+    const int answer = active->OnWizardBack();
+    if (answer == -1)
+        return;
+    SetActivePage(answer == 0 ? m_active - 1 : IndexOfTemplate(static_cast<unsigned>(answer)));
+}
+
+void PropertySheet::OnWizardNext()
+{
+    PropertyPage* active = GetActivePage();
+    if (!active)
+        return;
+    const int answer = active->OnWizardNext();
+    if (answer == -1)
+        return;
+    SetActivePage(answer == 0 ? m_active + 1 : IndexOfTemplate(static_cast<unsigned>(answer)));
+}
+
+void PropertySheet::OnWizardFinish()
+{
+    PropertyPage* active = GetActivePage();
+    if (active && !active->OnWizardFinish())
+        return;
+    EndDialog(ID_WIZFINISH);
+}
+
+} // namespace plat

@@ -1,0 +1,110 @@
+// The common dialogs' filter strings and their scripted test seam.
+
+#include "platform/ui/CommonDialogs.h"
+#include "platform/core/GdiConvert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommonDialogs, FilterStringsAsQtTakesThem)
+{
+    struct Case {
+        const char* filter;
+        const char* qt;
+        std::size_t count;
+    } const cases[] = {
+        {"Text (*.txt)|*.txt||", "Text (*.txt)", 1},
+        {"Bitmap files (*.bmp)|*.bmp||", "Bitmap files (*.bmp)", 1},
+        {" (*.prj)|*.prj||", "(*.prj)", 1},
+        {"Layouts|*.lay;*.LAY|All files (*.*)|*.*||", "Layouts (*.lay *.LAY);;All files (*.*)", 2},
+        {"Graphs (*.gph)|*.gph|", "Graphs (*.gph)", 1}, // without the closing pair
+        {"", "", 0},
+        {"no bars", "", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::QtFileFilter(c.filter), c.qt) << c.filter;
+        EXPECT_EQ(plat::ParseFileFilter(c.filter).size(), c.count) << c.filter;
+    }
+    const auto filters = plat::ParseFileFilter("Layouts|*.lay;*.LAY|All files (*.*)|*.*||");
+    EXPECT_EQ(filters[0].name, "Layouts");
+    EXPECT_EQ(filters[0].patterns, "*.lay;*.LAY");
+}
+
+TEST(CommonDialogs, DefaultExtensionOnlyForNamesWithout)
+{
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* result;
+    } const cases[] = {
+        {"/data/Mill1_WIRE", "lay", "/data/Mill1_WIRE.lay"},
+        {"/data/Mill1_WIRE.lay", "lay", "/data/Mill1_WIRE.lay"},
+        {"/data/graph.txt", "gph", "/data/graph.txt"},
+        {"/da.ta/graph", "gph", "/da.ta/graph.gph"},
+        {"/data/graph", "", "/data/graph"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::AddDefaultExtension(c.path, c.extension), c.result) << c.path;
+}
+
+TEST(CommonDialogs, RecorderAnswersFromItsScriptAndCancelsWithout)
+{
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerFile("/data/Layouts/Mill1_WIRE.lay");
+    dialogs.AnswerFiles({"/data/a.gph", "/data/b.gph"});
+    dialogs.AnswerFile("/data/Reports/r");
+    dialogs.AnswerFolder("/data/Projects");
+    dialogs.AnswerColor(RGB(255, 0, 0));
+    LOGFONT arial;
+    plat::SetFaceName(arial, "Arial");
+    arial.lfHeight = -13;
+    dialogs.AnswerFont(arial, RGB(0, 0, 255));
+
+    plat::FileDialogOptions open;
+    open.filter = "(*.lay)|*.lay||";
+    open.initialFolder = "/data/Layouts";
+    std::string path;
+    EXPECT_TRUE(plat::CommonDialogs::OpenFile(open, path));
+    EXPECT_EQ(path, "/data/Layouts/Mill1_WIRE.lay");
+    std::vector<std::string> paths;
+    open.allowMultiSelect = true;
+    EXPECT_TRUE(plat::CommonDialogs::OpenFiles(open, paths));
+    EXPECT_EQ(paths.size(), 2u);
+    plat::FileDialogOptions save;
+    save.defaultExtension = "rtf";
+    EXPECT_TRUE(plat::CommonDialogs::SaveFile(save, path));
+    EXPECT_EQ(path, "/data/Reports/r.rtf");
+    std::string folder;
+    EXPECT_TRUE(plat::CommonDialogs::BrowseForFolder("Processes", "/data", folder));
+    EXPECT_EQ(folder, "/data/Projects");
+    COLORREF colour = RGB(1, 2, 3);
+    EXPECT_TRUE(plat::CommonDialogs::ChooseColor(colour));
+    EXPECT_EQ(colour, RGB(255, 0, 0));
+    LOGFONT font;
+    COLORREF fontColour = 0;
+    EXPECT_TRUE(plat::CommonDialogs::ChooseFont(font, &fontColour));
+    EXPECT_EQ(plat::FaceName(font), "Arial");
+    EXPECT_EQ(font.lfHeight, -13);
+    EXPECT_EQ(fontColour, RGB(0, 0, 255));
+
+    // The script is used up: Cancel, and the values stay as they were.
+    EXPECT_FALSE(plat::CommonDialogs::ChooseColor(colour));
+    EXPECT_EQ(colour, RGB(255, 0, 0));
+    EXPECT_FALSE(plat::CommonDialogs::OpenFile(open, path));
+
+    const auto& shown = dialogs.Shown();
+    ASSERT_EQ(shown.size(), 8u);
+    EXPECT_EQ(shown[0].kind, plat::CommonDialogKind::OpenFile);
+    EXPECT_EQ(shown[0].file.initialFolder, "/data/Layouts");
+    EXPECT_EQ(shown[2].kind, plat::CommonDialogKind::SaveFile);
+    EXPECT_EQ(shown[3].kind, plat::CommonDialogKind::Folder);
+    EXPECT_EQ(shown[3].title, "Processes");
+    EXPECT_EQ(shown[3].folder, "/data");
+    EXPECT_EQ(shown[4].color, RGB(1, 2, 3));
+    EXPECT_EQ(shown[5].kind, plat::CommonDialogKind::Font);
+    EXPECT_TRUE(shown[5].accepted);
+    EXPECT_FALSE(shown[6].accepted);
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+// The main frame: menu bars that follow the active document's template, accelerators, toolbars and
+// the status bar from tables, update-UI of their items, the frame title and the recent-file list.
+
+#include "UiTestSupport.h"
+
+#include "platform/core/Registry.h"
+#include "platform/ui/FrameIndicators.h"
+#include "platform/ui/RecentFileList.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+using plat::MenuItem;
+
+// Menus 128 (no document), 318 (layout) and 114 (process), with the accelerators of 128 and 318.
+void AddTables(plat::MainFrame& frame)
+{
+    frame.AddMenuTable(
+        {128,
+         {MenuItem::Popup("&Rolling process", {MenuItem::Command(32821, "&New\tCtrl+N"),
+                                               MenuItem::Command(32822, "&Open\tCtrl+O"),
+                                               MenuItem::Separator(), MenuItem::Command(57617, "Recent File"),
+                                               MenuItem::Separator(), MenuItem::Command(57665, "E&xit")}),
+          MenuItem::Popup("&Help", {MenuItem::Command(57664, "&About Varosk...")})}});
+    frame.AddMenuTable({318,
+                        {MenuItem::Popup("&Mill Layout",
+                                         {MenuItem::Popup("&New", {MenuItem::Command(32797, "&Wire\tCtrl+W"),
+                                                                   MenuItem::Command(32804, "&Bar\tCtrl+B")}),
+                                          MenuItem::Command(33073, "&Open\tCtrl+O")}),
+                         MenuItem::Popup("&Windows", {MenuItem::Command(57650, "&Cascade")}),
+                         MenuItem::Popup("&Help", {MenuItem::Command(57664, "&About Varosk...")})}});
+    frame.AddMenuTable({114,
+                        {MenuItem::Popup("&Rolling process", {MenuItem::Command(32823, "&Save\tCtrl+S")}),
+                         MenuItem::Popup("&Slab&&Technology ", {MenuItem::Command(32859, "&Slab")})}});
+    frame.AddAcceleratorTable({128, {{"Ctrl+N", 32821}, {"Ctrl+O", 32822}}});
+    frame.AddAcceleratorTable({318, {{"Ctrl+O", 33073}, {"Ctrl+W", 32797}}});
+}
+
+std::vector<std::string> MenuTitles(plat::MainFrame* frame)
+{
+    std::vector<std::string> titles;
+    for (QAction* action : frame->GetMainWindow()->menuBar()->actions())
+        titles.push_back(action->text().toStdString());
+    return titles;
+}
+
+QMenu* TopMenu(plat::MainFrame* frame, int index)
+{
+    return frame->GetMainWindow()->menuBar()->actions().value(index)->menu();
+}
+
+QAction* ItemOf(QMenu* menu, unsigned id)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == id)
+            return action;
+    }
+    return nullptr;
+}
+
+TEST(MainFrameMenus, MenuBarFollowsTheActiveDocumentsTemplate)
+{
+    Shell shell(AddTables);
+    plat::MainFrame* frame = shell.frame();
+    const std::vector<std::string> none = {"&Rolling process", "&Help"};
+    const std::vector<std::string> layout = {"&Mill Layout", "&Windows", "&Help"};
+    const std::vector<std::string> process = {"&Rolling process", "&Slab&&Technology "};
+    EXPECT_EQ(MenuTitles(frame), none);
+    EXPECT_EQ(frame->GetActiveMenuId(), 128u);
+
+    plat::Document* lay = shell.layouts()->OpenDocumentFile("");
+    EXPECT_EQ(MenuTitles(frame), layout);
+    plat::Document* prj = shell.processes()->OpenDocumentFile("");
+    EXPECT_EQ(MenuTitles(frame), process);
+    EXPECT_EQ(frame->GetActiveMenuId(), 114u);
+    // A template without an accelerator table keeps the frame's own.
+    EXPECT_EQ(frame->GetActiveAcceleratorId(), 128u);
+
+    frame->MDIActivate(dynamic_cast<plat::ChildFrame*>(lay->GetFirstView()->GetParentFrame()));
+    EXPECT_EQ(MenuTitles(frame), layout);
+    EXPECT_EQ(frame->GetActiveAcceleratorId(), 318u);
+
+    // Closing the active window activates the other one; closing that leaves the frame's menu.
+    lay->OnCloseDocument();
+    EXPECT_EQ(MenuTitles(frame), process);
+    prj->OnCloseDocument();
+    EXPECT_EQ(MenuTitles(frame), none);
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+}
+
+TEST(MainFrameMenus, ItemsTakeCaptionsPromptsAndUpdateStates)
+{
+    Shell shell(AddTables);
+    plat::MainFrame* frame = shell.frame();
+    frame->OnUpdateCommandUI(32822, [](plat::CmdUI& ui) { ui.SetCheck(1); });
+    frame->OnCommand(32822, [] {});
+    shell.app->OnCommand(32821, [] {});
+    QMenu* file = TopMenu(frame, 0);
+    emit file->aboutToShow();
+    QAction* newItem = ItemOf(file, 32821);
+    QAction* openItem = ItemOf(file, 32822);
+    QAction* exitItem = ItemOf(file, 57665);
+    ASSERT_TRUE(newItem && openItem && exitItem);
+    EXPECT_EQ(newItem->text().toStdString(), "&New\tCtrl+N");
+    EXPECT_EQ(newItem->statusTip().toStdString(), "Creates a new Rolling Process !");
+    EXPECT_TRUE(newItem->isEnabled());
+    EXPECT_TRUE(openItem->isEnabled());
+    EXPECT_TRUE(openItem->isChecked());
+    EXPECT_FALSE(exitItem->isEnabled()); // nobody handles it here
+    // Popups inside popups are built and updated as well.
+    plat::Document* lay = shell.layouts()->OpenDocumentFile("");
+    lay->OnCommand(32797, [] {});
+    QMenu* newMenu = TopMenu(frame, 0)->actions().value(0)->menu();
+    ASSERT_NE(newMenu, nullptr);
+    emit newMenu->aboutToShow();
+    EXPECT_TRUE(ItemOf(newMenu, 32797)->isEnabled());
+    EXPECT_FALSE(ItemOf(newMenu, 32804)->isEnabled());
+    // Choosing an item routes its command.
+    int wires = 0;
+    lay->OnCommand(32798, [] {});
+    lay->OnCommand(32797, [&] { ++wires; }); // behind the first handler: the first one runs
+    ItemOf(newMenu, 32797)->trigger();
+    EXPECT_EQ(wires, 0);
+}
+
+TEST(MainFrameMenus, AcceleratorsOfTheActiveTemplate)
+{
+    Shell shell(AddTables);
+    plat::MainFrame* frame = shell.frame();
+    std::vector<unsigned> ran;
+    for (unsigned id : {32821u, 32822u, 33073u, 32797u})
+        shell.app->OnCommand(id, [&ran, id] { ran.push_back(id); });
+    shell.app->OnUpdateCommandUI(32821, [](plat::CmdUI& ui) { ui.Enable(false); });
+    QMainWindow* window = frame->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier); // greyed: not run
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier); // not in table 128
+    EXPECT_EQ(ran, (std::vector<unsigned>{32822}));
+
+    ran.clear();
+    shell.layouts()->OpenDocumentFile("");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{33073, 32797}));
+}
+
+TEST(MainFrameBars, ToolBarsFromTablesWithUpdateStatesAndMasks)
+{
+    Shell shell;
+    plat::MainFrame* frame = shell.frame();
+    QToolBar* process = frame->CreateToolBar({112, 568, {32821, 0, 32780}}, 0);
+    QToolBar* layout = frame->CreateToolBar({123, 566, {32797}}, 5);
+    ASSERT_TRUE(process && layout);
+    EXPECT_EQ(process->windowTitle().toStdString(), "Process Manager");
+    EXPECT_EQ(frame->GetToolBar(123), layout);
+    const QList<QAction*> buttons = process->actions();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_TRUE(buttons[1]->isSeparator());
+    EXPECT_EQ(buttons[0]->toolTip().toStdString(), "New Process");
+    EXPECT_EQ(buttons[0]->statusTip().toStdString(), "Creates a new Rolling Process !");
+    EXPECT_EQ(buttons[2]->toolTip().toStdString(), "Descaler");
+
+    int created = 0;
+    shell.app->OnCommand(32821, [&] { ++created; });
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    EXPECT_FALSE(buttons[2]->isEnabled());
+    buttons[0]->trigger();
+    EXPECT_EQ(created, 1);
+
+    frame->ShowControlBars(0x20);
+    EXPECT_TRUE(process->isHidden());
+    EXPECT_FALSE(layout->isHidden());
+    frame->ShowControlBars(0x21);
+    EXPECT_FALSE(process->isHidden());
+}
+
+TEST(MainFrameBars, StatusPanesAndTitle)
+{
+    Shell shell;
+    plat::MainFrame* frame = shell.frame();
+    frame->CreateStatusBar({320, 110, 200, 85});
+    EXPECT_EQ(frame->GetPaneCount(), 5);
+    frame->SetPaneText(3, "Mill1");
+    frame->SetPaneEnabled(3, false);
+    EXPECT_EQ(frame->GetPaneText(3), "Mill1");
+    EXPECT_FALSE(frame->IsPaneEnabled(3));
+    EXPECT_TRUE(frame->IsPaneEnabled(4));
+    frame->SetMessageText("Ready");
+    EXPECT_EQ(frame->GetPaneText(0), "Ready");
+
+    // The title is the frame's string and the active document's title.
+    EXPECT_EQ(frame->GetMainWindow()->windowTitle().toStdString(), "Varosk - BRASKO Quennel");
+    plat::Document* doc = shell.layouts()->OpenDocumentFile("");
+    EXPECT_EQ(frame->GetMainWindow()->windowTitle().toStdString(), "Varosk - BRASKO Quennel - Layout1");
+    doc->SetTitle("Mill1_WIRE");
+    EXPECT_EQ(frame->GetMainWindow()->windowTitle().toStdString(), "Varosk - BRASKO Quennel - Mill1_WIRE");
+    EXPECT_EQ(doc->GetFirstView()->GetParentFrame()->GetWindowText(), "Mill1_WIRE");
+}
+
+// The application's side of a recent-file list, as a program's list manager does it.
+struct RecentFiles {
+    RecentFiles(plat::Application& app, plat::RecentFileList& list, unsigned first) : list(list)
+    {
+        app.OnUpdateCommandUIRange(first, first + 3, [&list](plat::CmdUI& ui) { list.UpdateMenu(ui); });
+        app.OnCommandRange(first, first + 3,
+                           [this, first](unsigned id) { opened.push_back(this->list[int(id - first)]); });
+    }
+    plat::RecentFileList& list;
+    std::vector<std::string> opened;
+};
+
+TEST(RecentFileList, EntriesReplaceThePlaceholderAndOpenByCommand)
+{
+    Shell shell(AddTables);
+    plat::RecentFileList list(0, "Recent *.prj files", "File%d", 4);
+    RecentFiles recent(*shell.app, list, 57617);
+    QMenu* file = TopMenu(shell.frame(), 0);
+
+    emit file->aboutToShow();
+    QAction* placeholder = ItemOf(file, 57617);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text().toStdString(), "Recent File");
+    EXPECT_FALSE(placeholder->isEnabled());
+
+    list.Add("/data/Projects/a_BAR.prj");
+    list.Add("/data/Projects/b_WIRE.prj");
+    emit file->aboutToShow();
+    std::vector<std::string> captions;
+    for (QAction* action : file->actions()) {
+        const unsigned id = action->data().toUInt();
+        if (id >= 57617 && id <= 57620)
+            captions.push_back(action->text().toStdString());
+    }
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"&1 /data/Projects/b_WIRE.prj", "&2 /data/Projects/a_BAR.prj"}));
+    // The entries stay between the separators, before Exit.
+    EXPECT_EQ(file->actions().indexOf(ItemOf(file, 57665)), 6);
+    ItemOf(file, 57618)->trigger();
+    EXPECT_EQ(recent.opened, std::vector<std::string>{"/data/Projects/a_BAR.prj"});
+
+    // Emptied again, the placeholder comes back greyed.
+    list.Remove(0);
+    list.Remove(0);
+    emit file->aboutToShow();
+    EXPECT_EQ(ItemOf(file, 57617)->text().toStdString(), "Recent File");
+    EXPECT_FALSE(ItemOf(file, 57617)->isEnabled());
+    EXPECT_EQ(ItemOf(file, 57618), nullptr);
+}
+
+TEST(RecentFileList, KeepsNewestFirstAndPersistsInTheProfile)
+{
+    plat::RecentFileList list(0, "Recent *.lay files", "File%d", 4);
+    for (const char* path : {"/l/a.lay", "/l/b.lay", "/l/c.lay", "/l/a.lay", "/l/d.lay", "/l/e.lay"})
+        list.Add(path);
+    EXPECT_EQ(list.Names(), (std::vector<std::string>{"/l/e.lay", "/l/d.lay", "/l/a.lay", "/l/c.lay"}));
+    list.WriteList();
+    EXPECT_EQ(plat::Registry::GetProfileString("Recent *.lay files", "File1"), "/l/e.lay");
+    EXPECT_EQ(plat::Registry::GetProfileString("Recent *.lay files", "File4"), "/l/c.lay");
+
+    plat::RecentFileList read(0, "Recent *.lay files", "File%d", 4);
+    read.ReadList();
+    EXPECT_EQ(read.Names(), list.Names());
+    // Writing a shorter list leaves no old entries behind.
+    read.Remove(3);
+    read.WriteList();
+    EXPECT_EQ(plat::Registry::GetProfileString("Recent *.lay files", "File4"), "");
+}
+
+TEST(RecentFileList, DisplayNamesShortenedInTheMiddle)
+{
+    struct Case {
+        const char* path;
+        const char* shown;
+    } const cases[] = {
+        {"/data/Mill1_WIRE.lay", "/data/Mill1_WIRE.lay"},
+        {"/home/user/Varosk/Layouts/Mill1_WIRE.lay", "/home/.../Layouts/Mill1_WIRE.lay"},
+        {"/home/user/Varosk/a/b/c/averyveryverylongname_WIRE.lay", "averyveryverylongname_WIRE.lay"},
+    };
+    for (const Case& c : cases) {
+        plat::RecentFileList list(0, "Recent test", "File%d", 4, 32);
+        list.Add(c.path);
+        std::string shown;
+        ASSERT_TRUE(list.GetDisplayName(shown, 0));
+        EXPECT_EQ(shown, c.shown) << c.path;
+    }
+    plat::RecentFileList empty(0, "Recent test", "File%d", 4);
+    std::string shown;
+    EXPECT_FALSE(empty.GetDisplayName(shown, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A main frame that offers its indicators to documents, as the program's does.
+class IndicatorFrame : public plat::MainFrame, public plat::FrameIndicators {
+public:
+    void ShowControlBars(int mask) override { plat::MainFrame::ShowControlBars(static_cast<unsigned>(mask)); }
+    void HideStatusPanes(int mask) override { calls.push_back("hide " + std::to_string(mask)); }
+    void ShowStatusPanes(int mask) override { calls.push_back("show " + std::to_string(mask)); }
+    void SetStatusMaterialName(const std::string&) override {}
+    void SetStatusMaterialGroup(const std::string&) override {}
+    void SetStatusMaterialType(const std::string&) override {}
+    void SetStatusSlabId(const std::string&) override {}
+    void SetLayoutStatus(const std::string& name, int type) override
+    {
+        calls.push_back(name + " " + std::to_string(type));
+    }
+    plat::ComboBoxRef GetTechnologyCombo() override { return plat::ComboBoxRef(technology); }
+    plat::ComboBoxRef GetHeatTransferCombo() override { return plat::ComboBoxRef(); }
+
+    QComboBox* technology = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST(FrameIndicators, DocumentsReachTheProgramsFrameAndItsComboBoxes)
+{
+    EXPECT_EQ(plat::GetFrameIndicators(), nullptr); // no application
+    TestApp app;
+    EXPECT_EQ(plat::GetFrameIndicators(), nullptr); // no main frame
+    auto owned = std::make_unique<IndicatorFrame>();
+    IndicatorFrame* frame = owned.get();
+    frame->LoadFrame(128);
+    frame->technology = new QComboBox(frame->GetMainWindow());
+    app.SetMainWnd(std::move(owned));
+    plat::FrameIndicators* indicators = plat::GetFrameIndicators();
+    ASSERT_EQ(indicators, frame);
+    indicators->SetLayoutStatus("Mill1_WIRE.lay", 0);
+    EXPECT_EQ(frame->calls, std::vector<std::string>{"Mill1_WIRE.lay 0"});
+
+    plat::ComboBoxRef combo = indicators->GetTechnologyCombo();
+    ASSERT_TRUE(combo.HasWindow());
+    combo.ResetContent();
+    EXPECT_EQ(combo.AddString("Technology 1"), 0);
+    EXPECT_EQ(combo.AddString("Technology 2"), 1);
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(combo.GetWindowText(), "Technology 2");
+    EXPECT_EQ(combo.GetLBText(0), "Technology 1");
+    EXPECT_EQ(combo.GetLBText(5), "");
+    combo.EnableWindow(false);
+    EXPECT_FALSE(combo.IsWindowEnabled());
+
+    // A combo box that is gone, or none at all, answers empty.
+    delete frame->technology;
+    EXPECT_FALSE(combo.HasWindow());
+    EXPECT_EQ(combo.AddString("x"), -1);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    EXPECT_FALSE(indicators->GetHeatTransferCombo().HasWindow());
+}
+
+} // namespace

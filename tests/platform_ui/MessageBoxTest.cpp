@@ -1,0 +1,202 @@
+// The message-box widget with the Windows flags and results, and boxes asked for from a worker
+// thread, which are shown on the UI thread while the worker waits; the post and send helpers.
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/UiThread.h"
+#include "platform/ui/MessageBoxPresenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+// The box on screen, once it is there.
+QMessageBox* ShownBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+// Acts on the box as soon as the UI thread runs its loop; the box's answer is returned.
+int ShowAndAct(const std::string& text, unsigned flags, std::function<void(QMessageBox*)> act)
+{
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QMessageBox* box = ShownBox()) {
+            timer.stop();
+            act(box);
+        }
+    });
+    timer.start();
+    return plat::MessageBox(text, flags);
+}
+
+struct PresenterFixture : ::testing::Test {
+    void SetUp() override { plat::InstallMessageBoxPresenter(); }
+    void TearDown() override { plat::RemoveMessageBoxPresenter(); }
+};
+
+TEST_F(PresenterFixture, ButtonsIconsAndAnswersOfTheFlags)
+{
+    struct Case {
+        unsigned flags;
+        std::vector<QMessageBox::StandardButton> buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
+        QMessageBox::StandardButton click;
+        int answer;
+    } const cases[] = {
+        {MB_OK, {QMessageBox::Ok}, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, IDOK},
+        {MB_OKCANCEL | MB_ICONQUESTION,
+         {QMessageBox::Ok, QMessageBox::Cancel},
+         QMessageBox::Question,
+         QMessageBox::Ok,
+         QMessageBox::Cancel,
+         IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Warning,
+         QMessageBox::No,
+         QMessageBox::Yes,
+         IDYES},
+        {MB_YESNO | MB_ICONSTOP,
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::Critical,
+         QMessageBox::Yes,
+         QMessageBox::No,
+         IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
+         QMessageBox::NoIcon,
+         QMessageBox::Ignore,
+         QMessageBox::Retry,
+         IDRETRY},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION,
+         {QMessageBox::Retry, QMessageBox::Cancel},
+         QMessageBox::Information,
+         QMessageBox::Retry,
+         QMessageBox::Retry,
+         IDRETRY},
+    };
+    plat::SetApplicationTitle("Varosk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
+        const int answer = ShowAndAct("Delete <all> files?", c.flags, [&](QMessageBox* box) {
+            EXPECT_EQ(box->windowTitle().toStdString(), "Varosk");
+            EXPECT_EQ(box->text().toStdString(), "Delete <all> files?");
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->icon(), c.icon);
+            QMessageBox::StandardButtons expected;
+            for (auto button : c.buttons)
+                expected |= button;
+            EXPECT_EQ(box->standardButtons(), expected);
+            EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton));
+            QTest::mouseClick(box->button(c.click), Qt::LeftButton);
+        });
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST_F(PresenterFixture, EscapeAnswersCancelOrTheOnlyButton)
+{
+    for (auto [flags, answer] :
+         {std::pair{MB_OKCANCEL, IDCANCEL}, std::pair{MB_YESNOCANCEL, IDCANCEL}, std::pair{MB_OK, IDOK}}) {
+        EXPECT_EQ(ShowAndAct("Escape", flags, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }),
+                  answer)
+            << flags;
+    }
+}
+
+// Runs `work` on a new thread while the UI thread keeps its event loop going; returns after it ended.
+void OnWorker(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        plat::PostToUiThread([&loop] { loop.quit(); });
+    });
+    loop.exec();
+    worker.join();
+}
+
+TEST_F(PresenterFixture, WorkerAsksThroughTheUiThread)
+{
+    QThread* shownOn = nullptr;
+    int answer = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QMessageBox* box = ShownBox()) {
+            timer.stop();
+            shownOn = QThread::currentThread();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        }
+    });
+    timer.start();
+    OnWorker([&] { answer = plat::MessageBox("Austenit transforamtion found during rolling!", MB_YESNO); });
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(shownOn, QApplication::instance()->thread());
+}
+
+TEST(WorkerMessageBox, RecorderAnswersAWorkersBoxOnTheUiThread)
+{
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDCANCEL);
+    int answer = 0;
+    OnWorker([&] { answer = plat::MessageBox(1216, MB_OKCANCEL); });
+    EXPECT_EQ(answer, IDCANCEL);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Austenit transforamtion found during rolling!");
+}
+
+TEST(UiThread, PostQueuesSendWaitsAndRunsOnTheUiThread)
+{
+    QThread* ui = QApplication::instance()->thread();
+    EXPECT_TRUE(plat::IsUiThread());
+    std::vector<std::string> order;
+    // On the UI thread a send runs at once, a post only when the loop runs.
+    plat::PostToUiThread([&] { order.push_back("posted"); });
+    plat::SendToUiThread([&] { order.push_back("sent"); });
+    EXPECT_EQ(order, std::vector<std::string>{"sent"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<std::string>{"sent", "posted"}));
+
+    std::vector<QThread*> threads;
+    bool workerIsUi = true;
+    int sentBeforeReturn = 0;
+    OnWorker([&] {
+        workerIsUi = plat::IsUiThread();
+        plat::SendToUiThread([&] { threads.push_back(QThread::currentThread()); });
+        sentBeforeReturn = static_cast<int>(threads.size());
+        plat::PostToUiThread([&] { threads.push_back(QThread::currentThread()); });
+    });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(workerIsUi);
+    EXPECT_EQ(sentBeforeReturn, 1);
+    EXPECT_EQ(threads, std::vector<QThread*>(2, ui));
+
+    // Work for an object that is gone by then is dropped.
+    bool ran = false;
+    auto* context = new QObject;
+    plat::PostToUiThread([&] { ran = true; }, context);
+    delete context;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Views: drawing through the device context (shifted by the scroll position on screen), input in
+// client coordinates with the system's flags and keys, printing through the print seam.
+
+#include "UiTestSupport.h"
+
+#include "platform/core/DeviceContext.h"
+#include "platform/ui/CommonDialogs.h"
+
+#include <QAbstractScrollArea>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+// A 1000 x 800 chart with a red square at (300, 200) to (310, 210), recording its input and printing.
+class ChartView : public plat::ScrollView {
+public:
+    static const plat::RuntimeClass* Class()
+    {
+        static const plat::RuntimeClass cls =
+            plat::RuntimeClass::Make<ChartView>("ChartView", 0xFFFF, plat::ScrollView::Class());
+        return &cls;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    ChartView() { MapPrintCommands(); }
+    void OnInitialUpdate() override { SetScrollSizes(MM_TEXT, QSize(1000, 800)); }
+    void OnDraw(plat::DC& dc) override
+    {
+        dc.FillSolidRect(plat::Rect{300, 200, 310, 210}, RGB(255, 0, 0));
+        if (dc.IsPrinting())
+            printedPages.push_back(pageNow);
+    }
+    void OnLButtonDown(unsigned flags, QPoint point) override { input.push_back({"down", flags, point}); }
+    void OnLButtonDblClk(unsigned flags, QPoint point) override { input.push_back({"double", flags, point}); }
+    void OnRButtonUp(unsigned flags, QPoint point) override { input.push_back({"right up", flags, point}); }
+    void OnKeyDown(unsigned key, unsigned, unsigned) override { input.push_back({"key", key, QPoint()}); }
+    bool OnPreparePrinting(plat::PrintInfo& info) override
+    {
+        info.maxPage = 2;
+        info.toPage = 2;
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(plat::DC&, plat::PrintInfo& info) override { pageArea = info.rectDraw; }
+    void OnPrint(plat::DC& dc, plat::PrintInfo& info) override
+    {
+        pageNow = info.currentPage;
+        plat::ScrollView::OnPrint(dc, info);
+    }
+
+    struct Input {
+        std::string what;
+        unsigned flags;
+        QPoint point;
+        bool operator==(const Input&) const = default;
+    };
+    std::vector<Input> input;
+    std::vector<int> printedPages;
+    QRect pageArea;
+    int pageNow = 0;
+};
+
+struct ViewFixture : ::testing::Test {
+    Shell shell;
+    ChartView* view = nullptr;
+    void SetUp() override
+    {
+        plat::RuntimeClass::Register(ChartView::Class());
+        shell.app->AddDocTemplate(
+            MakeTemplate(400, "Chart", ".cht", plat::ChildFrame::Class(), ChartView::Class()));
+        plat::Document* doc = shell.app->GetDocTemplates()[2]->OpenDocumentFile("");
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<ChartView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        shell.frame()->GetMainWindow()->show();
+        view->GetParentFrame()->GetWidget()->resize(240, 160);
+        ProcessEvents();
+    }
+    QImage Client() { return view->GetClientWidget()->grab().toImage(); }
+};
+
+TEST_F(ViewFixture, DrawingFollowsTheScrollPosition)
+{
+    auto* area = dynamic_cast<QAbstractScrollArea*>(view->GetWidget());
+    ASSERT_NE(area, nullptr);
+    const QSize client = view->GetClientRect().size();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 1000 - client.width());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 800 - client.height());
+
+    view->ScrollToPosition(QPoint(250, 150));
+    EXPECT_EQ(view->GetScrollPosition(), QPoint(250, 150));
+    const QImage image = Client();
+    // The square at logical (300, 200) is drawn at client (50, 50); the rest is the white background.
+    EXPECT_EQ(image.pixelColor(55, 55), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(45, 55), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(60, 60), QColor(255, 255, 255));
+}
+
+TEST_F(ViewFixture, InputArrivesInClientCoordinatesWithFlagsAndKeys)
+{
+    QWidget* client = view->GetClientWidget();
+    view->ScrollToPosition(QPoint(100, 100)); // the points stay client points
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 30));
+    QTest::mouseClick(client, Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
+    QTest::keyClick(view->GetWidget(), Qt::Key_Escape);
+    QTest::keyClick(view->GetWidget(), Qt::Key_Delete);
+    QTest::mouseDClick(client, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 6));
+    ASSERT_FALSE(view->input.empty());
+    // How many presses come before the double click is the input system's business.
+    EXPECT_EQ(view->input.back(), (ChartView::Input{"double", MK_LBUTTON | MK_CONTROL, QPoint(5, 6)}));
+    view->input.resize(4);
+    const std::vector<ChartView::Input> expected = {
+        {"down", MK_LBUTTON | MK_SHIFT, QPoint(20, 30)},
+        {"right up", 0, QPoint(7, 8)},
+        {"key", VK_ESCAPE, QPoint()},
+        {"key", VK_DELETE, QPoint()},
+    };
+    EXPECT_EQ(view->input, expected);
+}
+
+TEST_F(ViewFixture, PrintsItsPagesThroughThePrintDialog)
+{
+    QTemporaryDir dir;
+    const std::string pdf = dir.path().toStdString() + "/chart.pdf";
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf);
+    EXPECT_TRUE(plat::SendCommand(57607));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].kind, plat::CommonDialogKind::Print);
+    EXPECT_FALSE(dialogs.Shown()[0].direct);
+    EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(view->pageArea.width() > 1000 && view->pageArea.height() > view->pageArea.width());
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+    // Printing directly shows no dialog; while recording, an unscripted print is cancelled.
+    view->printedPages.clear();
+    EXPECT_TRUE(plat::SendCommand(57608));
+    EXPECT_TRUE(dialogs.Shown().back().direct);
+    EXPECT_TRUE(view->printedPages.empty());
+
+    // The preview paints the same pages.
+    dialogs.AnswerPrintToFile(dir.path().toStdString() + "/preview.pdf");
+    EXPECT_TRUE(plat::SendCommand(57609));
+    EXPECT_EQ(dialogs.Shown().back().kind, plat::CommonDialogKind::PrintPreview);
+    EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2}));
+}
+
+} // namespace
