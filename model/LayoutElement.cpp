@@ -822,8 +822,11 @@ void CLayoutElement::RemoveTechnologyAt(int index)
 {
     for (const auto& child : m_children)
         child->RemoveTechnologyAt(index);
-    if (index >= 0 && index < GetTechnologyCount())
-        m_technologies.erase(m_technologies.begin() + index);
+    if (index < 0 || index >= GetTechnologyCount())
+        return;
+    m_technologies.erase(m_technologies.begin() + index);
+    // The current index never points past the technologies.
+    m_currentTechnology = std::min(m_currentTechnology, GetTechnologyCount() - 1);
 }
 
 void CLayoutElement::RemoveCurrentTechnology()
@@ -993,8 +996,10 @@ void CLayoutElement::RemoveHtcGroupAt(int index)
 {
     for (const auto& child : m_children)
         child->RemoveHtcGroupAt(index);
-    if (index >= 0 && index < GetHtcGroupCount())
-        m_htcGroups.erase(m_htcGroups.begin() + index);
+    if (index < 0 || index >= GetHtcGroupCount())
+        return;
+    m_htcGroups.erase(m_htcGroups.begin() + index);
+    m_currentHtcGroup = std::min(m_currentHtcGroup, GetHtcGroupCount() - 1);
 }
 
 void CLayoutElement::RemoveCurrentHtcGroup()

@@ -305,7 +305,8 @@ public:
     // tree. False, nothing changed, when the trees differ in shape or a counterpart has no such
     // technology.
     bool CopyTechnologyFrom(const CLayoutElement& other, int index);
-    // Every element deletes its technology at the index (elements without one are left alone).
+    // Every element deletes its technology at the index (elements without one are left alone); a
+    // current index left past the end moves to the last technology.
     void RemoveTechnologyAt(int index);
     // Every element deletes its current technology; when that was the last one, the index before
     // it becomes current for the subtree.
