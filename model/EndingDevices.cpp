@@ -166,6 +166,11 @@ void RepairSwitchBranchEnd(CLayoutElement* intermediateSwitch)
         CreateElementOfType(GetStringNoSpaces(kEndingDeviceTypeIds[kind]), intermediateSwitch);
     if (!device)
         return;
+    // The new device takes part in every variant of the layout.
+    device->EnsureTechnologyCount(intermediateSwitch->GetTechnologyCount());
+    device->EnsureHtcGroupCount(intermediateSwitch->GetHtcGroupCount());
+    device->SetCurrentTechnology(intermediateSwitch->GetCurrentTechnologyIndex());
+    device->SetCurrentHtcGroup(intermediateSwitch->GetCurrentHtcGroupIndex());
     device->SetId(NewEndingDeviceId(intermediateSwitch));
     device->SetLink(found->GetId());
     intermediateSwitch->AddChild(std::move(device));

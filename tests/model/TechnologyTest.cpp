@@ -309,8 +309,9 @@ TEST(ReversingTechnologyTest, ReadRules)
         list.AddPass();
         plat::xml::Document document;
         EXPECT_EQ(c.loads, list.LoadXml(Parse(document, c.xml)));
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(c.passes, list.GetPasses().GetCount());
+        }
     }
 }
 
