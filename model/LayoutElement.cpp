@@ -107,6 +107,9 @@ CLayoutElement& CLayoutElement::operator=(const CLayoutElement& other)
 
 void CLayoutElement::SetDefaults()
 {
+    // The parent and owner links are the tree's, not values: an element reset to its defaults
+    // stays where it is.
+
     m_name.clear();
     m_readSchema = 0;
     m_objectSchema = 0;
@@ -121,8 +124,6 @@ void CLayoutElement::SetDefaults()
     m_rightMargin = 0;
     m_symbolExtras = {};
     m_symbolScale = 1.0;
-    m_parent = nullptr;
-    m_ownerDevice = nullptr;
     m_symbol = 0;
     m_selected = 0;
     m_currentTechnology = -1;

@@ -162,6 +162,7 @@ public:
     virtual std::string GetHtcName() const;
     // The element's XML tag; devices return the name they are registered under.
     virtual std::string GetTypeName() const;
+    // The defaults of the values; the arrays and the parent and owner links are left alone.
     virtual void SetDefaults();
     // Deletes every child, technology and heat-transfer group.
     virtual void DeleteAll();
