@@ -102,7 +102,8 @@ public:
 
     // Reads the element from its node: "Name" and "ObjectSchema" are required; the containers are
     // found by name in any order; a child of a type no device is registered under is skipped. Any
-    // failure, a DOM error included, gives false. The variants of the subtree read are brought in
+    // failure, a DOM error included, gives false, and so does an element nested far deeper than
+    // any layout. The variants of the subtree read are brought in
     // line afterwards (NormalizeVariants).
     virtual bool ReadXml(const plat::xml::Node& element);
     // Appends the element to the parent node, complete or not at all; false at the first failure.

@@ -17,6 +17,18 @@ constexpr std::string_view kSchemaAttribute = "ObjectSchema";
 constexpr std::string_view kNumberAttribute = "Number";
 constexpr std::string_view kGroupTag = "GroupOfHtc";
 
+// Layout files nest a few dozen nodes deep; anything far deeper is no layout and would only exhaust
+// the stack of the recursive readers.
+constexpr int kMaxNodeDepth = 256;
+
+int NodeDepth(const plat::xml::Node& node)
+{
+    int depth = 0;
+    for (plat::xml::Node parent = node.Parent(); parent && depth <= kMaxNodeDepth; parent = parent.Parent())
+        ++depth;
+    return depth;
+}
+
 constexpr const char* kLayoutVariables = "LayoutVariables";
 constexpr const char* kChildren = "Children";
 constexpr const char* kTechnologies = "Technologies";
@@ -81,6 +93,8 @@ bool CLayoutElement::ReadXml(const plat::xml::Node& element)
     if (!element)
         return false;
     try {
+        if (NodeDepth(element) > kMaxNodeDepth)
+            return false;
         const std::optional<std::string> name = element.Attribute(kNameAttribute);
         if (!name)
             return false;

@@ -242,6 +242,23 @@ TEST(ElementXmlTest, AReadCutOffByADomErrorFails)
     EXPECT_FALSE(Read(root, xml));
 }
 
+TEST(ElementXmlTest, NestingBeyondAnyLayoutIsRefused)
+{
+    ScopedTestTypes types;
+    struct Case {
+        int levels;
+        bool reads;
+    } const cases[] = {{20, true}, {100, true}, {600, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        std::string xml = Element("TestPlain", "leaf", "");
+        for (int i = 0; i < c.levels; ++i)
+            xml = Element("TestPlain", "p", Children("TestPlain", xml));
+        CTestPlain root;
+        EXPECT_EQ(c.reads, Read(root, xml));
+    }
+}
+
 TEST(ElementXmlTest, ReadingIsDrivenByTheNamesFound)
 {
     ScopedTestTypes types;
