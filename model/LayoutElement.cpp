@@ -850,7 +850,10 @@ void CLayoutElement::EnsureTechnologyCount(int count)
         const CTechnology* remembered = GetCurrentTechnology();
         const CLayoutElement* pattern = remembered ? remembered->GetElement(0) : nullptr;
         const plat::RuntimeClass* patternClass = pattern ? pattern->GetRuntimeClass() : nullptr;
+        const int before = GetTechnologyCount();
         CTechnology* created = CreateDefaultTechnology();
+        if (!created || GetTechnologyCount() == before)
+            break;
         if (!patternClass)
             continue;
         std::unique_ptr<plat::Object> object = patternClass->CreateObject();
@@ -1019,8 +1022,11 @@ void CLayoutElement::EnsureHtcGroupCount(int count)
 {
     for (const auto& child : m_children)
         child->EnsureHtcGroupCount(count);
-    while (GetHtcGroupCount() < count)
-        CreateDefaultHtcGroup();
+    while (GetHtcGroupCount() < count) {
+        const int before = GetHtcGroupCount();
+        if (!CreateDefaultHtcGroup() || GetHtcGroupCount() == before)
+            break;
+    }
 }
 
 void CLayoutElement::GetMaxHtcGroupCount(int& count) const

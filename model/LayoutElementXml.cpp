@@ -144,6 +144,8 @@ bool CLayoutElement::ReadTechnologies(const plat::xml::Node& container)
         return false;
     for (const plat::xml::Node node : container.Children()) {
         CTechnology* technology = CreateDefaultTechnology();
+        if (!technology)
+            return false;
         const std::optional<std::string> schema = node.Attribute(kSchemaAttribute);
         if (!schema)
             return false;
@@ -162,7 +164,7 @@ bool CLayoutElement::ReadHtcGroups(const plat::xml::Node& container)
         return false;
     for (const plat::xml::Node node : container.Children()) {
         CHtcGroup* group = CreateDefaultHtcGroup();
-        if (!group->ReadXml(node))
+        if (!group || !group->ReadXml(node))
             return false;
     }
     return true;
