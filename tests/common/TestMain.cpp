@@ -2,6 +2,7 @@
 // program keeps, and every library's registration, as the program's start-up does it.
 
 #include "conditions/Register.h"
+#include "devices/line/Register.h"
 #include "graph/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     RegisterThermal();
     RegisterModel();
     RegisterMetallurgy();
+    RegisterDevicesLine();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,3 @@
+#include "devices/line/Register.h"
+
+void RegisterDevicesLine() {}

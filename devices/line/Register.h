@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the line and ending devices (run-time classes and element factory entries).
+void RegisterDevicesLine();
