@@ -49,6 +49,10 @@ public:
     void UpdateAllViews(View* sender, long hint = 0, Object* hintObject = nullptr);
     // Recomputes the titles of the frames that show the document.
     void UpdateFrameTitles();
+    // Sets the main frame's docking bars and status panes for the document while one of its
+    // windows is the active one (child frames call it when their title is updated); nothing by
+    // default.
+    virtual void UpdateFrameIndicators() {}
     bool GetAutoDelete() const { return m_autoDelete; }
     void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
 

@@ -1,6 +1,7 @@
 // The main of every test executable: an offscreen Qt application, the C numeric locale that the
 // program keeps, and every library's registration, as the program's start-up does it.
 
+#include "app/Register.h"
 #include "conditions/Register.h"
 #include "devices/line/Register.h"
 #include "graph/Register.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     RegisterModel();
     RegisterMetallurgy();
     RegisterDevicesLine();
+    RegisterApp();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,73 @@
+#pragma once
+// The frames of the program's document windows. CChildFrame names its window after the document
+// kind and the mill type, opens process and layout windows maximised and result windows as they
+// are, lets the active document set the main frame's bars and panes, and closes the whole process
+// (after the question to save) when the process window closes. The splitter frames show two views
+// one above the other. No Qt Widgets here.
+
+#include "platform/ui/Frame.h"
+
+#include <string>
+
+// CChildFrame keeps the two-row machinery of its base for the splitter frames derived from it; its
+// own windows hold one view.
+class CChildFrame : public plat::SplitterFrame {
+public:
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    // A string id whose text names the window instead of the document kind (result windows); 0 none.
+    void SetCaptionId(unsigned id) { m_captionId = id; }
+    unsigned GetCaptionId() const { return m_captionId; }
+
+    // Process and layout windows maximised, result and report windows as they are; a window of any
+    // other view is not activated.
+    void ActivateFrame(int showCommand = -1) override;
+    void OnUpdateFrameTitle(bool addToTitle) override;
+    void OnClose() override;
+    // One view of the template's class.
+    bool OnCreateClient(plat::CreateContext& context) override;
+
+private:
+    unsigned m_captionId = 0;
+};
+
+// Two views of classes chosen by the caller just before the frame is made.
+class CZorSplitterGraphViewFrame : public CChildFrame {
+public:
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    // The view classes of the next frames (kept until set again); null at the start.
+    static void SetTopViewClass(const plat::RuntimeClass* cls);
+    static void SetBottomViewClass(const plat::RuntimeClass* cls);
+
+    // False (no frame) while either class is missing; else two views, each half the client height.
+    bool OnCreateClient(plat::CreateContext& context) override;
+};
+
+// Two graph views splitting the window evenly, also after every resize.
+class CSpecialPostProcCoolFrame : public CChildFrame {
+public:
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    bool OnCreateClient(plat::CreateContext& context) override;
+    // Rows of H/2 - 5 and H/2 + 5 (at least 50 each), the upper one active.
+    void SplitEvenly();
+    void OnSize(int cx, int cy) override;
+    bool IsSplitDone() const { return m_splitDone; }
+
+private:
+    bool m_splitDone = false;
+};
+
+class CSpecialPostProcRollFrame : public CSpecialPostProcCoolFrame {
+public:
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+
+// The title of a document window: the document title without its mill-type suffix, named by the
+// caption string when one is given, else by the document kind.
+std::string ComposeChildFrameTitle(const plat::Document* doc, unsigned captionId);

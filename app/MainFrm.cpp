@@ -1,0 +1,356 @@
+#include "app/MainFrm.h"
+
+#include "app/AppIds.h"
+#include "app/DocKinds.h"
+#include "app/ResourceTables.h"
+#include "app/Splash.h"
+#include "app/TextFormat.h"
+#include "app/ToolBarEx.h"
+#include "app/ZorApp.h"
+
+#include "model/base/Helpers.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+
+#include <QMainWindow>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr int kPaneWidths[] = {320, 110, 200, 85};
+constexpr int kAllPanes = 15;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+const plat::RuntimeClass* CMainFrame::Class()
+{
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CMainFrame>("CMainFrame", 0xFFFF, plat::MainFrame::Class());
+    return &cls;
+}
+
+CMainFrame::CMainFrame()
+{
+    AddMenuTable(MainFrameMenu());
+    AddMenuTable(ProcessMenu());
+    AddMenuTable(LayoutMenu());
+    AddAcceleratorTable(MainFrameAccelerators());
+    AddAcceleratorTable(LayoutAccelerators());
+
+    OnCommand(ID_OPEN_PROCESS, [this] { OnOpenProcess(); });
+    OnUpdateCommandUI(ID_OPEN_PROCESS,
+                      [this](plat::CmdUI& ui) { ui.Enable(App() && App()->GetProcessTemplate()); });
+    OnCommand(ID_LAYOUT_MANAGER, [this] { OnLayoutManager(); });
+    OnUpdateCommandUI(ID_LAYOUT_MANAGER,
+                      [this](plat::CmdUI& ui) { ui.Enable(App() && App()->GetLayoutTemplate()); });
+    OnCommand(ID_CANCEL_PICK_MODE, [this] { OnCancelPickMode(); });
+    for (unsigned id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
+        OnCommand(id, [this] {
+            if (CZorApp* app = App())
+                app->ShowHelp();
+        });
+    }
+    OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+CZorApp* CMainFrame::App() const
+{
+    return CZorApp::Get();
+}
+
+// Creation ---------------------------------------------------------------------------------------
+
+bool CMainFrame::OnCreate()
+{
+    if (!plat::MainFrame::OnCreate())
+        return false;
+    CreateToolBars();
+    if (m_bars.size() != MainFrameToolBars().size() || !m_technologyBar || !m_heatTransferBar)
+        return false;
+    GetMainWindow()->setWindowState(Qt::WindowMaximized);
+    CreateStatusBar(std::vector<int>(std::begin(kPaneWidths), std::end(kPaneWidths)));
+    SetPaneText(1, plat::LoadString(IDS_INDICATOR_MATERIAL));
+    SetPaneText(2, plat::LoadString(IDS_INDICATOR_SLAB));
+    HideStatusPanes(kAllPanes);
+    for (const SToolBarResource& resource : MainFrameToolBars())
+        m_bars[resource.table.id]->DeleteButton(ID_DELETED_PLACEHOLDER);
+    DockToolBars();
+    CSplashWnd::ShowSplashScreen(GetMainWindow());
+    GetHeatTransferCombo().EnableWindow(false);
+    return true;
+}
+
+void CMainFrame::CreateToolBars()
+{
+    for (const SToolBarResource& resource : MainFrameToolBars()) {
+        QToolBar* bar = CreateToolBar(resource.table, resource.maskBit);
+        if (!bar)
+            return;
+        const unsigned id = resource.table.id;
+        if (id == IDR_TECHNOLOGY_MANAGER_BAR || id == IDR_HEAT_TRANSFER_MANAGER_BAR) {
+            auto* window = new CToolBarWindow(bar);
+            m_bars[id] = window;
+            const bool technology = id == IDR_TECHNOLOGY_MANAGER_BAR;
+            (technology ? m_technologyBar : m_heatTransferBar) = window;
+            if (!window->AddCombo(technology ? IDS_TECHNOLOGY_LABEL : IDS_HEAT_TRANSFER_LABEL,
+                                  technology ? ID_TECHNOLOGY_COMBO : ID_HEAT_TRANSFER_COMBO, 0, 262))
+                return;
+        } else {
+            m_bars[id] = new CToolBarEx(bar);
+        }
+    }
+}
+
+void CMainFrame::DockToolBars()
+{
+    QMainWindow* window = GetMainWindow();
+    auto bar = [this](unsigned id) { return m_bars[id]->GetToolBar(); };
+    // Process and Layout Manager dock at the top only; the others anywhere.
+    bar(IDR_PROCESS_MANAGER_BAR)->setAllowedAreas(Qt::TopToolBarArea);
+    bar(IDR_LAYOUT_MANAGER_BAR)->setAllowedAreas(Qt::TopToolBarArea);
+    // Three rows: Process Manager, the process layout bar and Technology Manager; Heat Transfer
+    // Manager and Computation and Results; Layout Manager and the two device bars.
+    const std::vector<std::vector<unsigned>> rows = {
+        {IDR_PROCESS_MANAGER_BAR, IDR_PROCESS_LAYOUT_BAR, IDR_TECHNOLOGY_MANAGER_BAR},
+        {IDR_HEAT_TRANSFER_MANAGER_BAR, IDR_COMPUTATION_BAR},
+        {IDR_LAYOUT_MANAGER_BAR, IDR_LAYOUT_DEVICES2_BAR, IDR_LAYOUT_DEVICES1_BAR}};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (row > 0)
+            window->addToolBarBreak(Qt::TopToolBarArea);
+        for (unsigned id : rows[row])
+            window->addToolBar(Qt::TopToolBarArea, bar(id));
+    }
+}
+
+CToolBarEx* CMainFrame::GetToolBarEx(unsigned id) const
+{
+    auto it = m_bars.find(id);
+    return it == m_bars.end() ? nullptr : it->second;
+}
+
+// Bars and panes ---------------------------------------------------------------------------------
+
+void CMainFrame::ShowControlBars(int mask)
+{
+    plat::MainFrame::ShowControlBars(static_cast<unsigned>(mask));
+    RecalcLayout();
+}
+
+void CMainFrame::HideStatusPanes(int mask)
+{
+    m_previousPaneMask = m_paneMask;
+    const int order[][2] = {{8, 4}, {2, 2}, {4, 3}, {1, 1}};
+    for (const auto& [bit, pane] : order) {
+        if (mask & bit) {
+            m_paneMask &= ~bit;
+            EnableStatusPane(pane, true);
+        }
+    }
+}
+
+void CMainFrame::ShowStatusPanes(int mask)
+{
+    m_previousPaneMask = m_paneMask;
+    const int order[][2] = {{8, 4}, {2, 2}, {4, 3}, {1, 1}};
+    for (const auto& [bit, pane] : order) {
+        if (mask & bit) {
+            m_paneMask |= bit;
+            EnableStatusPane(pane, false);
+        }
+    }
+}
+
+void CMainFrame::EnableStatusPane(int pane, bool grey)
+{
+    SetPaneEnabled(pane, !grey);
+    Invalidate();
+    RecalcLayout();
+}
+
+void CMainFrame::SetStatusMaterialName(const std::string& name)
+{
+    m_materialName = name.empty() ? plat::LoadString(IDS_UNTYPED) : name;
+    RebuildMaterialPane();
+}
+
+void CMainFrame::SetStatusMaterialGroup(const std::string& group)
+{
+    m_materialGroup = group.empty() ? plat::LoadString(IDS_UNTYPED) : group;
+    RebuildMaterialPane();
+}
+
+void CMainFrame::SetStatusMaterialType(const std::string& type)
+{
+    m_materialType = type;
+    RebuildMaterialPane();
+}
+
+void CMainFrame::RebuildMaterialPane()
+{
+    std::string text = m_materialName + ", " + m_materialGroup;
+    if (!m_materialType.empty())
+        text += ", " + m_materialType;
+    SetPaneText(1, text);
+}
+
+void CMainFrame::SetStatusSlabId(const std::string& id)
+{
+    m_slabId = id.empty() ? plat::LoadString(IDS_UNTYPED) : id;
+    SetPaneText(2, m_slabId);
+}
+
+void CMainFrame::SetLayoutStatus(const std::string& name, int millType)
+{
+    std::string layout = name;
+    if (layout.size() >= 4 && Lower(layout.substr(layout.size() - 4)) == ".lay")
+        layout.resize(layout.size() - 4);
+    if (millType == -1 || Lower(layout) == "none") {
+        layout.clear();
+    } else if (EndsWith(layout, "_WIRE")) {
+        layout.resize(layout.size() - 5);
+    } else if (EndsWith(layout, "_BAR")) {
+        layout.resize(layout.size() - 4);
+    }
+    SetPaneText(3, layout);
+    SetPaneText(4, millType == 0   ? plat::LoadString(IDS_MILL_WIRE_ROD)
+                   : millType == 1 ? plat::LoadString(IDS_MILL_BAR)
+                                   : std::string());
+}
+
+plat::ComboBoxRef CMainFrame::GetTechnologyCombo()
+{
+    return plat::ComboBoxRef(m_technologyBar ? m_technologyBar->GetCombo() : nullptr);
+}
+
+plat::ComboBoxRef CMainFrame::GetHeatTransferCombo()
+{
+    return plat::ComboBoxRef(m_heatTransferBar ? m_heatTransferBar->GetCombo() : nullptr);
+}
+
+plat::Document* CMainFrame::FindDocument(std::string_view className) const
+{
+    plat::Application* app = plat::GetApp();
+    if (!app)
+        return nullptr;
+    for (plat::Document* doc : app->GetDocuments()) {
+        if (IsKindOfName(doc, className))
+            return doc;
+    }
+    return nullptr;
+}
+
+// Title, activation, routing ------------------------------------------------------------------------
+
+void CMainFrame::OnUpdateFrameTitle(bool addToTitle)
+{
+    plat::MainFrame::OnUpdateFrameTitle(addToTitle);
+    plat::ChildFrame* child = MDIGetActive();
+    QMainWindow* window = GetMainWindow();
+    if (!addToTitle || !child || child->IsMaximized() || !window)
+        return;
+    std::string title = window->windowTitle().toStdString();
+    if (EndsWith(title, "_WIRE"))
+        title.resize(title.size() - 5);
+    else if (EndsWith(title, "_BAR"))
+        title.resize(title.size() - 4);
+    window->setWindowTitle(QString::fromStdString(title));
+}
+
+void CMainFrame::OnActiveChildChanged(plat::ChildFrame* child)
+{
+    plat::MainFrame::OnActiveChildChanged(child);
+    if (!child && !m_bars.empty()) {
+        ShowControlBars(BARS_NO_DOCUMENT);
+        HideStatusPanes(kAllPanes);
+    }
+}
+
+bool CMainFrame::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
+{
+    if ((id == ID_REPORT || id == ID_GRAPH_INTO_REPORT) && App() && !App()->IsReportTemplateAvailable()) {
+        if (code == plat::CmdCode::UpdateUI && ui)
+            ui->Enable(false);
+        return code != plat::CmdCode::Probe;
+    }
+    return plat::MainFrame::OnCmdMsg(id, code, ui);
+}
+
+// Commands ---------------------------------------------------------------------------------------
+
+void CMainFrame::OnOpenProcess()
+{
+    CZorApp* app = App();
+    plat::DocTemplate* processes = app ? app->GetProcessTemplate() : nullptr;
+    if (!processes)
+        return;
+    plat::FileDialogOptions options;
+    options.filter = processes->GetFilterString();
+    options.initialFolder = app->GetSettings().GetRegistrySettings().GetProcessesFolder();
+    options.defaultExtension = "prj";
+    std::string path;
+    if (plat::CommonDialogs::OpenFile(options, path))
+        OpenProcessFile(path);
+}
+
+void CMainFrame::OpenProcessFile(const std::string& path)
+{
+    if (CZorApp* app = App())
+        app->OpenDocumentFile(path);
+}
+
+void CMainFrame::OnLayoutManager()
+{
+    CZorApp* app = App();
+    if (!app)
+        return;
+    if (plat::Document* layout = FindDocument(kLayoutDocClass)) {
+        if (plat::View* view = layout->GetFirstView()) {
+            if (plat::FrameWnd* frame = view->GetParentFrame()) {
+                frame->ActivateFrame();
+                return;
+            }
+        }
+    }
+    app->OpenLayoutDocument(std::string(), true);
+}
+
+void CMainFrame::OpenMillLayout()
+{
+    CZorApp* app = App();
+    plat::DocTemplate* layouts = app ? app->GetLayoutTemplate() : nullptr;
+    if (!layouts)
+        return;
+    plat::FileDialogOptions options;
+    options.filter = layouts->GetFilterString();
+    options.initialFolder = app->GetSettings().GetRegistrySettings().GetLayoutsFolder();
+    options.defaultExtension = "lay";
+    std::string path;
+    if (plat::CommonDialogs::OpenFile(options, path) && !path.empty())
+        OpenLayoutFile(path);
+}
+
+void CMainFrame::OpenLayoutFile(const std::string& path)
+{
+    CZorApp* app = App();
+    plat::Document* layout = FindDocument(kLayoutDocClass);
+    if (!app || !layout)
+        return;
+    // The open layout is asked (and closed) by the replacement.
+    app->OpenLayoutDocument(path, true);
+}

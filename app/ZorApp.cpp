@@ -1,0 +1,424 @@
+#include "app/ZorApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/AppIds.h"
+#include "app/ChildFrm.h"
+#include "app/DocKinds.h"
+#include "app/MainFrm.h"
+#include "app/ShellRegistration.h"
+#include "app/SingleInstance.h"
+#include "app/Splash.h"
+#include "app/TextFormat.h"
+
+#include "model/base/Helpers.h"
+#include "model/base/Log.h"
+#include "platform/core/LocaleGuard.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/RecentFileList.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/View.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMainWindow>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr int kRecentFiles = 4;
+
+CZorApp::HelpOpener& HelpOpenerSeam()
+{
+    static CZorApp::HelpOpener opener;
+    return opener;
+}
+
+bool SameNoCase(const std::string& a, const char* b)
+{
+    const std::string other(b);
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool ClassHasName(const plat::RuntimeClass* cls, std::string_view name)
+{
+    for (; cls; cls = cls->base) {
+        if (cls->name == name)
+            return true;
+    }
+    return false;
+}
+
+bool IsLayoutFile(const std::string& path)
+{
+    return EndsWith(path, plat::LoadString(IDS_LAYOUT_WIRE_SUFFIX)) ||
+           EndsWith(path, plat::LoadString(IDS_LAYOUT_BAR_SUFFIX));
+}
+
+bool IsProcessFile(const std::string& path)
+{
+    return EndsWith(path, plat::LoadString(IDS_PROCESS_WIRE_SUFFIX)) ||
+           EndsWith(path, plat::LoadString(IDS_PROCESS_BAR_SUFFIX));
+}
+
+// The program's first look at every event of the user-interface thread.
+class AppMessageFilter : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        return CSplashWnd::PreTranslateAppMessage(receiver, event);
+    }
+};
+
+} // namespace
+
+std::string SStartOptions::DefaultDataFolder()
+{
+    return VAROSK_DATA_DIR;
+}
+
+SCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    SCommandLineInfo info;
+    for (const std::string& argument : arguments) {
+        if (SameNoCase(argument, "/Embedding") || SameNoCase(argument, "-Embedding") ||
+            SameNoCase(argument, "/Automation") || SameNoCase(argument, "-Automation")) {
+            info.showSplash = false;
+        } else if (!argument.empty() && argument[0] != '-') {
+            info.files.push_back(argument);
+        }
+    }
+    return info;
+}
+
+// Construction -----------------------------------------------------------------------------------
+
+CZorApp::CZorApp()
+{
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+}
+
+CZorApp::~CZorApp()
+{
+    if (GetZorSettings() == &m_settings)
+        SetZorSettings(nullptr);
+    if (m_messageFilter && qApp)
+        qApp->removeEventFilter(m_messageFilter.get());
+}
+
+CZorApp* CZorApp::Get()
+{
+    return dynamic_cast<CZorApp*>(plat::GetApp());
+}
+
+CMainFrame* CZorApp::GetMainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(GetMainWnd());
+}
+
+void CZorApp::SetHelpOpener(HelpOpener opener)
+{
+    HelpOpenerSeam() = std::move(opener);
+}
+
+// Start-up and end -------------------------------------------------------------------------------
+
+bool CZorApp::InitInstance(const SStartOptions& options)
+{
+    const SCommandLineInfo commandLine = ParseCommandLine(options.arguments);
+
+    // One program per user: a later start hands its files to the running one and ends.
+    m_instance = std::make_unique<CSingleInstance>(options.instanceKey.empty() ? CSingleInstance::DefaultKey()
+                                                                               : options.instanceKey,
+                                                   options.instanceFolder);
+    if (!m_instance->Register()) {
+        m_instance->HandOver(commandLine.files);
+        m_instance.reset();
+        return false;
+    }
+    CSplashWnd::EnableSplashScreen(commandLine.showSplash);
+    CLocaleGuard locale("English", "English");
+
+    // The framework's own recent-file list (it receives no file: the two lists below take them).
+    SetRecentFileList(
+        std::make_unique<plat::RecentFileList>(0, kFrameworkListSection, "File%d", kRecentFiles));
+    GetRecentFileList()->ReadList();
+
+    AddDocTemplates();
+
+    std::unique_ptr<CMainFrame> frame = CreateMainFrame();
+    if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
+        return false;
+    SetMainWnd(std::move(frame));
+    m_instance->Listen([this](const std::vector<std::string>& files) { OnInstanceRequest(files); });
+    m_messageFilter = std::make_unique<AppMessageFilter>();
+    if (qApp)
+        qApp->installEventFilter(m_messageFilter.get());
+
+    m_programFolder = options.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
+                                                    : options.programFolder;
+    if (m_programFolder.empty() || m_programFolder.back() != '/')
+        m_programFolder += '/';
+    // Without a registry value the working folder is the shipped data folder.
+    m_settings.Load(options.dataFolder.empty() ? SStartOptions::DefaultDataFolder() : options.dataFolder);
+    SetZorSettings(&m_settings);
+
+    GetMainFrame()->DragAcceptFiles(true);
+    if (options.registerShellTypes) {
+        SShellRegistration registration;
+        registration.dataFolder = options.shellDataFolder;
+        registration.executable = QCoreApplication::applicationFilePath().toStdString();
+        registration.resourceFolder = plat::ResourceFolder();
+        registration.updateDatabases = options.updateShellDatabases;
+        RegisterShellFileTypes(registration);
+    }
+
+    // The help page lies beside the pictures, named after the help file of the string table.
+    std::string helpName = plat::LoadString(IDS_HELP_FILE);
+    if (EndsWith(helpName, ".chm"))
+        helpName.replace(helpName.size() - 4, 4, ".html");
+    m_helpFile = plat::ResourceFolder() + "/help/" + helpName;
+
+    if (commandLine.files.empty()) {
+        OnFileNew();
+    } else {
+        for (const std::string& file : commandLine.files) {
+            if (!OpenDocumentFile(file))
+                return false;
+        }
+    }
+    if (options.showMainWindow)
+        GetMainWnd()->GetMainWindow()->show();
+
+    // The log is set up for one file and switched off at once: nothing is written.
+    Log::Logger& logger = Log::GetLogger("zorTemp");
+    logger.AddHandler("zor", std::make_unique<Log::FileBasicHandler>(
+                                 "zorTemp.txt", std::make_unique<Log::SimpleTextFormatter>()));
+    logger.SetEnabled(false);
+    return true;
+}
+
+int CZorApp::ExitInstance()
+{
+    if (m_instance)
+        m_instance->Release();
+    if (m_messageFilter && qApp)
+        qApp->removeEventFilter(m_messageFilter.get());
+    return CTeskWinApp::ExitInstance();
+}
+
+std::unique_ptr<CMainFrame> CZorApp::CreateMainFrame()
+{
+    return std::make_unique<CMainFrame>();
+}
+
+void CZorApp::AddDocTemplates()
+{
+    auto pair = [](const char* doc, const char* view) {
+        return std::make_pair(plat::RuntimeClass::FromName(doc), plat::RuntimeClass::FromName(view));
+    };
+    if (auto [doc, view] = pair("CZorDoc", "CZorView"); doc && view)
+        AddProcessTemplate(doc, view);
+    if (auto [doc, view] = pair("CLayoutDoc", "CLayoutView"); doc && view)
+        AddLayoutTemplate(doc, view);
+    if (auto [doc, view] = pair("CReportDoc", "CReportView"); doc && view)
+        AddReportTemplate(doc, view);
+}
+
+void CZorApp::AddProcessTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass)
+{
+    AddDocTemplate(
+        std::make_unique<CMultiDocTemplateEx>(IDR_ZORTYPE, docClass, CChildFrame::Class(), viewClass));
+    AddRecentFileList(ID_FILE_MRU_PROCESS1, kProcessListSection, IsProcessFileName, kRecentFiles);
+}
+
+void CZorApp::AddLayoutTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass)
+{
+    AddDocTemplate(
+        std::make_unique<CMultiDocTemplateEx>(IDR_LAYOUTTYPE, docClass, CChildFrame::Class(), viewClass));
+    AddRecentFileList(ID_FILE_MRU_LAYOUT1, kLayoutListSection, IsLayoutFileName, kRecentFiles);
+}
+
+void CZorApp::AddReportTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass)
+{
+    AddDocTemplate(
+        std::make_unique<CMultiDocTemplateEx>(IDR_REPORTTYPE, docClass, CChildFrame::Class(), viewClass));
+}
+
+// Templates and routing ----------------------------------------------------------------------------
+
+plat::DocTemplate* CZorApp::FindTemplate(std::string_view docClassName) const
+{
+    for (plat::DocTemplate* docTemplate : GetDocTemplates()) {
+        if (ClassHasName(docTemplate->GetDocClass(), docClassName))
+            return docTemplate;
+    }
+    return nullptr;
+}
+
+plat::DocTemplate* CZorApp::GetProcessTemplate() const
+{
+    return FindTemplate(kProcessDocClass);
+}
+
+plat::DocTemplate* CZorApp::GetLayoutTemplate() const
+{
+    return FindTemplate(kLayoutDocClass);
+}
+
+plat::DocTemplate* CZorApp::GetReportTemplate() const
+{
+    return FindTemplate(kReportDocClass);
+}
+
+plat::DocTemplate* CZorApp::TemplateOfOpenDocument(std::string_view docClassName) const
+{
+    for (plat::Document* doc : GetDocuments()) {
+        if (IsKindOfName(doc, docClassName))
+            return doc->GetDocTemplate();
+    }
+    return nullptr;
+}
+
+bool CZorApp::ReplaceDocumentsOf(plat::DocTemplate* docTemplate)
+{
+    if (!docTemplate)
+        return true;
+    if (!docTemplate->SaveAllModified())
+        return false;
+    docTemplate->CloseAllDocuments(true);
+    return true;
+}
+
+plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
+{
+    const bool exists = FileExists(path);
+    const bool layout = exists && IsLayoutFile(path);
+    const bool process = exists && !layout && IsProcessFile(path);
+    if (process) {
+        // A new process replaces the open one and its report; both are asked before either closes.
+        plat::DocTemplate* reports = TemplateOfOpenDocument(kReportDocClass);
+        plat::DocTemplate* processes = TemplateOfOpenDocument(kProcessDocClass);
+        if ((reports && !reports->SaveAllModified()) || (processes && !processes->SaveAllModified()))
+            return nullptr;
+        if (reports)
+            reports->CloseAllDocuments(true);
+        if (processes)
+            processes->CloseAllDocuments(true);
+    } else if (layout) {
+        if (!ReplaceDocumentsOf(TemplateOfOpenDocument(kLayoutDocClass)))
+            return nullptr;
+    }
+    return CTeskWinApp::OpenDocumentFile(path);
+}
+
+void CZorApp::AddToRecentFileList(const std::string& path)
+{
+    if (IsProcessFile(path) || IsLayoutFile(path))
+        CTeskWinApp::AddToRecentFileList(path);
+}
+
+plat::Document* CZorApp::OpenDocumentOfKind(std::string_view docClassName, const std::string& path,
+                                            bool makeVisible)
+{
+    plat::DocTemplate* docTemplate = FindTemplate(docClassName);
+    if (!docTemplate || !ReplaceDocumentsOf(docTemplate))
+        return nullptr;
+    return docTemplate->OpenDocumentFile(path, makeVisible);
+}
+
+plat::Document* CZorApp::OpenProcessDocument(const std::string& path, bool makeVisible)
+{
+    return OpenDocumentOfKind(kProcessDocClass, path, makeVisible);
+}
+
+plat::Document* CZorApp::OpenLayoutDocument(const std::string& path, bool makeVisible)
+{
+    return OpenDocumentOfKind(kLayoutDocClass, path, makeVisible);
+}
+
+plat::Document* CZorApp::OpenReportDocument(const std::string& path, bool makeVisible)
+{
+    return OpenDocumentOfKind(kReportDocClass, path, makeVisible);
+}
+
+std::string CZorApp::GetReportTemplatePath() const
+{
+    return CombinePath(m_settings.GetRegistrySettings().GetReportTemplateFolder(),
+                       plat::LoadString(IDS_REPORT_TEMPLATE_FILE));
+}
+
+bool CZorApp::IsReportTemplateAvailable() const
+{
+    return FileExists(GetReportTemplatePath());
+}
+
+plat::Document* CZorApp::OpenReportTemplate()
+{
+    if (!IsReportTemplateAvailable()) {
+        // The program runs on; the report commands stay disabled while the template is missing.
+        plat::MessageBox(IDS_REPORT_TEMPLATE_MISSING, MB_OK);
+        return nullptr;
+    }
+    return OpenReportDocument(GetReportTemplatePath(), false);
+}
+
+// Commands ---------------------------------------------------------------------------------------
+
+void CZorApp::OnFileNew()
+{
+    if (!SaveAllModified())
+        return;
+    CloseAllDocuments(true);
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->ShowControlBars(BARS_NO_DOCUMENT);
+        frame->HideStatusPanes(15);
+    }
+}
+
+void CZorApp::OnAppAbout()
+{
+    CAboutDlg dialog(GetMainWnd() ? GetMainWnd()->GetMainWindow() : nullptr);
+    dialog.DoModal();
+}
+
+void CZorApp::OnAppExit()
+{
+    if (plat::MainFrame* frame = GetMainWnd())
+        frame->SendClose();
+}
+
+void CZorApp::ShowHelp()
+{
+    bool opened = false;
+    if (FileExists(m_helpFile)) {
+        opened = HelpOpenerSeam()
+                     ? HelpOpenerSeam()(m_helpFile)
+                     : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m_helpFile)));
+    }
+    if (!opened)
+        plat::MessageBox(m_helpFile + plat::LoadString(IDS_COULD_NOT_OPEN), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZorApp::OnInstanceRequest(const std::vector<std::string>& files)
+{
+    if (plat::MainFrame* frame = GetMainWnd()) {
+        if (QMainWindow* window = frame->GetMainWindow()) {
+            if (window->isMinimized())
+                window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+    }
+    for (const std::string& file : files)
+        OpenDocumentFile(file);
+}

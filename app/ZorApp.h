@@ -1,0 +1,136 @@
+#pragma once
+// The application object of the program: it starts the program once per user, registers the
+// process, layout and report templates with their recent-file lists, creates the main frame, loads
+// the settings (registry folders and options, the global settings file, the water-box and
+// roller-conveyor files), registers the file types for the user's desktop, opens the files named on
+// the command line, and routes every file it opens by its name suffix: at most one process and one
+// layout are open, and opening a process also closes the report. No Qt Widgets here.
+
+#include "app/TeskWinApp.h"
+
+#include "settings/ZorSettings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CMainFrame;
+class CSingleInstance;
+class QObject;
+
+// How the program is started.
+struct SStartOptions {
+    std::vector<std::string> arguments; // the command line without the program
+    std::string programFolder;          // the folder of the executable (empty: the running program's)
+    std::string dataFolder;             // the working folder while the registry names none
+    std::string instanceKey;            // the single-instance key (empty: the user's)
+    std::string instanceFolder;         // where its lock and socket live (empty: the user's run-time folder)
+    std::string shellDataFolder;        // the user's data folder for the desktop entry (empty: the standard)
+    bool registerShellTypes = true;
+    bool updateShellDatabases = true;
+    bool showMainWindow = true;
+
+    // The shipped data folder of the build.
+    static std::string DefaultDataFolder();
+};
+
+// What the command line asks for.
+struct SCommandLineInfo {
+    std::vector<std::string> files;
+    bool showSplash = true; // off for starts by embedding or automation
+};
+SCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
+
+class CZorApp : public CTeskWinApp {
+public:
+    CZorApp();
+    ~CZorApp() override;
+
+    // The program's application object, or null.
+    static CZorApp* Get();
+
+    // The start-up; false when the program is to end (another one runs, the frame cannot be made,
+    // a file of the command line cannot be opened).
+    bool InitInstance(const SStartOptions& options);
+    // The end of the run: the registration is given up, the recent-file lists are written.
+    int ExitInstance() override;
+
+    // Routes by the name's suffix ("_WIRE.lay"/"_BAR.lay", "_WIRE.prj"/"_BAR.prj", exactly): a
+    // layout replaces the open layout, a process the open process and the report. Whatever is
+    // replaced is asked first whether to save its changes; Cancel opens nothing.
+    plat::Document* OpenDocumentFile(const std::string& path) override;
+    // Only process and layout files (by the exact suffixes) are remembered.
+    void AddToRecentFileList(const std::string& path) override;
+
+    // File New (57600, at start-up without a file): every document is closed (each asked to save
+    // first; Cancel stops), then the frame shows the bars and panes of no document.
+    void OnFileNew();
+    void OnAppAbout();
+    void OnAppExit();
+    // The help page of the program, opened by the desktop's browser.
+    void ShowHelp();
+    const std::string& GetHelpFile() const { return m_helpFile; }
+
+    // The documents of the kind are closed (each asked to save first; Cancel gives null), then the
+    // file (an empty path: a new document) is opened by its template. Null without a template.
+    plat::Document* OpenProcessDocument(const std::string& path, bool makeVisible);
+    plat::Document* OpenLayoutDocument(const std::string& path, bool makeVisible);
+    plat::Document* OpenReportDocument(const std::string& path, bool makeVisible);
+    // The report template as an invisible report. A missing template shows message 313 and gives
+    // null; the program runs on with the report commands disabled.
+    plat::Document* OpenReportTemplate();
+    std::string GetReportTemplatePath() const;
+    bool IsReportTemplateAvailable() const;
+
+    // The folder of the executable, with a trailing separator.
+    const std::string& GetExeFolder() const { return m_programFolder; }
+    CZorSettings& GetSettings() { return m_settings; }
+    CMainFrame* GetMainFrame() const;
+
+    // The template whose document class has the name, or null.
+    plat::DocTemplate* FindTemplate(std::string_view docClassName) const;
+    plat::DocTemplate* GetProcessTemplate() const;
+    plat::DocTemplate* GetLayoutTemplate() const;
+    plat::DocTemplate* GetReportTemplate() const;
+
+    CSingleInstance* GetSingleInstance() const { return m_instance.get(); }
+
+    // What a later start handed over: the frame comes to the front, the files open.
+    void OnInstanceRequest(const std::vector<std::string>& files);
+
+    // Test seam: opens the help page instead of the desktop (true when it was opened).
+    using HelpOpener = std::function<bool(const std::string& path)>;
+    static void SetHelpOpener(HelpOpener opener);
+
+protected:
+    // Adds the process, layout and report templates of the classes that are registered.
+    virtual void AddDocTemplates();
+    // A template with its recent-file list: processes 114 (57617, "Recent *.prj files"), layouts 318
+    // (57624, "Recent *.lay files"), reports 103.
+    void AddProcessTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass);
+    void AddLayoutTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass);
+    void AddReportTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass);
+    // A main frame of the class the program uses; tests may give another.
+    virtual std::unique_ptr<CMainFrame> CreateMainFrame();
+
+private:
+    // Closes every document of the template after asking each; false when one answered Cancel.
+    bool ReplaceDocumentsOf(plat::DocTemplate* docTemplate);
+    plat::Document* OpenDocumentOfKind(std::string_view docClassName, const std::string& path,
+                                       bool makeVisible);
+    // The template of the first open document of the kind, or null.
+    plat::DocTemplate* TemplateOfOpenDocument(std::string_view docClassName) const;
+
+    CZorSettings m_settings;
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<QObject> m_messageFilter;
+    std::string m_programFolder;
+    std::string m_helpFile;
+};
+
+// The program's recent-file lists.
+constexpr const char* kProcessListSection = "Recent *.prj files";
+constexpr const char* kLayoutListSection = "Recent *.lay files";
+constexpr const char* kFrameworkListSection = "Recent File List";

@@ -1,0 +1,54 @@
+// The program: the application object's start-up, the event loop, its end.
+
+#include "app/Register.h"
+#include "app/ZorApp.h"
+#include "conditions/Register.h"
+#include "devices/line/Register.h"
+#include "graph/Register.h"
+#include "materials/Register.h"
+#include "metallurgy/Register.h"
+#include "model/Register.h"
+#include "model/base/Register.h"
+#include "platform/ui/MessageBoxPresenter.h"
+#include "platform/ui/Register.h"
+#include "settings/Register.h"
+#include "thermal/Register.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    application.setApplicationName("varosk");
+    // Files always use a point; Qt took the C locale from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+    plat::InstallMessageBoxPresenter();
+
+    RegisterPlatformUi();
+    RegisterModelBase();
+    RegisterGraph();
+    RegisterSettings();
+    RegisterMaterials();
+    RegisterConditions();
+    RegisterThermal();
+    RegisterModel();
+    RegisterMetallurgy();
+    RegisterDevicesLine();
+    RegisterApp();
+
+    SStartOptions options;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i)
+        options.arguments.push_back(arguments[i].toStdString());
+
+    int result = 0;
+    {
+        CZorApp app;
+        if (app.InitInstance(options))
+            result = application.exec();
+        app.ExitInstance();
+    }
+    return result;
+}

@@ -1,0 +1,208 @@
+#pragma once
+// The program's application object on a copy of the shipped data folder, with the settings store,
+// the single-instance lock and the desktop files in scratch folders. Documents and views of the
+// process, layout and report kinds are small stand-ins named as the program knows them, so the
+// shell's routing, titles and frames can be driven before (and independently of) the real ones.
+
+#include "app/AppIds.h"
+#include "app/MainFrm.h"
+#include "app/Splash.h"
+#include "app/ToolBarEx.h"
+#include "app/ZorApp.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/View.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+inline void ProcessEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A document of a kind; its title drops the extension as the program's documents do.
+template <const char* Name> class KindDocument : public plat::Document {
+public:
+    static const plat::RuntimeClass* Class()
+    {
+        static const plat::RuntimeClass cls =
+            plat::RuntimeClass::Make<KindDocument>(Name, 0xFFFF, plat::Document::Class());
+        return &cls;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    void SetTitle(const std::string& title) override
+    {
+        const std::size_t dot = title.rfind('.');
+        plat::Document::SetTitle(dot == std::string::npos ? title : title.substr(0, dot));
+    }
+    void UpdateFrameIndicators() override { ++indicatorUpdates; }
+    bool OnSaveDocument(const std::string& path) override
+    {
+        saved.push_back(path);
+        return plat::Document::OnSaveDocument(path);
+    }
+
+    int indicatorUpdates = 0;
+    std::vector<std::string> saved;
+};
+
+template <const char* Name> class KindView : public plat::View {
+public:
+    static const plat::RuntimeClass* Class()
+    {
+        static const plat::RuntimeClass cls =
+            plat::RuntimeClass::Make<KindView>(Name, 0xFFFF, plat::View::Class());
+        return &cls;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+
+inline constexpr char kZorDoc[] = "CZorDoc";
+inline constexpr char kZorView[] = "CZorView";
+inline constexpr char kLayoutDoc[] = "CLayoutDoc";
+inline constexpr char kLayoutView[] = "CLayoutView";
+inline constexpr char kReportDoc[] = "CReportDoc";
+inline constexpr char kReportView[] = "CReportView";
+inline constexpr char kOtherView[] = "CSomeOtherView";
+
+using ProcessDoc = KindDocument<kZorDoc>;
+using ProcessView = KindView<kZorView>;
+using LayoutDoc = KindDocument<kLayoutDoc>;
+using LayoutView = KindView<kLayoutView>;
+using ReportDoc = KindDocument<kReportDoc>;
+using ReportView = KindView<kReportView>;
+using OtherView = KindView<kOtherView>;
+
+// The program with the stand-in templates.
+class TestZorApp : public CZorApp {
+protected:
+    void AddDocTemplates() override
+    {
+        AddProcessTemplate(ProcessDoc::Class(), ProcessView::Class());
+        AddLayoutTemplate(LayoutDoc::Class(), LayoutView::Class());
+        AddReportTemplate(ReportDoc::Class(), ReportView::Class());
+    }
+};
+
+inline void WriteFile(const std::string& path, const std::string& text = "x")
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A started program on a copy of data/: scratch registry, own single-instance key, no desktop files.
+struct AppFixture : ::testing::Test {
+    QTemporaryDir scratch;
+    std::string previousRegistry;
+    std::string data;
+    std::unique_ptr<TestZorApp> app;
+    plat::MessageBoxRecorder boxes;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        previousRegistry = plat::Registry::SetLocationForTests(Path("registry"));
+        data = Path("data");
+        std::filesystem::copy(SStartOptions::DefaultDataFolder(), data,
+                              std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        Exit();
+        plat::Registry::SetLocationForTests(previousRegistry);
+    }
+
+    std::string Path(const std::string& name) const { return scratch.path().toStdString() + "/" + name; }
+
+    SStartOptions Options(std::vector<std::string> arguments = {"/Embedding"})
+    {
+        SStartOptions options;
+        options.arguments = std::move(arguments);
+        options.programFolder = Path("program");
+        options.dataFolder = data;
+        options.instanceKey = "varosk-test";
+        options.instanceFolder = Path("run");
+        options.registerShellTypes = false;
+        return options;
+    }
+    bool Start(std::vector<std::string> arguments = {"/Embedding"})
+    {
+        app = std::make_unique<TestZorApp>();
+        const bool started = app->InitInstance(Options(std::move(arguments)));
+        ProcessEvents();
+        return started;
+    }
+    void Exit()
+    {
+        if (!app)
+            return;
+        app->ExitInstance();
+        app.reset();
+        ProcessEvents();
+    }
+
+    CMainFrame* frame() const { return app->GetMainFrame(); }
+    // A file in the copied data folder.
+    std::string DataFile(const std::string& name, const std::string& text = "x") const
+    {
+        const std::string path = data + "/" + name;
+        WriteFile(path, text);
+        return path;
+    }
+    std::string Layout(const std::string& name) const { return DataFile("Layouts/" + name); }
+    std::string Process(const std::string& name) const { return DataFile("Projects/" + name); }
+
+    std::vector<std::string> OpenTitles() const
+    {
+        std::vector<std::string> titles;
+        for (plat::Document* doc : app->GetDocuments())
+            titles.push_back(doc->GetTitle());
+        return titles;
+    }
+    // Whether the bars shown are exactly those of the mask.
+    int ShownBarMask() const
+    {
+        const std::pair<unsigned, int> bars[] = {
+            {IDR_PROCESS_MANAGER_BAR, 0x01},       {IDR_TECHNOLOGY_MANAGER_BAR, 0x02},
+            {IDR_COMPUTATION_BAR, 0x04},           {IDR_LAYOUT_DEVICES1_BAR, 0x08},
+            {IDR_LAYOUT_DEVICES2_BAR, 0x10},       {IDR_LAYOUT_MANAGER_BAR, 0x20},
+            {IDR_HEAT_TRANSFER_MANAGER_BAR, 0x40}, {IDR_PROCESS_LAYOUT_BAR, 0x80}};
+        int mask = 0;
+        for (const auto& [id, bit] : bars) {
+            if (!frame()->GetToolBarEx(id)->GetToolBar()->isHidden())
+                mask |= bit;
+        }
+        return mask;
+    }
+    std::vector<bool> PanesEnabled() const
+    {
+        std::vector<bool> enabled;
+        for (int pane = 1; pane <= 4; ++pane)
+            enabled.push_back(frame()->IsPaneEnabled(pane));
+        return enabled;
+    }
+};
+
+} // namespace apptest

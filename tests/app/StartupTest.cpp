@@ -1,0 +1,155 @@
+// Start-up and end of the program: the frame with its bars and panes, the settings of the working
+// folder, the command line, the log that writes nothing, the recent-file lists written at the end.
+
+#include "AppTestSupport.h"
+
+#include "app/TextFormat.h"
+#include "platform/core/Strings.h"
+
+#include <QMenuBar>
+
+using namespace apptest;
+
+namespace {
+
+using StartupTest = AppFixture;
+
+TEST_F(StartupTest, EmptyStartShowsTheProcessBarsAndGreyPanes)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_EQ(frame()->GetMainWindow()->windowTitle().toStdString(), "Varosk - BRASKO Quennel");
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_MAINFRAME);
+    EXPECT_EQ(ShownBarMask(), BARS_NO_DOCUMENT);
+    EXPECT_EQ(PanesEnabled(), std::vector<bool>(4, false));
+    EXPECT_EQ(frame()->GetPaneMask(), 0);
+    EXPECT_EQ(frame()->GetPaneText(1), "Material: ");
+    EXPECT_EQ(frame()->GetPaneText(2), "Slab ID:");
+    EXPECT_TRUE(app->GetDocuments().empty());
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+    EXPECT_TRUE(frame()->GetMainWindow()->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(StartupTest, WorkingFolderIsTheDataFolderUntilTheRegistryNamesOne)
+{
+    ASSERT_TRUE(Start());
+    const CRegistrySettings& settings = app->GetSettings().GetRegistrySettings();
+    EXPECT_EQ(settings.GetWorkingFolder(), data + "/");
+    EXPECT_EQ(settings.GetLayoutsFolder(), data + "/Layouts");
+    EXPECT_EQ(settings.GetProcessesFolder(), data + "/Projects");
+    EXPECT_EQ(settings.GetSettingsFolder(), data + "/Database");
+    EXPECT_EQ(GetZorSettings(), &app->GetSettings());
+    // The shipped global settings file was read.
+    SDefaultSlabProperties shipped;
+    ASSERT_TRUE(shipped.LoadFromFile(data + "/Database/ZorIniFile.xml"));
+    EXPECT_TRUE(app->GetSettings().GetDefaultSlabProperties() == shipped);
+    Exit();
+    EXPECT_EQ(GetZorSettings(), nullptr);
+
+    const std::string other = Path("elsewhere");
+    std::filesystem::create_directories(other);
+    plat::Registry(CRegistrySettings::KeyPath).SetString("WORKING_DIRECTORY", other);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->GetSettings().GetRegistrySettings().GetWorkingFolder(), other + "/");
+    EXPECT_EQ(app->GetSettings().GetRegistrySettings().GetLayoutsFolder(), other + "/Layouts");
+}
+
+TEST_F(StartupTest, CommandLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+        bool splash;
+    };
+    const Case cases[] = {
+        {{}, {}, true},
+        {{"/Embedding"}, {}, false},
+        {{"-Embedding"}, {}, false},
+        {{"/automation"}, {}, false},
+        {{"/home/u/Line_WIRE.lay"}, {"/home/u/Line_WIRE.lay"}, true},
+        {{"a_BAR.prj", "-style", "/Automation", "/p/b_WIRE.lay"}, {"a_BAR.prj", "/p/b_WIRE.lay"}, false},
+    };
+    for (const Case& c : cases) {
+        const SCommandLineInfo info = ParseCommandLine(c.arguments);
+        EXPECT_EQ(info.files, c.files);
+        EXPECT_EQ(info.showSplash, c.splash);
+    }
+}
+
+TEST_F(StartupTest, FilesOfTheCommandLineOpenThroughTheTemplates)
+{
+    const std::string layout = Layout("Line_WIRE.lay");
+    const std::string process = Process("Mill1_BAR.prj");
+    ASSERT_TRUE(Start({"/Embedding", layout, process}));
+    ASSERT_EQ(app->GetDocuments().size(), 2u);
+    EXPECT_NE(frame()->FindDocument("CLayoutDoc"), nullptr);
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc")->GetPathName(), layout);
+    EXPECT_EQ(frame()->FindDocument("CZorDoc")->GetPathName(), process);
+    Exit();
+
+    // A file that cannot be opened ends the start after its message.
+    EXPECT_FALSE(Start({"/Embedding", Path("missing_WIRE.lay")}));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("missing_WIRE.lay"), std::string::npos);
+}
+
+TEST_F(StartupTest, NothingIsLoggedAndTheRecentFilesAreWrittenAtTheEnd)
+{
+    const std::filesystem::path log = std::filesystem::current_path() / "zorTemp.txt";
+    const bool logBefore = std::filesystem::exists(log);
+    const std::string layout = Layout("Line_WIRE.lay");
+    const std::string process = Process("Mill1_BAR.prj");
+    ASSERT_TRUE(Start({"/Embedding", layout, process}));
+    Exit();
+    EXPECT_EQ(std::filesystem::exists(log), logBefore);
+    EXPECT_EQ(plat::Registry::GetProfileString(kLayoutListSection, "File1"), layout);
+    EXPECT_EQ(plat::Registry::GetProfileString(kProcessListSection, "File1"), process);
+    EXPECT_EQ(plat::Registry::GetProfileString(kFrameworkListSection, "File1"), "");
+
+    // The next start reads them again.
+    ASSERT_TRUE(Start());
+    const auto lists = app->GetMruFileManager().GetLists();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0]->Names(), std::vector<std::string>{process});
+    EXPECT_EQ(lists[1]->Names(), std::vector<std::string>{layout});
+}
+
+TEST_F(StartupTest, HelpOpensTheShippedPage)
+{
+    std::vector<std::string> opened;
+    CZorApp::SetHelpOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    ASSERT_TRUE(Start());
+    for (unsigned id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP})
+        EXPECT_TRUE(frame()->RunCommand(id));
+    CZorApp::SetHelpOpener(nullptr);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(EndsWith(opened[0], "/help/Zor.html"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened[0]));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(StartupTest, ExitClosesTheFrameUnlessAModifiedDocumentIsKept)
+{
+    ASSERT_TRUE(Start({"/Embedding", Layout("Line_WIRE.lay")}));
+    plat::Document* layout = frame()->FindDocument("CLayoutDoc");
+    layout->SetModifiedFlag(true);
+    boxes.Answer(IDCANCEL);
+    EXPECT_TRUE(frame()->RunCommand(ID_APP_EXIT));
+    ProcessEvents();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+    EXPECT_EQ(app->GetDocuments().size(), 1u);
+
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(frame()->RunCommand(ID_APP_EXIT));
+    ProcessEvents();
+    EXPECT_FALSE(frame()->GetMainWindow()->isVisible());
+    EXPECT_TRUE(app->GetDocuments().empty());
+}
+
+} // namespace
