@@ -41,6 +41,13 @@ inline void ProcessEvents()
     }
 }
 
+// The paths documents were saved to (documents may be gone when a test looks).
+inline std::vector<std::string>& SavedPaths()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
 // A document of a kind; its title drops the extension as the program's documents do.
 template <const char* Name> class KindDocument : public plat::Document {
 public:
@@ -60,12 +67,11 @@ public:
     void UpdateFrameIndicators() override { ++indicatorUpdates; }
     bool OnSaveDocument(const std::string& path) override
     {
-        saved.push_back(path);
+        SavedPaths().push_back(path);
         return plat::Document::OnSaveDocument(path);
     }
 
     int indicatorUpdates = 0;
-    std::vector<std::string> saved;
 };
 
 template <const char* Name> class KindView : public plat::View {
@@ -123,6 +129,7 @@ struct AppFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());
+        SavedPaths().clear();
         previousRegistry = plat::Registry::SetLocationForTests(Path("registry"));
         data = Path("data");
         std::filesystem::copy(SStartOptions::DefaultDataFolder(), data,

@@ -1,0 +1,120 @@
+// The recent-file lists of processes and layouts: which list a file goes to, the menu entries and
+// their commands, an entry whose file is gone, and the framework's own list that receives nothing.
+
+#include "AppTestSupport.h"
+
+#include "app/TextFormat.h"
+#include "platform/ui/RecentFileList.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace apptest;
+
+namespace {
+
+struct RecentFilesTest : AppFixture {
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+    }
+    std::vector<std::string> Processes() { return app->GetMruFileManager().GetLists()[0]->Names(); }
+    std::vector<std::string> Layouts() { return app->GetMruFileManager().GetLists()[1]->Names(); }
+};
+
+TEST_F(RecentFilesTest, EachKindHasItsList)
+{
+    struct Case {
+        const char* file;
+        bool process;
+        bool layout;
+    };
+    const Case cases[] = {
+        {"Projects/a_BAR.prj", true, false},   {"Layouts/a_BAR.lay", false, true},
+        {"Projects/a_WIRE.PRJ", false, false}, // passes the list's filter, but not the exact suffix test
+        {"Projects/a.prj", false, false},      {"Layouts/a_wire.lay", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = DataFile(c.file);
+        const auto processesBefore = Processes();
+        const auto layoutsBefore = Layouts();
+        app->AddToRecentFileList(path);
+        EXPECT_EQ(!Processes().empty() && Processes().front() == path, c.process);
+        EXPECT_EQ(!Layouts().empty() && Layouts().front() == path, c.layout);
+        if (!c.process)
+            EXPECT_EQ(Processes(), processesBefore);
+        if (!c.layout)
+            EXPECT_EQ(Layouts(), layoutsBefore);
+    }
+    EXPECT_TRUE(app->GetRecentFileList()->Names().empty());
+    EXPECT_TRUE(IsProcessFileName("x.PrJ"));
+    EXPECT_TRUE(IsLayoutFileName("x_WIRE.LAY"));
+    EXPECT_FALSE(IsLayoutFileName("x.prj"));
+}
+
+TEST_F(RecentFilesTest, CommandRangesOfTheLists)
+{
+    CMruFileManager& manager = app->GetMruFileManager();
+    EXPECT_EQ(manager.FindList(57616), nullptr); // the framework's own first entry
+    for (unsigned id = 57617; id <= 57620; ++id)
+        EXPECT_EQ(manager.FindList(id), manager.GetLists()[0]) << id;
+    EXPECT_EQ(manager.FindList(57621), nullptr);
+    for (unsigned id = 57624; id <= 57627; ++id)
+        EXPECT_EQ(manager.FindList(id), manager.GetLists()[1]) << id;
+    EXPECT_EQ(manager.FindList(57628), nullptr);
+    plat::CmdUI ui(57616);
+    EXPECT_FALSE(manager.OnCmdMsg(57616, plat::CmdCode::UpdateUI, &ui));
+    EXPECT_FALSE(manager.OnCmdMsg(57616, plat::CmdCode::Command, nullptr));
+}
+
+TEST_F(RecentFilesTest, OpeningAnEntryAndRemovingADeadOne)
+{
+    const std::string first = Layout("First_WIRE.lay");
+    const std::string second = Layout("Second_BAR.lay");
+    ASSERT_NE(app->OpenDocumentFile(first), nullptr);
+    ASSERT_NE(app->OpenDocumentFile(second), nullptr);
+    EXPECT_EQ(Layouts(), (std::vector<std::string>{second, first}));
+
+    // The second entry opens its file (replacing the open layout).
+    EXPECT_TRUE(frame()->RunCommand(57625));
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc")->GetPathName(), first);
+    EXPECT_EQ(Layouts(), (std::vector<std::string>{first, second}));
+
+    // An entry whose file was deleted is removed when it is chosen.
+    std::filesystem::remove(second);
+    boxes.Clear();
+    EXPECT_TRUE(frame()->RunCommand(57625));
+    EXPECT_EQ(Layouts(), std::vector<std::string>{first});
+    EXPECT_EQ(boxes.Shown().size(), 1u); // the open failed with its message
+    // A name that does not exist is no layout for the routing: the open layout stays.
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc")->GetPathName(), first);
+
+    // An entry the list does not hold opens nothing.
+    EXPECT_TRUE(frame()->RunCommand(57627));
+    EXPECT_EQ(Layouts(), std::vector<std::string>{first});
+}
+
+TEST_F(RecentFilesTest, MenuShowsTheEntriesInPlaceOfThePlaceholder)
+{
+    const std::string process = Process("P_BAR.prj");
+    app->AddToRecentFileList(process);
+    QMenu* menu = frame()->GetMainWindow()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    std::vector<std::string> entries;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        if (id >= 57617 && id <= 57620) {
+            entries.push_back(action->text().toStdString());
+            EXPECT_TRUE(action->isEnabled());
+        }
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].substr(0, 3), "&1 ");
+    EXPECT_TRUE(EndsWith(entries[0], "P_BAR.prj"));
+}
+
+} // namespace

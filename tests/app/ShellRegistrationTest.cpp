@@ -1,0 +1,84 @@
+// The desktop entry, the file types of processes and layouts and their icons, written for the user
+// at each start and left alone when they are current.
+
+#include "AppTestSupport.h"
+
+#include "app/ShellRegistration.h"
+
+#include "platform/ui/Resources.h"
+
+#include <QFile>
+
+using namespace apptest;
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+using ShellRegistrationTest = AppFixture;
+
+TEST_F(ShellRegistrationTest, ExecValueQuotesThePath)
+{
+    struct Case {
+        const char* path;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"/opt/varosk/varosk", R"("/opt/varosk/varosk")"}, {"/home/a b/varosk", R"("/home/a b/varosk")"},
+        {"/x/$HOME/`id`/v", R"("/x/\\$HOME/\\`id\\`/v")"}, {"/x/\"q\"/v", R"("/x/\\"q\\"/v")"},
+        {"/x/back\\slash/v", R"("/x/back\\\\slash/v")"},   {"/x/100%/v", R"("/x/100%%/v")"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopExecValue(c.path), c.value) << c.path;
+}
+
+TEST_F(ShellRegistrationTest, FilesAreWrittenOnceAndKeptWhenCurrent)
+{
+    SShellRegistration registration;
+    registration.dataFolder = Path("share");
+    registration.executable = "/opt/varosk bin/varosk";
+    registration.resourceFolder = plat::ResourceFolder();
+    registration.updateDatabases = false;
+    EXPECT_EQ(RegisterShellFileTypes(registration), 5);
+    EXPECT_EQ(RegisterShellFileTypes(registration), 0);
+
+    const std::string entry = ReadText(Path("share/applications/varosk.desktop"));
+    EXPECT_NE(entry.find("Exec=\"/opt/varosk bin/varosk\" %F\n"), std::string::npos);
+    EXPECT_NE(entry.find("MimeType=application/x-varosk-process;application/x-varosk-layout;\n"),
+              std::string::npos);
+    const std::string types = ReadText(Path("share/mime/packages/varosk.xml"));
+    EXPECT_NE(types.find("<comment>Zor Document</comment>\n    <glob pattern=\"*.prj\"/>"),
+              std::string::npos);
+    EXPECT_NE(types.find("<comment>Layout Document</comment>\n    <glob pattern=\"*.lay\"/>"),
+              std::string::npos);
+    EXPECT_EQ(ReadText(Path("share/icons/hicolor/scalable/mimetypes/application-x-varosk-layout.svg")),
+              ReadText(plat::ResourceFolder() + "/318.svg"));
+    EXPECT_FALSE(ReadText(Path("share/icons/hicolor/scalable/apps/varosk.svg")).empty());
+
+    // A changed program path rewrites the entry alone.
+    registration.executable = "/usr/bin/varosk";
+    EXPECT_EQ(RegisterShellFileTypes(registration), 1);
+    // A path that a desktop entry cannot hold writes nothing.
+    registration.executable = "/tmp/evil\nExec=rm";
+    EXPECT_EQ(RegisterShellFileTypes(registration), -1);
+    EXPECT_NE(ReadText(Path("share/applications/varosk.desktop")).find("Exec=\"/usr/bin/varosk\" %F"),
+              std::string::npos);
+}
+
+TEST_F(ShellRegistrationTest, EveryStartRegisters)
+{
+    app = std::make_unique<TestZorApp>();
+    SStartOptions options = Options();
+    options.registerShellTypes = true;
+    options.updateShellDatabases = false;
+    options.shellDataFolder = Path("share");
+    ASSERT_TRUE(app->InitInstance(options));
+    EXPECT_TRUE(std::filesystem::exists(Path("share/applications/varosk.desktop")));
+    EXPECT_TRUE(std::filesystem::exists(Path("share/mime/packages/varosk.xml")));
+}
+
+} // namespace
