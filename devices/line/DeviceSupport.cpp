@@ -1,22 +1,13 @@
 #include "devices/line/DeviceSupport.h"
 
 #include "model/InfoLayout.h"
+#include "model/MeasuringPoint.h"
 
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
 #include "thermal/Stock.h"
 
 namespace devices {
-
-namespace {
-
-MeasuringPointRecorder& Recorder()
-{
-    static MeasuringPointRecorder recorder;
-    return recorder;
-}
-
-} // namespace
 
 CHtcGroup* AppendCurrentHtcGroupEx(CLayoutElement& element)
 {
@@ -50,15 +41,9 @@ void SetTransportSegment(CStock& stock, const SHtcTable& table, double emissivit
     stock.Segment.RollRadius = 0.0;
 }
 
-void SetMeasuringPointRecorder(MeasuringPointRecorder recorder)
-{
-    Recorder() = std::move(recorder);
-}
-
 void RecordMeasuringPoints(CLayoutElement& device, CStock& stock)
 {
-    if (const MeasuringPointRecorder& recorder = Recorder())
-        recorder(device, stock);
+    ::RecordMeasuringPoints(&device, stock);
 }
 
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId)

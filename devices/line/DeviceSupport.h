@@ -9,7 +9,6 @@
 
 #include "thermal/HtcRecords.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,10 +66,7 @@ void SetTransportSegment(CStock& stock, const SHtcTable& table, double emissivit
                          double exitRadius);
 
 // The measuring points of a device's current technology record the state of the piece after the
-// device's step. The recorder belongs to the process library, which installs it at start; without
-// one nothing is recorded.
-using MeasuringPointRecorder = std::function<void(CLayoutElement& device, CStock& stock)>;
-void SetMeasuringPointRecorder(MeasuringPointRecorder recorder);
+// device's step.
 void RecordMeasuringPoints(CLayoutElement& device, CStock& stock);
 
 // Adds an error item about the element's technology to the validation list.

@@ -1,6 +1,7 @@
 #include "devices/line/Register.h"
 
 #include "devices/line/Descaler.h"
+#include "devices/line/Furnace.h"
 #include "devices/line/InductionHeater.h"
 #include "devices/line/InterstandCooling.h"
 #include "devices/line/Roller.h"
@@ -10,6 +11,7 @@
 void RegisterDevicesLine()
 {
     RegisterRoller();
+    RegisterFurnace();
     RegisterDescaler();
     RegisterInductionHeater();
     RegisterShears();
