@@ -72,12 +72,10 @@ C2DGraphSet::C2DGraphSet(const C2DGraphSet& other) : CLabelData(other)
     for (const auto& entry : other.m_subsets) {
         std::unique_ptr<C2DGraphSubSet> copy = entry.subset->Clone();
         C2DGraphSubSet* subset = copy.get();
-        subset->SetParent(this);
-        subset->SetOwnedBySet(true);
+        Attach(subset, std::move(copy));
         for (std::size_t c = 0; c < m_corners.size(); ++c)
             if (other.m_corners[c] == entry.subset)
                 m_corners[c] = subset;
-        m_subsets.push_back({subset, std::move(copy)});
     }
     CopyCommon(other);
 }
@@ -85,10 +83,7 @@ C2DGraphSet::C2DGraphSet(const C2DGraphSet& other) : CLabelData(other)
 C2DGraphSet::~C2DGraphSet()
 {
     // Subsets the set does not own outlive it; they must not keep a link to it.
-    for (auto& entry : m_subsets) {
-        if (!entry.owned && entry.subset->GetParent() == this)
-            entry.subset->SetParent(nullptr);
-    }
+    RemoveAllSubSets();
 }
 
 const plat::RuntimeClass* C2DGraphSet::Class()
@@ -189,18 +184,14 @@ void C2DGraphSet::Copy(const C2DGraphSet& other)
         } else {
             std::unique_ptr<C2DGraphSubSet> copy = source->Clone();
             target = copy.get();
-            target->SetParent(this);
-            target->SetOwnedBySet(true);
-            m_subsets.push_back({target, std::move(copy)});
+            Attach(target, std::move(copy));
         }
         for (std::size_t c = 0; c < m_corners.size(); ++c)
             if (other.m_corners[c] == source)
                 m_corners[c] = target;
     }
     while (m_subsets.size() > other.m_subsets.size()) {
-        SubSetEntry& last = m_subsets.back();
-        if (!last.owned && last.subset->GetParent() == this)
-            last.subset->SetParent(nullptr);
+        const std::unique_ptr<C2DGraphSubSet> surplus = Detach(m_subsets.back());
         m_subsets.pop_back();
     }
     RemoveAllLineStyles();
@@ -321,10 +312,8 @@ void C2DGraphSet::Serialize(plat::Archive& ar)
         throw plat::ArchiveException(plat::ArchiveException::badSchema);
     for (std::int32_t i = 0; i < subsetCount; ++i) {
         std::unique_ptr<C2DGraphSubSet> subset = ar.ReadObjectOf<C2DGraphSubSet>();
-        subset->SetParent(this);
-        subset->SetOwnedBySet(true);
         C2DGraphSubSet* raw = subset.get();
-        m_subsets.push_back({raw, std::move(subset)});
+        Attach(raw, std::move(subset));
     }
     for (C2DGraphSubSet*& corner : m_corners) {
         corner = ar.ReadOptionalReferenceOf<C2DGraphSubSet>();
@@ -383,11 +372,44 @@ bool C2DGraphSet::AddSubSet(C2DGraphSubSet* subset, bool owned, bool top)
 {
     if (!subset || FindSubSet(subset) >= 0)
         return false;
-    subset->SetParent(this);
-    subset->SetOwnedBySet(owned);
+    Attach(subset, owned ? std::unique_ptr<C2DGraphSubSet>(subset) : nullptr);
     subset->SetTopArea(top);
-    m_subsets.push_back({subset, owned ? std::unique_ptr<C2DGraphSubSet>(subset) : nullptr});
     return true;
+}
+
+void C2DGraphSet::Attach(C2DGraphSubSet* subset, std::unique_ptr<C2DGraphSubSet> owned)
+{
+    subset->SetParent(this);
+    subset->SetOwnedBySet(owned != nullptr);
+    subset->m_listedIn.push_back(this);
+    m_subsets.push_back({subset, std::move(owned)});
+}
+
+std::unique_ptr<C2DGraphSubSet> C2DGraphSet::Detach(SubSetEntry& entry)
+{
+    C2DGraphSubSet* subset = entry.subset;
+    std::vector<C2DGraphSet*>& sets = subset->m_listedIn;
+    const auto listed = std::find(sets.begin(), sets.end(), this);
+    if (listed != sets.end())
+        sets.erase(listed);
+    if (!entry.owned && subset->GetParent() == this)
+        subset->SetParent(nullptr);
+    return std::move(entry.owned);
+}
+
+void C2DGraphSet::ForgetSubSet(C2DGraphSubSet* subset)
+{
+    for (C2DGraphSubSet*& corner : m_corners)
+        if (corner == subset)
+            corner = nullptr;
+    const auto it = std::find_if(m_subsets.begin(), m_subsets.end(),
+                                 [subset](const SubSetEntry& entry) { return entry.subset == subset; });
+    if (it == m_subsets.end())
+        return;
+    // The subset is being deleted already; the entry must not delete it a second time.
+    it->owned.release();
+    Detach(*it);
+    m_subsets.erase(it);
 }
 
 bool C2DGraphSet::SetCorner(int corner, C2DGraphSubSet* subset, bool owned, bool top)
@@ -440,17 +462,16 @@ bool C2DGraphSet::RemoveSubSet(int index)
     for (C2DGraphSubSet*& corner : m_corners)
         if (corner == it->subset)
             corner = nullptr;
-    if (!it->owned && it->subset->GetParent() == this)
-        it->subset->SetParent(nullptr);
+    const std::unique_ptr<C2DGraphSubSet> removed = Detach(*it);
     m_subsets.erase(it);
     return true;
 }
 
 void C2DGraphSet::RemoveAllSubSets()
 {
+    std::vector<std::unique_ptr<C2DGraphSubSet>> removed;
     for (auto& entry : m_subsets)
-        if (!entry.owned && entry.subset->GetParent() == this)
-            entry.subset->SetParent(nullptr);
+        removed.push_back(Detach(entry));
     m_subsets.clear();
     m_corners = {};
 }

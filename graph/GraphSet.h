@@ -274,6 +274,14 @@ private:
     // without an equal one becomes a style the set owns (or solid without a set).
     static void ResolveLineStyles(C2DGraphSubSet& subset, C2DGraphSet* set);
 
+    // Lists a subset (owned when `owned` holds it) and makes the set its parent.
+    void Attach(C2DGraphSubSet* subset, std::unique_ptr<C2DGraphSubSet> owned);
+    // Lets go of a listed subset: it no longer names the set, and an owned one is handed back
+    // (to be deleted once the list is consistent again).
+    std::unique_ptr<C2DGraphSubSet> Detach(SubSetEntry& entry);
+    // A listed subset that the set does not own is dying: drop it from the list and the corners.
+    void ForgetSubSet(C2DGraphSubSet* subset);
+
     void CopyCommon(const C2DGraphSet& other);
     void Clear();
     bool SetCorner(int corner, C2DGraphSubSet* subset, bool owned, bool top);

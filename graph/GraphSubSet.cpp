@@ -88,7 +88,13 @@ C2DGraphSubSet::C2DGraphSubSet(const C2DGraphSubSet& other) : plat::Object(other
     m_ownedBySet = false;
 }
 
-C2DGraphSubSet::~C2DGraphSubSet() = default;
+C2DGraphSubSet::~C2DGraphSubSet()
+{
+    // A set deleting a subset it owns has already let go of it; any other set still lists it.
+    const std::vector<C2DGraphSet*> sets = m_listedIn;
+    for (C2DGraphSet* set : sets)
+        set->ForgetSubSet(this);
+}
 
 const plat::RuntimeClass* C2DGraphSubSet::Class()
 {
