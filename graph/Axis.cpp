@@ -247,24 +247,16 @@ void CAxis::Serialize(plat::Archive& ar)
     m_step = ar.ReadDouble();
     m_fixedStep = ar.ReadBool();
     m_stepMultipliers = ar.ReadBool();
-    const std::int32_t formatCount = ar.ReadInt32();
     constexpr std::size_t kMinObjectBytes = 2;
-    if (formatCount < 0)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(formatCount) > ar.BytesLeft() / kMinObjectBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t formatCount = ar.ReadCount(kMinObjectBytes);
     for (std::int32_t i = 0; i < formatCount; ++i)
         m_formats.push_back(ar.ReadObjectOf<CFormatStr>());
     m_defaultFormats = ar.ReadInt32();
     m_decPlaces = ar.ReadInt32();
     m_scientific = full ? ar.ReadBool() : false;
     m_textAxis = ar.ReadBool();
-    const std::int32_t textCount = ar.ReadInt32();
     constexpr std::size_t kMinTextNumberBytes = 9; // a double and an empty string
-    if (textCount < 0)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(textCount) > ar.BytesLeft() / kMinTextNumberBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t textCount = ar.ReadCount(kMinTextNumberBytes);
     m_textNumbers.reserve(static_cast<std::size_t>(textCount));
     for (std::int32_t i = 0; i < textCount; ++i) {
         TEXT_NUMBER number;

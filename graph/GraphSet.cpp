@@ -301,15 +301,11 @@ void C2DGraphSet::Serialize(plat::Archive& ar)
     Clear();
 
     m_defaultStyles = ar.ReadBool();
-    const std::int32_t styleCount = ar.ReadInt32();
-    if (styleCount < 0 || static_cast<std::size_t>(styleCount) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t styleCount = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < styleCount; ++i)
         m_ownedStyles.push_back(ar.ReadObjectOf<CLineStyle>());
 
-    const std::int32_t subsetCount = ar.ReadInt32();
-    if (subsetCount < 0 || static_cast<std::size_t>(subsetCount) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t subsetCount = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < subsetCount; ++i) {
         std::unique_ptr<C2DGraphSubSet> subset = ar.ReadObjectOf<C2DGraphSubSet>();
         C2DGraphSubSet* raw = subset.get();
@@ -348,9 +344,7 @@ void C2DGraphSet::Serialize(plat::Archive& ar)
     m_xUnits = ar.ReadString();
     m_showHidden = ar.ReadBool();
     m_hiddenColor = ar.ReadUInt32();
-    const std::int32_t zoomCount = ar.ReadInt32();
-    if (zoomCount > 0 && static_cast<std::size_t>(zoomCount) > ar.BytesLeft() / kZoomRecordBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t zoomCount = ar.ReadCountOrNone(kZoomRecordBytes);
     for (std::int32_t i = 0; i < zoomCount; ++i) {
         _2D_GRAPHSET_ZOOM_DATA record;
         record.xMin = ar.ReadDouble();

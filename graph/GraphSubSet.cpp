@@ -216,9 +216,7 @@ void C2DGraphSubSet::Serialize(plat::Archive& ar)
     m_units = ar.ReadString();
     m_topArea = ar.ReadBool();
     m_hidden = ar.ReadBool();
-    const std::int32_t count = ar.ReadInt32();
-    if (count > 0 && static_cast<std::size_t>(count) > ar.BytesLeft() / kZoomRecordBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t count = ar.ReadCountOrNone(kZoomRecordBytes);
     m_zoom.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         _2D_GRAPHSUBSET_ZOOM_DATA record;
@@ -252,9 +250,7 @@ void C2DGraphSubSet::StoreGraphs(plat::Archive& ar)
 
 void C2DGraphSubSet::LoadGraphs(plat::Archive& ar)
 {
-    const std::int32_t count = ar.ReadInt32();
-    if (count < 0 || static_cast<std::size_t>(count) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<C2DGraph> graph = ar.ReadObjectOf<C2DGraph>();
         graph->SetSubSet(this);

@@ -72,12 +72,8 @@ void CLineStyle::Serialize(plat::Archive& ar)
     RemoveParts();
     m_name = ar.ReadString();
     m_solid = ar.ReadBool();
-    const std::int32_t count = ar.ReadInt32();
     constexpr std::size_t kPartBytes = 8;
-    if (count < 0)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(count) > ar.BytesLeft() / kPartBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t count = ar.ReadCount(kPartBytes);
     bool usable = true;
     m_parts.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
