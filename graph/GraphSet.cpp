@@ -538,9 +538,7 @@ CLineStyle* C2DGraphSet::GetDefaultLineStyle(int index)
 LOGFONT C2DGraphSet::ScaleAxisFont(const plat::DC& dc) const
 {
     LOGFONT font = m_axisFont;
-    const int pixels = -plat::MulDiv(m_axisFont.lfHeight, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    const int logical = dc.GetMapping().DPtoLP(QSize(0, std::abs(pixels))).height();
-    font.lfHeight = pixels < 0 ? -logical : logical;
+    font.lfHeight = PointsToLogicalHeight(dc, m_axisFont.lfHeight);
     return font;
 }
 

@@ -288,7 +288,9 @@ private:
     void SetAxisOwner();
     bool DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse);
     void DrawTitles(plat::DC& dc, const plat::Rect& chart) const;
-    int ConvertTitleHeight(const plat::DC& dc, int points) const;
+    // A font height in points as a LOGFONT height in the context's logical units (negative for
+    // positive points), bounded by plat::kMaxTextExtent whatever the points.
+    static int PointsToLogicalHeight(const plat::DC& dc, int points);
     plat::Rect BottomSearchArea() const;
     int Himetric(const plat::DC& dc, int himetric, bool vertical) const;
 

@@ -571,6 +571,9 @@ void SerializeLogFont(Archive& ar, LOGFONT& font)
         return;
     }
     ar >> font.lfHeight >> font.lfWidth >> font.lfEscapement >> font.lfOrientation >> font.lfWeight;
+    auto drawable = [](std::int32_t size) { return size >= -kMaxLogFontSize && size <= kMaxLogFontSize; };
+    if (!drawable(font.lfHeight) || !drawable(font.lfWidth))
+        throw ArchiveException(ArchiveException::badSchema);
     ar >> font.lfItalic >> font.lfUnderline >> font.lfStrikeOut >> font.lfCharSet >> font.lfOutPrecision >>
         font.lfClipPrecision >> font.lfQuality >> font.lfPitchAndFamily;
     const std::string face = ar.ReadString();

@@ -229,8 +229,13 @@ private:
     bool m_broken = false; // an object record failed; its objects are gone
 };
 
+// The largest font height or width a LOGFONT record may hold, in whatever unit it is given
+// (about 11 m in points, 33 cm in 1/100 mm): no device draws a larger character.
+inline constexpr std::int32_t kMaxLogFontSize = 32767;
+
 // The LOGFONT record in the archive's direction: five 32-bit fields, eight 8-bit fields and the
-// face name as a string; a face name read is cut to 31 bytes (at a character boundary).
+// face name as a string; a face name read is cut to 31 bytes (at a character boundary). A height
+// or width read beyond kMaxLogFontSize (either sign) raises badSchema.
 void SerializeLogFont(Archive& ar, LOGFONT& font);
 
 template <class T> std::unique_ptr<T> Archive::ReadObjectOf()

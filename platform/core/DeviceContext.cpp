@@ -375,25 +375,38 @@ void DC::TextOut(int x, int y, const std::string& text)
     m_painter.drawText(QPointF(left, baseline), qtext);
 }
 
+namespace {
+
+// Pixels in logical units, rounded, within 0..kMaxTextExtent.
+int TextUnits(double pixels, double pixelsPerUnit)
+{
+    const double units = pixels / pixelsPerUnit;
+    if (!(units > 0))
+        return 0;
+    return static_cast<int>(std::lround(std::min(units, double(kMaxTextExtent))));
+}
+
+} // namespace
+
 QSize DC::GetTextExtent(const std::string& text) const
 {
     QFont font = ToQFont(m_font, FontScale());
     QFontMetricsF metrics(font, m_painter.device());
     double width = metrics.horizontalAdvance(QString::fromStdString(text));
-    return QSize(static_cast<int>(std::lround(width / m_mapping.PixelsPerLogicalUnitX())),
-                 static_cast<int>(std::lround(metrics.height() / m_mapping.PixelsPerLogicalUnitY())));
+    return QSize(TextUnits(width, m_mapping.PixelsPerLogicalUnitX()),
+                 TextUnits(metrics.height(), m_mapping.PixelsPerLogicalUnitY()));
 }
 
 int DC::GetTextAscent() const
 {
     QFontMetricsF metrics(ToQFont(m_font, FontScale()), m_painter.device());
-    return static_cast<int>(std::lround(metrics.ascent() / m_mapping.PixelsPerLogicalUnitY()));
+    return TextUnits(metrics.ascent(), m_mapping.PixelsPerLogicalUnitY());
 }
 
 int DC::GetTextDescent() const
 {
     QFontMetricsF metrics(ToQFont(m_font, FontScale()), m_painter.device());
-    return static_cast<int>(std::lround(metrics.descent() / m_mapping.PixelsPerLogicalUnitY()));
+    return TextUnits(metrics.descent(), m_mapping.PixelsPerLogicalUnitY());
 }
 
 QImage PatternImage(const Pattern8x8& pattern, COLORREF textColor, COLORREF bkColor)

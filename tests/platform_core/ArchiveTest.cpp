@@ -337,6 +337,47 @@ TEST_F(ArchiveTest, LogFontRecord)
     EXPECT_EQ(read.lfFaceName[31], '\0');
 }
 
+TEST_F(ArchiveTest, LogFontSizesNoDeviceDrawsAreRefused)
+{
+    struct Case {
+        std::int32_t height;
+        std::int32_t width;
+        bool read;
+    } cases[] = {
+        {32767, 0, true},      {-32767, -32767, true},  {32768, 0, false},
+        {-32768, 0, false},    {225'000'000, 0, false}, {INT32_MIN, 0, false},
+        {INT32_MAX, 0, false}, {10, 40000, false},      {10, INT32_MIN, false},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = Bytes()
+                               .u32(static_cast<std::uint32_t>(c.height))
+                               .u32(static_cast<std::uint32_t>(c.width))
+                               .u32(0)
+                               .u32(0)
+                               .u32(400)
+                               .u32(0)
+                               .u32(0)
+                               .u8(5)
+                               .text("Arial")
+                               .v;
+        if (c.read) {
+            LOGFONT font;
+            Archive in(bytes);
+            plat::SerializeLogFont(in, font);
+            EXPECT_EQ(font.lfHeight, c.height);
+            EXPECT_EQ(font.lfWidth, c.width);
+        } else {
+            EXPECT_EQ(CauseOf([&] {
+                          LOGFONT font;
+                          Archive in(bytes);
+                          plat::SerializeLogFont(in, font);
+                      }),
+                      ArchiveException::badSchema)
+                << c.height << " " << c.width;
+        }
+    }
+}
+
 TEST_F(ArchiveTest, LogFontFaceNameIsCutTo31Bytes)
 {
     struct Case {
