@@ -143,6 +143,13 @@ void ReadMixed(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
+// The font configuration library keeps caches for the life of the process that it never frees;
+// they are not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = (RegisterGraph(), true);

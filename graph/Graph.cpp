@@ -9,7 +9,9 @@
 
 #include <QPainter>
 
+#include <atomic>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -17,8 +19,22 @@ namespace {
 
 constexpr std::uint8_t kGraphVersion = 2;
 
-// The process-wide identifier counter; the graph library runs on the user-interface thread only.
-int g_lastGraphId = 0;
+// The process-wide identifier counter. Graphs may be made on any thread (a calculation builds
+// its curves on a worker), so the counter is atomic. Identifiers run 1, 2, ... INT_MAX and then
+// start again at 1: they stay positive (0 names no graph, as in a column chart's base link), but
+// after 2^31 - 1 graphs in one process a new graph can share its identifier with a graph made
+// that long ago and still alive, and a look-up by identifier then finds the earlier one.
+std::atomic<int> g_lastGraphId{0};
+
+int NextGraphId()
+{
+    int last = g_lastGraphId.load(std::memory_order_relaxed);
+    int next = 0;
+    do
+        next = last == INT_MAX ? 1 : last + 1;
+    while (!g_lastGraphId.compare_exchange_weak(last, next, std::memory_order_relaxed));
+    return next;
+}
 
 // The shared default that a style read from an archive stands for, or null: the sets never store
 // the defaults, so a graph's record carries the only copy.
@@ -54,7 +70,7 @@ std::string FormatPointValue(double value)
 
 // ---- C2DGraph ----
 
-C2DGraph::C2DGraph() : m_id(++g_lastGraphId) {}
+C2DGraph::C2DGraph() : m_id(NextGraphId()) {}
 
 C2DGraph::C2DGraph(const C2DGraph& other) : plat::Object(other)
 {
@@ -94,7 +110,7 @@ void C2DGraph::CopyGraph(const C2DGraph& other)
 
 int C2DGraph::GetLastId()
 {
-    return g_lastGraphId;
+    return g_lastGraphId.load(std::memory_order_relaxed);
 }
 
 const plat::RuntimeClass* C2DGraph::Class()

@@ -70,7 +70,8 @@ struct _2D_GRAPH_DATA {
 
 class C2DGraph : public plat::Object {
 public:
-    // Takes the next identifier of the process-wide counter.
+    // Takes the next identifier of the process-wide counter (thread-safe; positive, restarting at
+    // 1 after INT_MAX).
     C2DGraph();
     // Copies keep the source's identifier, are not invalid and have no parent.
     C2DGraph(const C2DGraph& other);

@@ -10,6 +10,8 @@
 
 #include <cfloat>
 #include <functional>
+#include <set>
+#include <thread>
 
 using plat::Archive;
 using plat::ArchiveException;
@@ -83,6 +85,28 @@ TEST(Graph, IdentifiersComeFromOneCounter)
     out.WriteObject(&first);
     const auto loaded = ReadLineChart(out.GetBuffer());
     EXPECT_GT(loaded->GetId(), second.GetId());
+}
+
+TEST(Graph, IdentifiersStayDistinctAcrossThreads)
+{
+    // Curves may be built on worker threads: no two graphs get the same identifier.
+    constexpr int kThreads = 4;
+    constexpr int kGraphs = 20000;
+    std::vector<std::vector<int>> ids(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&ids, t] {
+            for (int i = 0; i < kGraphs; ++i)
+                ids[static_cast<std::size_t>(t)].push_back(C2DLineChart().GetId());
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    std::set<int> distinct;
+    for (const auto& list : ids)
+        distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kGraphs));
+    EXPECT_GT(*distinct.begin(), 0);
 }
 
 TEST(Graph, ChangingTheSelectionMarksTheGraphInvalid)
