@@ -3,11 +3,13 @@
 #include "graph/DrawHelpers.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/NumberText.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -612,16 +614,15 @@ bool CAxis::SetTextNumbers(const std::string& text)
         }
         const std::string valueText = rest.substr(0, bar);
         rest = rest.substr(bar + 1);
-        char* end = nullptr;
-        const double value = std::strtod(valueText.c_str(), &end);
-        if (end == valueText.c_str()) {
+        const std::optional<double> value = plat::TextToNumber(valueText);
+        if (!value) {
             m_textNumbers.clear();
             return false;
         }
         const std::size_t next = rest.find('|');
         std::string label = next == std::string::npos ? rest : rest.substr(0, next);
         rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
-        m_textNumbers.push_back({value, std::move(label)});
+        m_textNumbers.push_back({*value, std::move(label)});
     }
     return true;
 }

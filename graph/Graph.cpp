@@ -6,6 +6,7 @@
 #include "graph/LineStyle.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/NumberText.h"
 
 #include <QPainter>
 
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr std::uint8_t kGraphVersion = 2;
+// Significant digits of the values in text exports ("%.10g").
+constexpr int kExportDigits = 10;
 
 // The process-wide identifier counter. Graphs may be made on any thread (a calculation builds
 // its curves on a worker), so the counter is atomic. Identifiers run 1, 2, ... INT_MAX and then
@@ -57,13 +60,6 @@ QPainter::CompositionMode CompositionFor(int rop)
 int RopFor(QPainter::CompositionMode mode)
 {
     return mode == QPainter::RasterOp_SourceXorDestination ? R2_XORPEN : R2_COPYPEN;
-}
-
-std::string FormatPointValue(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
 }
 
 } // namespace
@@ -346,9 +342,9 @@ void C2DPointSkeleton::ExportText(std::string& file, int format) const
     file += '\n';
     for (int i = 0; i < count; ++i) {
         const C2DPoint p = GetPoint(i);
-        file += FormatPointValue(p.X());
+        file += plat::FormatGeneral(p.X(), kExportDigits);
         file += '\t';
-        file += FormatPointValue(p.Y());
+        file += plat::FormatGeneral(p.Y(), kExportDigits);
         file += '\n';
     }
     file += '\n';

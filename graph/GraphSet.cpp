@@ -5,6 +5,7 @@
 #include "graph/GraphSubSet.h"
 #include "graph/LineStyle.h"
 #include "platform/core/Archive.h"
+#include "platform/core/NumberText.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -720,9 +721,7 @@ void C2DGraphSet::ExportText(std::string& file, int format) const
         int total = 0;
         for (const auto& entry : m_subsets)
             total += entry.subset->GetGraphCount();
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%d\n", total);
-        file += buffer;
+        file += plat::IntToText(total) + "\n";
     }
     for (const auto& entry : m_subsets)
         entry.subset->ExportText(file, format);

@@ -5,6 +5,7 @@
 #include "platform/core/Archive.h"
 #include "tests/graph/ArchiveBytes.h"
 #include "tests/graph/GraphChartScene.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@ using plat::Archive;
 using plat::ArchiveException;
 
 namespace {
-
-ArchiveException::Cause CauseOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveException& e) {
-        return e.GetCause();
-    }
-    ADD_FAILURE() << "no archive exception";
-    return ArchiveException::generic;
-}
 
 std::unique_ptr<C2DLineChart> LineThrough(std::initializer_list<C2DPoint> points)
 {

@@ -1,4 +1,5 @@
 #include "platform/core/Archive.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,17 +83,6 @@ protected:
         plat::RuntimeClass::Register(TestNode::Class());
     }
 };
-
-ArchiveException::Cause CauseOf(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const ArchiveException& e) {
-        return e.GetCause();
-    }
-    ADD_FAILURE() << "no archive exception";
-    return ArchiveException::generic;
-}
 
 // The cause raised when the whole stream is read as one object.
 ArchiveException::Cause ReadObjectCause(const std::vector<std::uint8_t>& bytes)
