@@ -390,8 +390,8 @@ C2DCheckPoint* CAxis::HitTestCheckPoint(bool horizontal, plat::DC& dc, QPoint po
             continue;
         const int q = ValueToScreen(checkPoint->GetValue());
         const QPoint candidate = horizontal ? QPoint(q, point.y()) : QPoint(point.x(), q);
-        const double d = graph::LogicalToHimetricLength(dc, static_cast<double>(candidate.x()) - point.x(),
-                                                        static_cast<double>(candidate.y()) - point.y());
+        const double d = dc.GetMapping().LogicalToHimetricLength(double(candidate.x()) - point.x(),
+                                                                 double(candidate.y()) - point.y());
         if (d < distance) {
             distance = d;
             nearest = candidate;

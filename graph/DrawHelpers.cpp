@@ -305,19 +305,6 @@ QSize HimetricToLogical(const plat::DC& dc, int cx, int cy)
     return dc.GetMapping().HimetricToLogical(QSize(cx, cy));
 }
 
-double LogicalToHimetricLength(const plat::DC& dc, double dx, double dy)
-{
-    const plat::Mapping& mapping = dc.GetMapping();
-    const QSize viewport = mapping.GetViewportExt();
-    const QSize window = mapping.GetWindowExt();
-    // Multiplied out before dividing, so that exact mappings (1/100 mm on 1/100 mm) stay exact.
-    const double hx =
-        dx * std::abs(viewport.width()) * 2540.0 / (std::abs(window.width()) * double(mapping.DpiX()));
-    const double hy =
-        dy * std::abs(viewport.height()) * 2540.0 / (std::abs(window.height()) * double(mapping.DpiY()));
-    return std::sqrt(hx * hx + hy * hy);
-}
-
 plat::Pen HimetricPen(const plat::DC& dc, int style, int widthHimetric, COLORREF color)
 {
     const QSize width = HimetricToLogical(dc, widthHimetric, widthHimetric);

@@ -82,8 +82,6 @@ QImage PatternBrushImage(int index, COLORREF textColor, COLORREF bkColor);
 
 // A size in 1/100 mm in logical units of the context (components keep their sign).
 QSize HimetricToLogical(const plat::DC& dc, int cx, int cy);
-// A logical displacement in 1/100 mm, without rounding through device pixels.
-double LogicalToHimetricLength(const plat::DC& dc, double dx, double dy);
 // A pen whose width is given in 1/100 mm: converted to logical units in x and y and averaged.
 plat::Pen HimetricPen(const plat::DC& dc, int style, int widthHimetric, COLORREF color);
 

@@ -447,8 +447,5 @@ bool ClipSegment(C2DPoint& p1, C2DPoint& p2, double x1, double x2, double y1, do
 
 double HimetricDistance(const plat::DC& dc, int xa, int ya, int xb, int yb)
 {
-    const QSize size = dc.GetMapping().LogicalToHimetric(QSize(xb - xa, yb - ya));
-    const double w = size.width();
-    const double h = size.height();
-    return std::sqrt(w * w + h * h);
+    return dc.GetMapping().LogicalToHimetricLength(double(xb) - xa, double(yb) - ya);
 }

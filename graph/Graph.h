@@ -234,5 +234,6 @@ private:
 // returns whether a part of it remains.
 bool ClipSegment(C2DPoint& p1, C2DPoint& p2, double x1, double x2, double y1, double y2);
 
-// The distance between two logical points in 1/100 mm on the context's device.
+// The distance between two logical points in 1/100 mm on the context's device (the mapping's
+// unrounded measure, the same that dash patterns walk with).
 double HimetricDistance(const plat::DC& dc, int xa, int ya, int xb, int yb);

@@ -1,4 +1,5 @@
 #include "graph/DrawHelpers.h"
+#include "graph/Graph.h"
 
 #include "tests/graph/AxisTestCanvas.h"
 
@@ -119,13 +120,18 @@ TEST(PatternBrushes, TwentyTwoDistinctPatternsInAStableTable)
 TEST(PhysicalSizes, HimetricConversions)
 {
     AxisTestCanvas himetric(100, 100, true);
-    EXPECT_DOUBLE_EQ(graph::LogicalToHimetricLength(*himetric.dc, 300, -400), 500.0);
+    EXPECT_DOUBLE_EQ(HimetricDistance(*himetric.dc, 0, 0, 300, -400), 500.0);
+    // Hit distances measure as the dash walk does, below a device pixel too (7/100 mm is about a
+    // quarter of a pixel here).
+    EXPECT_DOUBLE_EQ(HimetricDistance(*himetric.dc, 10, 10, 17, 10), 7.0);
+    EXPECT_DOUBLE_EQ(HimetricDistance(*himetric.dc, 10, 10, 17, 10),
+                     himetric.dc->GetMapping().LogicalToHimetricLength(7, 0));
     EXPECT_NEAR(graph::HimetricPen(*himetric.dc, PS_DOT, 100, RGB(1, 2, 3)).width, 100, 10); // via pixels
     EXPECT_EQ(graph::HimetricPen(*himetric.dc, PS_DOT, 100, RGB(1, 2, 3)).style, PS_DOT);
 
     AxisTestCanvas pixels(100, 100); // MM_TEXT at 96 dpi: 254 = 10 pixels
     EXPECT_EQ(graph::HimetricToLogical(*pixels.dc, 254, -508), QSize(10, -19));
     EXPECT_EQ(graph::HimetricPen(*pixels.dc, PS_SOLID, 254, 0).width, 10);
-    EXPECT_NEAR(graph::LogicalToHimetricLength(*pixels.dc, 96, 0), 2540.0, 1e-9);
+    EXPECT_NEAR(HimetricDistance(*pixels.dc, 0, 0, 96, 0), 2540.0, 1e-9);
     EXPECT_GT(graph::AverageCharWidth(*pixels.dc), 0);
 }
