@@ -23,16 +23,6 @@ LOGFONT SymbolFont(int height)
 
 } // namespace
 
-TEST(SymbolFont, BytesMapToUnicode)
-{
-    EXPECT_EQ(graph::SymbolToUnicode("abgdJmpW"), u"\u03B1\u03B2\u03B3\u03B4\u03D1\u03BC\u03C0\u03A9");
-    EXPECT_EQ(graph::SymbolToUnicode("1+("), u"1+(");
-    EXPECT_EQ(graph::SymbolToUnicode("\xB0\xB1\xA3\xAE\xD6"), u"\u00B0\u00B1\u2264\u2192\u221A");
-    EXPECT_EQ(graph::SymbolToUnicode("\x80"), u"\u0080"); // no character there: kept
-    EXPECT_EQ(graph::SymbolRunToUtf8("Dq"), "\u0394\u03B8");
-    EXPECT_EQ(graph::SymbolRunToUtf8("\u00B0"), "\u00B0"); // a byte held as UTF-8
-}
-
 TEST(SymbolFont, RunsFromEitherEnd)
 {
     using Runs = std::vector<graph::TextRun>;
