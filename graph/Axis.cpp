@@ -5,6 +5,7 @@
 #include "platform/core/DeviceContext.h"
 #include "platform/core/NumberText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -643,6 +644,13 @@ std::string CAxis::GetTextNumberLabel(double value) const
     return {};
 }
 
+std::string CAxis::GetValueText(double value, bool textValues) const
+{
+    std::string text = textValues ? GetTextNumberLabel(ToAxisValue(value)) : FormatDataValue(value);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Division and tick layout
 
@@ -980,4 +988,29 @@ std::optional<LOGFONT> C2DAxis::GetLogFont(plat::DC& dc) const
     if (auto* source = dynamic_cast<CAxisFontSource*>(m_owner))
         return source->GetAxisLogFont(dc);
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Axes of sets and subsets
+
+std::unique_ptr<CAxis> graph::CreateAxis(const plat::RuntimeClass* axisClass)
+{
+    if (axisClass) {
+        std::unique_ptr<plat::Object> object = axisClass->CreateObject();
+        if (object && object->IsKindOf(CAxis::Class()))
+            return std::unique_ptr<CAxis>(static_cast<CAxis*>(object.release()));
+    }
+    return std::make_unique<C2DAxis>();
+}
+
+void graph::SplitAxisText(const std::string& text, std::string& quantity, std::string& units)
+{
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos) {
+        quantity = text;
+        units.clear();
+        return;
+    }
+    quantity = text.substr(0, bar);
+    units = text.substr(bar + 1);
 }

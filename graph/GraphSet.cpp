@@ -28,16 +28,6 @@ LOGFONT MakeFont(int height, int charSet, const char* face)
     return font;
 }
 
-std::unique_ptr<CAxis> CreateAxis(const plat::RuntimeClass* axisClass)
-{
-    if (axisClass) {
-        std::unique_ptr<plat::Object> object = axisClass->CreateObject();
-        if (object && object->IsKindOf(CAxis::Class()))
-            return std::unique_ptr<CAxis>(static_cast<CAxis*>(object.release()));
-    }
-    return std::make_unique<C2DAxis>();
-}
-
 // The sets whose records are being read, innermost last.
 thread_local std::vector<const C2DGraphSet*> g_loadingSets;
 
@@ -58,7 +48,7 @@ template <class Visit> void ForEachGraph(const C2DGraphSubSet& subset, Visit vis
 
 C2DGraphSet::C2DGraphSet(const plat::RuntimeClass* xAxisClass)
     : m_titleFont(MakeFont(16, 1, "Arial")), m_subTitleFont(MakeFont(11, 1, "Arial")),
-      m_axisFont(MakeFont(10, 1, "Arial")), m_xAxis(CreateAxis(xAxisClass)),
+      m_axisFont(MakeFont(10, 1, "Arial")), m_xAxis(graph::CreateAxis(xAxisClass)),
       m_xSymbolFont(DefaultSymbolFont())
 {
     // The shared styles and brushes are set up by the first set and live for the process.
@@ -547,14 +537,7 @@ LOGFONT C2DGraphSet::ScaleAxisFont(const plat::DC& dc) const
 
 void C2DGraphSet::SetXAxisText(const std::string& text)
 {
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos) {
-        m_xQuantity = text;
-        m_xUnits.clear();
-        return;
-    }
-    m_xQuantity = text.substr(0, bar);
-    m_xUnits = text.substr(bar + 1);
+    graph::SplitAxisText(text, m_xQuantity, m_xUnits);
 }
 
 void C2DGraphSet::SetXSymbolDelimiters(char open, char close)

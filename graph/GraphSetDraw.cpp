@@ -2,6 +2,7 @@
 // graphs of the subsets in a top and a bottom plot area, and what lies under the mouse.
 
 #include "graph/Axis.h"
+#include "graph/ChartSupport.h"
 #include "graph/DrawHelpers.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
@@ -60,12 +61,6 @@ bool WithinX(const plat::Rect& area, QPoint p)
     return p.x() >= left && p.x() <= right;
 }
 
-bool InsideInclusive(const plat::Rect& area, QPoint p)
-{
-    const plat::Rect r = area.Normalized();
-    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
-}
-
 // Intersection of two normalised rectangles; false when it is empty.
 bool Intersect(const plat::Rect& a, const plat::Rect& b, plat::Rect& out)
 {
@@ -74,12 +69,6 @@ bool Intersect(const plat::Rect& a, const plat::Rect& b, plat::Rect& out)
     out.right = std::min(a.right, b.right);
     out.bottom = std::min(a.bottom, b.bottom);
     return out.left < out.right && out.top < out.bottom;
-}
-
-std::string ReplaceNewLines(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
 }
 
 // The image a context paints into, when it paints into one (its pixels can then be saved).
@@ -533,12 +522,11 @@ C2DGraph* C2DGraphSet::GetPointToolTip(plat::DC& dc, QPoint point, QPoint& neare
     C2DGraph* graph = FindNearestGraph(dc, point, nearest, distance, data, index, yText);
     if (!graph || !(distance < kToolTipDistance) || !graph->IsInteractive())
         return nullptr;
-    if (!InsideInclusive(m_topRect, nearest) && !InsideInclusive(m_bottomRect, nearest))
+    if (!graph::charts::InsideInclusive(m_topRect, nearest) &&
+        !graph::charts::InsideInclusive(m_bottomRect, nearest))
         return nullptr;
-    const std::string xText = m_xTextValues ? m_xAxis->GetTextNumberLabel(m_xAxis->ToAxisValue(data.X()))
-                                            : m_xAxis->FormatDataValue(data.X());
     text.assign(1, ' ');
-    text += ReplaceNewLines(xText);
+    text += m_xAxis->GetValueText(data.X(), m_xTextValues);
     if (!m_xUnits.empty())
         text += " " + m_xUnits;
     text += ", " + yText + " ";
@@ -565,10 +553,7 @@ double C2DGraphSet::GetCheckPointAt(plat::DC& dc, QPoint point, QPoint& position
             position = nearest;
             distance = found;
             if (ownText.empty()) {
-                const std::string number = m_xTextValues
-                                               ? m_xAxis->GetTextNumberLabel(m_xAxis->ToAxisValue(value))
-                                               : m_xAxis->FormatDataValue(value);
-                ownText = m_xQuantity + ": " + ReplaceNewLines(number) + " " + m_xUnits;
+                ownText = m_xQuantity + ": " + m_xAxis->GetValueText(value, m_xTextValues) + " " + m_xUnits;
             }
             text = ownText;
         }

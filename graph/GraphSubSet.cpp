@@ -1,6 +1,7 @@
 #include "graph/GraphSubSet.h"
 
 #include "graph/Axis.h"
+#include "graph/ChartSupport.h"
 #include "graph/ColumnChart.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
@@ -21,48 +22,6 @@ constexpr std::size_t kZoomRecordBytes = 16;
 constexpr double kZoomPrecision = 2.220446e-12;
 constexpr int kZoomScreen = 1000;
 
-std::string ReplaceNewLines(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            out += ' ';
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Splits "quantity|units" at the first bar.
-void SplitAxisText(const std::string& text, std::string& quantity, std::string& units)
-{
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos) {
-        quantity = text;
-        units.clear();
-        return;
-    }
-    quantity = text.substr(0, bar);
-    units = text.substr(bar + 1);
-}
-
-std::unique_ptr<CAxis> CreateAxis(const plat::RuntimeClass* axisClass)
-{
-    if (axisClass) {
-        std::unique_ptr<plat::Object> object = axisClass->CreateObject();
-        if (object && object->IsKindOf(CAxis::Class()))
-            return std::unique_ptr<CAxis>(static_cast<CAxis*>(object.release()));
-    }
-    return std::make_unique<C2DAxis>();
-}
-
-bool InsideInclusive(const plat::Rect& rect, QPoint p)
-{
-    const plat::Rect r = rect.Normalized();
-    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
-}
 } // namespace
 
 LOGFONT DefaultSymbolFont()
@@ -75,7 +34,7 @@ LOGFONT DefaultSymbolFont()
 }
 
 C2DGraphSubSet::C2DGraphSubSet(const plat::RuntimeClass* axisClass)
-    : m_axis(CreateAxis(axisClass)), m_symbolFont(DefaultSymbolFont())
+    : m_axis(graph::CreateAxis(axisClass)), m_symbolFont(DefaultSymbolFont())
 {
     SetAxisOwner();
     m_zoom.push_back({0.0, 0.0});
@@ -359,7 +318,7 @@ void C2DGraphSubSet::ExportText(std::string& file, int format) const
 
 void C2DGraphSubSet::SetAxisText(const std::string& text)
 {
-    SplitAxisText(text, m_quantity, m_units);
+    graph::SplitAxisText(text, m_quantity, m_units);
 }
 
 void C2DGraphSubSet::SetSymbolDelimiters(char open, char close)
@@ -594,9 +553,7 @@ bool C2DGraphSubSet::RestoreZoom()
 
 std::string C2DGraphSubSet::FormatYText(double y) const
 {
-    std::string text =
-        m_textValues ? m_axis->GetTextNumberLabel(m_axis->ToAxisValue(y)) : m_axis->FormatDataValue(y);
-    text = ReplaceNewLines(text);
+    std::string text = m_axis->GetValueText(y, m_textValues);
     if (!m_units.empty())
         text += " " + m_units;
     return text;
@@ -634,7 +591,7 @@ C2DGraph* C2DGraphSubSet::FindNearestGraph(plat::DC& dc, const plat::Rect& area,
 double C2DGraphSubSet::GetCheckPointAt(plat::DC& dc, const plat::Rect& area, bool upward, QPoint point,
                                        QPoint& position, double& distance, std::string& text) const
 {
-    if (!InsideInclusive(area, point))
+    if (!graph::charts::InsideInclusive(area, point))
         return DBL_MAX;
     const CAxis::ScreenRange saved = upward ? m_axis->SetScreenRange(area.bottom, area.top)
                                             : m_axis->SetScreenRange(area.top, area.bottom);
@@ -648,9 +605,7 @@ double C2DGraphSubSet::GetCheckPointAt(plat::DC& dc, const plat::Rect& area, boo
     position = nearest;
     distance = found;
     if (ownText.empty()) {
-        const std::string number = m_textValues ? m_axis->GetTextNumberLabel(m_axis->ToAxisValue(value))
-                                                : m_axis->FormatDataValue(value);
-        ownText = m_quantity + ": " + ReplaceNewLines(number) + " " + m_units;
+        ownText = m_quantity + ": " + m_axis->GetValueText(value, m_textValues) + " " + m_units;
     }
     text = ownText;
     return value;

@@ -164,8 +164,9 @@ TEST(Graph, ValueLookupAndRanges)
     for (const Case& c : cases) {
         double y = -99;
         EXPECT_EQ(chart->GetValueAt(c.x, y), c.found) << c.x;
-        if (c.found)
+        if (c.found) {
             EXPECT_DOUBLE_EQ(y, c.y);
+        }
     }
 
     const auto peak = LineThrough({{0, 0}, {10, 10}, {20, 0}});

@@ -93,8 +93,9 @@ TEST(NumberText, NumbersAreFoundOnlyWhereAtofWouldReadOne)
     for (const auto& c : cases) {
         const std::optional<double> value = plat::TextToNumber(c.text);
         EXPECT_EQ(value.has_value(), c.found) << '"' << c.text << '"';
-        if (value)
+        if (value) {
             EXPECT_EQ(*value, c.value) << '"' << c.text << '"';
+        }
     }
 }
 
