@@ -232,46 +232,31 @@ TEST_F(ArchiveTest, StringLengthsBeyondTheDataAreRefused)
 
 TEST_F(ArchiveTest, CountsBelowZeroOrBeyondTheBytesLeftAreRefused)
 {
-    // A count, then 12 bytes: room for 3 items of 4 bytes, not for 4.
+    // A count, then 12 bytes: room for 3 items of 4 bytes, not for 4. Each reader answers the
+    // count, or "E" (endOfFile) or "S" (badSchema).
     struct Case {
         std::int32_t count;
         std::size_t itemBytes;
-        int read;   // ReadCount's answer, or -1 for the cause below
-        int orNone; // ReadCountOrNone's answer, or -1
-        ArchiveException::Cause cause;
+        std::string read;
+        std::string orNone;
     } cases[] = {
-        {0, 4, 0, 0, ArchiveException::generic},
-        {3, 4, 3, 3, ArchiveException::generic},
-        {4, 4, -1, -1, ArchiveException::endOfFile},
-        {12, 1, 12, 12, ArchiveException::generic},
-        {0x7FFFFFFF, 1, -1, -1, ArchiveException::endOfFile},
-        {-1, 4, -1, 0, ArchiveException::badSchema},
-        {INT32_MIN, 4, -1, 0, ArchiveException::badSchema},
+        {0, 4, "0", "0"},          {3, 4, "3", "3"},  {4, 4, "E", "E"},         {12, 1, "12", "12"},
+        {0x7FFFFFFF, 1, "E", "E"}, {-1, 4, "S", "0"}, {INT32_MIN, 4, "S", "0"},
+    };
+    using Reader = std::int32_t (Archive::*)(std::size_t);
+    auto answer = [](std::int32_t count, std::size_t itemBytes, Reader reader) -> std::string {
+        Archive in(Bytes().u32(static_cast<std::uint32_t>(count)).u32(0).u32(0).u32(0).v);
+        try {
+            return std::to_string((in.*reader)(itemBytes));
+        } catch (const ArchiveException& e) {
+            return e.GetCause() == ArchiveException::endOfFile   ? "E"
+                   : e.GetCause() == ArchiveException::badSchema ? "S"
+                                                                 : "?";
+        }
     };
     for (const auto& c : cases) {
-        const auto bytes = Bytes().u32(static_cast<std::uint32_t>(c.count)).u32(0).u32(0).u32(0).v;
-        if (c.read >= 0) {
-            Archive in(bytes);
-            EXPECT_EQ(in.ReadCount(c.itemBytes), c.read) << c.count;
-        } else {
-            EXPECT_EQ(CauseOf([&] {
-                          Archive in(bytes);
-                          in.ReadCount(c.itemBytes);
-                      }),
-                      c.cause)
-                << c.count;
-        }
-        if (c.orNone >= 0) {
-            Archive in(bytes);
-            EXPECT_EQ(in.ReadCountOrNone(c.itemBytes), c.orNone) << c.count;
-        } else {
-            EXPECT_EQ(CauseOf([&] {
-                          Archive in(bytes);
-                          in.ReadCountOrNone(c.itemBytes);
-                      }),
-                      ArchiveException::endOfFile)
-                << c.count;
-        }
+        EXPECT_EQ(answer(c.count, c.itemBytes, &Archive::ReadCount), c.read) << c.count;
+        EXPECT_EQ(answer(c.count, c.itemBytes, &Archive::ReadCountOrNone), c.orNone) << c.count;
     }
 }
 
