@@ -245,7 +245,9 @@ TEST_F(ArchiveTest, CountsBelowZeroOrBeyondTheBytesLeftAreRefused)
     };
     using Reader = std::int32_t (Archive::*)(std::size_t);
     auto answer = [](std::int32_t count, std::size_t itemBytes, Reader reader) -> std::string {
-        Archive in(Bytes().u32(static_cast<std::uint32_t>(count)).u32(0).u32(0).u32(0).v);
+        const std::vector<std::uint8_t> bytes =
+            Bytes().u32(static_cast<std::uint32_t>(count)).u32(0).u32(0).u32(0).v;
+        Archive in(bytes);
         try {
             return std::to_string((in.*reader)(itemBytes));
         } catch (const ArchiveException& e) {
