@@ -3,7 +3,9 @@
 #include "app/Register.h"
 #include "app/ZorApp.h"
 #include "conditions/Register.h"
+#include "devices/cooling/Register.h"
 #include "devices/line/Register.h"
+#include "devices/mill/Register.h"
 #include "graph/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     RegisterModel();
     RegisterMetallurgy();
     RegisterDevicesLine();
+    RegisterDevicesCooling();
+    RegisterDevicesMill();
     RegisterApp();
 
     SStartOptions options;

@@ -3,7 +3,9 @@
 
 #include "app/Register.h"
 #include "conditions/Register.h"
+#include "devices/cooling/Register.h"
 #include "devices/line/Register.h"
+#include "devices/mill/Register.h"
 #include "graph/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     RegisterModel();
     RegisterMetallurgy();
     RegisterDevicesLine();
+    RegisterDevicesCooling();
+    RegisterDevicesMill();
     RegisterApp();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
