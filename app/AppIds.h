@@ -108,3 +108,4 @@ constexpr unsigned IDS_HEAT_TRANSFER_LABEL = 553;
 constexpr unsigned IDS_INDICATOR_MATERIAL = 33034;
 constexpr unsigned IDS_INDICATOR_SLAB = 32971;
 constexpr unsigned IDS_COULD_NOT_OPEN = 40143;
+constexpr unsigned IDS_IDENTIFICATION = 795;

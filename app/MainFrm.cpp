@@ -2,13 +2,17 @@
 
 #include "app/AppIds.h"
 #include "app/DocKinds.h"
+#include "app/LayoutDoc.h"
+#include "app/LayoutSpecifications.h"
 #include "app/ResourceTables.h"
 #include "app/Splash.h"
 #include "app/TextFormat.h"
 #include "app/ToolBarEx.h"
 #include "app/ZorApp.h"
 
+#include "model/Layout.h"
 #include "model/base/Helpers.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DocTemplate.h"
@@ -50,6 +54,9 @@ CMainFrame::CMainFrame()
     AddAcceleratorTable(MainFrameAccelerators());
     AddAcceleratorTable(LayoutAccelerators());
 
+    OnCommand(ID_NEW_PROCESS, [this] { OnNewProcess(); });
+    OnUpdateCommandUI(ID_NEW_PROCESS,
+                      [this](plat::CmdUI& ui) { ui.Enable(App() && App()->GetProcessTemplate()); });
     OnCommand(ID_OPEN_PROCESS, [this] { OnOpenProcess(); });
     OnUpdateCommandUI(ID_OPEN_PROCESS,
                       [this](plat::CmdUI& ui) { ui.Enable(App() && App()->GetProcessTemplate()); });
@@ -353,4 +360,50 @@ void CMainFrame::OpenLayoutFile(const std::string& path)
         return;
     // The open layout is asked (and closed) by the replacement.
     app->OpenLayoutDocument(path, true);
+}
+
+void CMainFrame::OnNewProcess()
+{
+    CZorApp* app = App();
+    if (!app || !app->GetProcessTemplate())
+        return;
+    for (;;) {
+        CLayoutSpecifications page(GetMainWindow());
+        page.m_pageTitle = plat::LoadString(IDS_IDENTIFICATION);
+        if (page.DoModal() != IDOK || page.m_layoutName.empty())
+            return;
+        CLayout layout;
+        if (!layout.LoadFromFile(page.m_layoutFilePath)) {
+            plat::MessageBox(FormatStringFields(IDS_LAYOUT_READ_ERROR, {page.m_layoutFilePath}),
+                             MB_OK | MB_ICONERROR);
+            continue;
+        }
+        // A layout that cannot become a process says why, and the page comes again.
+        if (!layout.CanCreateProcess(MB_ICONERROR))
+            continue;
+        plat::Document* doc = app->OpenProcessDocument(std::string(), true);
+        if (!doc)
+            return;
+        doc->SetPathName(page.m_processFilePath, false);
+        doc->SetTitle(GetFileNameFromPath(page.m_processFilePath));
+        if (!InitNewProcess(doc, page.m_layoutFilePath, page.m_layoutName)) {
+            // Only the new document goes; the program and the other documents stay.
+            plat::MessageBox(FormatStringFields(IDS_LAYOUT_READ_ERROR, {page.m_layoutFilePath}),
+                             MB_OK | MB_ICONEXCLAMATION);
+            doc->OnCloseDocument();
+        }
+        return;
+    }
+}
+
+bool CMainFrame::InitNewProcess(plat::Document*, const std::string&, const std::string&)
+{
+    return false;
+}
+
+void CMainFrame::DeleteActiveLayout()
+{
+    auto* layout = dynamic_cast<CLayoutDoc*>(FindDocument(kLayoutDocClass));
+    if (layout && layout->DeleteLayoutFile() == IDYES)
+        layout->OnCloseLayout();
 }

@@ -64,6 +64,10 @@ public:
     bool OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui) override;
 
     // Commands -------------------------------------------------------------------------------------
+    // A new process: the layout page (again while the layout cannot become a process), a new
+    // process document named by the page, set up from the layout. A set-up that fails closes the
+    // new document alone, with a message.
+    void OnNewProcess();
     // Open a process with the open dialog in the processes folder.
     void OnOpenProcess();
     void OpenProcessFile(const std::string& path);
@@ -73,9 +77,17 @@ public:
     void OpenMillLayout();
     // Replaces the open layout by the file when it agrees to close; nothing without one.
     void OpenLayoutFile(const std::string& path);
+    // Deletes the open layout's file after asking, and closes its window.
+    void DeleteActiveLayout();
     // Ends a pick mode of the process view. The process view answers the command itself, before
     // the frame, when it is the active view; the frame's own handler has nothing to do.
     void OnCancelPickMode() {}
+
+protected:
+    // Sets the new process up from the layout file (the process document's set-up); false when it
+    // cannot be set up. The shell has no process document of its own: false.
+    virtual bool InitNewProcess(plat::Document* doc, const std::string& layoutPath,
+                                const std::string& layoutName);
 
 private:
     void CreateToolBars();

@@ -12,6 +12,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/DialogBase.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
@@ -21,12 +22,15 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +116,58 @@ protected:
     }
 };
 
+// Answers the modal dialogs the code under test runs, in turn, each by its step, once it is shown.
+// A dialog for which no step is left is cancelled and counted as unexpected.
+class ModalScript : public QObject {
+public:
+    using Step = std::function<void(plat::DialogBase&)>;
+
+    ModalScript()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+        m_timer.start();
+    }
+    void Then(Step step) { m_steps.push_back(std::move(step)); }
+    // Sets the control's text and presses OK, or presses Cancel.
+    void ThenText(unsigned id, const std::string& text)
+    {
+        Then([id, text](plat::DialogBase& dialog) {
+            dialog.SetDlgItemText(id, text);
+            dialog.DispatchCommand(IDOK);
+        });
+    }
+    void ThenCancel()
+    {
+        Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDCANCEL); });
+    }
+    bool Done() const { return m_steps.empty(); }
+    int Unexpected() const { return m_unexpected; }
+    std::vector<unsigned> Shown() const { return m_shown; }
+
+private:
+    void Tick()
+    {
+        auto* dialog = dynamic_cast<plat::DialogBase*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        m_shown.push_back(dialog->GetTemplateId());
+        if (m_steps.empty()) {
+            ++m_unexpected;
+            dialog->DispatchCommand(IDCANCEL);
+            return;
+        }
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step(*dialog);
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+    std::vector<unsigned> m_shown;
+    int m_unexpected = 0;
+};
+
 inline void WriteFile(const std::string& path, const std::string& text = "x")
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -123,7 +179,9 @@ struct AppFixture : ::testing::Test {
     QTemporaryDir scratch;
     std::string previousRegistry;
     std::string data;
-    std::unique_ptr<TestZorApp> app;
+    std::unique_ptr<CZorApp> app;
+    // The application a start makes: the stand-in templates unless a test asks for others.
+    std::function<std::unique_ptr<CZorApp>()> makeApp = [] { return std::make_unique<TestZorApp>(); };
     plat::MessageBoxRecorder boxes;
 
     void SetUp() override
@@ -156,7 +214,7 @@ struct AppFixture : ::testing::Test {
     }
     bool Start(std::vector<std::string> arguments = {"/Embedding"})
     {
-        app = std::make_unique<TestZorApp>();
+        app = makeApp();
         const bool started = app->InitInstance(Options(std::move(arguments)));
         ProcessEvents();
         return started;

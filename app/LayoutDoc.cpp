@@ -1,0 +1,669 @@
+#include "app/LayoutDoc.h"
+
+#include "app/AppIds.h"
+#include "app/DocKinds.h"
+#include "app/NameDialogs.h"
+#include "app/TextFormat.h"
+
+#include "model/ElementFactory.h"
+#include "model/EndingDevices.h"
+#include "model/Layout.h"
+#include "model/LayoutElementRow.h"
+#include "model/LayoutQueries.h"
+#include "model/base/Helpers.h"
+#include "model/base/XmlHelpers.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/FrameIndicators.h"
+#include "platform/ui/MainFrame.h"
+#include "platform/ui/View.h"
+#include "settings/ZorSettings.h"
+
+#include <QMainWindow>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kThermoRollerCommand = 32793;
+constexpr unsigned kRollerConveyorCommand = 32790;
+constexpr unsigned kFurnaceTypeId = 586;
+constexpr unsigned kRollerTypeId = 42;
+constexpr unsigned kLayoutNameId = 26; // "Layout"
+constexpr unsigned kDeleteDeviceQuestion = 465;
+constexpr unsigned kDeleteSwitchQuestion = 1696;
+constexpr unsigned kDeleteLayoutQuestion = 375;
+constexpr unsigned kNameExists = 376;
+constexpr unsigned kFileSaveFailed = 809;
+constexpr const char* kCopyPrefix = "Copyof";
+
+// The insertion commands and the type names (string ids) of their devices.
+struct SInsertion {
+    unsigned command;
+    unsigned typeNameId;
+};
+constexpr SInsertion kInsertions[] = {
+    {32780, 584}, // descaler
+    {32850, 40},  // continuous mill
+    {32791, 50},  // shears
+    {32792, 30},  // loop
+    {32789, 64},  // water box
+    {32793, 44},  // thermo roller
+    {32790, 58},  // roller conveyor
+    {32788, 590}, // cooling bed
+    {32794, 582}, // coiler
+    {32997, 823}, // reversing mill
+    {33000, 834}, // induction heating
+    {33004, 840}, // intermediate switch
+    {33072, 618}, // switch with cooling bed and coiler
+    {32776, 588}, // hook conveyor
+};
+
+std::string TypeNameOf(unsigned command)
+{
+    for (const SInsertion& insertion : kInsertions) {
+        if (insertion.command == command)
+            return GetStringNoSpaces(insertion.typeNameId);
+    }
+    return std::string();
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& end)
+{
+    if (text.size() < end.size())
+        return false;
+    return std::equal(
+        end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+}
+
+bool IsKind(const CLayoutElement* element, ElementKind kind)
+{
+    return element && element->IsOfKind(kind);
+}
+
+bool HoldsRollerConveyor(const CLayout& layout)
+{
+    return layout.FindDescendantOfClass(ElementClass(ElementKind::Stelmor)) != nullptr;
+}
+
+QWidget* MainWindow()
+{
+    plat::Application* app = plat::GetApp();
+    return app && app->GetMainWnd() ? app->GetMainWnd()->GetMainWindow() : nullptr;
+}
+
+// Copies the file; never over an existing file.
+bool CopyFileNoOverwrite(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    return fs::copy_file(from, to, fs::copy_options::none, error) && !error;
+}
+
+} // namespace
+
+const plat::RuntimeClass* CLayoutDoc::Class()
+{
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CLayoutDoc>("CLayoutDoc", 0xFFFF, plat::Document::Class());
+    return &cls;
+}
+
+CLayoutDoc::CLayoutDoc()
+    : m_row(std::make_unique<CMainLayoutRow>()), m_layout(std::make_unique<CLayout>()),
+      m_saved(std::make_unique<CLayout>()), m_undo(std::make_unique<CLayout>())
+{
+    m_row->AddElement(m_layout.get());
+    CopyLayout(*m_saved, *m_layout);
+    CopyLayout(*m_undo, *m_layout);
+    MapCommands();
+}
+
+CLayoutDoc::~CLayoutDoc()
+{
+    // The row holds the layout without owning it: it goes first.
+    m_row.reset();
+}
+
+void CLayoutDoc::CopyLayout(CLayout& target, const CLayout& source)
+{
+    target = source;
+}
+
+std::string CLayoutDoc::LayoutsFolder()
+{
+    const CZorSettings* settings = GetZorSettings();
+    return settings ? settings->GetRegistrySettings().GetLayoutsFolder() : std::string();
+}
+
+bool CLayoutDoc::IsInsertionAvailable(unsigned commandId)
+{
+    const std::string typeName = TypeNameOf(commandId);
+    return !typeName.empty() && IsElementTypeRegistered(typeName);
+}
+
+void CLayoutDoc::MapCommands()
+{
+    auto devices = [this](int least) { return m_layout->GetChildCount() >= least; };
+    for (const SInsertion& insertion : kInsertions) {
+        const unsigned id = insertion.command;
+        OnCommand(id, [this, id] { InsertDevice(id); });
+        OnUpdateCommandUI(id, [this, id](plat::CmdUI& ui) {
+            bool enabled = IsInsertionAvailable(id);
+            if (id == kThermoRollerCommand)
+                enabled = enabled && !IsKind(m_layout->FindSelected(), ElementKind::Stelmor);
+            if (id == kRollerConveyorCommand)
+                enabled = enabled && !HoldsRollerConveyor(*m_layout);
+            ui.Enable(enabled);
+        });
+    }
+    OnCommand(ID_NEW_WIRE_LAYOUT, [this] { NewLayout(LayoutWireRod); });
+    OnCommand(ID_NEW_BAR_LAYOUT, [this] { NewLayout(LayoutBar); });
+    OnCommand(ID_CLOSE_LAYOUT, [this] { OnCloseLayout(); });
+    OnCommand(ID_RENAME_LAYOUT, [this] { OnRename(); });
+    OnUpdateCommandUI(ID_RENAME_LAYOUT, [devices](plat::CmdUI& ui) { ui.Enable(devices(2)); });
+    OnCommand(ID_DUPLICATE_LAYOUT, [this] { OnDuplicate(); });
+    OnUpdateCommandUI(ID_DUPLICATE_LAYOUT, [this](plat::CmdUI& ui) { ui.Enable(FileExists()); });
+    OnCommand(ID_LAYOUT_DESCRIPTION, [this] { OnDescription(); });
+    OnUpdateCommandUI(ID_LAYOUT_DESCRIPTION, [devices](plat::CmdUI& ui) { ui.Enable(devices(2)); });
+    OnUpdateCommandUI(ID_SAVE_LAYOUT, [devices](plat::CmdUI& ui) { ui.Enable(devices(1)); });
+    OnUpdateCommandUI(ID_DELETE_LAYOUT, [this](plat::CmdUI& ui) { ui.Enable(FileExists()); });
+
+    OnCommand(ID_DELETE_DEVICE, [this] { OnDeleteDevice(); });
+    OnUpdateCommandUI(ID_DELETE_DEVICE, [this](plat::CmdUI& ui) {
+        const CLayoutElement* selected = m_layout->FindSelected();
+        ui.Enable(selected && selected->CanBeDeleted());
+    });
+    OnCommand(ID_UNDO_LAYOUT, [this] { OnUndo(); });
+    OnUpdateCommandUI(ID_UNDO_LAYOUT, [this](plat::CmdUI& ui) { ui.Enable(!m_layout->IsEqual(*m_undo)); });
+    OnCommand(ID_CUT_DEVICE, [this] { OnCut(); });
+    OnUpdateCommandUI(ID_CUT_DEVICE, [this](plat::CmdUI& ui) {
+        const CLayoutElement* selected = SelectedChild();
+        ui.Enable(selected && !IsKind(selected, ElementKind::Furnace) &&
+                  !IsKind(selected, ElementKind::CoolingBedAndCoiler) &&
+                  !IsKind(selected, ElementKind::Coiler) && !IsKind(selected, ElementKind::LayTable) &&
+                  !IsKind(selected, ElementKind::HookCooling) &&
+                  !IsKind(selected, ElementKind::IntermediateSwitchBreakBase));
+    });
+    OnCommand(ID_COPY_DEVICE, [this] { OnCopy(); });
+    OnUpdateCommandUI(ID_COPY_DEVICE, [this](plat::CmdUI& ui) {
+        const CLayoutElement* selected = SelectedChild();
+        ui.Enable(selected && !IsKind(selected, ElementKind::Furnace) &&
+                  !IsKind(selected, ElementKind::Stelmor) &&
+                  !IsKind(selected, ElementKind::IntermediateSwitchEnd));
+    });
+    OnCommand(ID_PASTE_DEVICE, [this] { OnPaste(); });
+    OnUpdateCommandUI(ID_PASTE_DEVICE, [this](plat::CmdUI& ui) {
+        if (!m_clipboard ||
+            (IsKind(m_clipboard.get(), ElementKind::Stelmor) && HoldsRollerConveyor(*m_layout))) {
+            ui.Enable(false);
+            return;
+        }
+        const CLayoutElement* selected = SelectedChild();
+        ui.Enable(selected && !IsKind(selected, ElementKind::Stelmor));
+    });
+}
+
+CLayoutElement* CLayoutDoc::SelectedChild() const
+{
+    if (m_layout->GetSelectedChildIndex() == -1)
+        return nullptr;
+    return m_layout->FindSelected();
+}
+
+bool CLayoutDoc::FileExists() const
+{
+    std::error_code error;
+    return !GetPathName().empty() && fs::is_regular_file(GetPathName(), error);
+}
+
+// Framework steps ----------------------------------------------------------------------------------
+
+void CLayoutDoc::SetTitle(const std::string& title)
+{
+    if (EndsWithNoCase(title, ".lay"))
+        plat::Document::SetTitle(fs::path(title).stem().string());
+    else
+        plat::Document::SetTitle(title);
+}
+
+void CLayoutDoc::DeleteContents()
+{
+    m_clipboard.reset();
+    m_layout->DeleteAll();
+    m_saved->DeleteAll();
+    m_undo->DeleteAll();
+    plat::Document::DeleteContents();
+}
+
+bool CLayoutDoc::OnNewDocument()
+{
+    if (!SaveModified())
+        return false;
+    if (!plat::Document::OnNewDocument())
+        return false;
+    m_layout->SetDefaults();
+    CopyLayout(*m_saved, *m_layout);
+    CopyLayout(*m_undo, *m_layout);
+    return true;
+}
+
+bool CLayoutDoc::OnOpenDocument(const std::string& path)
+{
+    if (!plat::Document::OnOpenDocument(path))
+        return false;
+    std::unique_ptr<CLayout> loaded = LoadLayoutFile(path);
+    if (!loaded)
+        return false;
+    CopyLayout(*m_layout, *loaded);
+    m_layout->SetLayoutID(loaded->GetLayoutID());
+    m_layout->InitSymbolSize();
+    CopyLayout(*m_saved, *m_layout);
+    CopyLayout(*m_undo, *m_layout);
+    return true;
+}
+
+bool CLayoutDoc::OnSaveDocument(const std::string& path)
+{
+    if (!plat::Document::OnSaveDocument(path))
+        return false;
+    m_layout->SetLayoutID(MakeDateStamp());
+    if (!m_layout->SaveToFile(path))
+        return false;
+    CopyLayout(*m_saved, *m_layout);
+    return true;
+}
+
+bool CLayoutDoc::SaveModified()
+{
+    SetModifiedFlag(!m_layout->IsEqual(*m_saved));
+    if (!IsModified())
+        return true;
+    // A layout never saved is offered under its name in the layouts folder.
+    if (GetPathName().empty())
+        SetPathName(CombinePath(LayoutsFolder(), GetTitle() + ".lay"), false);
+    if (!plat::Document::SaveModified())
+        return false;
+    CopyLayout(*m_saved, *m_layout);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CLayoutDoc::SaveModifiedAndCanClose()
+{
+    if (!SaveModified())
+        return false;
+    plat::View* view = GetFirstView();
+    plat::FrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    return !frame || CanCloseFrame(frame);
+}
+
+// Indicators and drawing ---------------------------------------------------------------------------
+
+void CLayoutDoc::UpdateFrameIcon()
+{
+    plat::FrameIndicators* indicators = plat::GetFrameIndicators();
+    if (!indicators)
+        return;
+    const int type = m_layout->GetLayoutType();
+    if (type == -1) {
+        indicators->ShowControlBars(BAR_LAYOUT_MANAGER);
+        indicators->HideStatusPanes(15);
+    } else if (type == LayoutWireRod || type == LayoutBar) {
+        indicators->ShowControlBars(BAR_LAYOUT_MANAGER |
+                                    (type == LayoutWireRod ? BAR_LAYOUT_DEVICES2 : BAR_LAYOUT_DEVICES1));
+        indicators->HideStatusPanes(15);
+        indicators->ShowStatusPanes(8);
+        indicators->SetLayoutStatus(m_layout->GetName(), type);
+    }
+}
+
+void CLayoutDoc::PositionLayout(int left, int top, int right, int, plat::DC& dc)
+{
+    m_row->SetX(left + 40);
+    m_row->SetY(top + 30);
+    m_layout->SetWidthLimit(right - left);
+    m_row->ArrangeRows(dc);
+    // Symbols widened to their names count as unchanged: the copies compared with the layout are
+    // fitted alike.
+    m_saved->FitNameWidth(dc);
+    m_undo->FitNameWidth(dc);
+}
+
+// New layouts and insertion ------------------------------------------------------------------------
+
+void CLayoutDoc::NewLayout(int layoutType)
+{
+    if (!SaveModified())
+        return;
+    m_clipboard.reset();
+    m_layout->DeleteAll();
+    m_layout->SetDefaults();
+    m_layout->SetLayoutType(layoutType);
+    if (auto furnace = CreateElementOfType(GetStringNoSpaces(kFurnaceTypeId), m_layout.get())) {
+        CLayoutElement* added = m_layout->AddChild(std::move(furnace));
+        if (auto roller = CreateElementOfType(GetStringNoSpaces(kRollerTypeId), added))
+            added->AddChild(std::move(roller));
+    }
+    m_layout->NormalizeVariants();
+    m_layout->InitSymbolSize();
+    // A free name in the layouts folder: Layout0_WIRE, Layout1_WIRE, ...
+    const std::string suffix = GetLayoutFileSuffix(layoutType);
+    const std::string stem = suffix.substr(0, suffix.size() - 4); // "_WIRE", "_BAR"
+    const std::string path =
+        MakeUniqueFileName(CombinePath(LayoutsFolder(), plat::LoadString(kLayoutNameId) + stem), "lay");
+    const std::string title = fs::path(path).stem().string();
+    m_layout->SetName(title.substr(0, title.size() - stem.size()));
+    CopyLayout(*m_saved, *m_layout);
+    CopyLayout(*m_undo, *m_layout);
+    ClearPathName();
+    SetModifiedFlag(false);
+    SetTitle(title);
+    UpdateAllViews(nullptr);
+}
+
+void CLayoutDoc::InsertDevice(unsigned commandId)
+{
+    const std::string typeName = TypeNameOf(commandId);
+    if (typeName.empty())
+        return;
+    const CLayoutElement* selected = m_layout->FindSelected();
+    std::unique_ptr<CLayoutElement> device =
+        CreateElementOfType(typeName, selected ? selected->GetParent() : nullptr);
+    if (!device)
+        return;
+    device->SetSymbol(0);
+    device->InitSymbolSize();
+    // The devices' layout dialogs do not exist yet (their editors answer that they do not apply):
+    // a new device is placed with its defaults; its parameters are edited by a double click.
+    InsertAtSelection(std::move(device), 0);
+    AssignEndingDeviceIds(m_layout.get());
+}
+
+bool CLayoutDoc::InsertAtSelection(std::unique_ptr<CLayoutElement> element, int flag)
+{
+    CopyLayout(*m_undo, *m_layout);
+    CLayoutElement* selected = m_layout->FindSelected();
+    CLayoutElement* parent = selected ? selected->GetParent() : nullptr;
+    if (!parent || !element)
+        return false;
+    const int position = parent->GetSelectedChildIndex();
+    if (position == -1)
+        return false;
+    CLayoutElement* inserted = parent->InsertChild(position + 1, std::move(element));
+    if (!inserted)
+        return false;
+    selected->SetSelected(0);
+    // The new device takes the layout's technology and heat-transfer variants.
+    m_layout->NormalizeVariants();
+    inserted->InitSymbolSize();
+    if (inserted->IsOfKind(ElementKind::IntermediateSwitch))
+        InsertIntermediateSwitch(inserted, flag);
+    else
+        inserted->SetSelected(1);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+void CLayoutDoc::InsertIntermediateSwitch(CLayoutElement* intermediateSwitch, int)
+{
+    CLayoutElement* parent = intermediateSwitch->GetParent();
+    const int index = parent->IndexOfChild(intermediateSwitch);
+    int last = parent->GetChildCount() - 1;
+    if (parent->IsOfKind(ElementKind::IntermediateSwitch)) {
+        if (const CLayoutElement* mainEnd = GetLastMainStreamElement(parent)) {
+            const int mainEndIndex = parent->IndexOfChild(mainEnd);
+            if (mainEndIndex >= index)
+                last = mainEndIndex;
+        }
+    }
+    const CLayoutElement* begin =
+        intermediateSwitch->FindItemOfClass(ElementClass(ElementKind::IntermediateSwitchBegin));
+    if (index <= 0 || !begin || begin->GetParent() != intermediateSwitch)
+        return;
+    // The rest of the line (or of the enclosing main stream) moves into the switch's main stream.
+    int at = intermediateSwitch->IndexOfChild(begin) + 1;
+    for (int k = index + 1; k <= last; ++k) {
+        if (auto copy = CloneElement(*parent->GetChild(k)))
+            intermediateSwitch->InsertChild(at++, std::move(copy));
+    }
+    for (int k = last; k > index; --k)
+        parent->RemoveChildAt(k);
+    // The switch's own ending device of the bypass waits for the switch's stored ending-device
+    // values, which only the intermediate switch itself knows.
+    if (CLayoutElement* first = intermediateSwitch->GetFirstChild())
+        first->SetSelected(1);
+}
+
+// Clipboard, delete, undo --------------------------------------------------------------------------
+
+void CLayoutDoc::OnCopy()
+{
+    CLayoutElement* selected = m_layout->FindSelected();
+    if (!selected)
+        return;
+    if (selected->IsOfKind(ElementKind::IntermediateSwitchBegin) && selected->GetParent())
+        selected = selected->GetParent();
+    m_clipboard = CloneElement(*selected);
+}
+
+void CLayoutDoc::OnCut()
+{
+    if (!m_layout->FindSelected())
+        return;
+    OnCopy();
+    CopyLayout(*m_undo, *m_layout);
+    DeleteSelected(false);
+    UpdateAllViews(nullptr);
+}
+
+void CLayoutDoc::OnPaste()
+{
+    if (!m_clipboard)
+        return;
+    std::unique_ptr<CLayoutElement> copy = CloneElement(*m_clipboard);
+    if (!copy)
+        return;
+    if (copy->IsOfKind(ElementKind::IntermediateSwitch)) {
+        // The pasted switch starts with an empty main stream; its ending devices get new numbers.
+        const CLayoutElement* begin =
+            copy->FindItemOfClass(ElementClass(ElementKind::IntermediateSwitchBegin));
+        const CLayoutElement* end = copy->FindItemOfClass(ElementClass(ElementKind::IntermediateSwitchEnd));
+        if (begin && end && begin->GetParent() == copy.get() && end->GetParent() == copy.get()) {
+            for (int k = copy->IndexOfChild(end) - 1; k > copy->IndexOfChild(begin); --k)
+                copy->RemoveChildAt(k);
+        }
+        ElementList endings;
+        CollectDescendantsOfClass(endings, copy.get(), ElementClass(ElementKind::EndingDevice), false);
+        for (CLayoutElement* ending : endings) {
+            ending->SetId(-1);
+            ending->SetLink(-1);
+        }
+        InsertAtSelection(std::move(copy), 1);
+        InitIntermediateSwitches(m_layout.get());
+    } else {
+        InsertAtSelection(std::move(copy), 0);
+    }
+    if (m_clipboard->IsOfKind(ElementKind::Mill) || m_clipboard->IsOfKind(ElementKind::Loop))
+        NormalizeRollGapFlags(m_layout.get());
+    AssignEndingDeviceIds(m_layout.get());
+    UpdateAllViews(nullptr);
+}
+
+void CLayoutDoc::OnDeleteDevice()
+{
+    CopyLayout(*m_undo, *m_layout);
+    DeleteSelected(true);
+    UpdateAllViews(nullptr);
+}
+
+void CLayoutDoc::OnUndo()
+{
+    CopyLayout(*m_layout, *m_undo);
+    UpdateAllViews(nullptr);
+}
+
+void CLayoutDoc::DeleteSelected(bool confirm)
+{
+    CLayoutElement* selected = m_layout->FindSelected();
+    if (!selected || !selected->CanBeDeleted())
+        return;
+    const bool switchNode = selected->IsOfKind(ElementKind::IntermediateSwitchBreakBase);
+    if (confirm) {
+        const std::string question = switchNode
+                                         ? plat::LoadString(kDeleteSwitchQuestion)
+                                         : FormatStringFields(kDeleteDeviceQuestion, {selected->GetName()});
+        if (plat::MessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    if (switchNode) {
+        DeleteIntermediateSwitch(selected);
+        return;
+    }
+    CLayoutElement* parent = selected->GetParent();
+    if (!parent)
+        return;
+    if (CLayoutElement* before = parent->GetChild(parent->GetSelectedChildIndex() - 1))
+        before->SetSelected(1);
+    parent->RemoveChild(selected);
+}
+
+void CLayoutDoc::DeleteIntermediateSwitch(CLayoutElement* node)
+{
+    CLayoutElement* intermediateSwitch = node->GetParent();
+    CLayoutElement* outer = intermediateSwitch ? intermediateSwitch->GetParent() : nullptr;
+    if (!outer)
+        return;
+    int index = outer->IndexOfChild(intermediateSwitch);
+    node->SetSelected(0);
+    if (CLayoutElement* before = outer->GetChild(index - 1))
+        before->SetSelected(1);
+    // The main stream stays in the line in place of the switch; the bypass goes with it.
+    for (int k = 0; k < intermediateSwitch->GetChildCount() && index > 0; ++k) {
+        const CLayoutElement* child = intermediateSwitch->GetChild(k);
+        if (child->IsOfKind(ElementKind::IntermediateSwitchEnd))
+            break;
+        if (child->IsOfKind(ElementKind::IntermediateSwitchBreakBase))
+            continue;
+        if (auto copy = CloneElement(*child))
+            outer->InsertChild(index++, std::move(copy));
+    }
+    outer->RemoveChild(intermediateSwitch);
+}
+
+// Description, rename, duplicate, delete, save ------------------------------------------------------
+
+void CLayoutDoc::OnDescription()
+{
+    CDlgLayoutDescription dialog(MainWindow());
+    dialog.m_description = m_layout->GetDescription();
+    if (dialog.DoModal() == IDOK)
+        m_layout->SetDescription(dialog.m_description);
+}
+
+bool CLayoutDoc::TakeNewPath(const std::string& newPath, std::size_t suffixLength)
+{
+    const std::string name = fs::path(newPath).filename().string();
+    m_layout->SetName(name.substr(0, name.size() - std::min(suffixLength, name.size())));
+    SetPathName(newPath);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+void CLayoutDoc::OnRename()
+{
+    const int type = m_layout->GetLayoutType();
+    std::string typeSuffix = GetLayoutFileSuffix(type);
+    if (typeSuffix.empty())
+        typeSuffix = ".lay";
+    // The suffix as it stands in the title.
+    const std::string offered = GetTitle() + ".lay";
+    const std::size_t cut = std::min(typeSuffix.size(), offered.size());
+    const std::string suffix = offered.substr(offered.size() - cut);
+    CDlgRename dialog(CDlgRename::IDD_RENAME, MainWindow());
+    dialog.m_name = offered.substr(0, offered.size() - cut);
+    std::string newPath;
+    for (;;) {
+        if (dialog.DoModal() != IDOK)
+            return;
+        if (dialog.m_name.empty())
+            continue;
+        const std::string& path = GetPathName();
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? CombinePath(LayoutsFolder(), std::string())
+                                                              : path.substr(0, slash + 1);
+        newPath = folder + dialog.m_name + suffix;
+        std::error_code error;
+        if (!fs::exists(newPath, error))
+            break;
+        plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
+    }
+    // The file moves first; only a successful copy moves the document with it.
+    if (FileExists()) {
+        if (!CopyFileNoOverwrite(GetPathName(), newPath)) {
+            plat::MessageBox(kFileSaveFailed, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        std::error_code error;
+        fs::remove(GetPathName(), error);
+    }
+    TakeNewPath(newPath, typeSuffix.size());
+}
+
+void CLayoutDoc::OnDuplicate()
+{
+    if (!FileExists())
+        return;
+    const std::string path = GetPathName();
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = path.substr(folder.size());
+    std::error_code error;
+    do {
+        name = kCopyPrefix + name;
+    } while (fs::exists(folder + name, error));
+    const std::string newPath = folder + name;
+    if (!CopyFileNoOverwrite(path, newPath)) {
+        plat::MessageBox(kFileSaveFailed, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const int type = m_layout->GetLayoutType();
+    const std::string typeSuffix = GetLayoutFileSuffix(type);
+    TakeNewPath(newPath, typeSuffix.empty() ? 4 : typeSuffix.size());
+}
+
+int CLayoutDoc::DeleteLayoutFile()
+{
+    const int answer = plat::MessageBox(kDeleteLayoutQuestion, MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES && FileExists()) {
+        m_saved->DeleteAll();
+        m_layout->DeleteAll();
+        CopyLayout(*m_saved, *m_layout);
+        std::error_code error;
+        fs::remove(GetPathName(), error);
+    }
+    return answer;
+}
+
+bool CLayoutDoc::SaveLayout()
+{
+    return DoSave(CombinePath(LayoutsFolder(), GetTitle() + ".lay"));
+}
+
+void CLayoutDoc::OnCloseLayout()
+{
+    plat::Application* app = plat::GetApp();
+    plat::View* view = app ? app->FindView(plat::RuntimeClass::FromName(kLayoutViewClass)) : nullptr;
+    if (!view)
+        view = GetFirstView();
+    if (plat::FrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+        frame->PostClose();
+}

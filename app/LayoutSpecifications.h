@@ -1,0 +1,58 @@
+#pragma once
+// The page on which a new rolling process picks its layout ("Identification", template 135): the
+// mill type (wire rod or bar, kept for the whole run), one of the stored layouts of that type with
+// its description, and the name of the new process. On OK it hands over the layout file, the layout
+// name and the new process file; a name with a forbidden character or a declined replacement of an
+// existing process keeps it open. Until the tabbed sheets exist it is shown alone, as a dialog
+// whose OK is refused while its error flag is set.
+
+#include "platform/ui/DialogBase.h"
+
+#include <string>
+
+class CLayoutSpecifications : public plat::DialogBase {
+public:
+    static constexpr unsigned IDD = 135;
+    static constexpr unsigned IDC_NAME = 1038;
+    static constexpr unsigned IDC_WIRE_ROD = 437;
+    static constexpr unsigned IDC_BAR = 1129;
+    static constexpr unsigned IDC_LAYOUTS = 1039;
+    static constexpr unsigned IDC_DESCRIPTION = 1040;
+
+    explicit CLayoutSpecifications(QWidget* parent = nullptr);
+
+    // The mill type chosen (0 wire rod, 1 bar), one for every page and the whole run; -1 at start.
+    static int& MillType();
+
+    bool OnInitDialog() override;
+    void DoDataExchange(plat::DataExchange& dx) override;
+    // Fills the page for the stored layouts; ends the dialog with Cancel when there are none.
+    bool OnSetActive();
+    void OnOK() override;
+    void OnLayoutSelected();
+    void OnMillTypeChanged();
+
+    void SetError(bool error) { m_error = error; }
+    bool HasError() const { return m_error; }
+
+    // The default name of a new process: "Rolling process" with the first free number.
+    std::string DefaultProcessName() const;
+    // The process file of the name in the processes folder; with check an existing file is
+    // replaced only when the user agrees (else empty), without check the first free numbered name.
+    std::string MakeProcessFileName(const std::string& name, bool check) const;
+
+    std::string m_layoutName;
+    std::string m_processFilePath;
+    std::string m_layoutDescription;
+    std::string m_layoutFileSuffix;
+    int m_suffixLength = -1;
+    std::string m_processName;
+    std::string m_layoutFilePath;
+    std::string m_pageTitle;
+
+private:
+    bool CheckLayoutsAvailable();
+    void FillLayoutList();
+
+    bool m_error = false;
+};

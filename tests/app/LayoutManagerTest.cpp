@@ -1,0 +1,461 @@
+// The Layout Manager: new layouts, the enabling of its commands, insertion, cut, copy, paste,
+// delete and undo, the description, rename, duplicate, delete and save of the file, the question
+// before a modified layout is closed, the bars and panes of the layout type, and the view's click,
+// double click, scroll area and printing.
+
+#include "AppTestSupport.h"
+
+#include "app/LayoutDoc.h"
+#include "app/LayoutView.h"
+#include "app/NameDialogs.h"
+#include "app/TextFormat.h"
+
+#include "model/ElementFactory.h"
+#include "model/Layout.h"
+#include "model/LayoutElementRow.h"
+#include "model/base/Helpers.h"
+#include "model/base/XmlHelpers.h"
+#include "platform/core/Mapping.h"
+#include "platform/ui/CommonDialogs.h"
+
+using namespace apptest;
+
+namespace {
+
+// A device of a family the line-device libraries do not offer yet.
+template <ElementKind Kind> class KindElement : public CLayoutElement {
+public:
+    explicit KindElement(CLayoutElement* parent = nullptr) : CLayoutElement(parent) { SetName("Device"); }
+    static const plat::RuntimeClass* Class()
+    {
+        static const plat::RuntimeClass cls = plat::RuntimeClass::Make<KindElement>(
+            "KindElement" + std::to_string(static_cast<int>(Kind)), 0xFFFF, CLayoutElement::Class());
+        return &cls;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    bool IsOfKind(ElementKind kind) const override
+    {
+        return kind == Kind || (Kind == ElementKind::Coiler && kind == ElementKind::EndingDevice);
+    }
+    std::string GetTypeName() const override
+    {
+        return "KindElement" + std::to_string(static_cast<int>(Kind));
+    }
+    bool CanBeDeleted() const override { return true; }
+};
+using Coiler = KindElement<ElementKind::Coiler>;
+using Stelmor = KindElement<ElementKind::Stelmor>;
+
+struct LayoutManagerTest : AppFixture {
+    CLayoutDoc* doc = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // The program's own Layout Manager and no process template.
+        makeApp = [] { return std::make_unique<CZorApp>(); };
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+        ASSERT_NE(doc, nullptr);
+    }
+    CLayout& layout() { return doc->GetLayout(); }
+    CLayoutView* view() { return dynamic_cast<CLayoutView*>(doc->GetFirstView()); }
+    bool Enabled(unsigned id) { return frame()->IsCommandEnabled(id); }
+    // A wire-rod layout: furnace, descaler, then the devices given, the last one selected.
+    CLayoutElement* Line(std::vector<std::unique_ptr<CLayoutElement>> devices = {})
+    {
+        doc->NewLayout(LayoutWireRod);
+        CLayoutElement* last = layout().AddChild(CreateElementOfType("Descaler", &layout()));
+        for (auto& device : devices) {
+            device->SetParent(&layout());
+            last = layout().AddChild(std::move(device));
+        }
+        layout().InitSymbolSize();
+        Select(last);
+        doc->GetUndoLayout() = layout();
+        return last;
+    }
+    void Select(CLayoutElement* element)
+    {
+        if (CLayoutElement* selected = layout().FindSelected())
+            selected->SetSelected(0);
+        if (element)
+            element->SetSelected(1);
+    }
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < layout().GetChildCount(); ++i)
+            names.push_back(layout().GetChild(i)->GetTypeName());
+        return names;
+    }
+    std::string SavedLayout(const std::string& name)
+    {
+        const std::string path = data + "/Layouts/" + name;
+        CLayout saved;
+        saved.SetLayoutType(name.find("_BAR") != std::string::npos ? LayoutBar : LayoutWireRod);
+        saved.SetName(name.substr(0, name.find('_')));
+        saved.AddChild(CreateElementOfType("Furnace", &saved));
+        saved.AddChild(CreateElementOfType("Descaler", &saved));
+        EXPECT_TRUE(saved.SaveToFile(path));
+        return path;
+    }
+};
+
+TEST_F(LayoutManagerTest, EmptyLayoutShowsTheLayoutBarAlone)
+{
+    EXPECT_EQ(layout().GetLayoutType(), -1);
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_LAYOUTTYPE);
+    EXPECT_EQ(ShownBarMask(), BAR_LAYOUT_MANAGER);
+    EXPECT_EQ(PanesEnabled(), std::vector<bool>(4, false));
+    EXPECT_FALSE(Enabled(ID_SAVE_LAYOUT));
+    EXPECT_FALSE(Enabled(ID_DUPLICATE_LAYOUT));
+    EXPECT_FALSE(Enabled(ID_DELETE_LAYOUT));
+    EXPECT_FALSE(Enabled(ID_LAYOUT_TABLE)); // waits for the device dialogs
+    EXPECT_TRUE(Enabled(ID_NEW_WIRE_LAYOUT));
+    EXPECT_TRUE(Enabled(ID_OPEN_MILL_LAYOUT));
+}
+
+TEST_F(LayoutManagerTest, NewLayoutsHoldAFurnaceAndAFreeName)
+{
+    struct Case {
+        unsigned command;
+        int type;
+        int bars;
+        const char* title;
+        const char* pane4;
+    };
+    const Case cases[] = {
+        {ID_NEW_WIRE_LAYOUT, LayoutWireRod, BAR_LAYOUT_MANAGER | BAR_LAYOUT_DEVICES2, "Layout0_WIRE",
+         "WIRE ROD"},
+        {ID_NEW_BAR_LAYOUT, LayoutBar, BAR_LAYOUT_MANAGER | BAR_LAYOUT_DEVICES1, "Layout0_BAR", "BAR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(frame()->RunCommand(c.command));
+        EXPECT_EQ(layout().GetLayoutType(), c.type);
+        EXPECT_EQ(Names(), std::vector<std::string>{"Furnace"});
+        EXPECT_EQ(layout().GetChild(0)->GetChildCount(), 1); // its roller table
+        EXPECT_EQ(doc->GetTitle(), c.title);
+        EXPECT_EQ(layout().GetName(), "Layout0");
+        EXPECT_EQ(ShownBarMask(), c.bars);
+        EXPECT_EQ(PanesEnabled(), (std::vector<bool>{false, false, false, true}));
+        EXPECT_EQ(frame()->GetPaneText(4), c.pane4);
+        EXPECT_EQ(frame()->GetPaneText(3), "Layout0");
+        EXPECT_TRUE(layout().IsEqual(doc->GetSavedLayout()));
+    }
+    // A saved name is not given again.
+    ASSERT_TRUE(doc->SaveLayout());
+    EXPECT_TRUE(std::filesystem::exists(data + "/Layouts/Layout0_BAR.lay"));
+    ASSERT_TRUE(frame()->RunCommand(ID_NEW_BAR_LAYOUT));
+    EXPECT_EQ(doc->GetTitle(), "Layout1_BAR");
+}
+
+TEST_F(LayoutManagerTest, CommandStatesFollowTheSelection)
+{
+    std::vector<std::unique_ptr<CLayoutElement>> devices;
+    devices.push_back(std::make_unique<Stelmor>());
+    devices.push_back(std::make_unique<Coiler>());
+    CLayoutElement* coiler = Line(std::move(devices));
+    CLayoutElement* furnace = layout().GetChild(0);
+    CLayoutElement* descaler = layout().GetChild(1);
+    CLayoutElement* stelmor = layout().GetChild(2);
+    struct Case {
+        CLayoutElement* selected;
+        bool cut, copy, remove, thermoRoller;
+    };
+    const Case cases[] = {
+        {coiler, false, true, true, true},    // an ending device is copied, not cut
+        {furnace, false, false, false, true}, // the furnace stays
+        {stelmor, true, false, true, false},  // the one roller conveyor is not copied
+        {descaler, true, true, true, true},   {nullptr, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected ? c.selected->GetTypeName() : "nothing");
+        Select(c.selected);
+        EXPECT_EQ(Enabled(ID_CUT_DEVICE), c.cut);
+        EXPECT_EQ(Enabled(ID_COPY_DEVICE), c.copy);
+        EXPECT_EQ(Enabled(ID_DELETE_DEVICE), c.remove);
+        EXPECT_EQ(Enabled(32793), c.thermoRoller);
+    }
+    // Paste: never a second roller conveyor, never into a roller conveyor.
+    Select(descaler);
+    EXPECT_FALSE(Enabled(ID_PASTE_DEVICE)); // empty clipboard
+    ASSERT_TRUE(frame()->RunCommand(ID_COPY_DEVICE));
+    EXPECT_TRUE(Enabled(ID_PASTE_DEVICE));
+    Select(stelmor);
+    EXPECT_FALSE(Enabled(ID_PASTE_DEVICE));
+    EXPECT_FALSE(Enabled(ID_COPY_DEVICE));
+    Select(descaler);
+    doc->GetUndoLayout() = layout();
+    EXPECT_FALSE(Enabled(ID_UNDO_LAYOUT));
+}
+
+TEST_F(LayoutManagerTest, InsertionsOfUnregisteredTypesAreOff)
+{
+    Line();
+    for (unsigned id : {32780u, 32791u, 32793u, 33000u})
+        EXPECT_TRUE(Enabled(id)) << id;
+    for (unsigned id : {32850u, 32792u, 32789u, 32790u, 32788u, 32794u, 32997u, 33004u, 33072u, 32776u})
+        EXPECT_FALSE(Enabled(id)) << id;
+    // A registered roller conveyor can be inserted once.
+    RegisterElementType("Stelmor", [](CLayoutElement* parent) -> std::unique_ptr<CLayoutElement> {
+        return std::make_unique<Stelmor>(parent);
+    });
+    EXPECT_TRUE(Enabled(32790));
+    ASSERT_TRUE(frame()->RunCommand(32790));
+    EXPECT_FALSE(Enabled(32790));
+    RegisterElementType("Stelmor", nullptr);
+    EXPECT_EQ(Names().back(), Stelmor().GetTypeName());
+}
+
+TEST_F(LayoutManagerTest, InsertCutPasteDeleteAndUndo)
+{
+    CLayoutElement* descaler = Line();
+    // Insert after the selection; the new device is selected, Undo goes back.
+    ASSERT_TRUE(frame()->RunCommand(32791)); // shears
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Furnace", "Descaler", "Shears"}));
+    EXPECT_EQ(layout().FindSelected(), layout().GetChild(2));
+    EXPECT_FALSE(descaler->GetSelected());
+    EXPECT_TRUE(Enabled(ID_UNDO_LAYOUT));
+    ASSERT_TRUE(frame()->RunCommand(ID_UNDO_LAYOUT));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Furnace", "Descaler"}));
+    EXPECT_FALSE(Enabled(ID_UNDO_LAYOUT)); // Undo after Undo
+
+    // Cut the descaler, paste it after the furnace twice.
+    Select(layout().GetChild(1));
+    ASSERT_TRUE(frame()->RunCommand(ID_CUT_DEVICE));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Furnace"});
+    EXPECT_EQ(layout().FindSelected(), layout().GetChild(0)); // the device before it
+    ASSERT_TRUE(frame()->RunCommand(ID_PASTE_DEVICE));
+    ASSERT_TRUE(frame()->RunCommand(ID_PASTE_DEVICE));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Furnace", "Descaler", "Descaler"}));
+    EXPECT_EQ(layout().FindSelected(), layout().GetChild(2));
+
+    // Delete asks; No keeps the device, Yes selects the one before.
+    boxes.Answer(IDNO);
+    ASSERT_TRUE(frame()->RunCommand(ID_DELETE_DEVICE));
+    EXPECT_EQ(layout().GetChildCount(), 3);
+    ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"The Descaler is going to be deleted!"});
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(frame()->RunCommand(ID_DELETE_DEVICE));
+    EXPECT_EQ(layout().GetChildCount(), 2);
+    EXPECT_EQ(layout().FindSelected(), layout().GetChild(1));
+
+    // Deleting the first device of a parent leaves nothing selected.
+    CLayoutElement* mill = layout().AddChild(std::make_unique<KindElement<ElementKind::Mill>>(&layout()));
+    CLayoutElement* first = mill->AddChild(std::make_unique<Coiler>(mill));
+    mill->AddChild(std::make_unique<Coiler>(mill));
+    Select(first);
+    boxes.Answer(IDYES);
+    doc->DeleteSelected(true);
+    EXPECT_EQ(mill->GetChildCount(), 1);
+    EXPECT_EQ(layout().FindSelected(), nullptr);
+}
+
+TEST_F(LayoutManagerTest, InsertionWithoutSelectionOnlyRefreshesUndo)
+{
+    Line();
+    Select(nullptr);
+    layout().SetDescription("changed");
+    ASSERT_TRUE(frame()->RunCommand(32780));
+    EXPECT_EQ(layout().GetChildCount(), 2);
+    EXPECT_TRUE(layout().IsEqual(doc->GetUndoLayout()));
+}
+
+TEST_F(LayoutManagerTest, DescriptionThroughItsDialog)
+{
+    Line();
+    ModalScript script;
+    script.ThenText(CDlgLayoutDescription::IDC_DESCRIPTION, "Two stands\nand a loop");
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_DESCRIPTION));
+    EXPECT_EQ(layout().GetDescription(), "Two stands\nand a loop");
+    script.ThenCancel();
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_DESCRIPTION));
+    EXPECT_EQ(layout().GetDescription(), "Two stands\nand a loop");
+    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{451, 451}));
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(LayoutManagerTest, SaveStampsTheLayoutAndOpensAgain)
+{
+    Line();
+    const std::string path = data + "/Layouts/Layout0_WIRE.lay";
+    ASSERT_TRUE(frame()->RunCommand(ID_SAVE_LAYOUT));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(layout().GetLayoutID().size(), 14u);
+    EXPECT_TRUE(layout().IsEqual(doc->GetSavedLayout()));
+    EXPECT_EQ(app->GetMruFileManager().GetLists()[0]->Names().front(), path);
+
+    // Opened again through the template: the same layout, titled by the file.
+    frame()->OpenLayoutFile(path);
+    doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Furnace", "Descaler"}));
+    EXPECT_EQ(doc->GetTitle(), "Layout0_WIRE");
+    EXPECT_EQ(frame()->MDIGetActive()->GetWindowText(), "Wire Layout Manager - Layout0");
+}
+
+TEST_F(LayoutManagerTest, ModifiedLayoutAsksBeforeItCloses)
+{
+    Line();
+    EXPECT_FALSE(layout().IsEqual(doc->GetSavedLayout()));
+    boxes.Answer(IDCANCEL);
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_NE(boxes.Shown()[0].text.find(data + "/Layouts/Layout0_WIRE.lay"), std::string::npos);
+    ASSERT_NE(frame()->FindDocument("CLayoutDoc"), nullptr);
+
+    boxes.Answer(IDYES);
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(data + "/Layouts/Layout0_WIRE.lay"));
+}
+
+TEST_F(LayoutManagerTest, DuplicateFindsAFreeCopyName)
+{
+    const std::string path = SavedLayout("Line_WIRE.lay");
+    WriteFile(data + "/Layouts/CopyofLine_WIRE.lay", "older copy");
+    frame()->OpenLayoutFile(path);
+    doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_TRUE(Enabled(ID_DUPLICATE_LAYOUT));
+    ASSERT_TRUE(frame()->RunCommand(ID_DUPLICATE_LAYOUT));
+    const std::string copy = data + "/Layouts/CopyofCopyofLine_WIRE.lay";
+    EXPECT_EQ(doc->GetPathName(), copy);
+    EXPECT_EQ(doc->GetTitle(), "CopyofCopyofLine_WIRE");
+    EXPECT_EQ(layout().GetName(), "CopyofCopyofLine");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(path));
+    EXPECT_EQ(app->GetMruFileManager().GetLists()[0]->Names().front(), copy);
+}
+
+TEST_F(LayoutManagerTest, FailedCopyKeepsPathAndName)
+{
+    // A name so long that "Copyof" in front of it is no longer a valid file name.
+    const std::string longName = std::string(246, 'a') + "_WIRE.lay";
+    const std::string path = SavedLayout(longName);
+    frame()->OpenLayoutFile(path);
+    doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_NE(doc, nullptr);
+    const std::string name = layout().GetName();
+    ASSERT_TRUE(frame()->RunCommand(ID_DUPLICATE_LAYOUT));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Saving of file has failed !"});
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(layout().GetName(), name);
+
+    // Rename to a name too long for the file system: reported, the document keeps its file.
+    boxes.Clear();
+    ModalScript script;
+    script.ThenText(CDlgRename::IDC_NAME, std::string(300, 'b'));
+    layout().AddChild(CreateElementOfType("Descaler", &layout()));
+    ASSERT_TRUE(frame()->RunCommand(ID_RENAME_LAYOUT));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Saving of file has failed !"});
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(LayoutManagerTest, RenameMovesTheFile)
+{
+    const std::string path = SavedLayout("Line_WIRE.lay");
+    SavedLayout("Taken_WIRE.lay");
+    frame()->OpenLayoutFile(path);
+    doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_TRUE(Enabled(ID_RENAME_LAYOUT));
+    ModalScript script;
+    std::string offered;
+    script.Then([&offered](plat::DialogBase& dialog) {
+        offered = dialog.GetDlgItemText(CDlgRename::IDC_NAME);
+        dialog.SetDlgItemText(CDlgRename::IDC_NAME, "Taken");
+        dialog.DispatchCommand(IDOK);
+    });
+    script.ThenText(CDlgRename::IDC_NAME, "Bad/Name"); // refused by the dialog itself
+    script.ThenText(CDlgRename::IDC_NAME, "Mill2");
+    ASSERT_TRUE(frame()->RunCommand(ID_RENAME_LAYOUT));
+    EXPECT_EQ(offered, "Line");
+    EXPECT_EQ(script.Unexpected(), 0);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Name " + data + "/Layouts/Taken_WIRE.lay already exists! Try another one !");
+    EXPECT_EQ(boxes.Shown()[1].text.rfind("Name must not contain the following characters:", 0), 0u);
+    const std::string renamed = data + "/Layouts/Mill2_WIRE.lay";
+    EXPECT_EQ(doc->GetPathName(), renamed);
+    EXPECT_EQ(doc->GetTitle(), "Mill2_WIRE");
+    EXPECT_EQ(layout().GetName(), "Mill2");
+    EXPECT_TRUE(std::filesystem::exists(renamed));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(LayoutManagerTest, DeleteLayoutRemovesTheFileAndClosesTheWindow)
+{
+    const std::string path = SavedLayout("Line_BAR.lay");
+    frame()->OpenLayoutFile(path);
+    ASSERT_TRUE(Enabled(ID_DELETE_LAYOUT));
+    boxes.Answer(IDNO);
+    ASSERT_TRUE(frame()->RunCommand(ID_DELETE_LAYOUT));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(frame()->RunCommand(ID_DELETE_LAYOUT));
+    EXPECT_EQ(boxes.Texts()[1], "Do you really want to delete this active Layout ?");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ProcessEvents();
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc"), nullptr);
+    EXPECT_EQ(boxes.Shown().size(), 2u); // closing asked nothing more
+}
+
+TEST_F(LayoutManagerTest, ViewSelectsAndSizesItsScrollArea)
+{
+    frame()->GetMainWindow()->resize(900, 700);
+    ProcessEvents();
+    view()->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view()->GetTotalSize(), QSize(200, 200)); // an empty layout
+
+    Line();
+    Select(nullptr);
+    view()->OnUpdate(nullptr, 0, nullptr);
+    const CLayoutElement* descaler = layout().GetChild(1);
+    const QPoint inside((descaler->GetX() + descaler->GetRight()) / 2,
+                        (descaler->GetTop() + descaler->GetBottom()) / 2);
+    view()->OnLButtonDown(MK_LBUTTON, inside);
+    EXPECT_EQ(layout().FindSelected(), descaler);
+    EXPECT_GE(view()->GetTotalSize().width(), 200);
+    EXPECT_GE(view()->GetTotalSize().height(), doc->GetRow().GetFirstElementBottom() + 50);
+
+    // A double click on empty space opens nothing and keeps Undo as it was.
+    doc->GetUndoLayout() = layout();
+    layout().SetDescription("after");
+    view()->OnLButtonDblClk(MK_LBUTTON, QPoint(5, 5));
+    EXPECT_EQ(doc->GetUndoLayout().GetDescription(), "");
+}
+
+TEST_F(LayoutManagerTest, PrintingMapsTheWindowIntoTheMiddleOfThePage)
+{
+    struct Case {
+        QSize page, client;
+        QPoint topLeft, bottomRight;
+    };
+    const Case cases[] = {
+        // Tall page: the box is 80 % of the width, in the window's proportions.
+        {{1000, 2000}, {400, 300}, {100, 200}, {900, 800}},
+        // Wide page: the height limits the box; y grows downwards.
+        {{2000, 1000}, {400, 300}, {200, 100}, {1266, 900}},
+    };
+    for (const Case& c : cases) {
+        plat::Mapping mapping;
+        CLayoutView::SetPrintMapping(mapping, c.page, c.client);
+        EXPECT_EQ(mapping.LPtoDP(QPoint(0, 0)), c.topLeft);
+        EXPECT_EQ(mapping.LPtoDP(QPoint(c.client.width(), c.client.height())), c.bottomRight);
+    }
+    // A printout into a file.
+    Line();
+    plat::CommonDialogRecorder dialogs;
+    const std::string pdf = Path("layout.pdf");
+    dialogs.AnswerPrintToFile(pdf);
+    view()->OnFilePrint();
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+} // namespace
