@@ -117,6 +117,26 @@ TEST_F(LayoutManagerTest, EmptyLayoutShowsTheLayoutBarAlone)
     EXPECT_TRUE(Enabled(ID_OPEN_MILL_LAYOUT));
 }
 
+TEST_F(LayoutManagerTest, ShippedExampleOpensThroughTheTemplate)
+{
+    const std::string path = data + "/Layouts/Example_WIRE.lay";
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app->GetDocuments().size(), 1u); // the empty layout was replaced
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(layout().GetLayoutType(), LayoutWireRod);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Furnace", "Descaler", "InductionHeater", "Shears",
+                                                 "ThermoRoller", "Shears"}));
+    EXPECT_EQ(frame()->MDIGetActive()->GetWindowText(), "Wire Layout Manager - Example");
+    EXPECT_EQ(ShownBarMask(), BAR_LAYOUT_MANAGER | BAR_LAYOUT_DEVICES2);
+    EXPECT_EQ(frame()->GetPaneText(3), "Example");
+    // Shown, it is still unmodified: closing asks nothing.
+    view()->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(LayoutManagerTest, NewLayoutsHoldAFurnaceAndAFreeName)
 {
     struct Case {

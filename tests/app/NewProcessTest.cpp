@@ -1,0 +1,240 @@
+// The layout page of a new process (the mill types of the stored layouts, the default process
+// name, the question before an existing process is replaced) and the New Process command, whose
+// failed set-up closes the new document alone.
+
+#include "AppTestSupport.h"
+
+#include "app/LayoutSpecifications.h"
+#include "app/TextFormat.h"
+
+#include "model/ElementFactory.h"
+#include "model/Layout.h"
+#include "model/base/Helpers.h"
+
+#include <QComboBox>
+
+using namespace apptest;
+
+namespace {
+
+// A stand group, which the line-device libraries do not offer yet: a bar layout with one can
+// become a process.
+class StandGroup : public CLayoutElement {
+public:
+    explicit StandGroup(CLayoutElement* parent = nullptr) : CLayoutElement(parent) { SetName("Stands"); }
+    static const plat::RuntimeClass* Class()
+    {
+        static const plat::RuntimeClass cls =
+            plat::RuntimeClass::Make<StandGroup>("TestStandGroup", 0xFFFF, CLayoutElement::Class());
+        return &cls;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    bool IsOfKind(ElementKind kind) const override
+    {
+        return kind == ElementKind::StandGroupBase || kind == ElementKind::StandGroup;
+    }
+    std::string GetTypeName() const override { return "TestStandGroup"; }
+};
+
+struct NewProcessTest : AppFixture {
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        RegisterElementClass<StandGroup>("TestStandGroup");
+        CLayoutSpecifications::MillType() = -1;
+        std::filesystem::remove_all(data + "/Layouts");
+        std::filesystem::create_directories(data + "/Layouts");
+    }
+    void TearDown() override
+    {
+        RegisterElementType("TestStandGroup", nullptr);
+        AppFixture::TearDown();
+    }
+    // A layout file of the type, with a stand group when it is to become a process.
+    std::string StoredLayout(const std::string& name, int type, bool withMill,
+                             const std::string& description = "")
+    {
+        CLayout layout;
+        layout.SetLayoutType(type);
+        layout.SetName(name);
+        layout.SetDescription(description);
+        layout.AddChild(CreateElementOfType("Furnace", &layout));
+        if (withMill)
+            layout.AddChild(std::make_unique<StandGroup>(&layout));
+        const std::string path = data + "/Layouts/" + name + GetLayoutFileSuffix(type);
+        EXPECT_TRUE(layout.SaveToFile(path));
+        return path;
+    }
+    std::vector<std::string> Items(CLayoutSpecifications& page)
+    {
+        std::vector<std::string> items;
+        auto* list = page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS);
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->itemText(i).toStdString());
+        return items;
+    }
+};
+
+TEST_F(NewProcessTest, PageListsTheLayoutsOfTheTypeAndNamesTheProcess)
+{
+    ASSERT_TRUE(Start());
+    StoredLayout("Roll2", LayoutWireRod, false, "Two stands");
+    StoredLayout("Mill1", LayoutWireRod, false);
+    StoredLayout("Bars", LayoutBar, false);
+    CLayoutSpecifications page;
+    ASSERT_TRUE(page.Create());
+    EXPECT_EQ(CLayoutSpecifications::MillType(), LayoutWireRod);
+    EXPECT_EQ(page.IsDlgButtonChecked(CLayoutSpecifications::IDC_WIRE_ROD), 1);
+    EXPECT_EQ(Items(page), (std::vector<std::string>{"Mill1", "Roll2"}));
+    EXPECT_EQ(page.m_layoutName, "Mill1");
+    EXPECT_EQ(page.GetDlgItemText(CLayoutSpecifications::IDC_NAME), "Rolling process0");
+
+    // Another layout shows its description.
+    page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS)->setCurrentIndex(1);
+    page.OnLayoutSelected();
+    EXPECT_EQ(page.GetDlgItemText(CLayoutSpecifications::IDC_DESCRIPTION), "Two stands");
+
+    // The bar type lists the bar layouts; a taken process name moves the number on.
+    WriteFile(data + "/Projects/Rolling process0_BAR.prj");
+    page.CheckDlgButton(CLayoutSpecifications::IDC_BAR, 1);
+    page.DispatchCommand(CLayoutSpecifications::IDC_BAR);
+    EXPECT_EQ(CLayoutSpecifications::MillType(), LayoutBar);
+    EXPECT_EQ(Items(page), std::vector<std::string>{"Bars"});
+    EXPECT_EQ(page.GetDlgItemText(CLayoutSpecifications::IDC_NAME), "Rolling process1");
+
+    // OK hands over the files.
+    page.DispatchCommand(IDOK);
+    EXPECT_EQ(page.GetResult(), IDOK);
+    EXPECT_EQ(page.m_layoutFilePath, data + "/Layouts/Bars_BAR.lay");
+    EXPECT_EQ(page.m_processFilePath, data + "/Projects/Rolling process1_BAR.prj");
+
+    // The type chosen is preselected the next time.
+    CLayoutSpecifications next;
+    ASSERT_TRUE(next.Create());
+    EXPECT_EQ(next.IsDlgButtonChecked(CLayoutSpecifications::IDC_BAR), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(NewProcessTest, OnlyBarLayoutsChooseBar)
+{
+    ASSERT_TRUE(Start());
+    StoredLayout("Bars", LayoutBar, false);
+    CLayoutSpecifications::MillType() = LayoutWireRod;
+    CLayoutSpecifications page;
+    ASSERT_TRUE(page.Create());
+    EXPECT_EQ(page.IsDlgButtonChecked(CLayoutSpecifications::IDC_BAR), 1);
+    EXPECT_FALSE(page.Control(CLayoutSpecifications::IDC_WIRE_ROD)->isEnabled());
+    EXPECT_TRUE(page.Control(CLayoutSpecifications::IDC_BAR)->isEnabled());
+    EXPECT_EQ(Items(page), std::vector<std::string>{"Bars"});
+    EXPECT_EQ(page.GetDlgItemText(CLayoutSpecifications::IDC_NAME), "Rolling process0");
+}
+
+TEST_F(NewProcessTest, NoLayoutsCancelThePage)
+{
+    ASSERT_TRUE(Start());
+    CLayoutSpecifications page;
+    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"No Layouts available in the current destination of Layouts ! "});
+}
+
+TEST_F(NewProcessTest, OkRefusedForAForbiddenNameOrADeclinedReplacement)
+{
+    ASSERT_TRUE(Start());
+    StoredLayout("Mill1", LayoutWireRod, false);
+    WriteFile(data + "/Projects/Old_WIRE.prj");
+    CLayoutSpecifications page;
+    ASSERT_TRUE(page.Create());
+
+    page.SetDlgItemText(CLayoutSpecifications::IDC_NAME, "a/b");
+    page.DispatchCommand(IDOK);
+    EXPECT_TRUE(page.HasError());
+    EXPECT_TRUE(page.isVisible());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.rfind("Name must not contain", 0), 0u);
+
+    page.SetDlgItemText(CLayoutSpecifications::IDC_NAME, "Old");
+    boxes.Answer(IDNO);
+    page.DispatchCommand(IDOK);
+    EXPECT_TRUE(page.HasError());
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(boxes.Texts().back(), "Rolling process of such name already exists ! Replace it ?");
+
+    boxes.Answer(IDYES);
+    page.DispatchCommand(IDOK);
+    EXPECT_FALSE(page.HasError());
+    EXPECT_EQ(page.GetResult(), IDOK);
+    EXPECT_EQ(page.m_processFilePath, data + "/Projects/Old_WIRE.prj");
+}
+
+// A main frame whose process set-up succeeds or fails as the test says.
+class SetUpFrame : public CMainFrame {
+public:
+    static inline bool succeeds = false;
+    static inline std::vector<std::string> layouts;
+
+protected:
+    bool InitNewProcess(plat::Document*, const std::string& layoutPath, const std::string&) override
+    {
+        layouts.push_back(layoutPath);
+        return succeeds;
+    }
+};
+
+class SetUpApp : public TestZorApp {
+protected:
+    std::unique_ptr<CMainFrame> CreateMainFrame() override { return std::make_unique<SetUpFrame>(); }
+};
+
+TEST_F(NewProcessTest, NewProcessSetsUpANewDocumentOrClosesItAlone)
+{
+    makeApp = [] { return std::make_unique<SetUpApp>(); };
+    ASSERT_TRUE(Start());
+    const std::string good = StoredLayout("Good", LayoutBar, true);
+    StoredLayout("Bad", LayoutBar, false);
+    ASSERT_NE(app->OpenDocumentFile(Layout("Other_WIRE.lay")), nullptr);
+    SetUpFrame::layouts.clear();
+    CLayoutSpecifications::MillType() = LayoutBar;
+
+    // A layout that cannot become a process says why and the page comes again.
+    ModalScript script;
+    script.Then([](plat::DialogBase& page) {
+        auto* list = page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS);
+        list->setCurrentIndex(list->findText("Bad"));
+        page.DispatchCommand(IDOK);
+    });
+    script.Then([](plat::DialogBase& page) { page.DispatchCommand(IDOK); }); // "Bad" < "Good": first
+    script.Then([](plat::DialogBase& page) {
+        auto* list = page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS);
+        list->setCurrentIndex(list->findText("Good"));
+        page.DispatchCommand(IDOK);
+    });
+    SetUpFrame::succeeds = false;
+    ASSERT_TRUE(frame()->IsCommandEnabled(ID_NEW_PROCESS));
+    ASSERT_TRUE(frame()->RunCommand(ID_NEW_PROCESS));
+    EXPECT_EQ(script.Unexpected(), 0);
+    EXPECT_EQ(script.Shown().size(), 3u);
+    EXPECT_EQ(SetUpFrame::layouts, std::vector<std::string>{good});
+    // The failed set-up: its message, the new document gone, the layout and the program still there.
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[2].text, "Error when reading the Layout " + good + " !");
+    ASSERT_EQ(app->GetDocuments().size(), 1u);
+    EXPECT_NE(frame()->FindDocument("CLayoutDoc"), nullptr);
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+
+    // A set-up that succeeds keeps the new process under the page's name.
+    SetUpFrame::succeeds = true;
+    script.Then([](plat::DialogBase& page) {
+        auto* list = page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS);
+        list->setCurrentIndex(list->findText("Good"));
+        page.DispatchCommand(IDOK);
+    });
+    ASSERT_TRUE(frame()->RunCommand(ID_NEW_PROCESS));
+    plat::Document* process = frame()->FindDocument("CZorDoc");
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->GetPathName(), data + "/Projects/Rolling process0_BAR.prj");
+    EXPECT_EQ(process->GetTitle(), "Rolling process0_BAR");
+    EXPECT_TRUE(app->GetMruFileManager().GetLists()[0]->Names().empty());
+}
+
+} // namespace
