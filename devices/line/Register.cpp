@@ -1,3 +1,8 @@
 #include "devices/line/Register.h"
 
-void RegisterDevicesLine() {}
+#include "devices/line/Roller.h"
+
+void RegisterDevicesLine()
+{
+    RegisterRoller();
+}
