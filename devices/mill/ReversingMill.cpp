@@ -27,7 +27,6 @@ constexpr unsigned kReversingStandTypeId = 827;
 constexpr unsigned kReversingStandNameId = 828;
 constexpr unsigned kReversingRollGapTypeId = 831;
 constexpr unsigned kReversingRollGapNameId = 832;
-constexpr unsigned kReversingCoolingTypeId = 870;
 constexpr unsigned kRollGapHtcNameId = 702;
 
 // Validation messages.
@@ -489,72 +488,12 @@ double CReversingStand::GetReversingTime(int index) const
     return group->IsEndStand(this) ? pass->ReversingTime : 0.0;
 }
 
-// ------------------------------------------------------------------------------------------------
-// CReversingInterstandCooling
-
-const plat::RuntimeClass* CReversingInterstandCooling::Class()
-{
-    static const plat::RuntimeClass cls = plat::RuntimeClass::Make<CReversingInterstandCooling>(
-        "CReversingInterstandCooling", 0xFFFF, CInterstandCooling::Class());
-    return &cls;
-}
-
-CReversingInterstandCooling::CReversingInterstandCooling(CLayoutElement* parent) : CInterstandCooling(parent)
-{
-    CReversingInterstandCooling::SetDefaults();
-}
-
-void CReversingInterstandCooling::SetDefaults()
-{
-    CInterstandCooling::SetDefaults();
-    SetObjectSchema(0);
-}
-
-bool CReversingInterstandCooling::IsOfKind(ElementKind kind) const
-{
-    return kind == ElementKind::ReversingInterstandCooling || CInterstandCooling::IsOfKind(kind);
-}
-
-std::string CReversingInterstandCooling::GetTypeName() const
-{
-    return GetStringNoSpaces(kReversingCoolingTypeId);
-}
-
-CTechnology* CReversingInterstandCooling::CreateDefaultTechnology()
-{
-    return AppendPassList<CReversingInterstandCoolingTechnologyEx>(*this);
-}
-
-CReversingInterstandCoolingTechnologyEx* CReversingInterstandCooling::GetPassList() const
-{
-    return plat::DynamicDowncast<CReversingInterstandCoolingTechnologyEx>(GetCurrentTechnology());
-}
-
-int CReversingInterstandCooling::CalculateTemperatures(CStock&)
-{
-    return kStepFailed;
-}
-
-void CReversingInterstandCooling::Draw(plat::DC& dc) const
-{
-    const CRollerTechnology* cooling = nullptr;
-    if (const CReversingInterstandCoolingTechnologyEx* list = GetPassList()) {
-        for (int i = 0; i < list->GetPasses().GetCount() && !cooling; ++i) {
-            const auto* pass = plat::DynamicDowncast<CRollerTechnology>(list->GetPasses().GetAt(i));
-            if (pass && pass->ISCoolSwitch)
-                cooling = pass;
-        }
-    }
-    DrawSymbol(dc, cooling);
-}
-
 void RegisterReversingMill()
 {
     milldevices::RegisterDeviceClass<CReversingMill>();
     milldevices::RegisterDeviceClass<CReversingStandGroup>();
     milldevices::RegisterDeviceClass<CReversingStand>();
     milldevices::RegisterDeviceClass<CReversingRollgap>();
-    milldevices::RegisterDeviceClass<CReversingInterstandCooling>();
     for (const plat::RuntimeClass* cls :
          {CReversingMillTechnology::Class(), CReversingRollGapTechnology::Class(),
           CReversingInterstandCoolingTechnology::Class(), CReversingMillTechnologyEx::Class(),

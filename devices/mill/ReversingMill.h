@@ -11,13 +11,11 @@
 //
 // Directions: 8 forward (children in their order), 16 backward (children in reverse order).
 
-#include "devices/line/InterstandCooling.h"
 #include "devices/mill/Mill.h"
 #include "devices/mill/RollGap.h"
 #include "devices/mill/Stand.h"
 #include "devices/mill/StandGroup.h"
 
-class CReversingInterstandCoolingTechnologyEx;
 class CReversingMillTechnologyEx;
 class CReversingRollGapTechnologyEx;
 class CRollGapTechnology;
@@ -158,28 +156,8 @@ private:
     bool IsLastPass(int index) const;
 };
 
-class CReversingInterstandCooling : public CInterstandCooling {
-public:
-    explicit CReversingInterstandCooling(CLayoutElement* parent = nullptr);
-
-    static const plat::RuntimeClass* Class();
-    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-
-    // Never called by the mill, which runs RollPass instead: 1.
-    int CalculateTemperatures(CStock& stock) override;
-    // A per-pass container with one pass.
-    CTechnology* CreateDefaultTechnology() override;
-    bool IsOfKind(ElementKind kind) const override;
-    std::string GetTypeName() const override;
-    void SetDefaults() override;
-    // The interstand-cooling symbol with the first pass that cools.
-    void Draw(plat::DC& dc) const override;
-
-    CReversingInterstandCoolingTechnologyEx* GetPassList() const;
-    // The piece over the cooling in the pass, with the water on (item 0) or off (item 1): moving on
-    // in the last pass of the list, standing in the others.
-    int RollPass(CStock& stock, int index, int direction);
-};
+// The pass step of a reversing interstand cooling (ReversingCooling.h); 1 for another element.
+int RollInterstandCoolingPass(CLayoutElement& cooling, CStock& stock, int index, int direction);
 
 // Registers the classes of this file.
 void RegisterReversingMill();

@@ -79,8 +79,8 @@ int CReversingMill::RollPass(CStock& stock, int index, int direction)
     const int result = WalkChildren(*this, direction, [&](CLayoutElement& child) {
         if (auto* group = plat::DynamicDowncast<CReversingStandGroup>(&child))
             return group->RollPass(stock, index, direction);
-        if (auto* cooling = plat::DynamicDowncast<CReversingInterstandCooling>(&child))
-            return cooling->RollPass(stock, index, direction);
+        if (child.IsOfKind(ElementKind::ReversingInterstandCooling))
+            return RollInterstandCoolingPass(child, stock, index, direction);
         return kStepOk;
     });
     if (result)
@@ -94,8 +94,8 @@ int CReversingStandGroup::RollPass(CStock& stock, int index, int direction)
     const int result = WalkChildren(*this, direction, [&](CLayoutElement& child) {
         if (auto* stand = plat::DynamicDowncast<CReversingStand>(&child))
             return stand->RollPass(stock, index, direction);
-        if (auto* cooling = plat::DynamicDowncast<CReversingInterstandCooling>(&child))
-            return cooling->RollPass(stock, index, direction);
+        if (child.IsOfKind(ElementKind::ReversingInterstandCooling))
+            return RollInterstandCoolingPass(child, stock, index, direction);
         return kStepOk;
     });
     if (result)
@@ -335,31 +335,4 @@ int CReversingStand::CalculateSectionAtEndStand(CStock& stock, const CRollGapTec
     }
     FinishPass(stock, fromIndex, startTime, biteTime);
     return kStepOk;
-}
-
-// ------------------------------------------------------------------------------------------------
-// Interstand cooling
-
-int CReversingInterstandCooling::RollPass(CStock& stock, int index, int)
-{
-    const CReversingInterstandCoolingTechnologyEx* list = GetPassList();
-    const auto* pass =
-        list ? plat::DynamicDowncast<CReversingInterstandCoolingTechnology>(list->GetPasses().GetAt(index))
-             : nullptr;
-    const CHtcGroupEx* group = devices::CurrentHtcGroupEx(*this);
-    if (!pass || !group)
-        return kStepFailed;
-    SHtcTable table;
-    double emissivity = 0.0;
-    if (!devices::ReadHtcItem(group, pass->ISCoolSwitch ? 0 : 1, table, emissivity))
-        return kStepFailed;
-    const double speed = GetDownstreamSpeed();
-    if (!IsPositiveSpeed(speed))
-        return kStepFailed;
-    devices::SetTransportSegment(stock, table, emissivity, stock.Segment.EntryRadius, stock.Segment.EntryRadius);
-    stock.Segment.Speed = speed;
-    stock.Segment.Time = GetLength() / speed;
-    const bool lastPass = index == list->GetPasses().GetCount() - 1;
-    const int result = lastPass ? stock.CalculateSegmentInSteps(0) : stock.CalculateWaitingInSteps(0);
-    return result ? kStepOk : kStepFailed;
 }

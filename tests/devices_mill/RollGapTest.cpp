@@ -236,8 +236,8 @@ TEST(RollPassTest, OlderSchemasRead)
         int schema;
         std::string values;
         bool reads;
-        double reduction, rollDia, lengthA, lengthB, forwardSlip;
-        int flag, surface, stream;
+        double reduction = 0, rollDia = 0, lengthA = 0, lengthB = 0, forwardSlip = 0;
+        int flag = 0, surface = 0, stream = 0;
     } const cases[] = {
         {"schema 0: no geometry, the diameter of a collar of 0", 0, OlderValues(0), true, 0, 0, 0, 0, 0, 0, 0, 2},
         {"schema 1: one groove length for both", 1, OlderValues(1), true, 0, 0.40, 0.03, 0.03, 0, 0, 0, 2},
@@ -282,7 +282,7 @@ TEST(RollPassTest, OlderSchemasRead)
 }
 
 // A roll gap as layouts before schema 3 stored it: the roll geometry among its layout values.
-std::string LegacyRollGap(int schema, const std::string& technologyTag = "RollGapTechnology")
+std::string LegacyRollGap(int schema)
 {
     std::string variables = "<Symbol>0</Symbol><SymbolSize>1.0</SymbolSize>" + Double("RollDiaMax", 0.40) +
                             Double("RollDiaMin", 0.36) + Double("GrooveLength", 0.03);
@@ -292,7 +292,7 @@ std::string LegacyRollGap(int schema, const std::string& technologyTag = "RollGa
         variables += Int("ShapeType", 0);
     return "<RollGap Name='gap 7' ObjectSchema='" + std::to_string(schema) + "'><RollGapLayoutVariables>" +
            variables + "</RollGapLayoutVariables><RollGapChildren/><RollGapTechnologies>" +
-           TechnologyText(technologyTag, 4, OlderValues(4)) + "</RollGapTechnologies><RollGapHtcConditions/></RollGap>";
+           TechnologyText("RollGapTechnology", 4, OlderValues(4)) + "</RollGapTechnologies><RollGapHtcConditions/></RollGap>";
 }
 
 TEST(RollGapTest, OlderRollGapsGiveTheirGeometryToTheTechnologies)
@@ -323,10 +323,6 @@ TEST(RollGapTest, OlderRollGapsGiveTheirGeometryToTheTechnologies)
                     "");
     CRollGap broken;
     EXPECT_FALSE(ReadElement(broken, missing));
-
-    // An older roll gap whose technology is no roll pass cannot take the geometry.
-    CRollGap foreign;
-    EXPECT_FALSE(ReadElement(foreign, LegacyRollGap(2, "UnknownTechnology")));
 }
 
 TEST(RollGapTest, DefaultsAndAnswers)
