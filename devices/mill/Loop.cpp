@@ -52,7 +52,8 @@ const CStand* LastActiveStand(const CLayoutElement& element)
 
 const plat::RuntimeClass* CLoop::Class()
 {
-    static const plat::RuntimeClass cls = plat::RuntimeClass::Make<CLoop>("CLoop", 0xFFFF, CLayoutElement::Class());
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CLoop>("CLoop", 0xFFFF, CLayoutElement::Class());
     return &cls;
 }
 

@@ -138,7 +138,8 @@ void CMillBase::DrawRowLinks(plat::DC& dc, const CLayoutElementRow& row) const
 
 const plat::RuntimeClass* CMill::Class()
 {
-    static const plat::RuntimeClass cls = plat::RuntimeClass::Make<CMill>("CMill", 0xFFFF, CMillBase::Class());
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CMill>("CMill", 0xFFFF, CMillBase::Class());
     return &cls;
 }
 
@@ -172,7 +173,8 @@ int CMill::CalculateTemperatures(CStock& stock)
     if (const int result = CLayoutElement::CalculateTemperatures(stock))
         return result;
     for (const auto& child : m_children) {
-        if (!plat::DynamicDowncast<CStandGroup>(child.get()) && !child->IsOfKind(ElementKind::InterstandCooling))
+        if (!plat::DynamicDowncast<CStandGroup>(child.get()) &&
+            !child->IsOfKind(ElementKind::InterstandCooling))
             continue;
         if (const int result = child->CalculateTemperatures(stock))
             return result;

@@ -105,7 +105,8 @@ double CompoundReferenceSpeed(const CLayoutElement& element)
     const CLayout* layout = FindLayout(element);
     if (!layout)
         return 0.0;
-    const CLayoutElement* stand = FindActiveStand(const_cast<CLayoutElement*>(&element), ElementKind::StandBase);
+    const CLayoutElement* stand =
+        FindActiveStand(const_cast<CLayoutElement*>(&element), ElementKind::StandBase);
     if (stand && stand == layout->FindLastActiveStand())
         return stand->GetReferenceSpeed();
     return element.GetDownstreamSpeed();

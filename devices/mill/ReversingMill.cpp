@@ -225,8 +225,8 @@ void CReversingMill::Validate(CInfoLayoutArray& list)
 
 const plat::RuntimeClass* CReversingStandGroup::Class()
 {
-    static const plat::RuntimeClass cls =
-        plat::RuntimeClass::Make<CReversingStandGroup>("CReversingStandGroup", 0xFFFF, CStandGroupBase::Class());
+    static const plat::RuntimeClass cls = plat::RuntimeClass::Make<CReversingStandGroup>(
+        "CReversingStandGroup", 0xFFFF, CStandGroupBase::Class());
     return &cls;
 }
 
@@ -304,8 +304,8 @@ void CReversingStandGroup::Validate(CInfoLayoutArray& list)
                 if (pass->RollDia <= 0.0)
                     devices::AddTechnologyError(list, mill, kRollDimensionMessageId);
             } else if (const unsigned message = milldevices::FindGrooveMessage(*pass)) {
-                devices::AddTechnologyError(list, gap,
-                                            milldevices::FormatNumberMessage(message, standsBefore + position));
+                devices::AddTechnologyError(
+                    list, gap, milldevices::FormatNumberMessage(message, standsBefore + position));
             }
         }
     }

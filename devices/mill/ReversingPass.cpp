@@ -27,8 +27,8 @@ struct SSectionItem {
     int item;
 };
 constexpr SSectionItem kOwnGroupItems[] = {
-    {ElementKind::Furnace, 0},  {ElementKind::InductionHeater, 2}, {ElementKind::Descaler, 2},
-    {ElementKind::Shears, 0},   {ElementKind::ThermoRoller, 1},
+    {ElementKind::Furnace, 0}, {ElementKind::InductionHeater, 2}, {ElementKind::Descaler, 2},
+    {ElementKind::Shears, 0},  {ElementKind::ThermoRoller, 1},
 };
 
 // Walks the children in the direction; the step of each child it takes; the first failure ends it.
@@ -236,7 +236,8 @@ bool CReversingStand::PrepareSectionHtcTable(CStock& stock, int index) const
     if (!group || !devices::ReadHtcItem(group, item, table, emissivity))
         return false;
     // The section runs on the piece as the bite left it.
-    devices::SetTransportSegment(stock, table, emissivity, stock.Segment.ExitRadius, stock.Segment.ExitRadius);
+    devices::SetTransportSegment(stock, table, emissivity, stock.Segment.ExitRadius,
+                                 stock.Segment.ExitRadius);
     return true;
 }
 

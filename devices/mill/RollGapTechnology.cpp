@@ -192,9 +192,11 @@ bool CRollGapTechnology::LoadXml(const plat::xml::Node& element)
     SReadValues read;
     if (!ReadXmlDouble("StockExitSpeed", read.exitSpeed, element))
         return false;
-    if (schema < kSchemaWithReduction && !ReadXmlDouble("StockExitCrossSection", StockExitCrossSection, element))
+    if (schema < kSchemaWithReduction &&
+        !ReadXmlDouble("StockExitCrossSection", StockExitCrossSection, element))
         return false;
-    if (!ReadXmlDouble("AlphaRoll", read.alphaRoll, element) || !ReadXmlDouble("TempRoll", read.tempRoll, element) ||
+    if (!ReadXmlDouble("AlphaRoll", read.alphaRoll, element) ||
+        !ReadXmlDouble("TempRoll", read.tempRoll, element) ||
         !ReadXmlInt("RollGapSwitch", read.rollGapSwitch, element))
         return false;
     StockExitSpeed = read.exitSpeed;
@@ -205,9 +207,10 @@ bool CRollGapTechnology::LoadXml(const plat::xml::Node& element)
     if (schema == 1) {
         double maximum = 0.0, minimum = 0.0, length = 0.0, radius = 0.0;
         int shape = 0;
-        if (!ReadXmlDouble("RollDiaMax", maximum, element) || !ReadXmlDouble("RollDiaMin", minimum, element) ||
-            !ReadXmlDouble("GrooveLength", length, element) || !ReadXmlDouble("GrooveRadius", radius, element) ||
-            !ReadXmlInt("ShapeType", shape, element))
+        if (!ReadXmlDouble("RollDiaMax", maximum, element) ||
+            !ReadXmlDouble("RollDiaMin", minimum, element) ||
+            !ReadXmlDouble("GrooveLength", length, element) ||
+            !ReadXmlDouble("GrooveRadius", radius, element) || !ReadXmlInt("ShapeType", shape, element))
             return false;
         RollDiaMax = maximum;
         RollDiaMin = minimum;
@@ -217,7 +220,8 @@ bool CRollGapTechnology::LoadXml(const plat::xml::Node& element)
     } else if (schema >= kSchemaWithGrooveLengths) {
         double maximum = 0.0, minimum = 0.0, lengthA = 0.0, lengthB = 0.0, radius = 0.0;
         int shape = 0;
-        if (!ReadXmlDouble("RollDiaMax", maximum, element) || !ReadXmlDouble("RollDiaMin", minimum, element) ||
+        if (!ReadXmlDouble("RollDiaMax", maximum, element) ||
+            !ReadXmlDouble("RollDiaMin", minimum, element) ||
             !ReadXmlDouble("GrooveLengthA", lengthA, element) ||
             !ReadXmlDouble("GrooveLengthB", lengthB, element) ||
             !ReadXmlDouble("GrooveRadius", radius, element) || !ReadXmlInt("ShapeType", shape, element))
@@ -247,15 +251,18 @@ bool CRollGapTechnology::LoadXml(const plat::xml::Node& element)
 bool CRollGapTechnology::SaveXml(const plat::xml::Node& element) const
 {
     return CTechnology::SaveXml(element) && WriteXmlDouble("StockExitSpeed", StockExitSpeed, element) &&
-           WriteXmlDouble("Reduction", Reduction, element) && WriteXmlDouble("AlphaRoll", AlphaRoll, element) &&
-           WriteXmlDouble("TempRoll", TempRoll, element) && WriteXmlInt("RollGapSwitch", RollGapSwitch, element) &&
+           WriteXmlDouble("Reduction", Reduction, element) &&
+           WriteXmlDouble("AlphaRoll", AlphaRoll, element) && WriteXmlDouble("TempRoll", TempRoll, element) &&
+           WriteXmlInt("RollGapSwitch", RollGapSwitch, element) &&
            WriteXmlDouble("RollDia", RollDia, element) && WriteXmlDouble("RollDiaMax", RollDiaMax, element) &&
            WriteXmlDouble("RollDiaMin", RollDiaMin, element) &&
            WriteXmlDouble("GrooveLengthA", GrooveLengthA, element) &&
            WriteXmlDouble("GrooveLengthB", GrooveLengthB, element) &&
-           WriteXmlDouble("GrooveRadius", GrooveRadius, element) && WriteXmlInt("ShapeType", ShapeType, element) &&
+           WriteXmlDouble("GrooveRadius", GrooveRadius, element) &&
+           WriteXmlInt("ShapeType", ShapeType, element) &&
            WriteXmlInt("ComputeDiameterFlag", ComputeDiameterFlag, element) &&
-           WriteXmlInt("SurfaceType", SurfaceType, element) && WriteXmlDouble("ForwardSlip", ForwardSlip, element);
+           WriteXmlInt("SurfaceType", SurfaceType, element) &&
+           WriteXmlDouble("ForwardSlip", ForwardSlip, element);
 }
 
 void CRollGapTechnology::CopyRollGeometry(const CRollGapTechnology& other)

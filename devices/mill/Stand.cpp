@@ -23,6 +23,9 @@ constexpr unsigned kStandNameId = 358;
 
 constexpr COLORREF kNotRollingColour = RGB(192, 192, 192);
 
+// Below this a section is none.
+constexpr double kNoArea = 1e-12;
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -70,7 +73,8 @@ int CStandBase::EditLayoutParameters(QWidget*)
 
 const plat::RuntimeClass* CStand::Class()
 {
-    static const plat::RuntimeClass cls = plat::RuntimeClass::Make<CStand>("CStand", 0xFFFF, CStandBase::Class());
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CStand>("CStand", 0xFFFF, CStandBase::Class());
     return &cls;
 }
 
@@ -135,6 +139,22 @@ double CStand::GetReferenceSpeed() const
     return speed;
 }
 
+int CStand::GetStrandCount() const
+{
+    const CContinuousRollGapTechnology* pass = GetPassTechnology();
+    return pass ? pass->GetStrandCount() : 1;
+}
+
+double CStand::GetSpeedByContinuity() const
+{
+    // The section areas of the line are per strand after a slitting pass, the stand's own exit
+    // included; the piece entering the stand feeds all of its strands.
+    const double entryArea = GetEntryArea();
+    if (!(entryArea > kNoArea))
+        return 0.0;
+    return GetDownstreamSpeed() * GetExitArea() * GetStrandCount() / entryArea;
+}
+
 int CStand::RegisterSegments(CStock& stock)
 {
     CRollGap* gap = FindRollGap();
@@ -149,7 +169,8 @@ int CStand::RegisterSegments(CStock& stock)
 
     // The mean of the speeds before and after the pass, though the stock averages them again.
     double biteTime = 0.0;
-    if (!stock.ComputeRollBiteTime(GetEntryArea(), GetExitArea(), (v + vc) / 2.0, pass->RollDia / 2.0, biteTime))
+    const double exitArea = GetExitArea() * GetStrandCount();
+    if (!stock.ComputeRollBiteTime(GetEntryArea(), exitArea, (v + vc) / 2.0, pass->RollDia / 2.0, biteTime))
         return kStepFailed;
     const double biteLength = v * biteTime;
     if (rollerLength > biteLength) {
@@ -187,8 +208,8 @@ int CStand::CalculateTemperatures(CStock& stock)
     const CTechnology* rollerTechnology = roller->GetCurrentTechnology();
     const CHtcGroupEx* gapGroup = devices::CurrentHtcGroupEx(*gap);
     const CHtcGroupEx* rollerGroup = devices::CurrentHtcGroupEx(*roller);
-    if (!pass || !rollerTechnology || !rollerTechnology->IsOfKind(TechnologyKind::RollerTechnology) || !gapGroup ||
-        !rollerGroup)
+    if (!pass || !rollerTechnology || !rollerTechnology->IsOfKind(TechnologyKind::RollerTechnology) ||
+        !gapGroup || !rollerGroup)
         return kStepFailed;
 
     SHtcTable gapTable, rollerTable;

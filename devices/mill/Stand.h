@@ -47,6 +47,9 @@ public:
     int CalculateTemperatures(CStock& stock) override;
     // The stand's speed, divided by 1 + ForwardSlip in the layout's last rolling stand.
     double GetReferenceSpeed() const override;
+    // The speed before the pass: downstream speed × exit area × strands / entry area, the strands
+    // of a slitting pass counted like the mill counts them; 0 for an entry area not above 1e-12.
+    double GetSpeedByContinuity() const override;
     bool IsOfKind(ElementKind kind) const override;
     std::string GetTypeName() const override;
     // A stand always bears its default name.
@@ -56,6 +59,8 @@ public:
 
     // The first child that is a continuous roll gap; null when none.
     CRollGap* FindRollGap() const;
+    // The strands that leave the stand's pass: Stream when it slits, else 1.
+    int GetStrandCount() const;
     // Whether the stand is the layout's last rolling stand; false outside a layout.
     bool IsLastActiveStand() const;
     // The current technology of the roll gap when it is a continuous roll-pass technology.

@@ -137,7 +137,8 @@ bool CStandGroup::IsRolling() const
     for (const auto& child : m_children) {
         const auto* stand = plat::DynamicDowncast<CStand>(child.get());
         const CRollGap* gap = stand ? stand->FindRollGap() : nullptr;
-        const auto* pass = gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr;
+        const auto* pass =
+            gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr;
         if (pass && pass->IsRolling())
             return true;
     }
@@ -149,7 +150,8 @@ void CStandGroup::SetStandsRolling(int on)
     for (const auto& child : m_children) {
         const auto* stand = plat::DynamicDowncast<CStand>(child.get());
         const CRollGap* gap = stand ? stand->FindRollGap() : nullptr;
-        if (auto* pass = gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr)
+        if (auto* pass =
+                gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr)
             pass->RollGapSwitch = on;
     }
 }
@@ -164,7 +166,8 @@ void CStandGroup::Validate(CInfoLayoutArray& list)
     for (std::size_t i = 0; i < stands.size(); ++i) {
         const int number = standsBefore + static_cast<int>(i) + 1;
         CRollGap* gap = static_cast<CStand*>(stands[i])->FindRollGap();
-        const auto* pass = gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr;
+        const auto* pass =
+            gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr;
         if (!pass)
             continue;
         if (pass->StockExitSpeed <= 0.0)

@@ -62,8 +62,8 @@ TEST(RollPassTest, WorkingRadiusOfTheGrooveShapes)
     // A box whose two widths are equal: the flank length s is the groove depth h = 0.02.
     const CRollGapTechnology square = Groove(kGrooveBox, 0.0, 0.03, 0.03);
     const double R = 0.2, h = 0.02;
-    EXPECT_NEAR(r * h * (0.03 + 2 * h) / (2 * h * r * std::log(R / r) + h * 0.03), square.GetCorrectedRadius(),
-                1e-15);
+    EXPECT_NEAR(r * h * (0.03 + 2 * h) / (2 * h * r * std::log(R / r) + h * 0.03),
+                square.GetCorrectedRadius(), 1e-15);
 }
 
 TEST(RollPassTest, DefaultsExitSectionEntrySpeedAndRollGeometry)
@@ -178,11 +178,26 @@ TEST(RollPassTest, CurrentFileOrderAndRoundTrip)
     }();
     pass.StockExitCrossSection = 0.5;
     const std::string text = WriteTechnology(pass);
-    const char* order[] = {"<Stream>",         "<Slitting>",      "<Name>",          "<Description",
-                           "<ContiSwitch>",    "<TechnologyElements", "<StockExitSpeed>", "<Reduction>",
-                           "<AlphaRoll>",      "<TempRoll>",      "<RollGapSwitch>", "<RollDia>",
-                           "<RollDiaMax>",     "<RollDiaMin>",    "<GrooveLengthA>", "<GrooveLengthB>",
-                           "<GrooveRadius>",   "<ShapeType>",     "<ComputeDiameterFlag>", "<SurfaceType>",
+    const char* order[] = {"<Stream>",
+                           "<Slitting>",
+                           "<Name>",
+                           "<Description",
+                           "<ContiSwitch>",
+                           "<TechnologyElements",
+                           "<StockExitSpeed>",
+                           "<Reduction>",
+                           "<AlphaRoll>",
+                           "<TempRoll>",
+                           "<RollGapSwitch>",
+                           "<RollDia>",
+                           "<RollDiaMax>",
+                           "<RollDiaMin>",
+                           "<GrooveLengthA>",
+                           "<GrooveLengthB>",
+                           "<GrooveRadius>",
+                           "<ShapeType>",
+                           "<ComputeDiameterFlag>",
+                           "<SurfaceType>",
                            "<ForwardSlip>"};
     std::size_t at = 0;
     for (const char* tag : order) {
@@ -239,24 +254,28 @@ TEST(RollPassTest, OlderSchemasRead)
         double reduction = 0, rollDia = 0, lengthA = 0, lengthB = 0, forwardSlip = 0;
         int flag = 0, surface = 0, stream = 0;
     } const cases[] = {
-        {"schema 0: no geometry, the diameter of a collar of 0", 0, OlderValues(0), true, 0, 0, 0, 0, 0, 0, 0, 2},
+        {"schema 0: no geometry, the diameter of a collar of 0", 0, OlderValues(0), true, 0, 0, 0, 0, 0, 0, 0,
+         2},
         {"schema 1: one groove length for both", 1, OlderValues(1), true, 0, 0.40, 0.03, 0.03, 0, 0, 0, 2},
         {"schema 2: two lengths", 2, OlderValues(2), true, 0, 0.40, 0.02, 0.03, 0, 0, 0, 2},
         {"schema 3: the reduction", 3, OlderValues(3), true, 0.2, 0.40, 0.02, 0.03, 0, 0, 0, 2},
-        {"schema 4: no strands read", 4, OlderValues(4, 1, slitting), true, 0.2, 0.374137, 0.02, 0.03, 0, 1, 0,
-         2},
-        {"schema 5 with strands", 5, OlderValues(5, 1, slitting), true, 0.2, 0.374137, 0.02, 0.03, 0, 1, 1, 3},
-        {"schema 5 without Stream", 5, OlderValues(5, 1, Int("Slitting", 1)), false},
-        {"schema 6, groove computed", 6, OlderValues(6, 1, slitting), true, 0.2, 0.374137, 0.02, 0.03, 0.05, 1, 1,
+        {"schema 4: no strands read", 4, OlderValues(4, 1, slitting), true, 0.2, 0.374137, 0.02, 0.03, 0, 1,
+         0, 2},
+        {"schema 5 with strands", 5, OlderValues(5, 1, slitting), true, 0.2, 0.374137, 0.02, 0.03, 0, 1, 1,
          3},
-        {"schema 6, diameter entered", 6, OlderValues(6, 0, slitting), true, 0.2, 0.40, 0.02, 0.03, 0.05, 0, 1, 3},
-        {"schema 7 keeps its diameter", 7, OlderValues(7, 1, slitting), true, 0.2, 0.5, 0.02, 0.03, 0.05, 1, 1, 3},
+        {"schema 5 without Stream", 5, OlderValues(5, 1, Int("Slitting", 1)), false},
+        {"schema 6, groove computed", 6, OlderValues(6, 1, slitting), true, 0.2, 0.374137, 0.02, 0.03, 0.05,
+         1, 1, 3},
+        {"schema 6, diameter entered", 6, OlderValues(6, 0, slitting), true, 0.2, 0.40, 0.02, 0.03, 0.05, 0,
+         1, 3},
+        {"schema 7 keeps its diameter", 7, OlderValues(7, 1, slitting), true, 0.2, 0.5, 0.02, 0.03, 0.05, 1,
+         1, 3},
         {"schema 3 without Reduction", 3, OlderValues(2), false},
         {"schema 7 without RollDia", 7, OlderValues(6, 1, slitting), false},
         {"11 strands", 7, OlderValues(7, 1, Int("Stream", 11) + Int("Slitting", 1)), false},
         {"no strand", 7, OlderValues(7, 1, Int("Stream", 0) + Int("Slitting", 0)), false},
-        {"ten strands", 7, OlderValues(7, 1, Int("Stream", 10) + Int("Slitting", 1)), true, 0.2, 0.5, 0.02, 0.03,
-         0.05, 1, 1, 10},
+        {"ten strands", 7, OlderValues(7, 1, Int("Stream", 10) + Int("Slitting", 1)), true, 0.2, 0.5, 0.02,
+         0.03, 0.05, 1, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,7 +311,8 @@ std::string LegacyRollGap(int schema)
         variables += Int("ShapeType", 0);
     return "<RollGap Name='gap 7' ObjectSchema='" + std::to_string(schema) + "'><RollGapLayoutVariables>" +
            variables + "</RollGapLayoutVariables><RollGapChildren/><RollGapTechnologies>" +
-           TechnologyText("RollGapTechnology", 4, OlderValues(4)) + "</RollGapTechnologies><RollGapHtcConditions/></RollGap>";
+           TechnologyText("RollGapTechnology", 4, OlderValues(4)) +
+           "</RollGapTechnologies><RollGapHtcConditions/></RollGap>";
 }
 
 TEST(RollGapTest, OlderRollGapsGiveTheirGeometryToTheTechnologies)
@@ -319,8 +339,8 @@ TEST(RollGapTest, OlderRollGapsGiveTheirGeometryToTheTechnologies)
     CRollGap oldest;
     EXPECT_TRUE(ReadElement(oldest, LegacyRollGap(0)));
     std::string missing = LegacyRollGap(1);
-    missing.replace(missing.find("<GrooveRadius>"), std::string("<GrooveRadius>0.020000</GrooveRadius>").size(),
-                    "");
+    missing.replace(missing.find("<GrooveRadius>"),
+                    std::string("<GrooveRadius>0.020000</GrooveRadius>").size(), "");
     CRollGap broken;
     EXPECT_FALSE(ReadElement(broken, missing));
 }
