@@ -4,15 +4,21 @@
 #include "devices/mill/RollGapTechnology.h"
 
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/PlatformTypes.h"
 #include "platform/core/Strings.h"
 #include "thermal/SpecialGroups.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr unsigned kRollGapTypeId = 34;
 constexpr unsigned kRollGapNameId = 360;
 constexpr unsigned kRollGapHtcNameId = 702;
+
+constexpr COLORREF kRollColour = RGB(0, 128, 128);
+constexpr COLORREF kIdleRollColour = RGB(192, 192, 192);
 
 // Roll gaps of this schema and later keep their roll geometry in the technologies.
 constexpr int kSchemaWithGrooveRadius = 1;
@@ -44,6 +50,36 @@ void CRollGapBase::InitSymbolSize()
     const int horizontal = static_cast<int>(12.5 * s);
     SetMargins(horizontal, vertical, horizontal, vertical);
     CLayoutElement::InitSymbolSize();
+}
+
+void CRollGapBase::Draw(plat::DC& dc) const
+{
+    const CLayoutElement* group = FindAncestor(ElementKind::StandGroupBase);
+    if (!group || !group->GetParent())
+        return;
+    COLORREF fill = kRollColour;
+    if (GetTechnologyCount() > 0 && (IsInInactiveBranch(this) || !IsRolling()))
+        fill = kIdleRollColour;
+    const int x = GetX();
+    const int y = GetY();
+    const int w = GetWidth();
+    const int saved = dc.SaveDC();
+    dc.SelectBrush(plat::Brush::Solid(fill));
+    // A roll of the largest circle that fits above (sign -1) or below (+1) the pass line.
+    auto drawRoll = [&](int extent, int sign) {
+        const int d = std::min(extent, w) - 1;
+        const int e = d <= 10 ? 1 : (d <= 19 ? 2 : 3);
+        const int left = x + w / 2 - d / 2 + e;
+        const int right = x + w - w / 2 + d / 2 - e;
+        if (sign < 0)
+            dc.Ellipse(plat::Rect{left, y - d + e, right, y - e});
+        else
+            dc.Ellipse(plat::Rect{left, y + e, right, y + d - e});
+    };
+    drawRoll(GetHeightAbove(), -1);
+    drawRoll(GetHeightBelow(), 1);
+    dc.RestoreDC(saved);
+    CLayoutElement::Draw(dc);
 }
 
 double CRollGapBase::GetCorrectedRadius(const CTechnology* technology)

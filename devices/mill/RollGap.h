@@ -22,6 +22,8 @@ public:
     bool CanBeDeleted() const override { return false; }
     // Top and bottom margins trunc(25 s), left and right trunc(12.5 s).
     void InitSymbolSize() override;
+    // The two rolls, teal, or grey while the gap does not roll; only inside a mill's stand group.
+    void Draw(plat::DC& dc) const override;
 
     // The technology's working roll radius when it is a roll-pass technology, else 0.
     static double GetCorrectedRadius(const CTechnology* technology);
