@@ -269,3 +269,47 @@ TEST(StandTest, MissingPartsAndImpossiblePassesFailTheStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MillSpeedTest, ExitSpeedsAreWrittenFromTheLastRollingPassUpstream)
+{
+    SPass idle;
+    idle.on = 0;
+    SPass first;
+    first.reduction = 0.2;
+    SPass last;
+    last.reduction = 0.25;
+    MillLine line({first, idle, last});
+    double stockSpeed = 10.0;
+    double rollerSpeed = 10.5;
+    line.mill->ApplySpeeds(stockSpeed, rollerSpeed);
+    auto rollerSpeedOf = [](const CStand* stand) {
+        double speed = 0.0;
+        stand->FindRoller()->GetCurrentTechnology()->GetDoubleValue("RollerSpeed", speed);
+        return speed;
+    };
+    EXPECT_EQ(10.5, rollerSpeedOf(line.Stand(2)));
+    EXPECT_EQ(10.0, Line::Pass(line.Stand(2)).StockExitSpeed);
+    EXPECT_NEAR(7.5, rollerSpeedOf(line.Stand(1)), 1e-12);
+    EXPECT_NEAR(7.5, Line::Pass(line.Stand(1)).StockExitSpeed, 1e-12)
+        << "an idle pass takes its roller's speed";
+    EXPECT_NEAR(7.5, rollerSpeedOf(line.Stand(0)), 1e-12);
+    EXPECT_NEAR(7.5, Line::Pass(line.Stand(0)).StockExitSpeed, 1e-12);
+    EXPECT_NEAR(6.0, stockSpeed, 1e-12);
+}
+
+TEST(MillSpeedTest, CalculatesThroughTheLayoutSteps)
+{
+    MillLine line({SPass{}, SPass{}});
+    StockRig rig(0.01, 10.0);
+    ASSERT_EQ(0, line.layout->RegisterSegments(rig.stock));
+    ASSERT_EQ(0, line.layout->CalculateTemperatures(rig.stock));
+    EXPECT_EQ(2, rig.device.GetPassRecordCount());
+    EXPECT_NEAR(0.01 * 0.8 * 0.8, rig.stock.Area, 1e-15);
+    EXPECT_NEAR(10.0 / 0.64, rig.stock.Length, 1e-9);
+    for (int i = 1; i < rig.device.GetCurveValueCount(kCurveAverage); ++i)
+        ASSERT_GE(rig.device.GetTime(i), rig.device.GetTime(i - 1));
+}
+
+} // namespace
