@@ -1,8 +1,20 @@
 #include "devices/line/Register.h"
 
+#include "devices/line/Descaler.h"
+#include "devices/line/Furnace.h"
+#include "devices/line/InductionHeater.h"
+#include "devices/line/InterstandCooling.h"
 #include "devices/line/Roller.h"
+#include "devices/line/Shears.h"
+#include "devices/line/ThermoRoller.h"
 
 void RegisterDevicesLine()
 {
     RegisterRoller();
+    RegisterFurnace();
+    RegisterDescaler();
+    RegisterInductionHeater();
+    RegisterShears();
+    RegisterThermoRoller();
+    RegisterInterstandCooling();
 }

@@ -3,10 +3,15 @@
 // the standard heat-transfer groups of the devices loaded from data/HTT_Defaults, and a stock with
 // its measuring device and constant steel-like properties.
 
+#include "devices/line/Roller.h"
+
 #include "model/LayoutElement.h"
 #include "model/Technology.h"
 
+#include "conditions/Heat.h"
+#include "materials/SlabRecord.h"
 #include "thermal/HtcGroup.h"
+#include "thermal/HtcItem.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
 
@@ -53,8 +58,10 @@ inline bool ReadTechnology(CTechnology& technology, int schema, const std::strin
 // The base values every technology needs.
 inline std::string BaseTechnologyValues(int contiSwitch = 1)
 {
-    return "<Name>T1</Name><Description></Description><ContiSwitch>" + std::to_string(contiSwitch) +
-           "</ContiSwitch><TechnologyElements/>";
+    std::string text = "<Name>T1</Name><Description></Description><ContiSwitch>";
+    text += std::to_string(contiSwitch);
+    text += "</ContiSwitch><TechnologyElements/>";
+    return text;
 }
 
 // The technology written into its tag, as text.
@@ -78,6 +85,70 @@ inline bool LoadStandardGroup(CLayoutElement& element)
 {
     CHtcGroup* group = element.GetCurrentHtcGroup();
     return group && group->LoadFromFile((StandardHtcFolder() / (element.GetHtcName() + "_BAR.htc")).string());
+}
+
+// Fills the element's current group with one template per coefficient (W/m²K; ambient 20 °C, no
+// radiation), all in one collection, so that a test sees by the cooling which template a step took.
+inline void FillGroup(CLayoutElement& element, std::initializer_list<double> coefficients)
+{
+    CHtcGroup* group = element.GetCurrentHtcGroup();
+    ASSERT_NE(nullptr, group);
+    group->RemoveAll();
+    for (double alpha : coefficients) {
+        auto item = std::make_unique<CHtcGroupHeatItem>();
+        CHeat& heat = *item->GetHeat();
+        heat.Name = "alpha " + std::to_string(alpha);
+        heat.ALPHA.SetConstant(alpha);
+        heat.MTEMP.SetConstant(20.0);
+        heat.EMISS.SetConstant(0.0);
+        group->AddItem(std::move(item));
+    }
+    group->SetCountInCollection(static_cast<int>(coefficients.size()));
+    group->SetActiveCollection(0);
+}
+
+// A layout root for the tests: a slab whose section every element keeps (no rolling passes) and
+// a stock length at every element.
+class CTestLine : public CLayoutElement {
+public:
+    CTestLine()
+    {
+        m_slab.CrossSectionType = 1;
+        m_slab.EdgeLength = 0.1;
+        CreateDefaultTechnology();
+        CreateDefaultHtcGroup();
+    }
+    bool IsOfKind(ElementKind kind) const override { return kind == ElementKind::Layout; }
+    double GetStockArea(const CLayoutElement&, bool, bool) const override
+    {
+        return m_slab.GetCrossSectionArea();
+    }
+    double GetStockLengthAt(const CLayoutElement&, bool) const override { return StockLength; }
+    CSlabDbRecord* GetSlabRecord() const override { return &m_slab; }
+
+    double StockLength = 10.0;
+    mutable CSlabDbRecord m_slab;
+};
+
+// A device of class T appended to the parent with the parent's variants and a roller of its own.
+template <class T> T* AddDevice(CLayoutElement& parent, double rollerLength = 1.0, double rollerSpeed = 1.0)
+{
+    auto* device = static_cast<T*>(parent.AddChild(std::make_unique<T>(&parent)));
+    device->EnsureTechnologyCount(parent.GetTechnologyCount());
+    device->EnsureHtcGroupCount(parent.GetHtcGroupCount());
+    device->SetCurrentTechnology(parent.GetCurrentTechnologyIndex());
+    device->SetCurrentHtcGroup(parent.GetCurrentHtcGroupIndex());
+    CRoller* roller = AddRoller(*device);
+    roller->SetOwnRollerLength(rollerLength);
+    static_cast<CRollerTechnology*>(roller->GetCurrentTechnology())->RollerSpeed = rollerSpeed;
+    return device;
+}
+
+// The surface temperature recorded at the first time at or after t.
+inline double SurfaceAt(const CMeasuringDevice& device, double t)
+{
+    const int index = device.FindTimeIndexAtOrAfter(t - 1e-9);
+    return index < 0 ? -1.0 : device.GetSurfaceTemperature(index);
 }
 
 // Steel-like properties that do not depend on the temperature.
