@@ -2,6 +2,7 @@
 
 #include "devices/mill/Loop.h"
 #include "devices/mill/Mill.h"
+#include "devices/mill/ReversingCooling.h"
 #include "devices/mill/ReversingMill.h"
 #include "devices/mill/RollGap.h"
 
@@ -10,5 +11,6 @@ void RegisterDevicesMill()
     RegisterRollGap();
     RegisterMill();
     RegisterReversingMill();
+    RegisterReversingCooling();
     RegisterLoop();
 }

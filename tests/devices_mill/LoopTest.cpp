@@ -1,11 +1,12 @@
 #include "MillFixture.h"
 #include "MillXml.h"
 
-#include "devices/line/DeviceSupport.h"
 #include "devices/mill/Loop.h"
 
 #include "model/InfoLayout.h"
 #include "model/LayoutElementRow.h"
+#include "model/MeasuringPoint.h"
+#include "model/Technology.h"
 #include "platform/core/DeviceContext.h"
 
 #include <QImage>
@@ -18,6 +19,29 @@
 using namespace milltest;
 
 namespace {
+
+// A measuring point that notes the devices whose step asked it to record.
+class CLoggingPoint : public CMeasuringPointBase {
+public:
+    explicit CLoggingPoint(std::vector<const CLayoutElement*>* log = nullptr) : m_log(log) {}
+    bool Record(CStock&) override
+    {
+        if (m_log)
+            m_log->push_back(GetOwnerDevice());
+        return true;
+    }
+    double GetValue() const override { return 0.0; }
+
+private:
+    std::vector<const CLayoutElement*>* m_log;
+};
+
+void AttachPoint(CLayoutElement& device, std::vector<const CLayoutElement*>& log)
+{
+    auto point = std::make_unique<CLoggingPoint>(&log);
+    point->SetOwnerDevice(&device);
+    device.GetCurrentTechnology()->AddElement(std::move(point));
+}
 
 // A roller table before a loop of stand groups (one stand each, 2 m/s out), a roller table after.
 struct LoopLine : Line {
@@ -166,8 +190,8 @@ TEST(LoopTest, OnlyStandGroupsAndWaterBoxesAreCalculated)
           static_cast<CLayoutElement*>(line.after)})
         Line::LoadGroups(*element);
     std::vector<const CLayoutElement*> recorded;
-    devices::SetMeasuringPointRecorder(
-        [&recorded](CLayoutElement& device, CStock&) { recorded.push_back(&device); });
+    AttachPoint(*inside, recorded);
+    AttachPoint(*line.loop, recorded);
     StockRig rig;
     int result = 0;
     for (CLayoutElement* element :
@@ -181,7 +205,6 @@ TEST(LoopTest, OnlyStandGroupsAndWaterBoxesAreCalculated)
          {static_cast<CLayoutElement*>(line.before), static_cast<CLayoutElement*>(line.loop),
           static_cast<CLayoutElement*>(line.after)})
         result = result ? result : element->CalculateTemperatures(rig.stock);
-    devices::SetMeasuringPointRecorder({});
     EXPECT_EQ(0, result);
     EXPECT_TRUE(registered);
     EXPECT_EQ(std::count(recorded.begin(), recorded.end(), inside), 0);

@@ -2,6 +2,7 @@
 #include "MillFixture.h"
 
 #include "devices/mill/Loop.h"
+#include "devices/mill/ReversingCooling.h"
 #include "devices/mill/ReversingMill.h"
 #include "devices/mill/ReversingTechnology.h"
 
@@ -30,6 +31,10 @@ CReversingMill* AddReversingMill(CLayoutElement& parent)
         gap->GetPass(1)->StockExitSpeed = 3.5;
         gap->GetPass(1)->RollGapSwitch = 0;
     }
+    auto* cooling = Add<CReversingInterstandCooling>(*group);
+    AddRoller(*cooling);
+    cooling->GetPassList()->AddPass();
+    static_cast<CRollerTechnology*>(cooling->GetPassList()->GetPasses().GetAt(1))->ISCoolSwitch = 1;
     auto* pass = static_cast<CReversingMillTechnology*>(mill->GetPassList()->AddPass());
     pass->ReversingTime = 4.5;
     return mill;
@@ -72,10 +77,16 @@ TEST(MillXmlTest, EveryClassSurvivesWriteAndRead)
     CStand* stand = static_cast<CStand*>(group->GetChild(0));
     auto* reversingGroup = static_cast<CReversingStandGroup*>(line.reversing->GetChild(0));
     auto* reversingStand = static_cast<CReversingStand*>(reversingGroup->GetChild(0));
-    const CLayoutElement* elements[] = {
-        line.mill,      group,          stand,          stand->FindRollGap(),
-        line.reversing, reversingGroup, reversingStand, reversingStand->FindRollGap(),
-        line.loop};
+    const CLayoutElement* elements[] = {line.mill,
+                                        group,
+                                        stand,
+                                        stand->FindRollGap(),
+                                        line.reversing,
+                                        reversingGroup,
+                                        reversingStand,
+                                        reversingStand->FindRollGap(),
+                                        reversingGroup->GetChild(2),
+                                        line.loop};
     for (const CLayoutElement* element : elements) {
         SCOPED_TRACE(element->GetTypeName());
         const std::string text = WriteElement(*element);

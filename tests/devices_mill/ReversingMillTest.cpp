@@ -1,9 +1,11 @@
 #include "MillFixture.h"
 
+#include "devices/mill/ReversingCooling.h"
 #include "devices/mill/ReversingMill.h"
 #include "devices/mill/ReversingTechnology.h"
 
 #include "model/InfoLayout.h"
+#include "thermal/HtcItem.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,94 @@ TEST(ReversingMillTest, GroupValidationChecksEveryRollingPass)
               messages);
     EXPECT_EQ(line.stands[1]->FindRollGap(), list.GetItem(2)->GetElement());
     EXPECT_EQ(line.mill, list.GetItem(3)->GetElement());
+}
+
+} // namespace
+
+namespace {
+
+// Two passes through a group of two stands with a reversing interstand cooling between them and
+// one before the group, the water on in pass 0 and off in pass 1.
+struct CooledLine : ReversingLine {
+    CReversingInterstandCooling* between = nullptr;
+    CReversingInterstandCooling* entry = nullptr;
+
+    CooledLine() : ReversingLine({3.0, 3.0}, {{{0.1}, {0.1}}, {{0.1}, {0.1}}})
+    {
+        between = AddCooling(*group, 1);
+        entry = AddCooling(*mill, 0);
+        LoadGroups(*between);
+        LoadGroups(*entry);
+    }
+
+    static CReversingInterstandCooling* AddCooling(CLayoutElement& parent, int index)
+    {
+        auto* cooling = static_cast<CReversingInterstandCooling*>(
+            parent.InsertChild(index, std::make_unique<CReversingInterstandCooling>(&parent)));
+        cooling->EnsureTechnologyCount(parent.GetTechnologyCount());
+        cooling->EnsureHtcGroupCount(parent.GetHtcGroupCount());
+        cooling->SetCurrentTechnology(parent.GetCurrentTechnologyIndex());
+        cooling->SetCurrentHtcGroup(parent.GetCurrentHtcGroupIndex());
+        AddRoller(*cooling)->GetCurrentTechnology()->SetDoubleValue("RollerSpeed", 2.0);
+        CReversingInterstandCoolingTechnologyEx* list = cooling->GetPassList();
+        list->AddPass();
+        for (int i = 0; i < 2; ++i) {
+            auto* pass = static_cast<CRollerTechnology*>(list->GetPasses().GetAt(i));
+            pass->ISCoolSwitch = i == 0 ? 1 : 0;
+            pass->RollerSpeed = 2.0;
+        }
+        return cooling;
+    }
+};
+
+TEST(ReversingCoolingTest, WaterOnOrOffPassByPass)
+{
+    CooledLine line;
+    StockRig rig;
+    for (CLayoutElement* element : line.Devices())
+        ASSERT_EQ(0, element->RegisterSegments(rig.stock));
+    ASSERT_EQ(0, line.before->CalculateTemperatures(rig.stock));
+
+    // Pass 0 with the water on: item 0, the piece waits in place; pass 1 off: item 1, it moves on.
+    struct Case {
+        int pass;
+        int item;
+        bool moves;
+    } const cases[] = {{0, 0, false}, {1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        SHtcTable expected;
+        double emissivity = 0.0;
+        ASSERT_TRUE(GetHtcTable(line.between->GetCurrentHtcGroup(), expected, emissivity, c.item));
+        const double t0 = rig.device.GetLastTime();
+        const double x0 = rig.device.GetLastPosition();
+        ASSERT_EQ(0, line.between->RollPass(rig.stock, c.pass, kPassBackward));
+        EXPECT_EQ(expected.alfa[0], rig.stock.Segment.HtcTable.alfa[0]);
+        EXPECT_EQ(expected.count, rig.stock.Segment.HtcTable.count);
+        EXPECT_NEAR(t0 + 1.0 / 2.0, rig.device.GetLastTime(), 1e-9) << "its length at its roller's speed";
+        EXPECT_EQ(c.moves, rig.device.GetLastPosition() > x0);
+    }
+
+    // A cooling whose roller stands still cannot be crossed; one of no pass fails too.
+    CTechnology* roller = line.between->FindRoller()->GetCurrentTechnology();
+    roller->SetDoubleValue("RollerSpeed", 0.0);
+    roller->SetContiSwitch(0);
+    EXPECT_EQ(1, line.between->RollPass(rig.stock, 0, kPassForward));
+    EXPECT_EQ(1, line.entry->RollPass(rig.stock, 5, kPassForward));
+    EXPECT_EQ(1, line.entry->CalculateTemperatures(rig.stock)) << "the mill runs its passes";
+}
+
+TEST(ReversingCoolingTest, CooledMillRunsBothPasses)
+{
+    CooledLine line;
+    StockRig rig;
+    ASSERT_EQ(0, line.Run(rig.stock));
+    EXPECT_EQ(4, rig.device.GetPassRecordCount());
+    EXPECT_NEAR(0.01 * std::pow(0.9, 4), rig.stock.Area, 1e-15);
+    EXPECT_EQ("ReversingInterstandCooling", line.between->GetTypeName());
+    EXPECT_EQ("Interstand Cooling", line.between->GetName());
+    EXPECT_EQ(0, line.between->GetObjectSchema());
+    EXPECT_TRUE(line.between->IsOfKind(ElementKind::InterstandCooling));
 }
 
 } // namespace
