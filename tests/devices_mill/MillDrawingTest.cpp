@@ -1,5 +1,8 @@
 #include "MillFixture.h"
 
+#include "devices/mill/ReversingCooling.h"
+#include "devices/mill/ReversingMill.h"
+
 #include "model/LayoutElementRow.h"
 #include "platform/core/DeviceContext.h"
 
@@ -80,6 +83,35 @@ TEST(MillDrawingTest, GroupsIdleStandsAndTheStrandMarker)
         const int x = mill->GetRight() - 5;
         EXPECT_EQ(c.triangles, RunsOf(image, x, mill->GetY() - 40, mill->GetY() + 40, QColor(255, 0, 0)));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MillDrawingTest, ReversingMillEndsAndCooling)
+{
+    Line line;
+    line.AddRollerTable(5.0, 1.0);
+    auto* mill = Add<CReversingMill>(*line.layout);
+    auto* group = Add<CReversingStandGroup>(*mill);
+    auto* stand = Add<CReversingStand>(*group);
+    Add<CReversingRollgap>(*stand);
+    AddRoller(*stand);
+    auto* cooling = Add<CReversingInterstandCooling>(*group);
+    AddRoller(*cooling);
+    // A roll gap outside a stand group is not drawn at all.
+    auto* loose = Add<CRollGap>(*line.layout);
+    const QImage image = Draw(*line.layout);
+
+    // A triangle at each end on the pass line, in the mill's colour.
+    const int y = mill->GetY();
+    EXPECT_EQ(QColor(255, 0, 0), image.pixelColor(mill->GetX() + 10, y - 2));
+    EXPECT_EQ(QColor(255, 0, 0), image.pixelColor(mill->GetRight() - 10, y - 2));
+    // The cooling cyan, whatever its passes.
+    EXPECT_EQ(QColor(0, 255, 255), image.pixelColor(cooling->GetX() + 1, cooling->GetTop() + 1));
+    for (int x = loose->GetX() + 1; x < loose->GetRight(); ++x)
+        ASSERT_EQ(QColor(255, 255, 255), image.pixelColor(x, loose->GetY() - 5)) << x;
 }
 
 } // namespace
