@@ -3,6 +3,8 @@
 #include "model/InfoLayout.h"
 #include "model/MeasuringPoint.h"
 
+#include "settings/AppOptions.h"
+#include "settings/ZorSettings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
 #include "thermal/Stock.h"
@@ -54,6 +56,17 @@ void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigne
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, std::string message)
 {
     list.Add(std::make_unique<CTechnologyInfo>(element, kInfoError, std::move(message)));
+}
+
+COLORREF InactiveColour()
+{
+    const CZorSettings* settings = GetZorSettings();
+    return static_cast<COLORREF>(settings ? settings->GetOptions().FillColor : SAppOptions().FillColor);
+}
+
+bool IsInactive(const CLayoutElement& element)
+{
+    return element.IsInInactiveBranch(&element);
 }
 
 CLayoutElement* FindLayoutRoot(const CLayoutElement& element)

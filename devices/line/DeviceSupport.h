@@ -73,6 +73,17 @@ void RecordMeasuringPoints(CLayoutElement& device, CStock& stock);
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId);
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, std::string message);
 
+// Colours of the symbols (colour references: red in the low byte).
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+inline constexpr COLORREF kCyan = 0xFFFF00;
+inline constexpr COLORREF kTeal = 0x808000;
+// The colour of symbols in a switched-off branch, from the application's layout colours.
+COLORREF InactiveColour();
+// Whether the element lies in the switched-off branch of an intermediate switch.
+bool IsInactive(const CLayoutElement& element);
+
 // The layout root above the element; null outside a layout.
 CLayoutElement* FindLayoutRoot(const CLayoutElement& element);
 
