@@ -215,18 +215,26 @@ TEST_F(LayoutManagerTest, CommandStatesFollowTheSelection)
 TEST_F(LayoutManagerTest, InsertionsOfUnregisteredTypesAreOff)
 {
     Line();
-    for (unsigned id : {32780u, 32791u, 32793u, 33000u})
-        EXPECT_TRUE(Enabled(id)) << id;
-    for (unsigned id : {32850u, 32792u, 32789u, 32790u, 32788u, 32794u, 32997u, 33004u, 33072u, 32776u})
-        EXPECT_FALSE(Enabled(id)) << id;
-    // A registered roller conveyor can be inserted once.
-    RegisterElementType("Stelmor", [](CLayoutElement* parent) -> std::unique_ptr<CLayoutElement> {
-        return std::make_unique<Stelmor>(parent);
-    });
+    const std::pair<unsigned, unsigned> insertions[] = {
+        {32780, 584}, {32850, 40},  {32791, 50},  {32792, 30},  {32789, 64},  {32793, 44},  {32790, 58},
+        {32788, 590}, {32794, 582}, {32997, 823}, {33000, 834}, {33004, 840}, {33072, 618}, {32776, 588}};
+    for (const auto& [command, typeName] : insertions)
+        EXPECT_EQ(Enabled(command), IsElementTypeRegistered(GetStringNoSpaces(typeName))) << command;
+    // A type taken out of the factory takes its insertion with it.
+    ElementFactory descaler = RegisterElementType("Descaler", nullptr);
+    EXPECT_FALSE(Enabled(32780));
+    RegisterElementType("Descaler", descaler);
+    EXPECT_TRUE(Enabled(32780));
+
+    // A roller conveyor can be inserted once.
+    ElementFactory conveyor =
+        RegisterElementType("Stelmor", [](CLayoutElement* parent) -> std::unique_ptr<CLayoutElement> {
+            return std::make_unique<Stelmor>(parent);
+        });
     EXPECT_TRUE(Enabled(32790));
     ASSERT_TRUE(frame()->RunCommand(32790));
     EXPECT_FALSE(Enabled(32790));
-    RegisterElementType("Stelmor", nullptr);
+    RegisterElementType("Stelmor", conveyor);
     EXPECT_EQ(Names().back(), Stelmor().GetTypeName());
 }
 
