@@ -1,5 +1,7 @@
 #include "app/MruFileManager.h"
 
+#include "app/TeskWinApp.h"
+
 #include "platform/ui/Application.h"
 
 #include <algorithm>
@@ -140,7 +142,12 @@ bool CMruFileManager::OnOpenRecentFile(unsigned id)
     if (index >= static_cast<int>(list->Names().size()))
         return true;
     const std::string path = (*list)[index];
-    if (!m_owner || !m_owner->OpenDocumentFile(path)) {
+    if (!m_owner)
+        return true;
+    const bool opened = m_owner->OpenDocumentFile(path) != nullptr;
+    // An open the user called off (keeping the document it would replace) keeps the entry.
+    const auto* app = dynamic_cast<const CTeskWinApp*>(m_owner);
+    if (!opened && !(app && app->IsOpenCancelled())) {
         // The list may have changed while the file was tried; the entry is found again by its name.
         const auto& names = list->Names();
         const auto it = std::find(names.begin(), names.end(), path);

@@ -32,6 +32,14 @@ public:
 
     CMruFileManager& GetMruFileManager() { return *m_mruManager; }
 
+    // Whether the last open gave no document because the user kept the document it would have
+    // replaced (Cancel), rather than because the file could not be opened.
+    bool IsOpenCancelled() const { return m_openCancelled; }
+
+protected:
+    void SetOpenCancelled(bool cancelled) { m_openCancelled = cancelled; }
+
 private:
     std::unique_ptr<CMruFileManager> m_mruManager;
+    bool m_openCancelled = false;
 };

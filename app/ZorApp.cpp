@@ -301,6 +301,7 @@ bool CZorApp::ReplaceDocumentsOf(plat::DocTemplate* docTemplate)
 
 plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
 {
+    SetOpenCancelled(false);
     const bool exists = FileExists(path);
     const bool layout = exists && IsLayoutFile(path);
     const bool process = exists && !layout && IsProcessFile(path);
@@ -308,15 +309,19 @@ plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
         // A new process replaces the open one and its report; both are asked before either closes.
         plat::DocTemplate* reports = TemplateOfOpenDocument(kReportDocClass);
         plat::DocTemplate* processes = TemplateOfOpenDocument(kProcessDocClass);
-        if ((reports && !reports->SaveAllModified()) || (processes && !processes->SaveAllModified()))
+        if ((reports && !reports->SaveAllModified()) || (processes && !processes->SaveAllModified())) {
+            SetOpenCancelled(true);
             return nullptr;
+        }
         if (reports)
             reports->CloseAllDocuments(true);
         if (processes)
             processes->CloseAllDocuments(true);
     } else if (layout) {
-        if (!ReplaceDocumentsOf(TemplateOfOpenDocument(kLayoutDocClass)))
+        if (!ReplaceDocumentsOf(TemplateOfOpenDocument(kLayoutDocClass))) {
+            SetOpenCancelled(true);
             return nullptr;
+        }
     }
     return CTeskWinApp::OpenDocumentFile(path);
 }
