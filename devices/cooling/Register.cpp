@@ -1,3 +1,8 @@
 #include "devices/cooling/Register.h"
 
-void RegisterDevicesCooling() {}
+#include "devices/cooling/Stelmor.h"
+
+void RegisterDevicesCooling()
+{
+    RegisterStelmor();
+}
