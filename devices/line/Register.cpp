@@ -1,3 +1,18 @@
 #include "devices/line/Register.h"
 
-void RegisterDevicesLine() {}
+#include "devices/line/Descaler.h"
+#include "devices/line/InductionHeater.h"
+#include "devices/line/InterstandCooling.h"
+#include "devices/line/Roller.h"
+#include "devices/line/Shears.h"
+#include "devices/line/ThermoRoller.h"
+
+void RegisterDevicesLine()
+{
+    RegisterRoller();
+    RegisterDescaler();
+    RegisterInductionHeater();
+    RegisterShears();
+    RegisterThermoRoller();
+    RegisterInterstandCooling();
+}
