@@ -1,3 +1,12 @@
 #include "devices/line/Register.h"
 
-void RegisterDevicesLine() {}
+#include "devices/line/Coiler.h"
+#include "devices/line/CoolingBed.h"
+#include "devices/line/EndingDevice.h"
+
+void RegisterDevicesLine()
+{
+    plat::RuntimeClass::Register(CEndingDevice::Class());
+    RegisterCoiler();
+    RegisterCoolingBed();
+}
