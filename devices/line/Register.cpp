@@ -1,6 +1,9 @@
 #include "devices/line/Register.h"
 
+#include "devices/line/Coiler.h"
+#include "devices/line/CoolingBed.h"
 #include "devices/line/Descaler.h"
+#include "devices/line/EndingDevice.h"
 #include "devices/line/InductionHeater.h"
 #include "devices/line/InterstandCooling.h"
 #include "devices/line/Roller.h"
@@ -15,4 +18,7 @@ void RegisterDevicesLine()
     RegisterShears();
     RegisterThermoRoller();
     RegisterInterstandCooling();
+    plat::RuntimeClass::Register(CEndingDevice::Class());
+    RegisterCoiler();
+    RegisterCoolingBed();
 }
