@@ -1,10 +1,7 @@
 #include "devices/cooling/CoolingHelpers.h"
 
-#include "model/LayoutElement.h"
-
 #include "platform/core/Strings.h"
 #include "thermal/HtcRecords.h"
-#include "thermal/Stock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,18 +44,11 @@ std::string FormatBounds(unsigned messageId, double low, double high)
     return text;
 }
 
-CLayoutElement* FindLayoutRoot(const CLayoutElement& element)
-{
-    return element.FindAncestor(ElementKind::Layout);
-}
-
 void ScaleCoefficients(SHtcTable& table, double factor)
 {
     const int count = std::min(table.count, kHtcTableRows);
     for (int i = 0; i < count; ++i)
         table.alfa[static_cast<std::size_t>(i)] *= factor;
 }
-
-void RecordPoints(CLayoutElement& /*device*/, CStock& /*stock*/) {}
 
 } // namespace cooling

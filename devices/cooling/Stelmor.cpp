@@ -5,10 +5,10 @@
 
 #include "devices/cooling/StelmorTechnology.h"
 
+#include "devices/line/DeviceSupport.h"
 #include "model/ElementFactory.h"
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/Strings.h"
 #include "thermal/SpecialGroups.h"
 
@@ -172,12 +172,12 @@ void CStelmorSection::InitSymbolSize()
 
 int CStelmorSection::EditLayoutParameters(QWidget*)
 {
-    return IDCANCEL;
+    return devices::kEditNotApplicable;
 }
 
 int CStelmorSection::EditMeasuringPoints(QWidget*)
 {
-    return IDCANCEL;
+    return devices::kEditNotApplicable;
 }
 
 std::string CStelmorSection::GetName() const
@@ -321,12 +321,12 @@ void CStelmor::InitSymbolSize()
 
 int CStelmor::EditLayoutParameters(QWidget*)
 {
-    return IDCANCEL;
+    return devices::kEditNotApplicable;
 }
 
 int CStelmor::EditTechnologyParameters(QWidget*)
 {
-    return IDCANCEL;
+    return devices::kEditNotApplicable;
 }
 
 int CStelmor::EditHtcGroup(QWidget*)
@@ -336,7 +336,7 @@ int CStelmor::EditHtcGroup(QWidget*)
 
 int CStelmor::EditMeasuringPoints(QWidget*)
 {
-    return IDCANCEL;
+    return devices::kEditNotApplicable;
 }
 
 std::vector<CStelmorSection*> CStelmor::GetSections() const

@@ -63,6 +63,10 @@ public:
     // Sections are changed through the conveyor's editors only.
     bool IsSelectable() const override { return false; }
     bool CanBeDeleted() const override { return false; }
+    // The yellow body with the rings, the cover strip with a cell per cover (teal closed, cyan
+    // open), a disc per fan with its intensity at whole tens of per cent; hatched in the parametric
+    // model.
+    void Draw(plat::DC& dc) const override;
     // The section dialogs come with the device dialogs: 2 (not applicable), nothing changed.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditMeasuringPoints(QWidget* parent = nullptr) override;
@@ -144,6 +148,13 @@ public:
     void SetDefaults() override;
     // Margins 30 above and 15 below, then the sections.
     void InitSymbolSize() override;
+    // Name and frame, the sections, and a red line through them.
+    void Draw(plat::DC& dc) const override;
+    // The sections stand in one row.
+    bool IsRowFull(const CLayoutElementRow& row) const override;
+    // 10 × the symbol scale.
+    int GetRowIndent(const CLayoutElementRow& row) const override;
+    int GetElementSpacing(const CLayoutElementRow& row) const override;
     // The conveyor dialogs come with the device dialogs: 2 (not applicable) for the layout,
     // technology and measuring-point editors, 0 for the heat-transfer editor; nothing changed.
     int EditLayoutParameters(QWidget* parent = nullptr) override;

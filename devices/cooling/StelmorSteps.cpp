@@ -3,6 +3,7 @@
 #include "devices/cooling/CoolingHelpers.h"
 #include "devices/cooling/Stelmor.h"
 #include "devices/cooling/StelmorTechnology.h"
+#include "devices/line/DeviceSupport.h"
 
 #include "model/InfoLayout.h"
 #include "settings/ZorSettings.h"
@@ -80,15 +81,15 @@ bool CStelmor::AssignPartStepCounts() const
 int CStelmor::CalculateTemperatures(CStock& stock)
 {
     if (!stock.GetMeasuringDevice() || !AssignPartStepCounts())
-        return cooling::kStepFailed;
+        return devices::kStepFailed;
     for (CStelmorSection* section : GetSections()) {
         const int result = section->CalculateTemperatures(stock);
         section->ClearPartStepCounts();
-        if (result != cooling::kStepOk)
+        if (result != devices::kStepOk)
             return result;
     }
-    cooling::RecordPoints(*this, stock);
-    return cooling::kStepOk;
+    devices::RecordMeasuringPoints(*this, stock);
+    return devices::kStepOk;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -97,18 +98,18 @@ int CStelmor::CalculateTemperatures(CStock& stock)
 int CStelmorSection::Step(CStock& stock, double time) const
 {
     stock.Segment.Time = time;
-    return stock.CalculateTemperature(stock.GetMeasuringDevice()->GetLastTime()) ? cooling::kStepOk
-                                                                                 : cooling::kStepFailed;
+    return stock.CalculateTemperature(stock.GetMeasuringDevice()->GetLastTime()) ? devices::kStepOk
+                                                                                 : devices::kStepFailed;
 }
 
 int CStelmorSection::CalculateTemperatures(CStock& stock)
 {
     const CStelmorSectionTechnology* technology = GetSectionTechnology();
     if (!stock.GetMeasuringDevice() || !technology)
-        return cooling::kStepFailed;
+        return devices::kStepFailed;
     const double speed = technology->GetSpeed();
     if (!(speed > 0.0))
-        return cooling::kStepFailed;
+        return devices::kStepFailed;
 
     stock.Segment.Mode = kSegmentModeNone;
     stock.Segment.RollRadius = 0.0;
@@ -117,8 +118,8 @@ int CStelmorSection::CalculateTemperatures(CStock& stock)
 
     const double sectionTime = m_length / speed;
     if (m_covers <= 0 && m_fans <= 0) {
-        if (!SetWholeHtc(stock) || Step(stock, sectionTime) != cooling::kStepOk)
-            return cooling::kStepFailed;
+        if (!SetWholeHtc(stock) || Step(stock, sectionTime) != devices::kStepOk)
+            return devices::kStepFailed;
     } else {
         const int parts = GetPartCount();
         for (int part = 0; part < parts; ++part) {
@@ -127,19 +128,19 @@ int CStelmorSection::CalculateTemperatures(CStock& stock)
                 // takes its table anew before each of its steps.
                 const int steps = GetPartStepCount(part);
                 if (steps <= 0)
-                    return cooling::kStepFailed;
+                    return devices::kStepFailed;
                 for (int n = 0; n < steps; ++n) {
                     if (!SetPartHtc(stock, part) ||
-                        Step(stock, sectionTime / parts / steps) != cooling::kStepOk)
-                        return cooling::kStepFailed;
+                        Step(stock, sectionTime / parts / steps) != devices::kStepOk)
+                        return devices::kStepFailed;
                 }
-            } else if (!SetPartHtc(stock, part) || Step(stock, sectionTime / parts) != cooling::kStepOk) {
-                return cooling::kStepFailed;
+            } else if (!SetPartHtc(stock, part) || Step(stock, sectionTime / parts) != devices::kStepOk) {
+                return devices::kStepFailed;
             }
         }
     }
-    cooling::RecordPoints(*this, stock);
-    return cooling::kStepOk;
+    devices::RecordMeasuringPoints(*this, stock);
+    return devices::kStepOk;
 }
 
 bool CStelmorSection::SetPartHtc(CStock& stock, int part) const
