@@ -5,7 +5,6 @@
 #include "devices/cooling/WaterBoxTechnology.h"
 #include "devices/line/DeviceSupport.h"
 
-#include "model/Layout.h"
 #include "settings/ZorSettings.h"
 #include "thermal/HtcItem.h"
 #include "thermal/SpecialGroups.h"
@@ -136,7 +135,7 @@ int CWaterBoxSection::CalculateInactiveStretch(CStock& stock, double length) con
 
 bool CWaterBoxSection::SetSectionHtcTable(CStock& stock) const
 {
-    const auto* layout = plat::DynamicDowncast<CLayout>(devices::FindLayoutRoot(*this));
+    const CLayoutElement* layout = devices::FindLayoutRoot(*this);
     const CHtcGroupEx* group = devices::CurrentHtcGroupEx(*this);
     const CWaterBoxSectionTechnology* technology = GetSectionTechnology();
     const CWaterBox* box = GetWaterBox();
@@ -185,11 +184,11 @@ bool CWaterBoxSection::ParametricTable(const CStock& stock, const CWaterBox& box
                                        const CWaterBoxSectionTechnology& technology, int surface,
                                        SHtcTable& table) const
 {
-    const auto& layout = *plat::DynamicDowncast<CLayout>(devices::FindLayoutRoot(*this));
+    const int layoutType = devices::FindLayoutRoot(*this)->GetLayoutType();
     const CWaterboxCoolingSettings& settings = GetZorSettings()->GetWaterboxSettings();
     const double d = cooling::BarDiameter(stock.Area);
-    const CNozzleItem* nozzle = settings.GetNozzleTable(layout.GetLayoutType(), surface)->FindNozzleItem(d);
-    const CWaterboxCoolingParameters* parameters = settings.GetCoolingParameters(layout.GetLayoutType());
+    const CNozzleItem* nozzle = settings.GetNozzleTable(layoutType, surface)->FindNozzleItem(d);
+    const CWaterboxCoolingParameters* parameters = settings.GetCoolingParameters(layoutType);
     if (!nozzle || !parameters)
         return false;
     const CCoolingTable* cooling = parameters->FindCoolingTable(surface, technology.CoolingMode, d);
