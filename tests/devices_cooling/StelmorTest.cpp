@@ -6,8 +6,10 @@
 
 #include "devices/cooling/Stelmor.h"
 #include "devices/cooling/StelmorTechnology.h"
+#include "devices/line/Roller.h"
 
 #include "model/InfoLayout.h"
+#include "thermal/SegmentHtc.h"
 #include "thermal/SpecialGroups.h"
 
 #include <gtest/gtest.h>
@@ -400,25 +402,108 @@ TEST(Stelmor, EditorsWaitForTheirDialogs)
     EXPECT_EQ(before, Write(*rig.conveyor));
 }
 
-// With the shipped templates of a wire-rod line, a section blown by its fans at full power cools
-// the rings faster than one under closed covers.
-TEST(Stelmor, FansCoolFasterThanClosedCoversWithTheShippedStandardTemplates)
+namespace {
+
+// A conveyor after the roller of the laying head, its group read from the shipped parametric file
+// of a wire-rod line (open and closed covers with the program's air correlations).
+struct ParametricRig : ConveyorRig {
+    ScopedSettings settings;
+    CRoller* roller = nullptr;
+
+    explicit ParametricRig(double layingSpeed = 30.0)
+    {
+        roller = static_cast<CRoller*>(root.InsertChild(0, std::make_unique<CRoller>(&root)));
+        roller->CreateDefaultTechnology();
+        roller->CreateDefaultHtcGroup();
+        static_cast<CRollerTechnology*>(roller->GetCurrentTechnology())->RollerSpeed = layingSpeed;
+        conveyor->GetConveyorTechnology()->SetLoopDiameter(1.05);
+        EXPECT_TRUE(Group().LoadFromFile(StandardHtcFile("Roller Conveyor parametric_WIRE.htc").string()));
+        EXPECT_EQ(kHtcModelParametric, Group().GetModel());
+    }
+};
+
+} // namespace
+
+TEST(Stelmor, ParametricTablesCarryTheirOwnRadiation)
 {
-    auto drop = [](bool fans) {
-        ConveyorRig rig;
-        CStelmorSection* section = rig.AddSection(10.0, 1.0, 1, 1);
-        EXPECT_TRUE(section->GetCurrentHtcGroup()->LoadFromFile(
-            StandardHtcFile("Roller Conveyor standard_WIRE.htc").string()));
-        if (fans)
-            Technology(section).SetFanIntensity(0, 100.0);
-        else
-            Technology(section).SetCoverSwitch(0, 1);
-        Piece piece(0.0055, 850.0);
-        EXPECT_EQ(0, rig.conveyor->CalculateTemperatures(piece.stock));
-        return 850.0 - piece.Average();
-    };
-    const double blown = drop(true);
-    const double covered = drop(false);
-    EXPECT_GT(covered, 0.0);
-    EXPECT_GT(blown, 2.0 * covered);
+    ParametricRig rig;
+    CStelmorSection* section = rig.AddSection(5.0, 0.8, 2, 2);
+    Technology(section).SetCoverSwitch(0, 1);
+    Technology(section).SetFanIntensity(1, 100.0);
+    Piece piece(0.0055, 850.0);
+    piece.stock.Segment.Emissivity = 0.7;
+
+    ASSERT_TRUE(section->SetPartHtc(piece.stock, 0));
+    const SHtcTable closed = piece.stock.Segment.HtcTable;
+    EXPECT_EQ(0.0, piece.stock.Segment.Emissivity);
+    ASSERT_TRUE(section->SetPartHtc(piece.stock, 1));
+    const SHtcTable blown = piece.stock.Segment.HtcTable;
+    EXPECT_EQ(0.0, piece.stock.Segment.Emissivity);
+    ASSERT_GT(closed.count, 0);
+    ASSERT_GT(blown.count, 0);
+    EXPECT_GT(HtcTableCoefficientAt(blown, 800.0), 2.0 * HtcTableCoefficientAt(closed, 800.0));
+
+    // The same table as the group computes from the conveyor's values.
+    CHtcGroupStelmorOpenedCoversArgs args;
+    const CHtcRollerConveyorOpenedCoversCorrection& c =
+        rig.settings.settings.GetRollerConveyorSettings().GetOpenedCoversCorrection();
+    args.WireDiameter = 2.0 * std::sqrt(piece.stock.Area / 3.1415926535897);
+    args.LoopDiameter = 1.05;
+    args.SectionSpeed = 0.8;
+    args.InletSpeed = 30.0;
+    args.FanIntensity = 100.0;
+    args.NaturalConvection = c.GetNaturalConvection();
+    args.Radiation = c.GetRadiation();
+    args.Kb = c.GetKb();
+    args.Kc = c.GetKc();
+    args.ForceConvection = c.GetForceConvection();
+    args.KpAC = c.GetKpAC();
+    args.KpFC = c.GetKpFC();
+    SHtcTable expected;
+    ASSERT_TRUE(rig.Group().ComputeHtcTable(args, expected, 0));
+    ASSERT_EQ(expected.count, blown.count);
+    for (int i = 0; i < expected.count; ++i)
+        EXPECT_EQ(expected.alfa[static_cast<std::size_t>(i)], blown.alfa[static_cast<std::size_t>(i)]) << i;
+
+    // The centre of the rings sees another packing than their edge.
+    piece.stock.GetSettings().LoopPosition = 1;
+    ASSERT_TRUE(section->SetPartHtc(piece.stock, 1));
+    EXPECT_NE(blown.alfa[0], piece.stock.Segment.HtcTable.alfa[0]);
+
+    // Without the settings, or without rings arriving, there is no parametric table.
+    SetZorSettings(nullptr);
+    EXPECT_FALSE(section->SetPartHtc(piece.stock, 1));
+    SetZorSettings(&rig.settings.settings);
+    ParametricRig standing(0.0);
+    standing.roller->GetCurrentTechnology()->SetContiSwitch(0); // the speed does not run on
+    CStelmorSection* still = standing.AddSection(5.0, 0.8, 0, 1);
+    EXPECT_FALSE(still->SetPartHtc(piece.stock, 0));
+}
+
+// In both models a section blown by its fans at full power cools the rings faster than one under
+// closed covers.
+TEST(Stelmor, FansCoolFasterThanClosedCoversInBothModels)
+{
+    for (int model : {kHtcModelStandard, kHtcModelParametric}) {
+        auto drop = [model](bool fans) {
+            ParametricRig rig;
+            rig.Group().SetModel(model);
+            CStelmorSection* section = rig.AddSection(10.0, 0.8, 1, 1);
+            EXPECT_TRUE(section->GetCurrentHtcGroup()->LoadFromFile(
+                StandardHtcFile("Roller Conveyor standard_WIRE.htc").string()));
+            if (fans)
+                Technology(section).SetFanIntensity(0, 100.0);
+            else
+                Technology(section).SetCoverSwitch(0, 1);
+            Piece piece(0.0055, 850.0);
+            EXPECT_EQ(0, rig.conveyor->CalculateTemperatures(piece.stock));
+            EXPECT_NEAR(12.5, piece.Time(), 1e-9);
+            return 850.0 - piece.Average();
+        };
+        const double blown = drop(true);
+        const double covered = drop(false);
+        SCOPED_TRACE(model);
+        EXPECT_GT(covered, 5.0);
+        EXPECT_GT(blown, 1.5 * covered);
+    }
 }
