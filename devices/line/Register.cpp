@@ -4,6 +4,7 @@
 #include "devices/line/CoolingBed.h"
 #include "devices/line/Descaler.h"
 #include "devices/line/EndingDevice.h"
+#include "devices/line/Furnace.h"
 #include "devices/line/InductionHeater.h"
 #include "devices/line/InterstandCooling.h"
 #include "devices/line/Roller.h"
@@ -13,6 +14,7 @@
 void RegisterDevicesLine()
 {
     RegisterRoller();
+    RegisterFurnace();
     RegisterDescaler();
     RegisterInductionHeater();
     RegisterShears();
