@@ -5,10 +5,12 @@
 
 #include "tests/thermal/StockFixtures.h"
 
+#include "model/InfoLayout.h"
 #include "model/LayoutElement.h"
 #include "model/Technology.h"
 
 #include "conditions/Heat.h"
+#include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
 
@@ -124,6 +126,25 @@ inline std::vector<double> StepEnds(const CMeasuringDevice& device, int from, in
     for (int k = 1; k <= steps; ++k)
         ends.push_back(device.GetTime(from + k * perStep - 1));
     return ends;
+}
+
+// The element's validation as the string ids of its items, in order, each an error (an item of
+// another kind or of a text among none of the ids gives -1).
+inline std::vector<int> ValidationErrors(CLayoutElement& element, std::initializer_list<unsigned> ids)
+{
+    CInfoLayoutArray list;
+    element.Validate(list);
+    std::vector<int> found;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CInfoLayoutBase* item = list.GetItem(i);
+        int id = -1;
+        for (unsigned candidate : ids) {
+            if (item && item->GetKind() == kInfoError && plat::LoadString(candidate) == item->GetMessage())
+                id = static_cast<int>(candidate);
+        }
+        found.push_back(id);
+    }
+    return found;
 }
 
 } // namespace linetest
