@@ -1,6 +1,6 @@
 #include "devices/line/CoolingBed.h"
 
-#include "devices/line/LineSteps.h"
+#include "devices/line/DeviceSupport.h"
 
 #include "model/ElementFactory.h"
 #include "model/EndingDevices.h"
@@ -187,20 +187,12 @@ std::string CLayTable::GetName() const
 
 CTechnology* CLayTable::CreateDefaultTechnology()
 {
-    auto technology = std::make_unique<CLayTableTechnology>();
-    CTechnology* raw = technology.get();
-    AddTechnology(std::move(technology));
-    SetCurrentTechnology(GetTechnologyCount() - 1);
-    return raw;
+    return devices::AppendCurrentTechnology<CLayTableTechnology>(*this);
 }
 
 CHtcGroup* CLayTable::CreateDefaultHtcGroup()
 {
-    auto group = std::make_unique<CHtcGroupEx>();
-    CHtcGroup* raw = group.get();
-    AddHtcGroup(std::move(group));
-    SetCurrentHtcGroup(GetHtcGroupCount() - 1);
-    return raw;
+    return devices::AppendCurrentHtcGroupEx(*this);
 }
 
 bool CLayTable::ReadLayoutVariables(const plat::xml::Node& node)
@@ -237,7 +229,7 @@ int CLayTable::CalculateTemperatures(CStock& stock)
         return 1;
     const int result = technology->CoolingTimeCondition != 0 ? CoolBySequences(stock, *technology)
                                                              : CoolToFinishTemperature(stock, *technology);
-    RecordDeviceMeasuringPoints(*this, stock);
+    devices::RecordMeasuringPoints(*this, stock);
     return result;
 }
 
@@ -278,12 +270,12 @@ void CLayTable::SynchroniseLinkedDevices()
 
 int CLayTable::EditLayoutParameters(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 int CLayTable::EditTechnologyParameters(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 int CLayTable::EditHtcGroup(QWidget* parent)
@@ -295,7 +287,7 @@ int CLayTable::EditHtcGroup(QWidget* parent)
 
 int CLayTable::EditMeasuringPoints(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 bool CLayTable::IsDrawnInactive() const

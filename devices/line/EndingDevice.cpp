@@ -1,5 +1,7 @@
 #include "devices/line/EndingDevice.h"
 
+#include "devices/line/DeviceSupport.h"
+
 #include "model/EndingDevices.h"
 #include "model/InfoLayout.h"
 #include "model/LayoutQueries.h"
@@ -262,15 +264,11 @@ bool CEndingDevice::SetStandingSegmentHtc(CStock& stock, const CHtcGroup* group)
         return false;
     SHtcTable table;
     double emissivity = 0.0;
-    if (!GetHtcTable(group, table, emissivity, 0))
+    if (!devices::ReadHtcItem(group, 0, table, emissivity))
         return false;
-    SStockSegmentData& segment = stock.Segment;
-    segment.HtcTable = table;
-    segment.Emissivity = emissivity;
-    segment.EntryRadius = segment.ExitRadius;
-    segment.Mode = kSegmentModeNone;
-    segment.RollRadius = 0.0;
-    segment.Speed = 0.0;
+    devices::SetTransportSegment(stock, table, emissivity, stock.Segment.ExitRadius,
+                                 stock.Segment.ExitRadius);
+    stock.Segment.Speed = 0.0;
     return true;
 }
 
@@ -299,14 +297,14 @@ int CEndingDevice::CoolDownWithCurrentGroup(CStock& stock, double finishTemperat
 void CEndingDevice::ValidateFinishTemperature(CInfoLayoutArray& list, double finishTemperature)
 {
     if (finishTemperature < 0.0)
-        list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kInvalidTemperatureId));
+        devices::AddTechnologyError(list, this, kInvalidTemperatureId);
     // Without a group or a heat item there is no ambient temperature to compare; the thermal step
     // reports the missing table itself.
     const CHtcGroup* group = GetCurrentHtcGroup();
     const auto* item = plat::DynamicDowncast<CHtcGroupHeatItem>(group ? group->GetActiveItem(0) : nullptr);
     double ambient = 0.0;
     if (item && item->GetMediumTemperature(ambient) && ambient > finishTemperature)
-        list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kAmbientAboveExitId));
+        devices::AddTechnologyError(list, this, kAmbientAboveExitId);
 }
 
 void CEndingDevice::ValidateIntervals(CInfoLayoutArray& list, const CTimeConditionManagerEx& intervals,
@@ -324,12 +322,17 @@ void CEndingDevice::ValidateIntervals(CInfoLayoutArray& list, const CTimeConditi
     }
     auto addCountError = [&] {
         if (enabled == 0)
-            list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kNoEnabledIntervalId));
+            devices::AddTechnologyError(list, this, kNoEnabledIntervalId);
     };
     if (countCheckFirst)
         addCountError();
     for (int i = 0; i < badTimes; ++i)
-        list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kInvalidIntervalTimeId));
+        devices::AddTechnologyError(list, this, kInvalidIntervalTimeId);
     if (!countCheckFirst)
         addCountError();
+}
+
+void RegisterEndingDevice()
+{
+    plat::RuntimeClass::Register(CEndingDevice::Class());
 }

@@ -113,6 +113,8 @@ private:
     COLORREF m_masterColor = 0;
 };
 
+void RegisterEndingDevice();
+
 // The application's colour of coupled devices and of unlinked frames (defaults without settings).
 COLORREF GetCoupledColour();
 COLORREF GetFrameColour();

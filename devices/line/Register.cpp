@@ -2,11 +2,23 @@
 
 #include "devices/line/Coiler.h"
 #include "devices/line/CoolingBed.h"
+#include "devices/line/Descaler.h"
 #include "devices/line/EndingDevice.h"
+#include "devices/line/InductionHeater.h"
+#include "devices/line/InterstandCooling.h"
+#include "devices/line/Roller.h"
+#include "devices/line/Shears.h"
+#include "devices/line/ThermoRoller.h"
 
 void RegisterDevicesLine()
 {
-    plat::RuntimeClass::Register(CEndingDevice::Class());
+    RegisterRoller();
+    RegisterDescaler();
+    RegisterInductionHeater();
+    RegisterShears();
+    RegisterThermoRoller();
+    RegisterInterstandCooling();
+    RegisterEndingDevice();
     RegisterCoiler();
     RegisterCoolingBed();
 }

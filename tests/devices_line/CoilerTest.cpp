@@ -1,14 +1,14 @@
 // The coiler: its technology's XML through every schema, the coil and cooling validation, and the
 // thermal step by finish temperature and by intervals.
 
-#include "LineTestHelpers.h"
+#include "EndingTestSupport.h"
 
 #include "devices/line/Coiler.h"
 
 #include "model/InfoLayout.h"
 #include "thermal/MeasuringDevice.h"
 
-using namespace linetest;
+using namespace endtest;
 
 namespace {
 
@@ -116,7 +116,8 @@ TEST(CoilerTest, TechnologyValuesByTheSchemaTheyWereWrittenWith)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCoilerTechnology technology;
-        ASSERT_EQ(c.loads, ReadTechnology(technology, TechnologyXml("CoilerTechnology", c.body), c.schema));
+        ASSERT_EQ(c.loads,
+                  ReadTechnologyXml(technology, TechnologyXml("CoilerTechnology", c.body), c.schema));
         EXPECT_EQ(c.height, technology.CoilHeight);
         EXPECT_EQ(c.inner, technology.CoilerInnerDiameter);
         EXPECT_EQ(c.density, technology.CoilerDensity);
@@ -154,10 +155,10 @@ TEST(CoilerTest, TechnologyWritesEveryValueAndRoundTrips)
     // Read back, the technology writes the same text and equals a second reading of it (groups
     // that were read remember the schema they were read with, so a new one never equals them).
     CCoilerTechnology read;
-    ASSERT_TRUE(ReadTechnology(read, xml, 6));
+    ASSERT_TRUE(ReadTechnologyXml(read, xml, 6));
     EXPECT_EQ(xml, WriteTechnology(read));
     CCoilerTechnology again;
-    ASSERT_TRUE(ReadTechnology(again, WriteTechnology(read), 6));
+    ASSERT_TRUE(ReadTechnologyXml(again, WriteTechnology(read), 6));
     EXPECT_TRUE(again.IsEqual(read));
     EXPECT_EQ(2, read.TimeConditions.GetCount());
 

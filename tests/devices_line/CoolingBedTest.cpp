@@ -1,13 +1,13 @@
 // The cooling bed: its layout value and technology XML, its fixed name, its validation order and
 // its thermal step (shared with the coiler, so only its own path is run here).
 
-#include "LineTestHelpers.h"
+#include "EndingTestSupport.h"
 
 #include "devices/line/CoolingBed.h"
 
 #include "thermal/MeasuringDevice.h"
 
-using namespace linetest;
+using namespace endtest;
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST(CoolingBedTest, TechnologyBySchema)
         SCOPED_TRACE(std::to_string(c.schema) + c.body);
         CLayTableTechnology technology;
         EXPECT_EQ(c.loads,
-                  ReadTechnology(technology, TechnologyXml("CoolingBedTechnology", c.body), c.schema));
+                  ReadTechnologyXml(technology, TechnologyXml("CoolingBedTechnology", c.body), c.schema));
         EXPECT_EQ(c.byIntervals, technology.CoolingTimeCondition);
         EXPECT_EQ(c.finish, technology.CoolingTempFinish);
         EXPECT_EQ(c.intervals, technology.TimeConditions.GetCount());
@@ -97,7 +97,7 @@ TEST(CoolingBedTest, TechnologyBySchema)
                        "<HttTimeConditions"))
         << xml;
     CLayTableTechnology read;
-    ASSERT_TRUE(ReadTechnology(read, xml, 2));
+    ASSERT_TRUE(ReadTechnologyXml(read, xml, 2));
     EXPECT_EQ(xml, WriteTechnology(read));
     CLayTableTechnology copy(read);
     EXPECT_TRUE(copy.IsEqual(read));

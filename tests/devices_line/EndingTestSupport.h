@@ -1,9 +1,9 @@
 #pragma once
-// Small builders shared by the tests of the line devices: heat-transfer groups of constant
-// templates, element and technology XML through a scratch document, a stock with constant steel
-// properties, and a bare layout root for the tests that need one.
+// Builders of the ending-device and switch tests beside the line-device ones: heat-transfer groups
+// of constant templates with any medium and emissivity, technologies read from whole texts, a thin
+// rod, the step ends of a cooling and the validation as message ids.
 
-#include "tests/thermal/StockFixtures.h"
+#include "DeviceTestSupport.h"
 
 #include "model/InfoLayout.h"
 #include "model/LayoutElement.h"
@@ -20,7 +20,12 @@
 #include <string>
 #include <vector>
 
-namespace linetest {
+namespace endtest {
+
+using linetest::ReadElement;
+using linetest::SteelProperties;
+using linetest::WriteElement;
+using linetest::WriteTechnology;
 
 // A heat template with a constant coefficient (W/m²K), medium temperature (°C) and emissivity.
 struct SHeatSpec {
@@ -46,12 +51,6 @@ inline void FillGroup(CHtcGroup& group, const std::vector<SHeatSpec>& specs)
     group.SetActiveCollection(0);
 }
 
-// Steel-like constant properties (J/kgK, kg/m³, W/mK).
-inline SThermophysicalProperties SteelProperties()
-{
-    return stock_test::ConstantProperties(650.0, 7600.0, 30.0);
-}
-
 // A rod of 5.5 mm at a flat temperature with its measuring device.
 struct SRod : stock_test::StockRig {
     explicit SRod(double T0 = 900.0, double R = 0.00275)
@@ -60,42 +59,8 @@ struct SRod : stock_test::StockRig {
     }
 };
 
-// The element written inside an "Object" element, as text; "" when the write fails.
-inline std::string WriteElement(const CLayoutElement& element)
-{
-    plat::xml::Document document;
-    plat::xml::Node object = document.CreateElement("Object");
-    document.AppendChild(object);
-    if (!element.WriteXml(object))
-        return {};
-    return document.SaveToString();
-}
-
-// Reads the first element below "Object" (or the document element) of the text into the element.
-inline bool ReadElement(CLayoutElement& element, const std::string& xml)
-{
-    plat::xml::Document document;
-    if (!document.LoadFromMemory(xml))
-        return false;
-    plat::xml::Node node = document.DocumentElement();
-    if (node.Name() == "Object")
-        node = node.FirstChild();
-    return element.ReadXml(node);
-}
-
-// The technology written into an element of its type name, as text.
-inline std::string WriteTechnology(const CTechnology& technology)
-{
-    plat::xml::Document document;
-    plat::xml::Node node = document.CreateElement(technology.GetTypeName());
-    document.AppendChild(node);
-    if (!technology.SaveXml(node))
-        return {};
-    return document.SaveToString();
-}
-
 // Reads the technology with the read schema from the document element of the text.
-inline bool ReadTechnology(CTechnology& technology, const std::string& xml, int schema)
+inline bool ReadTechnologyXml(CTechnology& technology, const std::string& xml, int schema)
 {
     plat::xml::Document document;
     if (!document.LoadFromMemory(xml))
@@ -147,4 +112,4 @@ inline std::vector<int> ValidationErrors(CLayoutElement& element, std::initializ
     return found;
 }
 
-} // namespace linetest
+} // namespace endtest
