@@ -2,6 +2,7 @@
 
 #include "model/ElementFactory.h"
 #include "model/InfoLayout.h"
+#include "model/LayoutElementRow.h"
 #include "model/LayoutHtcGroup.h"
 #include "model/Technology.h"
 
@@ -132,6 +133,8 @@ void CLayoutElement::SetDefaults()
 
 void CLayoutElement::DeleteAll()
 {
+    // The rows point into the children, so they go first.
+    m_rows.clear();
     m_children.clear();
     m_technologies.clear();
     m_htcGroups.clear();
@@ -527,6 +530,7 @@ void CLayoutElement::RemoveChildAt(int index)
 {
     if (index < 0 || index >= GetChildCount())
         throw std::invalid_argument("child index outside the children");
+    m_rows.clear();
     // Out of the array first, then deleted: the destructor may look at the tree.
     std::unique_ptr<CLayoutElement> child = std::move(m_children[static_cast<std::size_t>(index)]);
     m_children.erase(m_children.begin() + index);
