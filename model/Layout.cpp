@@ -388,6 +388,12 @@ int CLayout::GetElementSpacing(const CLayoutElementRow&) const
     return static_cast<int>(kElementSpacing * m_symbolScale);
 }
 
+void CLayout::FitNameWidth(plat::DC& dc)
+{
+    CLayoutElement::FitNameWidth(dc);
+    BuildRows();
+}
+
 void CLayout::DrawRowLinks(plat::DC& dc, const CLayoutElementRow& row) const
 {
     const int centre = row.GetCentreY();

@@ -104,6 +104,8 @@ public:
     bool IsRowFull(const CLayoutElementRow& row) const override;
     // 5 × symbol scale.
     int GetElementSpacing(const CLayoutElementRow& row) const override;
+    // The drawn items fit their names, then the rows are built again with the fitted widths.
+    void FitNameWidth(plat::DC& dc) override;
     // A red line at the row's centre between every two consecutive children that stand on it.
     void DrawRowLinks(plat::DC& dc, const CLayoutElementRow& row) const override;
 
