@@ -60,6 +60,23 @@ bool IsOn(const CTechnology* technology)
     return technology && technology->GetContiSwitch() != 0;
 }
 
+// Every child followed by the measuring points of its current technology, in order. (The element's
+// own item access answers its first child for the first item, which for a switch is the active
+// break node, not child 0.)
+std::vector<CLayoutElement*> DrawnItems(const CLayoutElement& element)
+{
+    std::vector<CLayoutElement*> items;
+    for (int i = 0; i < element.GetChildCount(); ++i) {
+        CLayoutElement* child = element.GetChild(i);
+        items.push_back(child);
+        if (const CTechnology* technology = child->GetCurrentTechnology()) {
+            for (int j = 0; j < technology->GetElementCount(); ++j)
+                items.push_back(technology->GetElement(j));
+        }
+    }
+    return items;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -668,8 +685,7 @@ void CIntermediateSwitch::BuildRows()
     std::vector<CLayoutElement*> bypass;
     bool inBypass = false;
     bool inTail = false;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CLayoutElement* item = GetItem(i);
+    for (CLayoutElement* item : DrawnItems(*this)) {
         inBypass = inBypass || item->IsOfKind(ElementKind::IntermediateSwitchEnd);
         inTail = inTail || item == lastMain;
         (inBypass ? bypass : inTail ? tail : head).push_back(item);
@@ -814,8 +830,7 @@ void CIntermediateSwitch::Draw(plat::DC& dc) const
 
 CLayoutElement* CIntermediateSwitch::EditableItemAtClickPoint() const
 {
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CLayoutElement* item = GetItem(i);
+    for (CLayoutElement* item : DrawnItems(*this)) {
         if (!item->HitTest(GetClickX(), GetClickY()))
             continue;
         item->SetClickPoint(GetClickX(), GetClickY());

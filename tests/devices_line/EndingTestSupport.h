@@ -5,6 +5,11 @@
 
 #include "DeviceTestSupport.h"
 
+#include "devices/line/IntermediateSwitch.h"
+#include "devices/line/Roller.h"
+
+#include "model/Layout.h"
+
 #include "model/InfoLayout.h"
 #include "model/LayoutElement.h"
 #include "model/Technology.h"
@@ -110,6 +115,73 @@ inline std::vector<int> ValidationErrors(CLayoutElement& element, std::initializ
         found.push_back(id);
     }
     return found;
+}
+
+// A layout root; with `process` one technology variant (a process), always one heat-transfer set.
+inline std::unique_ptr<CLayout> MakeLayout(bool process)
+{
+    auto layout = std::make_unique<CLayout>();
+    if (process)
+        layout->CreateDefaultTechnology();
+    layout->CreateDefaultHtcGroup();
+    return layout;
+}
+
+// A new element of class T inserted into the parent before the child at the index (-1 appends),
+// with the parent's variants.
+template <class T> T* Insert(CLayoutElement& parent, int index = -1)
+{
+    auto element = std::make_unique<T>(&parent);
+    T* raw = element.get();
+    if (index < 0)
+        parent.AddChild(std::move(element));
+    else
+        parent.InsertChild(index, std::move(element));
+    raw->EnsureTechnologyCount(parent.GetTechnologyCount());
+    raw->EnsureHtcGroupCount(parent.GetHtcGroupCount());
+    raw->SetCurrentTechnology(parent.GetCurrentTechnologyIndex());
+    raw->SetCurrentHtcGroup(parent.GetCurrentHtcGroupIndex());
+    return raw;
+}
+
+// An intermediate switch with its two break nodes (each with its roller) appended to the parent.
+inline CIntermediateSwitch* AddSwitch(CLayoutElement& parent)
+{
+    CIntermediateSwitch* intermediateSwitch = Insert<CIntermediateSwitch>(parent);
+    intermediateSwitch->AddDefaultChildren();
+    return intermediateSwitch;
+}
+
+// Inserts an element of class T into the switch's main stream (before the End node) or appends it
+// to the bypass.
+template <class T> T* AddToStream(CIntermediateSwitch& intermediateSwitch, bool bypass)
+{
+    int end = 0;
+    while (end < intermediateSwitch.GetChildCount() &&
+           !intermediateSwitch.GetChild(end)->IsOfKind(ElementKind::IntermediateSwitchEnd))
+        ++end;
+    return Insert<T>(intermediateSwitch, bypass ? -1 : end);
+}
+
+// Makes the bypass (or the main stream) the active stream of a switch in a process.
+inline void SelectBypass(CIntermediateSwitch& intermediateSwitch, bool bypass)
+{
+    for (int i = 0; i < intermediateSwitch.GetChildCount(); ++i) {
+        CLayoutElement* child = intermediateSwitch.GetChild(i);
+        const bool isEnd = child->IsOfKind(ElementKind::IntermediateSwitchEnd);
+        if (child->IsOfKind(ElementKind::IntermediateSwitchBreakBase) && child->GetCurrentTechnology())
+            child->GetCurrentTechnology()->SetContiSwitch(isEnd == bypass ? 1 : 0);
+    }
+}
+
+// Sets the length and speed of the element's roller.
+inline void SetRoller(CLayoutElement& element, double length, double speed)
+{
+    auto* roller = plat::DynamicDowncast<CRoller>(element.FindRoller());
+    ASSERT_NE(nullptr, roller);
+    roller->SetOwnRollerLength(length);
+    if (auto* technology = plat::DynamicDowncast<CRollerTechnology>(roller->GetCurrentTechnology()))
+        technology->RollerSpeed = speed;
 }
 
 } // namespace endtest
