@@ -1,10 +1,12 @@
 #include "devices/line/Coiler.h"
 
 #include "devices/line/DeviceSupport.h"
+#include "devices/line/SymbolDrawing.h"
 
 #include "model/ElementFactory.h"
 #include "model/EndingDevices.h"
 #include "model/InfoLayout.h"
+#include "model/LayoutQueries.h"
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
@@ -33,6 +35,12 @@ constexpr int kMarginLeft = 50;
 constexpr int kMarginTop = 66;
 constexpr int kMarginRight = 50;
 constexpr int kMarginBottom = 50;
+
+// The drum and the rings of the coil around it (pixels).
+constexpr int kDrumOverhang = 8;
+constexpr int kRingStep = 4;
+constexpr int kRings = 4;
+constexpr COLORREF kDrumColour = 0x808000;
 
 // The density given for coils of files older than the density key when they hold none.
 constexpr double kLegacyDensity = 0.1;
@@ -418,6 +426,28 @@ bool CCoiler::IsDrawnInactive() const
     }
     // Asked through the parents, so inside a composite the composite's branch counts.
     return IsInInactiveBranch(this);
+}
+
+void CCoiler::Draw(plat::DC& dc) const
+{
+    const bool inactive = IsDrawnInactive();
+    const CLayoutElement* parent = GetParent();
+    const bool inComposite = parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler);
+    if (!inComposite)
+        DrawNameAndFrame(dc);
+    const COLORREF branch = GetSwitchBranchColour(inComposite ? parent : this);
+    const int y = GetY();
+    plat::Rect drum{GetX() + GetLeftMargin() - kDrumOverhang, y - kDrumOverhang,
+                    GetRight() - GetRightMargin() + kDrumOverhang, y + kDrumOverhang};
+    devices::DrawFilledEllipse(dc, drum, inactive ? kInactiveLineColour : RGB(0, 0, 0), 1,
+                               inactive ? kInactiveLineColour : kDrumColour);
+    plat::Rect ring = drum;
+    for (int i = 0; i < kRings; ++i) {
+        ring = plat::Rect{ring.left - kRingStep, ring.top - kRingStep, ring.right + kRingStep,
+                          ring.bottom + kRingStep};
+        devices::DrawEllipseOutline(dc, ring, inactive ? kInactiveLineColour : kActiveLineColour, 2);
+    }
+    DrawLine(dc, GetX(), ring.left, y, inactive ? kInactiveLineColour : branch);
 }
 
 void RegisterCoiler()

@@ -1,10 +1,12 @@
 #include "devices/line/CoolingBed.h"
 
 #include "devices/line/DeviceSupport.h"
+#include "devices/line/SymbolDrawing.h"
 
 #include "model/ElementFactory.h"
 #include "model/EndingDevices.h"
 #include "model/InfoLayout.h"
+#include "model/LayoutQueries.h"
 
 #include "model/base/XmlHelpers.h"
 #include "platform/core/Strings.h"
@@ -24,6 +26,14 @@ constexpr int kMarginLeft = 50;
 constexpr int kMarginTop = 66;
 constexpr int kMarginRight = 50;
 constexpr int kMarginBottom = 50;
+
+// The bed's field and its laying bars (pixels from the symbol's sides and centre line).
+constexpr int kFieldInset = 8;
+constexpr int kFieldHalfHeight = 40;
+constexpr int kBarInset = 16;
+constexpr int kBarOffsets[] = {-27, -14, -1, 12, 25};
+constexpr int kEntryLineEnd = 7;
+constexpr COLORREF kFieldColour = 0xFFFF00;
 
 bool InsideComposite(const CLayoutElement* element)
 {
@@ -301,6 +311,24 @@ bool CLayTable::IsDrawnInactive() const
     }
     // Asked through the parents, so inside a composite the composite's branch counts.
     return IsInInactiveBranch(this);
+}
+
+void CLayTable::Draw(plat::DC& dc) const
+{
+    const bool inactive = IsDrawnInactive();
+    const bool inComposite = InsideComposite(this);
+    if (!inComposite)
+        DrawNameAndFrame(dc);
+    const COLORREF branch = GetSwitchBranchColour(inComposite ? GetParent() : this);
+    const int y = GetY();
+    devices::DrawFilledRect(dc,
+                            plat::Rect{GetX() + kFieldInset, y - kFieldHalfHeight, GetRight() - kFieldInset,
+                                       y + kFieldHalfHeight},
+                            inactive ? kInactiveLineColour : RGB(0, 0, 0), 2, kFieldColour);
+    for (int offset : kBarOffsets)
+        devices::DrawStroke(dc, {{GetX() + kBarInset, y + offset}, {GetRight() - kBarInset, y + offset}},
+                            inactive ? kInactiveLineColour : kActiveLineColour);
+    DrawLine(dc, GetX(), GetX() + kEntryLineEnd, y, inactive ? kInactiveLineColour : branch);
 }
 
 void RegisterCoolingBed()

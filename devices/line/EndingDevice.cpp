@@ -7,6 +7,8 @@
 #include "model/LayoutQueries.h"
 
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
+#include "platform/core/GdiConvert.h"
 #include "settings/ZorSettings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
@@ -33,6 +35,23 @@ constexpr unsigned kNoEnabledIntervalId = 992;
 constexpr double kHourPerStep = 3600.0;
 // The stepping stops once the average temperature lies below this multiple of the target.
 constexpr double kThresholdFactor = 1.01;
+
+// The name line above the symbol box.
+constexpr int kNameLineHeight = 17;
+
+// The font of the element names.
+LOGFONT NameFont()
+{
+    constexpr std::uint8_t kAnsiCharset = 0;
+    constexpr std::uint8_t kSwissFamily = 0x20;
+    LOGFONT font;
+    font.lfHeight = 16;
+    font.lfWeight = FW_BOLD;
+    font.lfCharSet = kAnsiCharset;
+    font.lfPitchAndFamily = kSwissFamily;
+    plat::SetFaceName(font, "System");
+    return font;
+}
 
 // One heat-conduction step of the given length from the last recorded time.
 bool Step(CStock& stock, const CMeasuringDevice& device, double length)
@@ -212,6 +231,35 @@ void CEndingDevice::GetLinkColour(COLORREF& colour, int& penWidth) const
     }
     colour = GetFrameColour();
     penWidth = 1;
+}
+
+void CEndingDevice::DrawName(plat::DC& dc) const
+{
+    COLORREF colour = 0;
+    int width = 0;
+    GetLinkColour(colour, width);
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, colour, {}});
+    dc.SetTextColor(colour);
+    dc.SelectFont(NameFont());
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const std::string name = GetDrawnName();
+    const int textWidth = dc.GetTextExtent(name).width();
+    dc.TextOut(GetX() + (GetWidth() - textWidth) / 2, GetTop(), name);
+    dc.RestoreDC(saved);
+}
+
+void CEndingDevice::DrawSymbolFrame(plat::DC& dc) const
+{
+    COLORREF colour = 0;
+    int width = 0;
+    GetLinkColour(colour, width);
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_DOT, width, colour, {}});
+    DrawFrame(dc, plat::Rect{GetX(), GetTop() + kNameLineHeight, GetRight(), GetBottom()}, false);
+    dc.RestoreDC(saved);
 }
 
 std::string CEndingDevice::GetDrawnName() const
