@@ -40,7 +40,6 @@ constexpr int kMarginBottom = 50;
 constexpr int kDrumOverhang = 8;
 constexpr int kRingStep = 4;
 constexpr int kRings = 4;
-constexpr COLORREF kDrumColour = 0x808000;
 
 // The density given for coils of files older than the density key when they hold none.
 constexpr double kLegacyDensity = 0.1;
@@ -439,15 +438,15 @@ void CCoiler::Draw(plat::DC& dc) const
     const int y = GetY();
     plat::Rect drum{GetX() + GetLeftMargin() - kDrumOverhang, y - kDrumOverhang,
                     GetRight() - GetRightMargin() + kDrumOverhang, y + kDrumOverhang};
-    devices::DrawFilledEllipse(dc, drum, inactive ? kInactiveLineColour : RGB(0, 0, 0), 1,
-                               inactive ? kInactiveLineColour : kDrumColour);
+    devices::DrawFilledEllipse(dc, drum, inactive ? devices::InactiveColour() : RGB(0, 0, 0), 1,
+                               inactive ? devices::InactiveColour() : devices::kTeal);
     plat::Rect ring = drum;
     for (int i = 0; i < kRings; ++i) {
         ring = plat::Rect{ring.left - kRingStep, ring.top - kRingStep, ring.right + kRingStep,
                           ring.bottom + kRingStep};
-        devices::DrawEllipseOutline(dc, ring, inactive ? kInactiveLineColour : kActiveLineColour, 2);
+        devices::DrawEllipseOutline(dc, ring, inactive ? devices::InactiveColour() : kActiveLineColour, 2);
     }
-    DrawLine(dc, GetX(), ring.left, y, inactive ? kInactiveLineColour : branch);
+    DrawLine(dc, GetX(), ring.left, y, inactive ? devices::InactiveColour() : branch);
 }
 
 void RegisterCoiler()

@@ -33,7 +33,6 @@ constexpr int kFieldHalfHeight = 40;
 constexpr int kBarInset = 16;
 constexpr int kBarOffsets[] = {-27, -14, -1, 12, 25};
 constexpr int kEntryLineEnd = 7;
-constexpr COLORREF kFieldColour = 0xFFFF00;
 
 bool InsideComposite(const CLayoutElement* element)
 {
@@ -324,11 +323,11 @@ void CLayTable::Draw(plat::DC& dc) const
     devices::DrawFilledRect(dc,
                             plat::Rect{GetX() + kFieldInset, y - kFieldHalfHeight, GetRight() - kFieldInset,
                                        y + kFieldHalfHeight},
-                            inactive ? kInactiveLineColour : RGB(0, 0, 0), 2, kFieldColour);
+                            inactive ? devices::InactiveColour() : RGB(0, 0, 0), 2, devices::kCyan);
     for (int offset : kBarOffsets)
         devices::DrawStroke(dc, {{GetX() + kBarInset, y + offset}, {GetRight() - kBarInset, y + offset}},
-                            inactive ? kInactiveLineColour : kActiveLineColour);
-    DrawLine(dc, GetX(), GetX() + kEntryLineEnd, y, inactive ? kInactiveLineColour : branch);
+                            inactive ? devices::InactiveColour() : kActiveLineColour);
+    DrawLine(dc, GetX(), GetX() + kEntryLineEnd, y, inactive ? devices::InactiveColour() : branch);
 }
 
 void RegisterCoolingBed()

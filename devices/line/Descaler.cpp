@@ -8,6 +8,7 @@
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/Stock.h"
@@ -271,6 +272,29 @@ void CDescaler::InitSymbolSize()
     if (GetSymbol() == 0)
         SetMargins(40, 66, 40, 50);
     CLayoutElement::InitSymbolSize();
+}
+
+void CDescaler::Draw(plat::DC& dc) const
+{
+    DrawNameAndFrame(dc);
+    const int x = GetX();
+    const int y = GetY();
+    const auto* technology = devices::CurrentTechnologyAs<CDescalerTechnology>(*this);
+    const bool descaling = !GetCurrentTechnology() || (technology && technology->DescalerSwitch != 0);
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_SOLID, 2, devices::kBlack, {}});
+    dc.SelectBrush(plat::Brush::Solid(descaling ? devices::kCyan : devices::InactiveColour()));
+    DrawFrame(dc, plat::Rect{x + 25, y - 12, x + 55, y + 13}, true);
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, devices::kBlack, {}});
+    const int jets[6][4] = {{40, 12, 40, 4},   {40, -12, 40, -4}, {35, 11, 29, 4},
+                            {35, -12, 29, -4}, {45, 11, 51, 4},   {45, -12, 51, -4}};
+    for (const auto& jet : jets) {
+        dc.MoveTo(x + jet[0], y + jet[1]);
+        dc.LineTo(x + jet[2], y + jet[3]);
+    }
+    dc.RestoreDC(saved);
+    DrawLine(dc, x, GetRight(), y, devices::IsInactive(*this) ? devices::kLightGrey : devices::kRed);
 }
 
 int CDescaler::EditLayoutParameters(QWidget*)

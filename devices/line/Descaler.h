@@ -77,6 +77,9 @@ public:
     void SetDefaults() override;
     // Margins 66 above, 50 below, 40 left and right for the standard symbol.
     void InitSymbolSize() override;
+    // The name and frame, the spray body (cyan while descaling, grey when off) with its jets, and
+    // the line, grey in a switched-off branch.
+    void Draw(plat::DC& dc) const override;
     // The layout and technology dialogs come with the device dialogs; until then they do not
     // apply.
     int EditLayoutParameters(QWidget* parent = nullptr) override;

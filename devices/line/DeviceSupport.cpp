@@ -1,22 +1,15 @@
 #include "devices/line/DeviceSupport.h"
 
 #include "model/InfoLayout.h"
+#include "model/MeasuringPoint.h"
 
+#include "settings/AppOptions.h"
+#include "settings/ZorSettings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
 #include "thermal/Stock.h"
 
 namespace devices {
-
-namespace {
-
-MeasuringPointRecorder& Recorder()
-{
-    static MeasuringPointRecorder recorder;
-    return recorder;
-}
-
-} // namespace
 
 CHtcGroup* AppendCurrentHtcGroupEx(CLayoutElement& element)
 {
@@ -50,15 +43,9 @@ void SetTransportSegment(CStock& stock, const SHtcTable& table, double emissivit
     stock.Segment.RollRadius = 0.0;
 }
 
-void SetMeasuringPointRecorder(MeasuringPointRecorder recorder)
-{
-    Recorder() = std::move(recorder);
-}
-
 void RecordMeasuringPoints(CLayoutElement& device, CStock& stock)
 {
-    if (const MeasuringPointRecorder& recorder = Recorder())
-        recorder(device, stock);
+    ::RecordMeasuringPoints(&device, stock);
 }
 
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId)
@@ -69,6 +56,17 @@ void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigne
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, std::string message)
 {
     list.Add(std::make_unique<CTechnologyInfo>(element, kInfoError, std::move(message)));
+}
+
+COLORREF InactiveColour()
+{
+    const CZorSettings* settings = GetZorSettings();
+    return static_cast<COLORREF>(settings ? settings->GetOptions().FillColor : SAppOptions().FillColor);
+}
+
+bool IsInactive(const CLayoutElement& element)
+{
+    return element.IsInInactiveBranch(&element);
 }
 
 CLayoutElement* FindLayoutRoot(const CLayoutElement& element)

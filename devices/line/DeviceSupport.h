@@ -9,7 +9,6 @@
 
 #include "thermal/HtcRecords.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,15 +66,23 @@ void SetTransportSegment(CStock& stock, const SHtcTable& table, double emissivit
                          double exitRadius);
 
 // The measuring points of a device's current technology record the state of the piece after the
-// device's step. The recorder belongs to the process library, which installs it at start; without
-// one nothing is recorded.
-using MeasuringPointRecorder = std::function<void(CLayoutElement& device, CStock& stock)>;
-void SetMeasuringPointRecorder(MeasuringPointRecorder recorder);
+// device's step.
 void RecordMeasuringPoints(CLayoutElement& device, CStock& stock);
 
 // Adds an error item about the element's technology to the validation list.
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId);
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, std::string message);
+
+// Colours of the symbols (colour references: red in the low byte).
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+inline constexpr COLORREF kCyan = 0xFFFF00;
+inline constexpr COLORREF kTeal = 0x808000;
+// The colour of symbols in a switched-off branch, from the application's layout colours.
+COLORREF InactiveColour();
+// Whether the element lies in the switched-off branch of an intermediate switch.
+bool IsInactive(const CLayoutElement& element);
 
 // The layout root above the element; null outside a layout.
 CLayoutElement* FindLayoutRoot(const CLayoutElement& element);

@@ -8,6 +8,7 @@
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/Stock.h"
@@ -298,6 +299,35 @@ void CInductionHeater::InitSymbolSize()
 {
     SetMargins(55, 66, 55, 50);
     CLayoutElement::InitSymbolSize();
+}
+
+void CInductionHeater::Draw(plat::DC& dc) const
+{
+    DrawNameAndFrame(dc);
+    CLayoutElement::Draw(dc);
+    const auto* technology = devices::CurrentTechnologyAs<CInductionHeaterTechnology>(*this);
+    const bool inBranchOff = devices::IsInactive(*this);
+    const bool active = !inBranchOff && !(technology && technology->InductionHeaterSwitch == 0);
+    const int x = GetX();
+    const int y = GetY();
+    const int w = GetWidth() / 3;
+    const int x0 = x + w;
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, devices::kBlack, {}});
+    dc.SelectBrush(plat::Brush::Solid(active ? RGB(252, 215, 67) : devices::InactiveColour()));
+    DrawFrame(dc, plat::Rect{x0, y - 20, x0 + w, y - 10}, true);
+    DrawFrame(dc, plat::Rect{x0, y + 10, x0 + w, y + 20}, true);
+    if (active) {
+        dc.SelectPen(plat::Pen{PS_DOT, 1, devices::kRed, {}});
+        const int step = (w + 9) / 10;
+        for (int i = 0; i < 10; ++i) {
+            dc.MoveTo(x0 + i * step, y - 10);
+            dc.LineTo(x0 + i * step, y + 10);
+        }
+    }
+    dc.RestoreDC(saved);
+    DrawLine(dc, x, GetRight(), y, inBranchOff ? devices::kLightGrey : devices::kRed);
 }
 
 int CInductionHeater::EditLayoutParameters(QWidget*)

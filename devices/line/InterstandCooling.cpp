@@ -7,6 +7,7 @@
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/Stock.h"
@@ -136,6 +137,24 @@ void CInterstandCooling::InitSymbolSize()
     const int horizontal = static_cast<int>(5 * scale);
     SetMargins(horizontal, vertical, horizontal, vertical);
     CLayoutElement::InitSymbolSize();
+}
+
+void CInterstandCooling::Draw(plat::DC& dc) const
+{
+    DrawSymbol(dc, GetCurrentTechnology());
+}
+
+void CInterstandCooling::DrawSymbol(plat::DC& dc, const CTechnology* technology) const
+{
+    const auto* roller = plat::DynamicDowncast<CRollerTechnology>(technology);
+    const bool grey = (roller && roller->ISCoolSwitch == 0) || devices::IsInactive(*this);
+    const int saved = dc.SaveDC();
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, devices::kBlack, {}});
+    dc.SelectBrush(plat::Brush::Solid(grey ? devices::kLightGrey : devices::kCyan));
+    DrawFrame(dc, plat::Rect{GetX(), GetTop(), GetRight(), GetBottom()}, true);
+    dc.RestoreDC(saved);
+    CLayoutElement::Draw(dc);
+    DrawLine(dc, GetX(), GetRight(), GetY(), devices::kRed);
 }
 
 int CInterstandCooling::EditLayoutParameters(QWidget*)

@@ -40,6 +40,8 @@ public:
     void SetDefaults() override;
     // Margins of 10 above and below and 5 left and right, scaled with the symbol.
     void InitSymbolSize() override;
+    // DrawSymbol with the current technology.
+    void Draw(plat::DC& dc) const override;
     // The length dialog comes with the device dialogs; until then it does not apply. The stand
     // group's and the mill's technology dialogs edit the cooling, so it has no technology dialog.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
@@ -50,6 +52,11 @@ public:
     double GetLength() const override { return m_length; }
 
     bool IsOfKind(ElementKind kind) const override;
+
+    // The box of the section filled cyan while the technology cools (or is no roller technology),
+    // grey when it does not or the section lies in a switched-off branch; then the rows (the
+    // roller) and the line.
+    void DrawSymbol(plat::DC& dc, const CTechnology* technology) const;
 
     void SetLength(double length) { m_length = length; }
 

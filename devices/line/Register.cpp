@@ -5,6 +5,7 @@
 #include "devices/line/CoolingBedCoiler.h"
 #include "devices/line/Descaler.h"
 #include "devices/line/EndingDevice.h"
+#include "devices/line/Furnace.h"
 #include "devices/line/InductionHeater.h"
 #include "devices/line/IntermediateSwitch.h"
 #include "devices/line/InterstandCooling.h"
@@ -16,6 +17,7 @@
 void RegisterDevicesLine()
 {
     RegisterRoller();
+    RegisterFurnace();
     RegisterDescaler();
     RegisterInductionHeater();
     RegisterShears();

@@ -3,6 +3,7 @@
 #include "devices/line/DeviceSupport.h"
 
 #include "model/ElementFactory.h"
+#include "model/LayoutQueries.h"
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
@@ -255,6 +256,11 @@ bool CRoller::IsSelectable() const
 bool CRoller::CanBeDeleted() const
 {
     return false;
+}
+
+void CRoller::Draw(plat::DC& dc) const
+{
+    DrawLine(dc, GetX(), GetRight(), GetY(), GetSwitchBranchColour(this));
 }
 
 int CRoller::EditLayoutParameters(QWidget*)

@@ -82,6 +82,8 @@ public:
     // Part of its owner: never selected or deleted on its own.
     bool IsSelectable() const override;
     bool CanBeDeleted() const override;
+    // One line across the element in the colour of its switch branch; no symbol, name or frame.
+    void Draw(plat::DC& dc) const override;
     // The length dialog comes with the device dialogs; until then it does not apply.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     // A roller is always called "Roller", whatever name was stored.

@@ -8,6 +8,7 @@
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/Stock.h"
@@ -327,6 +328,50 @@ void CShears::InitSymbolSize()
     if (GetSymbol() == 0)
         SetMargins(40, 66, 40, 50);
     CLayoutElement::InitSymbolSize();
+}
+
+void CShears::Draw(plat::DC& dc) const
+{
+    DrawNameAndFrame(dc);
+    const auto* technology = devices::CurrentTechnologyAs<CShearsTechnology>(*this);
+    const bool cutting = !GetCurrentTechnology() || (technology && technology->IsCropping());
+    const bool inactive = devices::IsInactive(*this);
+    const int x = GetX();
+    const int y = GetY();
+    const int right = GetRight();
+    const int top = GetTop();
+    const int d = GetRightMargin() / 5 * 4;
+    const int h = GetTopMargin() / 5 * 4;
+
+    COLORREF fill = devices::InactiveColour();
+    COLORREF line = devices::kRed;
+    int offset = 0;
+    bool gap = false;
+    if (inactive) {
+        line = devices::kLightGrey;
+    } else if (cutting) {
+        fill = RGB(0, 128, 128);
+        gap = true;
+    } else {
+        offset = 8;
+    }
+    const std::vector<QPoint> upper = {{x + d, top + 25 - offset},
+                                       {right - d, top + 25 - offset},
+                                       {right - d, top + h - offset},
+                                       {x + d, y - offset - 2}};
+    std::vector<QPoint> lower;
+    for (const QPoint& corner : upper)
+        lower.emplace_back(corner.x(), 2 * y - corner.y());
+
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, devices::kBlack, {}});
+    dc.SelectBrush(plat::Brush::Solid(fill));
+    dc.Polygon(upper);
+    dc.Polygon(lower);
+    dc.RestoreDC(saved);
+    DrawLine(dc, x, x + d, y, line);
+    DrawLine(dc, gap ? right - d : x + d, right, y, line);
 }
 
 int CShears::EditLayoutParameters(QWidget*)

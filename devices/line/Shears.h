@@ -97,6 +97,9 @@ public:
     std::string GetTypeName() const override;
     // Margins 66 above, 50 below, 40 left and right for the standard symbol.
     void InitSymbolSize() override;
+    // The name and frame and two blades: closed over a gap in the line while cropping, open and
+    // grey otherwise, grey with a grey line in a switched-off branch.
+    void Draw(plat::DC& dc) const override;
     // The layout and technology dialogs come with the device dialogs; until then they do not
     // apply.
     int EditLayoutParameters(QWidget* parent = nullptr) override;

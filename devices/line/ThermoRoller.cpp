@@ -6,6 +6,7 @@
 #include "model/InfoLayout.h"
 
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/Stock.h"
@@ -210,6 +211,24 @@ void CThermoRoller::InitSymbolSize()
 {
     SetMargins(50, 66, 50, 50);
     CLayoutElement::InitSymbolSize();
+}
+
+void CThermoRoller::Draw(plat::DC& dc) const
+{
+    const bool inactive = devices::IsInactive(*this);
+    const COLORREF inactiveColour = devices::InactiveColour();
+    DrawNameAndFrame(dc);
+    const int x = GetX();
+    const int y = GetY();
+    const int right = GetRight();
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, devices::kBlack, {}});
+    dc.SelectBrush(plat::Brush::Solid(inactive ? inactiveColour : devices::kTeal));
+    DrawFrame(dc, plat::Rect{x + 4, y - 10, right - 4, y - 6}, true);
+    DrawFrame(dc, plat::Rect{x + 4, y + 6, right - 4, y + 10}, true);
+    dc.RestoreDC(saved);
+    DrawLine(dc, x, right, y, inactive ? inactiveColour : devices::kRed);
 }
 
 int CThermoRoller::EditLayoutParameters(QWidget*)

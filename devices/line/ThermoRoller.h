@@ -71,6 +71,8 @@ public:
     void SetDefaults() override;
     // Margins 66 above, 50 below, 50 left and right.
     void InitSymbolSize() override;
+    // The name and frame, the two cover plates (teal; grey in a switched-off branch) and the line.
+    void Draw(plat::DC& dc) const override;
     // The thermo-roller dialogs come with the device dialogs; until then they do not apply.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;

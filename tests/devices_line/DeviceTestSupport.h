@@ -58,8 +58,10 @@ inline bool ReadTechnology(CTechnology& technology, int schema, const std::strin
 // The base values every technology needs.
 inline std::string BaseTechnologyValues(int contiSwitch = 1)
 {
-    return "<Name>T1</Name><Description></Description><ContiSwitch>" + std::to_string(contiSwitch) +
-           "</ContiSwitch><TechnologyElements/>";
+    std::string text = "<Name>T1</Name><Description></Description><ContiSwitch>";
+    text += std::to_string(contiSwitch);
+    text += "</ContiSwitch><TechnologyElements/>";
+    return text;
 }
 
 // The technology written into its tag, as text.

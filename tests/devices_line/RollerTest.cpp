@@ -4,6 +4,7 @@
 #include "devices/line/Roller.h"
 
 #include "model/ElementFactory.h"
+#include "model/MeasuringPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -227,15 +228,14 @@ TEST(RollerTest, CoolsThePieceOverItsLengthWithItsOwnGroup)
     const double radius = stock.stock.Radius;
     stock.stock.Segment.ExitRadius = radius;
     ASSERT_EQ(0, rig.roller.RegisterSegments(stock.stock));
-    int recorded = 0;
-    devices::SetMeasuringPointRecorder([&](CLayoutElement& device, CStock&) {
-        EXPECT_EQ(&rig.roller, &device);
-        ++recorded;
-    });
+    auto point = std::make_unique<CMeasuringPoint>(&rig.roller);
+    point->SetDistance(4.0);
+    rig.technology->AddElement(std::move(point));
     ASSERT_EQ(0, rig.roller.CalculateTemperatures(stock.stock));
-    devices::SetMeasuringPointRecorder({});
 
-    EXPECT_EQ(1, recorded);
+    // The point 4 m along the roller recorded the piece 2 s after it entered.
+    ASSERT_EQ(1, stock.device.GetMeasuringPointCount());
+    EXPECT_NEAR(2.0, stock.device.GetMeasuringPoint(0)->time, 1e-9);
     EXPECT_NEAR(5.0, stock.Time(), 1e-9); // 10 m at 2 m/s
     EXPECT_LT(stock.Surface(), 1100.0);
     EXPECT_LT(stock.Average(), 1100.0);
