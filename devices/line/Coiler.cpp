@@ -1,10 +1,12 @@
 #include "devices/line/Coiler.h"
 
-#include "devices/line/LineSteps.h"
+#include "devices/line/DeviceSupport.h"
+#include "devices/line/SymbolDrawing.h"
 
 #include "model/ElementFactory.h"
 #include "model/EndingDevices.h"
 #include "model/InfoLayout.h"
+#include "model/LayoutQueries.h"
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
@@ -34,17 +36,17 @@ constexpr int kMarginTop = 66;
 constexpr int kMarginRight = 50;
 constexpr int kMarginBottom = 50;
 
+// The drum and the rings of the coil around it (pixels).
+constexpr int kDrumOverhang = 8;
+constexpr int kRingStep = 4;
+constexpr int kRings = 4;
+
 // The density given for coils of files older than the density key when they hold none.
 constexpr double kLegacyDensity = 0.1;
 // The tolerance of the drum comparisons.
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr double kPi = 3.1415926535897;
 constexpr double kQuarterPi = 0.785398163397425;
-
-void AddError(CInfoLayoutArray& list, CLayoutElement* element, unsigned id)
-{
-    list.Add(std::make_unique<CTechnologyInfo>(element, kInfoError, id));
-}
 
 bool InsideComposite(const CLayoutElement* element)
 {
@@ -260,22 +262,15 @@ std::string CCoiler::GetName() const
 
 CTechnology* CCoiler::CreateDefaultTechnology()
 {
-    auto technology = std::make_unique<CCoilerTechnology>();
+    auto* technology = devices::AppendCurrentTechnology<CCoilerTechnology>(*this);
     technology->CoilerInnerDiameter = m_innerDiameter;
     technology->CoilerOuterDiameter = m_outerDiameter;
-    CTechnology* raw = technology.get();
-    AddTechnology(std::move(technology));
-    SetCurrentTechnology(GetTechnologyCount() - 1);
-    return raw;
+    return technology;
 }
 
 CHtcGroup* CCoiler::CreateDefaultHtcGroup()
 {
-    auto group = std::make_unique<CHtcGroupEx>();
-    CHtcGroup* raw = group.get();
-    AddHtcGroup(std::move(group));
-    SetCurrentHtcGroup(GetHtcGroupCount() - 1);
-    return raw;
+    return devices::AppendCurrentHtcGroupEx(*this);
 }
 
 bool CCoiler::ReadLayoutVariables(const plat::xml::Node& node)
@@ -317,7 +312,7 @@ int CCoiler::CalculateTemperatures(CStock& stock)
         return 1;
     const int result = technology->CoolingTimeCondition != 0 ? CoolBySequences(stock, *technology)
                                                              : CoolToFinishTemperature(stock, *technology);
-    RecordDeviceMeasuringPoints(*this, stock);
+    devices::RecordMeasuringPoints(*this, stock);
     return result;
 }
 
@@ -376,15 +371,15 @@ void CCoiler::Validate(CInfoLayoutArray& list)
     const double ci = technology->CoilerInnerDiameter;
     const double co = technology->CoilerOuterDiameter;
     if (ci <= 0.0 || m_innerDiameter - ci > kEpsilon)
-        AddError(list, this, kCoilInnerBelowDrumId);
+        devices::AddTechnologyError(list, this, kCoilInnerBelowDrumId);
     if (co <= 0.0 || co - m_outerDiameter > kEpsilon)
-        AddError(list, this, kCoilOuterAboveDrumId);
+        devices::AddTechnologyError(list, this, kCoilOuterAboveDrumId);
     if (technology->CoilHeight <= 0.0)
-        AddError(list, this, kInvalidHeightId);
+        devices::AddTechnologyError(list, this, kInvalidHeightId);
     if (co <= ci)
-        AddError(list, this, kOuterNotAboveInnerId);
+        devices::AddTechnologyError(list, this, kOuterNotAboveInnerId);
     if (technology->CheckNoLimits != 0 && technology->CoilerDensity <= 0.0)
-        AddError(list, this, kInvalidDensityId);
+        devices::AddTechnologyError(list, this, kInvalidDensityId);
     if (technology->CoolingTimeCondition == 0)
         ValidateFinishTemperature(list, technology->CoolingTempFinish);
     else
@@ -399,12 +394,12 @@ void CCoiler::SynchroniseLinkedDevices()
 
 int CCoiler::EditLayoutParameters(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 int CCoiler::EditTechnologyParameters(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 int CCoiler::EditHtcGroup(QWidget* parent)
@@ -416,7 +411,7 @@ int CCoiler::EditHtcGroup(QWidget* parent)
 
 int CCoiler::EditMeasuringPoints(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 bool CCoiler::IsDrawnInactive() const
@@ -430,6 +425,28 @@ bool CCoiler::IsDrawnInactive() const
     }
     // Asked through the parents, so inside a composite the composite's branch counts.
     return IsInInactiveBranch(this);
+}
+
+void CCoiler::Draw(plat::DC& dc) const
+{
+    const bool inactive = IsDrawnInactive();
+    const CLayoutElement* parent = GetParent();
+    const bool inComposite = parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler);
+    if (!inComposite)
+        DrawNameAndFrame(dc);
+    const COLORREF branch = GetSwitchBranchColour(inComposite ? parent : this);
+    const int y = GetY();
+    plat::Rect drum{GetX() + GetLeftMargin() - kDrumOverhang, y - kDrumOverhang,
+                    GetRight() - GetRightMargin() + kDrumOverhang, y + kDrumOverhang};
+    devices::DrawFilledEllipse(dc, drum, inactive ? devices::InactiveColour() : RGB(0, 0, 0), 1,
+                               inactive ? devices::InactiveColour() : devices::kTeal);
+    plat::Rect ring = drum;
+    for (int i = 0; i < kRings; ++i) {
+        ring = plat::Rect{ring.left - kRingStep, ring.top - kRingStep, ring.right + kRingStep,
+                          ring.bottom + kRingStep};
+        devices::DrawEllipseOutline(dc, ring, inactive ? devices::InactiveColour() : kActiveLineColour, 2);
+    }
+    DrawLine(dc, GetX(), ring.left, y, inactive ? devices::InactiveColour() : branch);
 }
 
 void RegisterCoiler()

@@ -85,6 +85,9 @@ public:
     void InitSymbolSize() override;
     bool IsSelectable() const override { return false; }
     bool CanBeDeleted() const override { return false; }
+    // Outside a composite the name and frame; then the drum (a teal disc), the coil around it (four
+    // red rings) and the entry line, grey while the coiler is switched off.
+    void Draw(plat::DC& dc) const override;
     // The coiler's dialogs come with the device dialogs: not applicable (2) until then.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;

@@ -1,10 +1,12 @@
 #include "devices/line/CoolingBed.h"
 
-#include "devices/line/LineSteps.h"
+#include "devices/line/DeviceSupport.h"
+#include "devices/line/SymbolDrawing.h"
 
 #include "model/ElementFactory.h"
 #include "model/EndingDevices.h"
 #include "model/InfoLayout.h"
+#include "model/LayoutQueries.h"
 
 #include "model/base/XmlHelpers.h"
 #include "platform/core/Strings.h"
@@ -24,6 +26,13 @@ constexpr int kMarginLeft = 50;
 constexpr int kMarginTop = 66;
 constexpr int kMarginRight = 50;
 constexpr int kMarginBottom = 50;
+
+// The bed's field and its laying bars (pixels from the symbol's sides and centre line).
+constexpr int kFieldInset = 8;
+constexpr int kFieldHalfHeight = 40;
+constexpr int kBarInset = 16;
+constexpr int kBarOffsets[] = {-27, -14, -1, 12, 25};
+constexpr int kEntryLineEnd = 7;
 
 bool InsideComposite(const CLayoutElement* element)
 {
@@ -187,20 +196,12 @@ std::string CLayTable::GetName() const
 
 CTechnology* CLayTable::CreateDefaultTechnology()
 {
-    auto technology = std::make_unique<CLayTableTechnology>();
-    CTechnology* raw = technology.get();
-    AddTechnology(std::move(technology));
-    SetCurrentTechnology(GetTechnologyCount() - 1);
-    return raw;
+    return devices::AppendCurrentTechnology<CLayTableTechnology>(*this);
 }
 
 CHtcGroup* CLayTable::CreateDefaultHtcGroup()
 {
-    auto group = std::make_unique<CHtcGroupEx>();
-    CHtcGroup* raw = group.get();
-    AddHtcGroup(std::move(group));
-    SetCurrentHtcGroup(GetHtcGroupCount() - 1);
-    return raw;
+    return devices::AppendCurrentHtcGroupEx(*this);
 }
 
 bool CLayTable::ReadLayoutVariables(const plat::xml::Node& node)
@@ -237,7 +238,7 @@ int CLayTable::CalculateTemperatures(CStock& stock)
         return 1;
     const int result = technology->CoolingTimeCondition != 0 ? CoolBySequences(stock, *technology)
                                                              : CoolToFinishTemperature(stock, *technology);
-    RecordDeviceMeasuringPoints(*this, stock);
+    devices::RecordMeasuringPoints(*this, stock);
     return result;
 }
 
@@ -278,12 +279,12 @@ void CLayTable::SynchroniseLinkedDevices()
 
 int CLayTable::EditLayoutParameters(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 int CLayTable::EditTechnologyParameters(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 int CLayTable::EditHtcGroup(QWidget* parent)
@@ -295,7 +296,7 @@ int CLayTable::EditHtcGroup(QWidget* parent)
 
 int CLayTable::EditMeasuringPoints(QWidget*)
 {
-    return kEditNotApplicable;
+    return devices::kEditNotApplicable;
 }
 
 bool CLayTable::IsDrawnInactive() const
@@ -309,6 +310,24 @@ bool CLayTable::IsDrawnInactive() const
     }
     // Asked through the parents, so inside a composite the composite's branch counts.
     return IsInInactiveBranch(this);
+}
+
+void CLayTable::Draw(plat::DC& dc) const
+{
+    const bool inactive = IsDrawnInactive();
+    const bool inComposite = InsideComposite(this);
+    if (!inComposite)
+        DrawNameAndFrame(dc);
+    const COLORREF branch = GetSwitchBranchColour(inComposite ? GetParent() : this);
+    const int y = GetY();
+    devices::DrawFilledRect(dc,
+                            plat::Rect{GetX() + kFieldInset, y - kFieldHalfHeight, GetRight() - kFieldInset,
+                                       y + kFieldHalfHeight},
+                            inactive ? devices::InactiveColour() : RGB(0, 0, 0), 2, devices::kCyan);
+    for (int offset : kBarOffsets)
+        devices::DrawStroke(dc, {{GetX() + kBarInset, y + offset}, {GetRight() - kBarInset, y + offset}},
+                            inactive ? devices::InactiveColour() : kActiveLineColour);
+    DrawLine(dc, GetX(), GetX() + kEntryLineEnd, y, inactive ? devices::InactiveColour() : branch);
 }
 
 void RegisterCoolingBed()

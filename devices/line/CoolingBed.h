@@ -70,6 +70,9 @@ public:
     void InitSymbolSize() override;
     bool IsSelectable() const override { return false; }
     bool CanBeDeleted() const override { return false; }
+    // Outside a composite the name and frame; then the bed (a cyan field with five red laying
+    // bars) and the entry line, grey while the bed is switched off.
+    void Draw(plat::DC& dc) const override;
     // The bed's dialogs come with the device dialogs: not applicable (2) until then.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;

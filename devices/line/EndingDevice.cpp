@@ -1,10 +1,14 @@
 #include "devices/line/EndingDevice.h"
 
+#include "devices/line/DeviceSupport.h"
+
 #include "model/EndingDevices.h"
 #include "model/InfoLayout.h"
 #include "model/LayoutQueries.h"
 
 #include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
+#include "platform/core/GdiConvert.h"
 #include "settings/ZorSettings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
@@ -31,6 +35,23 @@ constexpr unsigned kNoEnabledIntervalId = 992;
 constexpr double kHourPerStep = 3600.0;
 // The stepping stops once the average temperature lies below this multiple of the target.
 constexpr double kThresholdFactor = 1.01;
+
+// The name line above the symbol box.
+constexpr int kNameLineHeight = 17;
+
+// The font of the element names.
+LOGFONT NameFont()
+{
+    constexpr std::uint8_t kAnsiCharset = 0;
+    constexpr std::uint8_t kSwissFamily = 0x20;
+    LOGFONT font;
+    font.lfHeight = 16;
+    font.lfWeight = FW_BOLD;
+    font.lfCharSet = kAnsiCharset;
+    font.lfPitchAndFamily = kSwissFamily;
+    plat::SetFaceName(font, "System");
+    return font;
+}
 
 // One heat-conduction step of the given length from the last recorded time.
 bool Step(CStock& stock, const CMeasuringDevice& device, double length)
@@ -212,6 +233,35 @@ void CEndingDevice::GetLinkColour(COLORREF& colour, int& penWidth) const
     penWidth = 1;
 }
 
+void CEndingDevice::DrawName(plat::DC& dc) const
+{
+    COLORREF colour = 0;
+    int width = 0;
+    GetLinkColour(colour, width);
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, colour, {}});
+    dc.SetTextColor(colour);
+    dc.SelectFont(NameFont());
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const std::string name = GetDrawnName();
+    const int textWidth = dc.GetTextExtent(name).width();
+    dc.TextOut(GetX() + (GetWidth() - textWidth) / 2, GetTop(), name);
+    dc.RestoreDC(saved);
+}
+
+void CEndingDevice::DrawSymbolFrame(plat::DC& dc) const
+{
+    COLORREF colour = 0;
+    int width = 0;
+    GetLinkColour(colour, width);
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectPen(plat::Pen{PS_DOT, width, colour, {}});
+    DrawFrame(dc, plat::Rect{GetX(), GetTop() + kNameLineHeight, GetRight(), GetBottom()}, false);
+    dc.RestoreDC(saved);
+}
+
 std::string CEndingDevice::GetDrawnName() const
 {
     const std::string name = GetName();
@@ -262,15 +312,11 @@ bool CEndingDevice::SetStandingSegmentHtc(CStock& stock, const CHtcGroup* group)
         return false;
     SHtcTable table;
     double emissivity = 0.0;
-    if (!GetHtcTable(group, table, emissivity, 0))
+    if (!devices::ReadHtcItem(group, 0, table, emissivity))
         return false;
-    SStockSegmentData& segment = stock.Segment;
-    segment.HtcTable = table;
-    segment.Emissivity = emissivity;
-    segment.EntryRadius = segment.ExitRadius;
-    segment.Mode = kSegmentModeNone;
-    segment.RollRadius = 0.0;
-    segment.Speed = 0.0;
+    devices::SetTransportSegment(stock, table, emissivity, stock.Segment.ExitRadius,
+                                 stock.Segment.ExitRadius);
+    stock.Segment.Speed = 0.0;
     return true;
 }
 
@@ -299,14 +345,14 @@ int CEndingDevice::CoolDownWithCurrentGroup(CStock& stock, double finishTemperat
 void CEndingDevice::ValidateFinishTemperature(CInfoLayoutArray& list, double finishTemperature)
 {
     if (finishTemperature < 0.0)
-        list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kInvalidTemperatureId));
+        devices::AddTechnologyError(list, this, kInvalidTemperatureId);
     // Without a group or a heat item there is no ambient temperature to compare; the thermal step
     // reports the missing table itself.
     const CHtcGroup* group = GetCurrentHtcGroup();
     const auto* item = plat::DynamicDowncast<CHtcGroupHeatItem>(group ? group->GetActiveItem(0) : nullptr);
     double ambient = 0.0;
     if (item && item->GetMediumTemperature(ambient) && ambient > finishTemperature)
-        list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kAmbientAboveExitId));
+        devices::AddTechnologyError(list, this, kAmbientAboveExitId);
 }
 
 void CEndingDevice::ValidateIntervals(CInfoLayoutArray& list, const CTimeConditionManagerEx& intervals,
@@ -324,12 +370,17 @@ void CEndingDevice::ValidateIntervals(CInfoLayoutArray& list, const CTimeConditi
     }
     auto addCountError = [&] {
         if (enabled == 0)
-            list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kNoEnabledIntervalId));
+            devices::AddTechnologyError(list, this, kNoEnabledIntervalId);
     };
     if (countCheckFirst)
         addCountError();
     for (int i = 0; i < badTimes; ++i)
-        list.Add(std::make_unique<CTechnologyInfo>(this, kInfoError, kInvalidIntervalTimeId));
+        devices::AddTechnologyError(list, this, kInvalidIntervalTimeId);
     if (!countCheckFirst)
         addCountError();
+}
+
+void RegisterEndingDevice()
+{
+    plat::RuntimeClass::Register(CEndingDevice::Class());
 }

@@ -39,6 +39,11 @@ public:
     void SetDefaults() override;
     // The base deep copy, then Id, Link and master colour.
     void CopyFrom(const CLayoutElement& other) override;
+    // The name (GetDrawnName) in the link colour, whatever the selection: bold "System" of height
+    // 16, its top at GetTop, centred over the symbol box.
+    void DrawName(plat::DC& dc) const override;
+    // A dotted frame of the link colour and width from (x, GetTop + 17) to (GetRight, GetBottom).
+    void DrawSymbolFrame(plat::DC& dc) const override;
     bool IsOfKind(ElementKind kind) const override;
 
     int GetId() const override { return m_id; }
@@ -112,6 +117,8 @@ private:
     int m_link = -1;
     COLORREF m_masterColor = 0;
 };
+
+void RegisterEndingDevice();
 
 // The application's colour of coupled devices and of unlinked frames (defaults without settings).
 COLORREF GetCoupledColour();

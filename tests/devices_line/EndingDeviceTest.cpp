@@ -1,6 +1,6 @@
 // The ending devices' cooling procedures and link values, on a coiler.
 
-#include "LineTestHelpers.h"
+#include "EndingTestSupport.h"
 
 #include "devices/line/Coiler.h"
 
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-using namespace linetest;
+using namespace endtest;
 
 namespace {
 
