@@ -9,11 +9,11 @@
 #include "devices/cooling/StelmorTechnology.h"
 #include "devices/cooling/WaterBox.h"
 #include "devices/cooling/WaterBoxTechnology.h"
-#include "devices/line/DeviceSupport.h"
 #include "devices/line/Roller.h"
 
 #include "materials/SlabRecord.h"
 #include "model/Layout.h"
+#include "model/MeasuringPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,32 @@ using namespace cooling_test;
 
 namespace {
 
-// Installs a recorder that notes the type of every device that records, for the test's lifetime.
-struct ScopedRecorder {
-    std::vector<std::string> devices;
-    ScopedRecorder()
+// A measuring point that notes the type of its owner each time it is asked to record.
+class CSpyPoint : public CMeasuringPointBase {
+public:
+    CSpyPoint(CLayoutElement* owner, std::vector<std::string>* log) : CMeasuringPointBase(owner), m_log(log)
     {
-        devices::SetMeasuringPointRecorder(
-            [this](CLayoutElement& device, CStock&) { devices.push_back(device.GetTypeName()); });
     }
-    ~ScopedRecorder() { devices::SetMeasuringPointRecorder({}); }
+    bool Record(CStock&) override
+    {
+        m_log->push_back(GetOwnerDevice()->GetTypeName());
+        return true;
+    }
+    double GetValue() const override { return 0.0; }
+
+private:
+    std::vector<std::string>* m_log;
 };
+
+// Gives every device of the subtree a spy point in its current technology.
+void Spy(CLayoutElement& element, std::vector<std::string>& log)
+{
+    if (CTechnology* technology = element.GetCurrentTechnology()) {
+        technology->AddElement(std::make_unique<CSpyPoint>(&element, &log));
+    }
+    for (int i = 0; i < element.GetChildCount(); ++i)
+        Spy(*element.GetChild(i), log);
+}
 
 template <class T> T* Add(CLayoutElement& parent)
 {
@@ -77,7 +93,8 @@ TEST(MeasuringPoints, RecordedAfterEachPartOfTheLine)
     hook->GetHookTechnology()->HookCoolingTime = 60.0;
     FillGroup(*hook->GetCurrentHtcGroup(), {500});
 
-    ScopedRecorder recorder;
+    std::vector<std::string> recorded;
+    Spy(layout, recorded);
     Piece piece(0.01, 1000.0);
     ASSERT_EQ(0, box->RegisterSegments(piece.stock));
     ASSERT_EQ(0, box->CalculateTemperatures(piece.stock));
@@ -86,18 +103,18 @@ TEST(MeasuringPoints, RecordedAfterEachPartOfTheLine)
     const std::vector<std::string> expected = {"WaterBoxSection", "WaterBoxSection", "WaterBoxRoller",
                                                "WaterBox",        "StelmorSection",  "StelmorSection",
                                                "Stelmor",         "HookCooling"};
-    EXPECT_EQ(expected, recorder.devices);
+    EXPECT_EQ(expected, recorded);
 
     // A failing section: the standard section records after its stretch whatever came of it, the
     // water box after it, the roller is not reached.
-    recorder.devices.clear();
+    recorded.clear();
     box->GetChild(1)->GetCurrentHtcGroup()->RemoveAll();
     EXPECT_EQ(1, box->CalculateTemperatures(piece.stock));
-    EXPECT_EQ((std::vector<std::string>{"WaterBoxSection", "WaterBoxSection", "WaterBox"}), recorder.devices);
+    EXPECT_EQ((std::vector<std::string>{"WaterBoxSection", "WaterBoxSection", "WaterBox"}), recorded);
 
     // A hook conveyor whose cooling fails records nothing.
-    recorder.devices.clear();
+    recorded.clear();
     hook->GetHookTechnology()->HookCoolingTime = 0.0;
     EXPECT_EQ(1, hook->CalculateTemperatures(piece.stock));
-    EXPECT_TRUE(recorder.devices.empty());
+    EXPECT_TRUE(recorded.empty());
 }
