@@ -280,8 +280,9 @@ CLayoutElement* GetLastMainStreamElement(const CLayoutElement* intermediateSwitc
 {
     if (!intermediateSwitch)
         return nullptr;
+    // Child 0 is the Begin node: an end node at 1 leaves the main stream empty.
     const int end = FirstEndNodeIndex(intermediateSwitch);
-    return end > 0 ? intermediateSwitch->GetChild(end - 1) : nullptr;
+    return end > 1 ? intermediateSwitch->GetChild(end - 1) : nullptr;
 }
 
 bool IsInMainStream(const CLayoutElement* intermediateSwitch, const CLayoutElement* child)
