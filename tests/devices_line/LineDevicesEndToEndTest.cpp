@@ -200,3 +200,25 @@ TEST(LineDevicesEndToEndTest, DISABLED_WriteLineDevicesLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LineDevicesEndToEndTest, CoilFillDensityOfTheShippedCoil)
+{
+    std::unique_ptr<CLayout> layout = LoadShippedLayout();
+    ASSERT_NE(nullptr, layout);
+    const auto* coiler = plat::DynamicDowncast<CCoiler>(layout->FindDescendantOfClass(CCoiler::Class()));
+    ASSERT_NE(nullptr, coiler);
+    // 16 mm rod, 98 m after the shears, wound on a coil of 0.5 / 1.5 m, 1.5 m high: radial room
+    // w = 1.5 - 0.5 - 2 x 0.016 = 0.968 m, S = (2 x 0.516 + 0.968) x pi/4 = 1.5708 m,
+    // b = 1.5 x 1.5708 / 98 = 0.024043 m, pitch = (b + sqrt(b^2 + 4 w b)) / 2 = 0.165051 m,
+    // density = (0.016 / 0.165051)^2 = 0.0093974.
+    EXPECT_NEAR(98.0 * 3.1415926535897 * 0.008 * 0.008, coiler->GetStockVolume(), 1e-12);
+    EXPECT_NEAR(0.0093974, coiler->GetCoilFillDensity(), 1e-7);
+    // No radial room for the rod: the density of touching windings, pi/4.
+    auto* coil = static_cast<CCoilerTechnology*>(coiler->GetCurrentTechnology());
+    coil->CoilerOuterDiameter = coil->CoilerInnerDiameter + 0.02;
+    EXPECT_DOUBLE_EQ(0.785398163397425, coiler->GetCoilFillDensity());
+}
+
+} // namespace
