@@ -7,6 +7,8 @@
 #include "model/LayoutLegacy.h"
 #include "model/LayoutQueries.h"
 #include "model/LayoutTechnology.h"
+#include "model/MessageText.h"
+#include "model/Technology.h"
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
@@ -53,16 +55,9 @@ std::string FormatNumber(double value)
 // "%s is out of valid range <%.3f - %.3f> !" for the element.
 std::string FormatRangeMessage(const std::string& symbol, double lower, double upper)
 {
-    std::string message = plat::LoadString(kOutOfRangeId);
-    auto fill = [&message](std::string_view field, const std::string& text) {
-        const std::size_t at = message.find(field);
-        if (at != std::string::npos)
-            message.replace(at, field.size(), text);
-    };
-    fill("%s", symbol);
-    fill("%.3f", FormatNumber(lower));
-    fill("%.3f", FormatNumber(upper));
-    return message;
+    std::string message = LoadMessage(kOutOfRangeId, symbol);
+    message = FillMessageField(std::move(message), "%.3f", FormatNumber(lower));
+    return FillMessageField(std::move(message), "%.3f", FormatNumber(upper));
 }
 
 bool IsKnownMaterialClass(int cls)
@@ -90,6 +85,60 @@ CLayoutElement* FindBoxAt(const CLayoutElement& element, int x, int y, bool chil
             return found;
     }
     return nullptr;
+}
+
+// The measuring points a technology node holds, in either form of the list.
+int CountStoredTechnologyElements(const plat::xml::Node& technology)
+{
+    int count = 0;
+    auto countWrapper = [&count](const plat::xml::Node& wrapper) {
+        const plat::xml::Node content = wrapper.FirstChild();
+        if (content && content.IsElement())
+            ++count;
+    };
+    if (const plat::xml::Node list = technology.FirstChildElement("TechnologyElements")) {
+        for (const plat::xml::Node wrapper : list.Children())
+            countWrapper(wrapper);
+    }
+    for (const plat::xml::Node wrapper : technology.Children()) {
+        if (wrapper.BaseName() == "TechnologyElement")
+            countWrapper(wrapper);
+    }
+    return count;
+}
+
+// Whether the element holds every device and measuring point that its node stores; the reader
+// passes over what no device is registered for.
+bool IsReadCompletely(const CLayoutElement& element, const plat::xml::Node& node)
+{
+    const std::string type = element.GetTypeName();
+    if (const plat::xml::Node technologies = node.FirstChildElement(type + "Technologies")) {
+        int index = 0;
+        for (const plat::xml::Node technologyNode : technologies.Children()) {
+            const CTechnology* technology = element.GetTechnology(index++);
+            if (technology && technology->GetReadSchema() >= 1 &&
+                CountStoredTechnologyElements(technologyNode) > technology->GetElementCount())
+                return false;
+        }
+    }
+    const plat::xml::Node children = node.FirstChildElement(type + "Children");
+    if (!children)
+        return true;
+    // Devices may add children of their own while reading: every stored child must be found among
+    // the children in order.
+    int next = 0;
+    for (const plat::xml::Node childNode : children.Children()) {
+        if (!childNode.IsElement())
+            continue;
+        const CLayoutElement* match = nullptr;
+        for (; next < element.GetChildCount() && !match; ++next) {
+            if (element.GetChild(next)->GetTypeName() == childNode.Name())
+                match = element.GetChild(next);
+        }
+        if (!match || !IsReadCompletely(*match, childNode))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -242,6 +291,7 @@ bool CLayout::ReadXml(const plat::xml::Node& element)
     // current indices inside them, so every index used below exists.
     if (!CLayoutElement::ReadXml(element))
         return false;
+    m_partlyRead = !IsReadCompletely(*this, element);
     if (GetReadSchema() < kFirstSchemaWithRecordsInTechnologies && !ImportLegacyLayout(*this, element))
         return false;
     RepairRollGapReductions(*this);

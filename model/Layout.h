@@ -68,6 +68,10 @@ public:
     // another class fails the load), the roll-pass reduction repair, ending-device identifiers, the
     // bypass end of a single intermediate switch, the slitting passes and the switch colours.
     bool ReadXml(const plat::xml::Node& element) override;
+    // Whether the last read passed over devices or measuring points that no class is registered
+    // for (a file of a newer program, say). Such a layout is not to be saved over the file it came
+    // from: what was passed over would be lost.
+    bool IsPartlyRead() const { return m_partlyRead; }
     // "LayoutType", "ProjectTechnologyNuber", "Description", "LayoutFromName" (from schema 1),
     // "LayoutID" (from schema 4, required), then the base variables.
     bool ReadLayoutVariables(const plat::xml::Node& node) override;
@@ -240,6 +244,7 @@ private:
     std::string m_description;
     std::string m_layoutFromName;
     std::string m_layoutId = "0";
+    bool m_partlyRead = false;
 };
 
 // Reads a layout or process file into a new root. A file that cannot be read gives null after the

@@ -4,12 +4,12 @@
 #include "model/InfoLayout.h"
 #include "model/LayoutElementRow.h"
 #include "model/LayoutHtcGroup.h"
+#include "model/MessageText.h"
 #include "model/Technology.h"
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Strings.h"
 #include "settings/RegistrySettings.h"
 #include "thermal/HtcGroup.h"
 
@@ -24,16 +24,6 @@ constexpr unsigned kUnknownHtcNameId = 709;
 constexpr unsigned kMissingHtcFileId = 557;
 
 constexpr const char* kCopyPrefix = "Copyof";
-
-// The message of a string-table entry with its "%s" filled in.
-std::string FormatMessage(unsigned id, const std::string& text)
-{
-    std::string message = plat::LoadString(id);
-    const std::size_t field = message.find("%s");
-    if (field != std::string::npos)
-        message.replace(field, 2, text);
-    return message;
-}
 
 template <class T> T* ItemAt(const std::vector<std::unique_ptr<T>>& list, int index)
 {
@@ -1046,7 +1036,7 @@ bool CLayoutElement::LoadHtcGroupFile(const std::string& folder, const std::stri
     CHtcGroup* group = GetCurrentHtcGroup();
     if (group && group->GetCollectionCount() == 0) {
         if (!group->LoadFromFile(CombinePath(folder, GetHtcName() + suffix))) {
-            plat::MessageBox(FormatMessage(kMissingHtcFileId, GetName()), MB_OK);
+            plat::MessageBox(LoadMessage(kMissingHtcFileId, GetName()), MB_OK);
             return false;
         }
     }

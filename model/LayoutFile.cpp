@@ -3,9 +3,10 @@
 
 #include "model/Layout.h"
 
+#include "model/MessageText.h"
+
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Strings.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ std::unique_ptr<CLayout> LoadLayoutFile(const std::string& path, bool report)
     auto layout = std::make_unique<CLayout>();
     if (layout->LoadFromFile(path))
         return layout;
-    if (report) {
-        std::string message = plat::LoadString(kReadErrorId);
-        const std::size_t field = message.find("%s");
-        if (field != std::string::npos)
-            message.replace(field, 2, path);
-        plat::MessageBox(message, MB_OK);
-    }
+    if (report)
+        plat::MessageBox(LoadMessage(kReadErrorId, path), MB_OK);
     return nullptr;
 }

@@ -286,6 +286,45 @@ TEST_F(LayoutFile, ReadBringsVariantCountsAndIndicesInLine)
     EXPECT_TRUE(layout->GetSlabRecord());
 }
 
+// A file of a newer program may hold devices or measuring points this one has no class for: the
+// read passes over them and says so, so that the file is not saved over.
+TEST_F(LayoutFile, ReadSaysWhenItPassedOverUnknownElements)
+{
+    std::unique_ptr<CLayout> layout = MakeProcess();
+    const std::string path = Path("a.prj");
+    ASSERT_TRUE(layout->SaveToFile(path));
+    const std::string bytes = ReadBytes(path);
+    std::unique_ptr<CLayout> complete = LoadLayoutFile(path);
+    ASSERT_TRUE(complete);
+    EXPECT_FALSE(complete->IsPartlyRead());
+
+    struct SCase {
+        const char* name;
+        std::string from;
+        std::string to;
+    };
+    const SCase cases[] = {
+        {"device", "<TestDescaler ", "<FutureDevice Name=\"x\" ObjectSchema=\"1\"/><TestDescaler "},
+        {"nested device", "<TestStandChildren>",
+         "<TestStandChildren><FutureDevice Name=\"x\" ObjectSchema=\"1\"/>"},
+        {"measuring point", "<TechnologyElements>",
+         "<TechnologyElements><TechnologyElement><FuturePoint Name=\"x\" "
+         "ObjectSchema=\"1\"/></TechnologyElement>"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = bytes;
+        const std::size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, c.from.size(), c.to);
+        WriteBytes(Path("b.prj"), changed);
+        std::unique_ptr<CLayout> partial = LoadLayoutFile(Path("b.prj"));
+        ASSERT_TRUE(partial);
+        EXPECT_TRUE(partial->IsPartlyRead());
+        EXPECT_EQ(partial->GetChildCount(), 3);
+    }
+}
+
 TEST(LayoutNames, DefaultTechnologiesAndSetsGetUnusedNames)
 {
     CLayout layout;

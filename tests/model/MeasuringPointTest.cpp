@@ -170,8 +170,9 @@ TEST(MeasuringPoints, ReadingByTheSchemaOfTheFile)
         std::unique_ptr<CLayoutElement> element = CreateTechnologyElementOfType(c.type);
         auto* base = static_cast<CMeasuringPointBase*>(element.get());
         EXPECT_EQ(Read(*base, point(c.type, c.schema, c.value)), c.loads);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(base->GetValue(), c.read);
+        }
     }
 }
 
