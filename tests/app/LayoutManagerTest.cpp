@@ -135,6 +135,23 @@ TEST_F(LayoutManagerTest, ShippedExampleOpensThroughTheTemplate)
     view()->OnUpdate(nullptr, 0, nullptr);
     EXPECT_TRUE(doc->SaveModified());
     EXPECT_TRUE(boxes.Shown().empty());
+
+    // Every shipped layout opens the same way, replacing the one before without a question.
+    for (const auto& entry : std::filesystem::directory_iterator(data + "/Layouts")) {
+        const std::string file = entry.path().string();
+        if (!EndsWith(file, ".lay"))
+            continue;
+        SCOPED_TRACE(file);
+        ASSERT_NE(app->OpenDocumentFile(file), nullptr);
+        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(app->GetDocuments().size(), 1u);
+        EXPECT_EQ(doc->GetPathName(), file);
+        EXPECT_GT(layout().GetChildCount(), 1);
+        view()->OnUpdate(nullptr, 0, nullptr);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(LayoutManagerTest, NewLayoutsHoldAFurnaceAndAFreeName)

@@ -95,6 +95,18 @@ TEST_F(RecentFilesTest, OpeningAnEntryAndRemovingADeadOne)
     // An entry the list does not hold opens nothing.
     EXPECT_TRUE(frame()->RunCommand(57627));
     EXPECT_EQ(Layouts(), std::vector<std::string>{first});
+
+    // An open the user calls off (keeping the modified layout it would replace) keeps the entry.
+    const std::string third = Layout("Third_WIRE.lay");
+    app->AddToRecentFileList(third);
+    frame()->FindDocument("CLayoutDoc")->SetModifiedFlag(true);
+    boxes.Clear();
+    boxes.Answer(IDCANCEL);
+    EXPECT_TRUE(frame()->RunCommand(57625));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(Layouts(), (std::vector<std::string>{third, first}));
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc")->GetPathName(), first);
+    frame()->FindDocument("CLayoutDoc")->SetModifiedFlag(false);
 }
 
 TEST_F(RecentFilesTest, MenuShowsTheEntriesInPlaceOfThePlaceholder)
