@@ -153,6 +153,25 @@ TEST_F(FrameTest, ActiveDocumentSetsTheBarsAndAFrameWithoutOneResetsThem)
     EXPECT_EQ(ShownBarMask(), BARS_NO_DOCUMENT);
 }
 
+TEST_F(FrameTest, MenuBarFollowsTheActiveDocument)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_MAINFRAME);
+    plat::Document* process = app->OpenDocumentFile(Process("P_WIRE.prj"));
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_ZORTYPE);
+    plat::Document* layout = app->OpenDocumentFile(Layout("L_BAR.lay"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_LAYOUTTYPE);
+    FrameOf(layout)->SendClose();
+    ProcessEvents();
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_ZORTYPE);
+    FrameOf(process)->SendClose();
+    ProcessEvents();
+    EXPECT_TRUE(app->GetDocuments().empty());
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_MAINFRAME);
+}
+
 TEST_F(FrameTest, WindowsAreActivatedByTheirViewKind)
 {
     ASSERT_TRUE(Start());
