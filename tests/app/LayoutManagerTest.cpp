@@ -331,7 +331,7 @@ TEST_F(LayoutManagerTest, SaveStampsTheLayoutAndOpensAgain)
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(layout().GetLayoutID().size(), 14u);
     EXPECT_TRUE(layout().IsEqual(doc->GetSavedLayout()));
-    EXPECT_EQ(app->GetMruFileManager().GetLists()[0]->Names().front(), path);
+    EXPECT_EQ(app->GetMruFileManager().FindList(ID_FILE_MRU_LAYOUT1)->Names().front(), path);
 
     // Opened again through the template: the same layout, titled by the file.
     frame()->OpenLayoutFile(path);
@@ -375,7 +375,7 @@ TEST_F(LayoutManagerTest, DuplicateFindsAFreeCopyName)
     EXPECT_EQ(layout().GetName(), "CopyofCopyofLine");
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(path));
-    EXPECT_EQ(app->GetMruFileManager().GetLists()[0]->Names().front(), copy);
+    EXPECT_EQ(app->GetMruFileManager().FindList(ID_FILE_MRU_LAYOUT1)->Names().front(), copy);
 }
 
 TEST_F(LayoutManagerTest, FailedCopyKeepsPathAndName)
