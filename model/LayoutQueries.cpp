@@ -303,7 +303,9 @@ CLayoutElement* GetSwitchStreamEnd(CLayoutElement* element, bool bypass)
 {
     if (!IsSwitch(element))
         return element;
-    CLayoutElement* last = bypass ? element->GetLastChild() : GetLastMainStreamElement(element);
+    // The switch's own last child: its GetLastChild answers the end of the active stream.
+    CLayoutElement* last =
+        bypass ? element->GetChild(element->GetChildCount() - 1) : GetLastMainStreamElement(element);
     if (IsEndingDevice(last))
         return last;
     if (IsSwitch(last))
@@ -315,7 +317,7 @@ CLayoutElement* GetSwitchBranchEnd(CLayoutElement* element)
 {
     if (!IsSwitch(element))
         return element;
-    CLayoutElement* last = element->GetLastChild();
+    CLayoutElement* last = element->GetChild(element->GetChildCount() - 1);
     if (IsEndingDevice(last))
         return last;
     if (IsSwitch(last))

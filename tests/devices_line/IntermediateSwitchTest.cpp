@@ -260,6 +260,38 @@ TEST(IntermediateSwitchTest, NestedSwitchInTheStreamIsCalculatedOnce)
     EXPECT_NEAR(2.3, c.rod.device.GetLastTime(), 1e-9);
 }
 
+TEST(IntermediateSwitchTest, SpeedsOfTheActiveBranchHead)
+{
+    SLine line(true);
+    CIntermediateSwitch& sw = *line.sw;
+    SetRoller(*line.begin, 2.0, 3.0);
+    SetRoller(*line.end, 2.0, 4.0);
+    EXPECT_EQ(3.0, sw.GetSpeed());
+    SelectBypass(sw, true);
+    EXPECT_EQ(4.0, sw.GetSpeed());
+
+    // The pair goes to the active head and to the last main-stream element.
+    SelectBypass(sw, false);
+    double stockSpeed = 7.0;
+    double rollerSpeed = 6.0;
+    sw.ApplySpeeds(stockSpeed, rollerSpeed);
+    EXPECT_EQ(6.0, line.begin->GetSpeed());
+    EXPECT_EQ(6.0, line.m2->GetSpeed());
+    EXPECT_EQ(4.0, line.end->GetSpeed());
+    EXPECT_EQ(0.0, line.m1->GetSpeed());
+
+    // Coupled while every element of the active stream is; nothing to couple without one.
+    EXPECT_TRUE(sw.IsContiSwitchOn());
+    line.end->GetCurrentTechnology()->SetContiSwitch(0);
+    line.begin->GetCurrentTechnology()->SetContiSwitch(0);
+    EXPECT_EQ(0.0, sw.GetSpeed());
+    EXPECT_EQ(0.0, sw.GetSpeedByContinuity());
+    EXPECT_TRUE(sw.IsContiSwitchOn());
+    stockSpeed = rollerSpeed = 9.0;
+    sw.ApplySpeeds(stockSpeed, rollerSpeed);
+    EXPECT_EQ(6.0, line.m2->GetSpeed());
+}
+
 TEST(IntermediateSwitchTest, LineColoursInTheFile)
 {
     CIntermediateSwitch sw;
