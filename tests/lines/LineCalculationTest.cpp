@@ -12,11 +12,14 @@
 #include "devices/cooling/Stelmor.h"
 #include "devices/cooling/StelmorTechnology.h"
 #include "devices/cooling/WaterBox.h"
+#include "devices/cooling/WaterBoxTechnology.h"
 #include "devices/line/Coiler.h"
 #include "devices/line/CoolingBed.h"
+#include "devices/line/EndingDevice.h"
 #include "devices/line/Furnace.h"
 #include "devices/line/Shears.h"
 #include "devices/mill/ReversingMill.h"
+#include "devices/mill/ReversingTechnology.h"
 #include "devices/mill/RollGapTechnology.h"
 #include "devices/mill/Stand.h"
 
@@ -226,6 +229,27 @@ void ExpectSameHistory(const SLineRun& whole, const SLineRun& byDevice)
     EXPECT_EQ(whole.device.GetPassRecordCount(), byDevice.device.GetPassRecordCount());
 }
 
+// An ending device cooling to its finish temperature steps in cooling steps growing geometrically
+// from its entry, step k ending e^(k·a) s after it, with a = ln(n h) / n for n steps: it stops at
+// the end of the first step that brings the average below 1.01 × the finish temperature.
+void ExpectStopsAtFinishTemperature(const SLineRun& run, const CEndingDevice& device, double finish)
+{
+    const CMeasuringDevice& d = run.device;
+    const int first = run.First(&device);
+    const int last = run.Last(&device);
+    EXPECT_EQ(d.GetTimeCount() - 1, last);
+    const int n = device.GetStepCount(3600.0);
+    const double a = std::log(n * 3600.0) / n;
+    const double elapsed = d.GetTime(last) - d.GetTime(first);
+    const int k = static_cast<int>(std::lround(std::log(elapsed) / a));
+    ASSERT_GT(k, 1);
+    EXPECT_NEAR(std::exp(k * a), elapsed, 1e-6 * elapsed) << "the last row ends a cooling step";
+    const int before = d.FindTimeIndexAtOrAfter(d.GetTime(first) + std::exp((k - 1) * a) - 1e-9);
+    EXPECT_NEAR(d.GetTime(first) + std::exp((k - 1) * a), d.GetTime(before), 1e-6 * elapsed);
+    EXPECT_GE(d.GetAverageTemperature(before), 1.01 * finish);
+    EXPECT_LT(d.GetAverageTemperature(last), 1.01 * finish);
+}
+
 template <class T> T* Find(CLayout& process)
 {
     return static_cast<T*>(process.FindDescendantOfClass(T::Class()));
@@ -346,16 +370,12 @@ TEST(LineCalculation, BarFromFurnaceToCoolingBed)
             reversing += static_cast<CReversingMillTechnology*>(mill->GetPassList()->GetPasses().GetAt(i))
                              ->ReversingTime;
     }
-    EXPECT_NEAR(23.0, reversing, 1e-12);
+    EXPECT_NEAR(4.0 + 4.0 + 4.0 + 3.5 + 3.5 + 3.0, reversing, 1e-12);
     const double millTime = d.GetTime(run.Last(mill)) - d.GetTime(run.First(mill));
     EXPECT_GT(millTime, reversing);
 
     // The bars cool on the bed down to the finish temperature and stop.
-    auto* bed = Find<CLayTable>(*process);
-    const int last = run.Last(bed);
-    EXPECT_EQ(d.GetTimeCount() - 1, last);
-    EXPECT_LT(d.GetAverageTemperature(last), 1.01 * 300.0);
-    EXPECT_GE(d.GetAverageTemperature(last - 1), 1.01 * 300.0);
+    ExpectStopsAtFinishTemperature(run, *Find<CLayTable>(*process), 300.0);
 }
 
 // The parametric water boxes on cooling constants of the order that water-box tests give: a
@@ -367,7 +387,8 @@ TEST(LineCalculation, WireRodWithParametricWaterBoxes)
     CWaterboxCoolingSettings& waterbox = settings.settings.GetWaterboxSettings();
     for (double d : {0.0055, 0.026}) {
         waterbox.GetNozzleTable(0, 0)->FindNozzleItem(d)->SetNozzleDiameter(0.04);
-        CCoolingTable* constants = waterbox.GetCoolingParameters(0)->FindCoolingTable(0, kWaterBoxLowPressure, d);
+        CCoolingTable* constants =
+            waterbox.GetCoolingParameters(0)->FindCoolingTable(0, kWaterBoxLowPressure, d);
         ASSERT_NE(nullptr, constants);
         const double K[] = {2500.0, 1.0, 1.0};
         const double E[] = {-0.15, 0.5, -0.1};
@@ -387,7 +408,8 @@ TEST(LineCalculation, WireRodWithParametricWaterBoxes)
     EXPECT_EQ(3, ExpectWaterBoxesQuenchAndReheat(run));
     // Each box took the surface temperature at its entry for the formula.
     for (const CLayoutElement* element : run.devices) {
-        if (const auto* box = plat::DynamicDowncast<CWaterBox>(element))
+        if (const auto* box = plat::DynamicDowncast<CWaterBox>(element)) {
             EXPECT_EQ(run.device.GetSurfaceTemperature(run.First(box)), box->GetEntrySurfaceTemperature());
+        }
     }
 }

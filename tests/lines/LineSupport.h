@@ -23,9 +23,10 @@ struct ScopedShippedSettings {
     ScopedShippedSettings()
     {
         const std::filesystem::path folder = DataFolder() / "Database";
-        EXPECT_TRUE(settings.GetWaterboxSettings().LoadFromFile((folder / "WaterboxCoolingParameters.xml").string()));
         EXPECT_TRUE(
-            settings.GetRollerConveyorSettings().LoadFromFile((folder / "RollerConveyorSettings.xml").string()));
+            settings.GetWaterboxSettings().LoadFromFile((folder / "WaterboxCoolingParameters.xml").string()));
+        EXPECT_TRUE(settings.GetRollerConveyorSettings().LoadFromFile(
+            (folder / "RollerConveyorSettings.xml").string()));
         SetZorSettings(&settings);
     }
     ~ScopedShippedSettings() { SetZorSettings(nullptr); }
@@ -73,7 +74,8 @@ struct SLineRun {
         }
         process.RecalculateSpeeds();
         result = 0;
-        for (CLayoutElement* child = process.GetFirstChild(); child && result == 0; child = child->GetNext()) {
+        for (CLayoutElement* child = process.GetFirstChild(); child && result == 0;
+             child = child->GetNext()) {
             if (child->IsOfKind(ElementKind::Loop)) {
                 for (int i = 0; i < child->GetChildCount() && result == 0; ++i)
                     result = Step(*child->GetChild(i));

@@ -48,6 +48,9 @@ constexpr const char* kLayoutStamp = "20250301120000";
 
 constexpr double kPi = 3.1415926535897;
 
+// The roller table of the furnace discharges the billet at this speed, m/s.
+constexpr double kFurnaceRollerSpeed = 1.0;
+
 // Appends a child of class T with the parent's variant counts and current indices, as the Layout
 // Manager inserts a device.
 template <class T> T* Add(CLayoutElement& parent)
@@ -113,6 +116,7 @@ void StampLayout(CLayout& layout, const SShippedLine& line, const std::string& d
     layout.SetName(line.stem);
     layout.SetLayoutType(line.layoutType);
     layout.SetDescription(description);
+    layout.SetLayoutFromName(line.stem);
     layout.SetLayoutID(kLayoutStamp);
 }
 
@@ -249,7 +253,8 @@ double RoundArea(double diameter)
 }
 
 // The record of the name from a shipped database; throws when it is missing.
-template <class Database, class Record> void CopyRecord(const std::string& file, const std::string& name, Record& to)
+template <class Database, class Record>
+void CopyRecord(const std::string& file, const std::string& name, Record& to)
 {
     Database database;
     if (!database.LoadFromFile((DataFolder() / "Database" / file).string()))
@@ -312,19 +317,22 @@ std::unique_ptr<CLayout> NewProcess(std::unique_ptr<CLayout> process, const std:
 
     auto* furnace = plat::DynamicDowncast<CFurnace>(process->GetFirstChild());
     auto* roller = plat::DynamicDowncast<CRollerTechnology>(furnace->FindRoller()->GetCurrentTechnology());
-    roller->RollerSpeed = 1.0;
+    roller->RollerSpeed = kFurnaceRollerSpeed;
     roller->Time = 2 * 3600.0;
     SetSoakingZone(*furnace, technology->GetSlabRecord().TempSurface);
     return process;
 }
 
-// The descaler sprays at the transport speed.
+// The descaler sprays at the transport speed of the furnace's roller table.
 void SwitchDescalerOn(CLayout& process)
 {
     auto* descaler = plat::DynamicDowncast<CDescaler>(process.FindDescendantOfClass(CDescaler::Class()));
     auto* technology = plat::DynamicDowncast<CDescalerTechnology>(descaler->GetCurrentTechnology());
     technology->DescalerSwitch = 1;
     technology->SpeedsEqual = 1;
+    technology->DescalerSpeed = kFurnaceRollerSpeed;
+    plat::DynamicDowncast<CRollerTechnology>(descaler->FindRoller()->GetCurrentTechnology())->RollerSpeed =
+        kFurnaceRollerSpeed;
 }
 
 // Every section of the water box on at the intensity, water at 30 °C.
@@ -354,7 +362,8 @@ void SetConveyorPractice(CStelmor& conveyor)
     for (std::size_t i = 0; i < sections.size(); ++i) {
         CStelmorSectionTechnology* technology = sections[i]->GetSectionTechnology();
         technology->SetSpeed(speeds[i]);
-        technology->SetSpeedChange(i == 0 ? 0.0 : std::round((speeds[i] / speeds[i - 1] - 1.0) * 1e4) / 100.0);
+        technology->SetSpeedChange(i == 0 ? 0.0
+                                          : std::round((speeds[i] / speeds[i - 1] - 1.0) * 1e4) / 100.0);
         for (int c = 0; c < sections[i]->GetCoverCount(); ++c)
             technology->SetCoverSwitch(c, i < 3 ? 0 : 1);
         for (int f = 0; f < sections[i]->GetFanCount(); ++f)
@@ -413,10 +422,10 @@ std::unique_ptr<CLayout> BuildWireRodLayout()
 {
     auto layout = std::make_unique<CLayout>();
     StampLayout(*layout, WireRodLine(),
-                "Wire-rod mill: 150 mm square billets to 5.5 mm rod at 90 m/s\n"
-                "Reheating furnace, descaler, roughing mill (6 stands), intermediate mill (8 stands),\n"
+                "Wire-rod mill: 150 mm square billets to 5.5 mm rod at 90 m/s\r\n"
+                "Reheating furnace, descaler, roughing mill (6 stands), intermediate mill (8 stands),\r\n"
                 "water box, finishing mill (4 pre-finishing stands and a 10-stand block with "
-                "water-cooled guides),\n"
+                "water-cooled guides),\r\n"
                 "two water boxes before the laying head, roller conveyor of 10 sections, coiler");
     AddWithRoller<CFurnace>(*layout, "Reheating furnace", 8.0);
     AddWithRoller<CDescaler>(*layout, "Descaler", 3.0)->SetLength(0.1);
@@ -446,6 +455,7 @@ std::unique_ptr<CLayout> BuildWireRodLayout()
     }
 
     auto* coiler = Add<CCoiler>(*layout);
+    coiler->SetId(1);
     coiler->SetInnerDiameter(0.8);
     coiler->SetOuterDiameter(1.3);
     return layout;
@@ -455,9 +465,9 @@ std::unique_ptr<CLayout> BuildBarLayout()
 {
     auto layout = std::make_unique<CLayout>();
     StampLayout(*layout, BarLine(),
-                "Bar mill: 160 mm square billets to 32 mm round bars at 7 m/s\n"
-                "Reheating furnace, descaler, reversing breakdown mill (one stand), crop shears,\n"
-                "intermediate mill (6 stands), finishing loop (2 + 2 stands with a water box between),\n"
+                "Bar mill: 160 mm square billets to 32 mm round bars at 7 m/s\r\n"
+                "Reheating furnace, descaler, reversing breakdown mill (one stand), crop shears,\r\n"
+                "intermediate mill (6 stands), finishing loop (2 + 2 stands with a water box between),\r\n"
                 "cooling bed");
     AddWithRoller<CFurnace>(*layout, "Reheating furnace", 6.0);
     AddWithRoller<CDescaler>(*layout, "Descaler", 4.0)->SetLength(0.1);
@@ -477,7 +487,9 @@ std::unique_ptr<CLayout> BuildBarLayout()
     AddWaterBox(*loop, "Water box", 3, 2.0, 20.0);
     AddStandGroup(*loop, 2, 3.5, 40.0);
 
-    Add<CLayTable>(*layout)->SetLayingBarsDistance(0.1);
+    auto* bed = Add<CLayTable>(*layout);
+    bed->SetId(1);
+    bed->SetLayingBarsDistance(0.1);
     return layout;
 }
 
@@ -553,6 +565,8 @@ std::unique_ptr<CLayout> BuildBarProcess()
     crop->ShearsTailSwitch = 1;
     shears->RecalculateTechnology();
     process->RecalculateSpeeds();
+    // The program reads a loop with technologies back coupled to the next device.
+    process->FindDescendantOfClass(CLoop::Class())->SetContiSwitch(1);
     return process;
 }
 
