@@ -196,14 +196,15 @@ std::unique_ptr<CHtcGroupItem> CoilItem(const std::string& name, Mill mill)
 // wire by the package's tightness (4 × tightness / 100), so the template holds no area ratio.
 std::unique_ptr<CHtcGroupItem> HookItem(const std::string& name)
 {
-    return TableItem(name,
-                     "Package on the hook in still air: convection (Churchill-Chu, 1.25 m) and radiation "
-                     "(emissivity 0.8) of the package faces; the hook conveyor scales it by 4 x tightness / 100 "
-                     "to the surface of the wire",
-                     kAirTemperature, 0.0, [](double t) {
-                         return NaturalConvectionChurchillChu(t, kAirTemperature, 1.25) +
-                                RadiationHtcAir(t, kAirTemperature, kScaleEmissivity);
-                     });
+    return TableItem(
+        name,
+        "Package on the hook in still air: convection (Churchill-Chu, 1.25 m) and radiation "
+        "(emissivity 0.8) of the package faces; the hook conveyor scales it by 4 x tightness / 100 "
+        "to the surface of the wire",
+        kAirTemperature, 0.0, [](double t) {
+            return NaturalConvectionChurchillChu(t, kAirTemperature, 1.25) +
+                   RadiationHtcAir(t, kAirTemperature, kScaleEmissivity);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -342,12 +343,11 @@ const std::vector<StandardFile>& StandardFiles()
                  ConstantItem("Roll contact", contact, kRollTemperature, 0.0, 20000),
                  ConstantItem("Roll contact - second roll state", contact, kRollTemperature, 0.0, 20000)));
          }},
-        {694,
-         [](Mill m) -> std::unique_ptr<CHtcGroup> {
-             return OneCollection(Items(CoilItem("Coil", m)));
-         }},
+        {694, [](Mill m) -> std::unique_ptr<CHtcGroup> { return OneCollection(Items(CoilItem("Coil", m))); }},
         {698,
-          [](Mill) -> std::unique_ptr<CHtcGroup> { return OneCollection(Items(HookItem("Package on the hook"))); }},
+         [](Mill) -> std::unique_ptr<CHtcGroup> {
+             return OneCollection(Items(HookItem("Package on the hook")));
+         }},
         {699,
          [](Mill m) -> std::unique_ptr<CHtcGroup> {
              return OneCollection(
