@@ -336,13 +336,9 @@ TEST(LineCalculation, WireRodWithHookConveyor)
     const CMeasuringDevice& d = run.device;
     ExpectTemperaturesWithin(d, ColdestMedium(*process), FurnaceTemperature(*process) + 150.0);
 
-    // The package hangs until its average falls below 1.01 × the finish temperature, and no
-    // longer: the row before the last cooling step was still above it.
-    const int last = run.Last(hook);
-    EXPECT_EQ(d.GetTimeCount() - 1, last);
-    EXPECT_LT(d.GetAverageTemperature(last), 1.01 * 350.0);
-    EXPECT_GE(d.GetAverageTemperature(last - 1), 1.01 * 350.0);
+    // The package hangs until its average falls below 1.01 × the finish temperature, and no longer.
     EXPECT_GT(d.GetAverageTemperature(run.First(hook)), 1.01 * 350.0);
+    ExpectStopsAtFinishTemperature(run, *hook, 350.0);
 }
 
 TEST(LineCalculation, BarFromFurnaceToCoolingBed)
