@@ -6,7 +6,9 @@
 
 #include "ShippedLines.h"
 
+#include "devices/cooling/WaterBox.h"
 #include "model/InfoLayout.h"
+#include "thermal/SpecialGroups.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
