@@ -4,6 +4,7 @@
 #include "conditions/Register.h"
 #include "devices/line/Register.h"
 #include "graph/Register.h"
+#include "graph/ui/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
 #include "model/Register.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     RegisterModel();
     RegisterMetallurgy();
     RegisterDevicesLine();
+    RegisterGraphUi();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
