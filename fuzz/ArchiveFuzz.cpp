@@ -1,14 +1,22 @@
 // Reads untrusted bytes as a graph archive, as the chart control and the graph import do. The
 // first byte picks the reader, the rest is the stream:
 //   0: owned objects of any class until the end; whatever was read must write back to a stream
-//      that reads and writes again to the same bytes;
+//      that reads and writes again to the same bytes; every graph set read is then drawn into a
+//      small image and asked what lies under a few points, as a chart panel does;
 //   1: string records; 2: LOGFONT records;
 //   3: objects read alternately as links and as owned objects.
 // Any exception other than the archive's own, and any crash or sanitizer report, is a finding.
 
+#include "graph/GraphSet.h"
 #include "graph/Register.h"
 #include "platform/core/Archive.h"
+#include "platform/core/DeviceContext.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -36,12 +44,58 @@ std::vector<std::uint8_t> WriteAll(const Objects& objects)
     return out.TakeBuffer();
 }
 
+// Fonts and text need the application object; it lives for the whole run, offscreen.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "archive_fuzz";
+    static char* argv[] = {name, nullptr};
+    static const std::unique_ptr<QGuiApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto made = std::make_unique<QGuiApplication>(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        return made;
+    }();
+}
+
+// Draws the set on a small image with the logical space of a graph panel, then asks it what lies
+// under a few points and takes its area rectangles.
+void DrawSet(C2DGraphSet& set)
+{
+    EnsureApplication();
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    plat::DC dc(painter);
+    plat::Mapping& mapping = dc.GetMapping();
+    mapping.SetMapMode(MM_ANISOTROPIC);
+    mapping.SetWindowExt(2000, -2000);
+    mapping.SetViewportExt(64, 48);
+    const plat::Rect chart{0, 0, 2000, -2000};
+    set.Draw(dc, chart);
+    for (const QPoint point : {QPoint(1000, -1000), QPoint(300, -1700), QPoint(1900, -50)}) {
+        QPoint nearest;
+        double distance = 0.0;
+        C2DPoint data;
+        int index = 0;
+        std::string text;
+        set.FindNearestGraph(dc, point, nearest, distance, data, index, text);
+        QPoint position;
+        set.GetCheckPointAt(dc, point, position, distance, text);
+        set.HitTestArea(dc, point);
+    }
+    plat::Rect rect;
+    for (int area = C2DGraphSet::TitlesArea; area <= C2DGraphSet::BottomRightAxisArea; ++area)
+        set.GetAreaRect(dc, area, rect);
+    set.Draw(dc, chart, true);
+}
+
 void ReadObjectsAndRewrite(std::span<const std::uint8_t> bytes)
 {
     std::vector<std::uint8_t> written;
+    Objects objects;
     {
         plat::Archive ar(bytes);
-        Objects objects;
         try {
             objects = ReadAllObjects(ar);
         } catch (const plat::ArchiveException&) {
@@ -61,6 +115,9 @@ void ReadObjectsAndRewrite(std::span<const std::uint8_t> bytes)
     } catch (const plat::ArchiveException&) {
         std::abort(); // our own writer produced these bytes
     }
+    for (const auto& object : objects)
+        if (auto* set = plat::DynamicDowncast<C2DGraphSet>(object.get()))
+            DrawSet(*set);
 }
 
 void ReadMixed(std::span<const std::uint8_t> bytes)
@@ -85,6 +142,13 @@ void ReadMixed(std::span<const std::uint8_t> bytes)
 }
 
 } // namespace
+
+// The font configuration library keeps caches for the life of the process that it never frees;
+// they are not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,11 +3,14 @@
 #include "graph/DrawHelpers.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/NumberText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -247,24 +250,16 @@ void CAxis::Serialize(plat::Archive& ar)
     m_step = ar.ReadDouble();
     m_fixedStep = ar.ReadBool();
     m_stepMultipliers = ar.ReadBool();
-    const std::int32_t formatCount = ar.ReadInt32();
     constexpr std::size_t kMinObjectBytes = 2;
-    if (formatCount < 0)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(formatCount) > ar.BytesLeft() / kMinObjectBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t formatCount = ar.ReadCount(kMinObjectBytes);
     for (std::int32_t i = 0; i < formatCount; ++i)
         m_formats.push_back(ar.ReadObjectOf<CFormatStr>());
     m_defaultFormats = ar.ReadInt32();
     m_decPlaces = ar.ReadInt32();
     m_scientific = full ? ar.ReadBool() : false;
     m_textAxis = ar.ReadBool();
-    const std::int32_t textCount = ar.ReadInt32();
     constexpr std::size_t kMinTextNumberBytes = 9; // a double and an empty string
-    if (textCount < 0)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(textCount) > ar.BytesLeft() / kMinTextNumberBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t textCount = ar.ReadCount(kMinTextNumberBytes);
     m_textNumbers.reserve(static_cast<std::size_t>(textCount));
     for (std::int32_t i = 0; i < textCount; ++i) {
         TEXT_NUMBER number;
@@ -396,8 +391,8 @@ C2DCheckPoint* CAxis::HitTestCheckPoint(bool horizontal, plat::DC& dc, QPoint po
             continue;
         const int q = ValueToScreen(checkPoint->GetValue());
         const QPoint candidate = horizontal ? QPoint(q, point.y()) : QPoint(point.x(), q);
-        const double d = graph::LogicalToHimetricLength(dc, static_cast<double>(candidate.x()) - point.x(),
-                                                        static_cast<double>(candidate.y()) - point.y());
+        const double d = dc.GetMapping().LogicalToHimetricLength(double(candidate.x()) - point.x(),
+                                                                 double(candidate.y()) - point.y());
         if (d < distance) {
             distance = d;
             nearest = candidate;
@@ -620,16 +615,15 @@ bool CAxis::SetTextNumbers(const std::string& text)
         }
         const std::string valueText = rest.substr(0, bar);
         rest = rest.substr(bar + 1);
-        char* end = nullptr;
-        const double value = std::strtod(valueText.c_str(), &end);
-        if (end == valueText.c_str()) {
+        const std::optional<double> value = plat::TextToNumber(valueText);
+        if (!value) {
             m_textNumbers.clear();
             return false;
         }
         const std::size_t next = rest.find('|');
         std::string label = next == std::string::npos ? rest : rest.substr(0, next);
         rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
-        m_textNumbers.push_back({value, std::move(label)});
+        m_textNumbers.push_back({*value, std::move(label)});
     }
     return true;
 }
@@ -648,6 +642,13 @@ std::string CAxis::GetTextNumberLabel(double value) const
             return number.text;
     }
     return {};
+}
+
+std::string CAxis::GetValueText(double value, bool textValues) const
+{
+    std::string text = textValues ? GetTextNumberLabel(ToAxisValue(value)) : FormatDataValue(value);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -987,4 +988,29 @@ std::optional<LOGFONT> C2DAxis::GetLogFont(plat::DC& dc) const
     if (auto* source = dynamic_cast<CAxisFontSource*>(m_owner))
         return source->GetAxisLogFont(dc);
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Axes of sets and subsets
+
+std::unique_ptr<CAxis> graph::CreateAxis(const plat::RuntimeClass* axisClass)
+{
+    if (axisClass) {
+        std::unique_ptr<plat::Object> object = axisClass->CreateObject();
+        if (object && object->IsKindOf(CAxis::Class()))
+            return std::unique_ptr<CAxis>(static_cast<CAxis*>(object.release()));
+    }
+    return std::make_unique<C2DAxis>();
+}
+
+void graph::SplitAxisText(const std::string& text, std::string& quantity, std::string& units)
+{
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos) {
+        quantity = text;
+        units.clear();
+        return;
+    }
+    quantity = text.substr(0, bar);
+    units = text.substr(bar + 1);
 }

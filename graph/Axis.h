@@ -270,6 +270,9 @@ public:
     const TEXT_NUMBER& GetTextNumber(int index) const; // std::invalid_argument outside the list
     // The text of the first text number whose value equals the value exactly, else empty.
     std::string GetTextNumberLabel(double value) const;
+    // A data value as tool tips and check-point texts show it, on one line (a new line becomes a
+    // blank): with text values the text-number label of its axis value, else FormatDataValue.
+    std::string GetValueText(double value, bool textValues) const;
     void RemoveTextNumbers() { m_textNumbers.clear(); }
 
     // The tick layout that the drawing uses, exposed for the layout code and tests. Ticks over
@@ -360,3 +363,13 @@ public:
 private:
     plat::Object* m_owner = nullptr;
 };
+
+namespace graph {
+
+// The axis of a set or subset: an object of axisClass when that class makes a CAxis, else (also
+// for null) a C2DAxis.
+std::unique_ptr<CAxis> CreateAxis(const plat::RuntimeClass* axisClass);
+// An axis text "quantity|units" split at the first '|'; without a bar it is all quantity.
+void SplitAxisText(const std::string& text, std::string& quantity, std::string& units);
+
+} // namespace graph

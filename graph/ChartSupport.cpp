@@ -46,6 +46,12 @@ bool InRange(const CAxis& x, const CAxis& y, const C2DPoint& p)
     return x.IsInRange(p.X()) && y.IsInRange(p.Y());
 }
 
+bool InsideInclusive(const plat::Rect& rect, QPoint p)
+{
+    const plat::Rect r = rect.Normalized();
+    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
+}
+
 void HitOutputs::Reset()
 {
     nearest = QPoint(-1, -1);

@@ -28,6 +28,8 @@ C2DPoint ScreenToValue(const CAxis& x, const CAxis& y, QPoint p);
 bool IsFinite(const C2DPoint& p);
 // Within both axis ranges, ends included.
 bool InRange(const CAxis& x, const CAxis& y, const C2DPoint& p);
+// Inside the rectangle or on its edges, whatever the order of its corners.
+bool InsideInclusive(const plat::Rect& rect, QPoint p);
 
 // The outputs of a hit test, improved only by strictly nearer places.
 struct HitOutputs {

@@ -21,13 +21,8 @@ namespace graph {
 inline constexpr COLORREF kGrayTextColor = RGB(109, 109, 109);
 
 // ---- Symbol font ----
-
-// The Unicode text of bytes in the Symbol font's encoding (Greek letters, mathematical signs and
-// arrows); bytes without a character there are kept as they are.
-std::u16string SymbolToUnicode(std::string_view symbolBytes);
-// The same for a run held as UTF-8 text: characters up to U+00FF are taken as Symbol bytes
-// (other characters are kept). The result is UTF-8.
-std::string SymbolRunToUtf8(std::string_view run);
+// (The Symbol encoding itself is plat::SymbolToUnicode; the device context draws Symbol-font
+// text through it.)
 
 // One run of a text with Symbol-font runs.
 struct TextRun {
@@ -52,8 +47,8 @@ void DrawSymbolRunText(plat::DC& dc, int x, int y, const std::string& text, char
 int MeasureSymbolRunText(plat::DC& dc, const std::string& text, char open, char close,
                          const LOGFONT& symbolFont);
 
-// A text run drawn in a font given as a LOGFONT: the Symbol face is drawn through the Symbol
-// table in an installed sans face. Alignment and colours are the context's.
+// A text run drawn in a font given as a LOGFONT (the context draws the Symbol face through the
+// Symbol table). Alignment and colours are the context's.
 void TextOutInFont(plat::DC& dc, int x, int y, const std::string& text, const LOGFONT& font);
 // Its width in logical units.
 int TextWidthInFont(plat::DC& dc, const std::string& text, const LOGFONT& font);
@@ -82,8 +77,6 @@ QImage PatternBrushImage(int index, COLORREF textColor, COLORREF bkColor);
 
 // A size in 1/100 mm in logical units of the context (components keep their sign).
 QSize HimetricToLogical(const plat::DC& dc, int cx, int cy);
-// A logical displacement in 1/100 mm, without rounding through device pixels.
-double LogicalToHimetricLength(const plat::DC& dc, double dx, double dy);
 // A pen whose width is given in 1/100 mm: converted to logical units in x and y and averaged.
 plat::Pen HimetricPen(const plat::DC& dc, int style, int widthHimetric, COLORREF color);
 

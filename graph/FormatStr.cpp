@@ -1,8 +1,7 @@
 #include "graph/FormatStr.h"
 
 #include "platform/core/Archive.h"
-
-#include <cstdio>
+#include "platform/core/NumberText.h"
 
 namespace graph {
 
@@ -78,14 +77,7 @@ std::string CheckedNumberFormat(std::string_view format)
 
 std::string FormatDouble(std::string_view format, double value)
 {
-    const std::string checked = CheckedNumberFormat(format);
-    const int length = std::snprintf(nullptr, 0, checked.c_str(), value);
-    if (length <= 0)
-        return {};
-    std::string result(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(result.data(), result.size(), checked.c_str(), value);
-    result.resize(static_cast<std::size_t>(length));
-    return result;
+    return plat::FormatWithPoint(CheckedNumberFormat(format), value);
 }
 
 } // namespace graph

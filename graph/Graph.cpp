@@ -6,19 +6,38 @@
 #include "graph/LineStyle.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/NumberText.h"
 
 #include <QPainter>
 
+#include <atomic>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr std::uint8_t kGraphVersion = 2;
+// Significant digits of the values in text exports ("%.10g").
+constexpr int kExportDigits = 10;
 
-// The process-wide identifier counter; the graph library runs on the user-interface thread only.
-int g_lastGraphId = 0;
+// The process-wide identifier counter. Graphs may be made on any thread (a calculation builds
+// its curves on a worker), so the counter is atomic. Identifiers run 1, 2, ... INT_MAX and then
+// start again at 1: they stay positive (0 names no graph, as in a column chart's base link), but
+// after 2^31 - 1 graphs in one process a new graph can share its identifier with a graph made
+// that long ago and still alive, and a look-up by identifier then finds the earlier one.
+std::atomic<int> g_lastGraphId{0};
+
+int NextGraphId()
+{
+    int last = g_lastGraphId.load(std::memory_order_relaxed);
+    int next = 0;
+    do
+        next = last == INT_MAX ? 1 : last + 1;
+    while (!g_lastGraphId.compare_exchange_weak(last, next, std::memory_order_relaxed));
+    return next;
+}
 
 // The shared default that a style read from an archive stands for, or null: the sets never store
 // the defaults, so a graph's record carries the only copy.
@@ -43,18 +62,11 @@ int RopFor(QPainter::CompositionMode mode)
     return mode == QPainter::RasterOp_SourceXorDestination ? R2_XORPEN : R2_COPYPEN;
 }
 
-std::string FormatPointValue(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
-
 } // namespace
 
 // ---- C2DGraph ----
 
-C2DGraph::C2DGraph() : m_id(++g_lastGraphId) {}
+C2DGraph::C2DGraph() : m_id(NextGraphId()) {}
 
 C2DGraph::C2DGraph(const C2DGraph& other) : plat::Object(other)
 {
@@ -94,7 +106,7 @@ void C2DGraph::CopyGraph(const C2DGraph& other)
 
 int C2DGraph::GetLastId()
 {
-    return g_lastGraphId;
+    return g_lastGraphId.load(std::memory_order_relaxed);
 }
 
 const plat::RuntimeClass* C2DGraph::Class()
@@ -330,9 +342,9 @@ void C2DPointSkeleton::ExportText(std::string& file, int format) const
     file += '\n';
     for (int i = 0; i < count; ++i) {
         const C2DPoint p = GetPoint(i);
-        file += FormatPointValue(p.X());
+        file += plat::FormatGeneral(p.X(), kExportDigits);
         file += '\t';
-        file += FormatPointValue(p.Y());
+        file += plat::FormatGeneral(p.Y(), kExportDigits);
         file += '\n';
     }
     file += '\n';
@@ -435,8 +447,5 @@ bool ClipSegment(C2DPoint& p1, C2DPoint& p2, double x1, double x2, double y1, do
 
 double HimetricDistance(const plat::DC& dc, int xa, int ya, int xb, int yb)
 {
-    const QSize size = dc.GetMapping().LogicalToHimetric(QSize(xb - xa, yb - ya));
-    const double w = size.width();
-    const double h = size.height();
-    return std::sqrt(w * w + h * h);
+    return dc.GetMapping().LogicalToHimetricLength(double(xb) - xa, double(yb) - ya);
 }

@@ -70,7 +70,8 @@ struct _2D_GRAPH_DATA {
 
 class C2DGraph : public plat::Object {
 public:
-    // Takes the next identifier of the process-wide counter.
+    // Takes the next identifier of the process-wide counter (thread-safe; positive, restarting at
+    // 1 after INT_MAX).
     C2DGraph();
     // Copies keep the source's identifier, are not invalid and have no parent.
     C2DGraph(const C2DGraph& other);
@@ -233,5 +234,6 @@ private:
 // returns whether a part of it remains.
 bool ClipSegment(C2DPoint& p1, C2DPoint& p2, double x1, double x2, double y1, double y2);
 
-// The distance between two logical points in 1/100 mm on the context's device.
+// The distance between two logical points in 1/100 mm on the context's device (the mapping's
+// unrounded measure, the same that dash patterns walk with).
 double HimetricDistance(const plat::DC& dc, int xa, int ya, int xb, int yb);

@@ -5,6 +5,7 @@
 #include "graph/GraphSubSet.h"
 #include "graph/LineStyle.h"
 #include "platform/core/Archive.h"
+#include "platform/core/NumberText.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -27,16 +28,6 @@ LOGFONT MakeFont(int height, int charSet, const char* face)
     return font;
 }
 
-std::unique_ptr<CAxis> CreateAxis(const plat::RuntimeClass* axisClass)
-{
-    if (axisClass) {
-        std::unique_ptr<plat::Object> object = axisClass->CreateObject();
-        if (object && object->IsKindOf(CAxis::Class()))
-            return std::unique_ptr<CAxis>(static_cast<CAxis*>(object.release()));
-    }
-    return std::make_unique<C2DAxis>();
-}
-
 // The sets whose records are being read, innermost last.
 thread_local std::vector<const C2DGraphSet*> g_loadingSets;
 
@@ -57,7 +48,7 @@ template <class Visit> void ForEachGraph(const C2DGraphSubSet& subset, Visit vis
 
 C2DGraphSet::C2DGraphSet(const plat::RuntimeClass* xAxisClass)
     : m_titleFont(MakeFont(16, 1, "Arial")), m_subTitleFont(MakeFont(11, 1, "Arial")),
-      m_axisFont(MakeFont(10, 1, "Arial")), m_xAxis(CreateAxis(xAxisClass)),
+      m_axisFont(MakeFont(10, 1, "Arial")), m_xAxis(graph::CreateAxis(xAxisClass)),
       m_xSymbolFont(DefaultSymbolFont())
 {
     // The shared styles and brushes are set up by the first set and live for the process.
@@ -72,12 +63,10 @@ C2DGraphSet::C2DGraphSet(const C2DGraphSet& other) : CLabelData(other)
     for (const auto& entry : other.m_subsets) {
         std::unique_ptr<C2DGraphSubSet> copy = entry.subset->Clone();
         C2DGraphSubSet* subset = copy.get();
-        subset->SetParent(this);
-        subset->SetOwnedBySet(true);
+        Attach(subset, std::move(copy));
         for (std::size_t c = 0; c < m_corners.size(); ++c)
             if (other.m_corners[c] == entry.subset)
                 m_corners[c] = subset;
-        m_subsets.push_back({subset, std::move(copy)});
     }
     CopyCommon(other);
 }
@@ -85,10 +74,7 @@ C2DGraphSet::C2DGraphSet(const C2DGraphSet& other) : CLabelData(other)
 C2DGraphSet::~C2DGraphSet()
 {
     // Subsets the set does not own outlive it; they must not keep a link to it.
-    for (auto& entry : m_subsets) {
-        if (!entry.owned && entry.subset->GetParent() == this)
-            entry.subset->SetParent(nullptr);
-    }
+    RemoveAllSubSets();
 }
 
 const plat::RuntimeClass* C2DGraphSet::Class()
@@ -189,18 +175,14 @@ void C2DGraphSet::Copy(const C2DGraphSet& other)
         } else {
             std::unique_ptr<C2DGraphSubSet> copy = source->Clone();
             target = copy.get();
-            target->SetParent(this);
-            target->SetOwnedBySet(true);
-            m_subsets.push_back({target, std::move(copy)});
+            Attach(target, std::move(copy));
         }
         for (std::size_t c = 0; c < m_corners.size(); ++c)
             if (other.m_corners[c] == source)
                 m_corners[c] = target;
     }
     while (m_subsets.size() > other.m_subsets.size()) {
-        SubSetEntry& last = m_subsets.back();
-        if (!last.owned && last.subset->GetParent() == this)
-            last.subset->SetParent(nullptr);
+        const std::unique_ptr<C2DGraphSubSet> surplus = Detach(m_subsets.back());
         m_subsets.pop_back();
     }
     RemoveAllLineStyles();
@@ -310,21 +292,15 @@ void C2DGraphSet::Serialize(plat::Archive& ar)
     Clear();
 
     m_defaultStyles = ar.ReadBool();
-    const std::int32_t styleCount = ar.ReadInt32();
-    if (styleCount < 0 || static_cast<std::size_t>(styleCount) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t styleCount = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < styleCount; ++i)
         m_ownedStyles.push_back(ar.ReadObjectOf<CLineStyle>());
 
-    const std::int32_t subsetCount = ar.ReadInt32();
-    if (subsetCount < 0 || static_cast<std::size_t>(subsetCount) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t subsetCount = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < subsetCount; ++i) {
         std::unique_ptr<C2DGraphSubSet> subset = ar.ReadObjectOf<C2DGraphSubSet>();
-        subset->SetParent(this);
-        subset->SetOwnedBySet(true);
         C2DGraphSubSet* raw = subset.get();
-        m_subsets.push_back({raw, std::move(subset)});
+        Attach(raw, std::move(subset));
     }
     for (C2DGraphSubSet*& corner : m_corners) {
         corner = ar.ReadOptionalReferenceOf<C2DGraphSubSet>();
@@ -359,9 +335,7 @@ void C2DGraphSet::Serialize(plat::Archive& ar)
     m_xUnits = ar.ReadString();
     m_showHidden = ar.ReadBool();
     m_hiddenColor = ar.ReadUInt32();
-    const std::int32_t zoomCount = ar.ReadInt32();
-    if (zoomCount > 0 && static_cast<std::size_t>(zoomCount) > ar.BytesLeft() / kZoomRecordBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t zoomCount = ar.ReadCountOrNone(kZoomRecordBytes);
     for (std::int32_t i = 0; i < zoomCount; ++i) {
         _2D_GRAPHSET_ZOOM_DATA record;
         record.xMin = ar.ReadDouble();
@@ -383,11 +357,44 @@ bool C2DGraphSet::AddSubSet(C2DGraphSubSet* subset, bool owned, bool top)
 {
     if (!subset || FindSubSet(subset) >= 0)
         return false;
-    subset->SetParent(this);
-    subset->SetOwnedBySet(owned);
+    Attach(subset, owned ? std::unique_ptr<C2DGraphSubSet>(subset) : nullptr);
     subset->SetTopArea(top);
-    m_subsets.push_back({subset, owned ? std::unique_ptr<C2DGraphSubSet>(subset) : nullptr});
     return true;
+}
+
+void C2DGraphSet::Attach(C2DGraphSubSet* subset, std::unique_ptr<C2DGraphSubSet> owned)
+{
+    subset->SetParent(this);
+    subset->SetOwnedBySet(owned != nullptr);
+    subset->m_listedIn.push_back(this);
+    m_subsets.push_back({subset, std::move(owned)});
+}
+
+std::unique_ptr<C2DGraphSubSet> C2DGraphSet::Detach(SubSetEntry& entry)
+{
+    C2DGraphSubSet* subset = entry.subset;
+    std::vector<C2DGraphSet*>& sets = subset->m_listedIn;
+    const auto listed = std::find(sets.begin(), sets.end(), this);
+    if (listed != sets.end())
+        sets.erase(listed);
+    if (!entry.owned && subset->GetParent() == this)
+        subset->SetParent(nullptr);
+    return std::move(entry.owned);
+}
+
+void C2DGraphSet::ForgetSubSet(C2DGraphSubSet* subset)
+{
+    for (C2DGraphSubSet*& corner : m_corners)
+        if (corner == subset)
+            corner = nullptr;
+    const auto it = std::find_if(m_subsets.begin(), m_subsets.end(),
+                                 [subset](const SubSetEntry& entry) { return entry.subset == subset; });
+    if (it == m_subsets.end())
+        return;
+    // The subset is being deleted already; the entry must not delete it a second time.
+    it->owned.release();
+    Detach(*it);
+    m_subsets.erase(it);
 }
 
 bool C2DGraphSet::SetCorner(int corner, C2DGraphSubSet* subset, bool owned, bool top)
@@ -440,17 +447,16 @@ bool C2DGraphSet::RemoveSubSet(int index)
     for (C2DGraphSubSet*& corner : m_corners)
         if (corner == it->subset)
             corner = nullptr;
-    if (!it->owned && it->subset->GetParent() == this)
-        it->subset->SetParent(nullptr);
+    const std::unique_ptr<C2DGraphSubSet> removed = Detach(*it);
     m_subsets.erase(it);
     return true;
 }
 
 void C2DGraphSet::RemoveAllSubSets()
 {
+    std::vector<std::unique_ptr<C2DGraphSubSet>> removed;
     for (auto& entry : m_subsets)
-        if (!entry.owned && entry.subset->GetParent() == this)
-            entry.subset->SetParent(nullptr);
+        removed.push_back(Detach(entry));
     m_subsets.clear();
     m_corners = {};
 }
@@ -523,9 +529,7 @@ CLineStyle* C2DGraphSet::GetDefaultLineStyle(int index)
 LOGFONT C2DGraphSet::ScaleAxisFont(const plat::DC& dc) const
 {
     LOGFONT font = m_axisFont;
-    const int pixels = -plat::MulDiv(m_axisFont.lfHeight, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    const int logical = dc.GetMapping().DPtoLP(QSize(0, std::abs(pixels))).height();
-    font.lfHeight = pixels < 0 ? -logical : logical;
+    font.lfHeight = PointsToLogicalHeight(dc, m_axisFont.lfHeight);
     return font;
 }
 
@@ -533,14 +537,7 @@ LOGFONT C2DGraphSet::ScaleAxisFont(const plat::DC& dc) const
 
 void C2DGraphSet::SetXAxisText(const std::string& text)
 {
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos) {
-        m_xQuantity = text;
-        m_xUnits.clear();
-        return;
-    }
-    m_xQuantity = text.substr(0, bar);
-    m_xUnits = text.substr(bar + 1);
+    graph::SplitAxisText(text, m_xQuantity, m_xUnits);
 }
 
 void C2DGraphSet::SetXSymbolDelimiters(char open, char close)
@@ -707,9 +704,7 @@ void C2DGraphSet::ExportText(std::string& file, int format) const
         int total = 0;
         for (const auto& entry : m_subsets)
             total += entry.subset->GetGraphCount();
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%d\n", total);
-        file += buffer;
+        file += plat::IntToText(total) + "\n";
     }
     for (const auto& entry : m_subsets)
         entry.subset->ExportText(file, format);

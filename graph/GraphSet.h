@@ -274,13 +274,23 @@ private:
     // without an equal one becomes a style the set owns (or solid without a set).
     static void ResolveLineStyles(C2DGraphSubSet& subset, C2DGraphSet* set);
 
+    // Lists a subset (owned when `owned` holds it) and makes the set its parent.
+    void Attach(C2DGraphSubSet* subset, std::unique_ptr<C2DGraphSubSet> owned);
+    // Lets go of a listed subset: it no longer names the set, and an owned one is handed back
+    // (to be deleted once the list is consistent again).
+    std::unique_ptr<C2DGraphSubSet> Detach(SubSetEntry& entry);
+    // A listed subset that the set does not own is dying: drop it from the list and the corners.
+    void ForgetSubSet(C2DGraphSubSet* subset);
+
     void CopyCommon(const C2DGraphSet& other);
     void Clear();
     bool SetCorner(int corner, C2DGraphSubSet* subset, bool owned, bool top);
     void SetAxisOwner();
     bool DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse);
     void DrawTitles(plat::DC& dc, const plat::Rect& chart) const;
-    int ConvertTitleHeight(const plat::DC& dc, int points) const;
+    // A font height in points as a LOGFONT height in the context's logical units (negative for
+    // positive points), bounded by plat::kMaxTextExtent whatever the points.
+    static int PointsToLogicalHeight(const plat::DC& dc, int points);
     plat::Rect BottomSearchArea() const;
     int Himetric(const plat::DC& dc, int himetric, bool vertical) const;
 

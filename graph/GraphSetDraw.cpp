@@ -2,6 +2,7 @@
 // graphs of the subsets in a top and a bottom plot area, and what lies under the mouse.
 
 #include "graph/Axis.h"
+#include "graph/ChartSupport.h"
 #include "graph/DrawHelpers.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
@@ -25,6 +26,19 @@ constexpr int kMarkerHimetric = 150;
 constexpr double kToolTipDistance = 200.0;
 const std::string kFifteenSpaces(15, ' ');
 
+// Layout coordinates: sums of a rectangle's edge and a few text extents, taken in 64 bits and
+// brought back into the int range. Extents are bounded (plat::kMaxTextExtent), so nothing a file
+// holds (font heights, label texts) can overflow the layout.
+int Coord(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+std::int64_t Abs64(int value)
+{
+    return value < 0 ? -std::int64_t(value) : std::int64_t(value);
+}
+
 // Restores a saved mapping of an axis when it ends.
 class ScreenRangeScope {
 public:
@@ -47,12 +61,6 @@ bool WithinX(const plat::Rect& area, QPoint p)
     return p.x() >= left && p.x() <= right;
 }
 
-bool InsideInclusive(const plat::Rect& area, QPoint p)
-{
-    const plat::Rect r = area.Normalized();
-    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
-}
-
 // Intersection of two normalised rectangles; false when it is empty.
 bool Intersect(const plat::Rect& a, const plat::Rect& b, plat::Rect& out)
 {
@@ -61,12 +69,6 @@ bool Intersect(const plat::Rect& a, const plat::Rect& b, plat::Rect& out)
     out.right = std::min(a.right, b.right);
     out.bottom = std::min(a.bottom, b.bottom);
     return out.left < out.right && out.top < out.bottom;
-}
-
-std::string ReplaceNewLines(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
 }
 
 // The image a context paints into, when it paints into one (its pixels can then be saved).
@@ -114,13 +116,18 @@ int C2DGraphSet::Himetric(const plat::DC& dc, int himetric, bool vertical) const
     return vertical ? size.height() : size.width();
 }
 
-int C2DGraphSet::ConvertTitleHeight(const plat::DC& dc, int points) const
+int C2DGraphSet::PointsToLogicalHeight(const plat::DC& dc, int points)
 {
     // Points become pixels of the context's device and then logical units; on a printer this is
-    // the same physical size as on the screen.
-    const int pixels = -plat::MulDiv(points, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    const int logical = dc.GetMapping().DPtoLP(QSize(0, std::abs(pixels))).height();
-    return pixels < 0 ? -logical : logical;
+    // the same physical size as on the screen. Positive points give a negative (character)
+    // height. The pixels are rounded as MulDiv does, in 64 bits, and bounded like text extents.
+    const std::int64_t product = std::int64_t(points) * dc.GetDeviceCaps(LOGPIXELSY);
+    const std::int64_t pixels = (product >= 0 ? product + 36 : product - 36) / 72;
+    const int magnitude =
+        static_cast<int>(std::min<std::int64_t>(pixels < 0 ? -pixels : pixels, plat::kMaxTextExtent));
+    const int logical =
+        std::clamp(dc.GetMapping().DPtoLP(QSize(0, magnitude)).height(), 0, plat::kMaxTextExtent);
+    return pixels > 0 ? -logical : logical;
 }
 
 void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
@@ -147,14 +154,15 @@ void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
 bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse)
 {
     const int cy = m_textHeight;
-    m_titleHeight = m_title.empty() ? 0 : ConvertTitleHeight(dc, m_titleFont.lfHeight);
-    m_subTitleHeight = m_subTitle.empty() ? 0 : ConvertTitleHeight(dc, m_subTitleFont.lfHeight);
+    m_titleHeight = m_title.empty() ? 0 : PointsToLogicalHeight(dc, m_titleFont.lfHeight);
+    m_subTitleHeight = m_subTitle.empty() ? 0 : PointsToLogicalHeight(dc, m_subTitleFont.lfHeight);
     m_chartRect = chart;
     if (!m_drawInvalidOnly)
         DrawTitles(dc, chart);
 
     plat::Rect plot = chart;
-    plot.top = chart.top - 3 * std::abs(m_subTitleHeight) / 2 - 5 * cy / 2 - 3 * std::abs(m_titleHeight) / 2;
+    plot.top =
+        Coord(chart.top - 3 * Abs64(m_subTitleHeight) / 2 - 5 * Abs64(cy) / 2 - 3 * Abs64(m_titleHeight) / 2);
 
     // X auto-ranging over the point graphs of every subset.
     _2D_GRAPHSET_ZOOM_DATA& r = m_zoom.back();
@@ -191,7 +199,7 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
     auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };
 
     const int gap = Himetric(dc, kGapHimetric, false);
-    const int wx = m_xAxis->GetMaxLabelWidth(dc) + gap;
+    const std::int64_t wx = std::int64_t(m_xAxis->GetMaxLabelWidth(dc)) + gap;
     int wl = 0;
     int wr = 0;
     for (int corner : {0, 2})
@@ -204,9 +212,10 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
 
     const double ratio = r.ratio;
     const bool bottomShown = hasBottom && ratio != kOnlyTopArea;
-    plot.bottom = bottomShown ? chart.bottom + 5 * cy / 2 : chart.bottom + d + 5 * cy / 2;
-    plot.left = chart.left + 3 * gap + std::max(wx / 2, wl);
-    plot.right = chart.right - 3 * gap - std::max(wx / 2, wr);
+    plot.bottom =
+        Coord(bottomShown ? chart.bottom + 5 * Abs64(cy) / 2 : chart.bottom + Abs64(d) + 5 * Abs64(cy) / 2);
+    plot.left = Coord(chart.left + 3 * std::int64_t(gap) + std::max<std::int64_t>(wx / 2, wl));
+    plot.right = Coord(chart.right - 3 * std::int64_t(gap) - std::max<std::int64_t>(wx / 2, wr));
 
     m_topRect = plot;
     m_bottomRect = plot;
@@ -234,8 +243,8 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
         } else {
             if (!split(ratio * plot.bottom + plot.top, ratio + 1.0, at))
                 return false;
-            if (at - chart.bottom < 5 * cy / 2 + d) {
-                plot.bottom += cy;
+            if (std::int64_t(at) - chart.bottom < 5 * Abs64(cy) / 2 + d) {
+                plot.bottom = Coord(std::int64_t(plot.bottom) + cy);
                 m_topRect = plot;
                 m_bottomRect = plot;
                 if (!split(ratio * plot.bottom + plot.top, ratio + 1.0, at))
@@ -255,14 +264,15 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
         int lowerEnd = m_topRect.bottom;
         if (m_bottomGrid ? bottomShown : !m_topGrid) {
             lowerEnd = m_bottomRect.bottom;
-            lowerStart = m_xLabelBand ? m_bottomRect.top - d - 3 * cy : m_bottomRect.top - cy - d;
+            lowerStart =
+                Coord(std::int64_t(m_bottomRect.top) - d - (m_xLabelBand ? 3 : 1) * std::int64_t(cy));
         }
         const int upperEnd = (m_topGrid || !m_bottomGrid) ? m_topRect.top : m_topRect.bottom;
         {
             ScreenRangeScope mapped(*m_xAxis, m_topRect.left, m_topRect.right);
             m_xAxis->DrawHorizontal(dc, lowerStart, lowerEnd, m_topRect.bottom, upperEnd, 0, 0, 0);
         }
-        DrawXAxisText(dc, chart, m_topRect.bottom - cy - d);
+        DrawXAxisText(dc, chart, Coord(std::int64_t(m_topRect.bottom) - cy - d));
         if (ratio != 0.0) {
             if (drawable(m_corners[0]))
                 m_corners[0]->DrawAxis(dc, chart, m_topRect, 0, m_topUpward);
@@ -324,9 +334,9 @@ void C2DGraphSet::DrawTitles(plat::DC& dc, const plat::Rect& chart) const
             x = (chart.left + chart.right) / 2;
         else if (align & TA_RIGHT)
             x = chart.right;
-        y -= std::abs(height) / 4;
+        y = Coord(y - Abs64(height) / 4);
         dc.TextOut(x, y, text);
-        y -= 5 * std::abs(height) / 4;
+        y = Coord(y - 5 * Abs64(height) / 4);
     };
     drawOne(m_title, m_titleFont, m_titleHeight, m_titleAlign, m_titleColor);
     drawOne(m_subTitle, m_subTitleFont, m_subTitleHeight, m_subTitleAlign, m_subTitleColor);
@@ -344,7 +354,8 @@ void C2DGraphSet::DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) co
         text = kFifteenSpaces + text;
     LOGFONT symbol = m_xSymbolFont;
     symbol.lfHeight = cy;
-    const plat::Rect clip{(chart.left + chart.right) / 2, y, chart.right, y - cy};
+    const plat::Rect clip{Coord((std::int64_t(chart.left) + chart.right) / 2), y, chart.right,
+                          Coord(std::int64_t(y) - cy)};
     const COLORREF oldColor = dc.SetTextColor(RGB(0, 0, 0));
     graph::DrawSymbolRunText(dc, chart.right, y, text, m_xSymbolOpen, m_xSymbolClose, symbol, true, &clip);
     dc.SetTextColor(oldColor);
@@ -361,7 +372,7 @@ bool C2DGraphSubSet::DrawAxis(plat::DC& dc, const plat::Rect& chart, const plat:
         return true;
     const int cy = m_parent ? m_parent->GetTextHeight() : dc.GetTextExtent("A").height();
     const bool shifted = position == 3 || position == 5;
-    const int top = shifted ? area.top - 4 * cy : area.top;
+    const int top = shifted ? Coord(area.top - 4 * std::int64_t(cy)) : area.top;
     static constexpr int kInsetHeights[kPositionCount] = {0, 0, 2, 0, 4, 0};
     const bool right = position == 1 || position == 4 || position == 5;
     int drawn = 0;
@@ -383,7 +394,7 @@ bool C2DGraphSubSet::DrawGraphs(plat::DC& dc, const plat::Rect& chart, const pla
     const int cy = m_parent ? m_parent->GetTextHeight() : dc.GetTextExtent("A").height();
     plat::Rect plot = area;
     if (position == 3 || position == 5)
-        plot.top -= 4 * cy;
+        plot.top = Coord(plot.top - 4 * std::int64_t(cy));
     if (!upward)
         std::swap(plot.top, plot.bottom);
     const bool showHidden = m_parent && m_parent->GetShowHiddenGraphs();
@@ -414,10 +425,12 @@ void C2DGraphSubSet::DrawAxisText(plat::DC& dc, const plat::Rect& chart, const p
     const bool rightHalf = position == 1 || position == 4 || position == 5;
     const std::string text = rightHalf ? kFifteenSpaces + m_quantity + " " + m_units + "  "
                                        : "  " + m_quantity + " " + m_units + kFifteenSpaces;
-    const int y = (position == 0 || position == 1) ? area.top + 2 * cy : area.bottom - cy;
-    const int centre = (chart.left + chart.right) / 2;
+    const int y = Coord((position == 0 || position == 1) ? area.top + 2 * std::int64_t(cy)
+                                                         : std::int64_t(area.bottom) - cy);
+    const int centre = Coord((std::int64_t(chart.left) + chart.right) / 2);
+    const int below = Coord(std::int64_t(y) - cy);
     const plat::Rect clip =
-        rightHalf ? plat::Rect{centre, y, chart.right, y - cy} : plat::Rect{chart.left, y, centre, y - cy};
+        rightHalf ? plat::Rect{centre, y, chart.right, below} : plat::Rect{chart.left, y, centre, below};
     LOGFONT symbol = m_symbolFont;
     symbol.lfHeight = cy;
     const COLORREF oldColor = dc.SetTextColor(RGB(0, 0, 0));
@@ -432,7 +445,7 @@ plat::Rect C2DGraphSet::BottomSearchArea() const
 {
     plat::Rect area = m_bottomRect;
     if (m_xLabelBand)
-        area.top -= 4 * m_textHeight;
+        area.top = Coord(area.top - 4 * std::int64_t(m_textHeight));
     return area;
 }
 
@@ -509,12 +522,11 @@ C2DGraph* C2DGraphSet::GetPointToolTip(plat::DC& dc, QPoint point, QPoint& neare
     C2DGraph* graph = FindNearestGraph(dc, point, nearest, distance, data, index, yText);
     if (!graph || !(distance < kToolTipDistance) || !graph->IsInteractive())
         return nullptr;
-    if (!InsideInclusive(m_topRect, nearest) && !InsideInclusive(m_bottomRect, nearest))
+    if (!graph::charts::InsideInclusive(m_topRect, nearest) &&
+        !graph::charts::InsideInclusive(m_bottomRect, nearest))
         return nullptr;
-    const std::string xText = m_xTextValues ? m_xAxis->GetTextNumberLabel(m_xAxis->ToAxisValue(data.X()))
-                                            : m_xAxis->FormatDataValue(data.X());
     text.assign(1, ' ');
-    text += ReplaceNewLines(xText);
+    text += m_xAxis->GetValueText(data.X(), m_xTextValues);
     if (!m_xUnits.empty())
         text += " " + m_xUnits;
     text += ", " + yText + " ";
@@ -541,10 +553,7 @@ double C2DGraphSet::GetCheckPointAt(plat::DC& dc, QPoint point, QPoint& position
             position = nearest;
             distance = found;
             if (ownText.empty()) {
-                const std::string number = m_xTextValues
-                                               ? m_xAxis->GetTextNumberLabel(m_xAxis->ToAxisValue(value))
-                                               : m_xAxis->FormatDataValue(value);
-                ownText = m_xQuantity + ": " + ReplaceNewLines(number) + " " + m_xUnits;
+                ownText = m_xQuantity + ": " + m_xAxis->GetValueText(value, m_xTextValues) + " " + m_xUnits;
             }
             text = ownText;
         }
@@ -611,36 +620,41 @@ bool C2DGraphSet::GetAreaRect(plat::DC& dc, int area, plat::Rect& rect) const
     switch (area) {
     case TitlesArea: {
         const int a = Himetric(dc, kTitleInsetHimetric, false);
-        rect = {m_chartRect.left + a, m_chartRect.top, m_chartRect.right - a,
-                m_chartRect.top - 3 * std::abs(m_titleHeight) / 2 - cy / 2 -
-                    3 * std::abs(m_subTitleHeight) / 2};
+        rect = {Coord(std::int64_t(m_chartRect.left) + a), m_chartRect.top,
+                Coord(std::int64_t(m_chartRect.right) - a),
+                Coord(m_chartRect.top - 3 * Abs64(m_titleHeight) / 2 - Abs64(cy) / 2 -
+                      3 * Abs64(m_subTitleHeight) / 2)};
         return true;
     }
     case XAxisArea:
         if (!m_layoutValid)
             return false;
         rect = {m_topRect.left, m_topRect.bottom, m_topRect.right,
-                m_topRect.bottom - cy / 2 - m_xAxis->GetMaxLabelHeight(dc)};
+                Coord(std::int64_t(m_topRect.bottom) - cy / 2 - m_xAxis->GetMaxLabelHeight(dc))};
         return true;
     case TopLeftAxisArea:
         if (!m_layoutValid || !drawable(m_corners[0]))
             return false;
-        rect = {m_chartRect.left, m_topRect.top + 2 * cy, m_topRect.left, m_topRect.bottom};
+        rect = {m_chartRect.left, Coord(m_topRect.top + 2 * std::int64_t(cy)), m_topRect.left,
+                m_topRect.bottom};
         return true;
     case TopRightAxisArea:
         if (!m_layoutValid || !drawable(m_corners[1]))
             return false;
-        rect = {m_topRect.right, m_topRect.top + 2 * cy, m_chartRect.right, m_topRect.bottom};
+        rect = {m_topRect.right, Coord(m_topRect.top + 2 * std::int64_t(cy)), m_chartRect.right,
+                m_topRect.bottom};
         return true;
     case BottomLeftAxisArea:
         if (!m_layoutValid || !drawable(m_corners[2]))
             return false;
-        rect = {m_chartRect.left, m_bottomRect.top, m_bottomRect.left, m_bottomRect.bottom - 2 * cy};
+        rect = {m_chartRect.left, m_bottomRect.top, m_bottomRect.left,
+                Coord(m_bottomRect.bottom - 2 * std::int64_t(cy))};
         return true;
     case BottomRightAxisArea:
         if (!m_layoutValid || !drawable(m_corners[3]))
             return false;
-        rect = {m_bottomRect.right, m_bottomRect.top, m_chartRect.right, m_bottomRect.bottom - 2 * cy};
+        rect = {m_bottomRect.right, m_bottomRect.top, m_chartRect.right,
+                Coord(m_bottomRect.bottom - 2 * std::int64_t(cy))};
         return true;
     default:
         return false;

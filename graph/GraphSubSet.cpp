@@ -1,6 +1,7 @@
 #include "graph/GraphSubSet.h"
 
 #include "graph/Axis.h"
+#include "graph/ChartSupport.h"
 #include "graph/ColumnChart.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
@@ -21,48 +22,6 @@ constexpr std::size_t kZoomRecordBytes = 16;
 constexpr double kZoomPrecision = 2.220446e-12;
 constexpr int kZoomScreen = 1000;
 
-std::string ReplaceNewLines(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            out += ' ';
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Splits "quantity|units" at the first bar.
-void SplitAxisText(const std::string& text, std::string& quantity, std::string& units)
-{
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos) {
-        quantity = text;
-        units.clear();
-        return;
-    }
-    quantity = text.substr(0, bar);
-    units = text.substr(bar + 1);
-}
-
-std::unique_ptr<CAxis> CreateAxis(const plat::RuntimeClass* axisClass)
-{
-    if (axisClass) {
-        std::unique_ptr<plat::Object> object = axisClass->CreateObject();
-        if (object && object->IsKindOf(CAxis::Class()))
-            return std::unique_ptr<CAxis>(static_cast<CAxis*>(object.release()));
-    }
-    return std::make_unique<C2DAxis>();
-}
-
-bool InsideInclusive(const plat::Rect& rect, QPoint p)
-{
-    const plat::Rect r = rect.Normalized();
-    return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
-}
 } // namespace
 
 LOGFONT DefaultSymbolFont()
@@ -75,7 +34,7 @@ LOGFONT DefaultSymbolFont()
 }
 
 C2DGraphSubSet::C2DGraphSubSet(const plat::RuntimeClass* axisClass)
-    : m_axis(CreateAxis(axisClass)), m_symbolFont(DefaultSymbolFont())
+    : m_axis(graph::CreateAxis(axisClass)), m_symbolFont(DefaultSymbolFont())
 {
     SetAxisOwner();
     m_zoom.push_back({0.0, 0.0});
@@ -88,7 +47,13 @@ C2DGraphSubSet::C2DGraphSubSet(const C2DGraphSubSet& other) : plat::Object(other
     m_ownedBySet = false;
 }
 
-C2DGraphSubSet::~C2DGraphSubSet() = default;
+C2DGraphSubSet::~C2DGraphSubSet()
+{
+    // A set deleting a subset it owns has already let go of it; any other set still lists it.
+    const std::vector<C2DGraphSet*> sets = m_listedIn;
+    for (C2DGraphSet* set : sets)
+        set->ForgetSubSet(this);
+}
 
 const plat::RuntimeClass* C2DGraphSubSet::Class()
 {
@@ -210,9 +175,7 @@ void C2DGraphSubSet::Serialize(plat::Archive& ar)
     m_units = ar.ReadString();
     m_topArea = ar.ReadBool();
     m_hidden = ar.ReadBool();
-    const std::int32_t count = ar.ReadInt32();
-    if (count > 0 && static_cast<std::size_t>(count) > ar.BytesLeft() / kZoomRecordBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t count = ar.ReadCountOrNone(kZoomRecordBytes);
     m_zoom.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         _2D_GRAPHSUBSET_ZOOM_DATA record;
@@ -246,9 +209,7 @@ void C2DGraphSubSet::StoreGraphs(plat::Archive& ar)
 
 void C2DGraphSubSet::LoadGraphs(plat::Archive& ar)
 {
-    const std::int32_t count = ar.ReadInt32();
-    if (count < 0 || static_cast<std::size_t>(count) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<C2DGraph> graph = ar.ReadObjectOf<C2DGraph>();
         graph->SetSubSet(this);
@@ -357,7 +318,7 @@ void C2DGraphSubSet::ExportText(std::string& file, int format) const
 
 void C2DGraphSubSet::SetAxisText(const std::string& text)
 {
-    SplitAxisText(text, m_quantity, m_units);
+    graph::SplitAxisText(text, m_quantity, m_units);
 }
 
 void C2DGraphSubSet::SetSymbolDelimiters(char open, char close)
@@ -592,9 +553,7 @@ bool C2DGraphSubSet::RestoreZoom()
 
 std::string C2DGraphSubSet::FormatYText(double y) const
 {
-    std::string text =
-        m_textValues ? m_axis->GetTextNumberLabel(m_axis->ToAxisValue(y)) : m_axis->FormatDataValue(y);
-    text = ReplaceNewLines(text);
+    std::string text = m_axis->GetValueText(y, m_textValues);
     if (!m_units.empty())
         text += " " + m_units;
     return text;
@@ -632,7 +591,7 @@ C2DGraph* C2DGraphSubSet::FindNearestGraph(plat::DC& dc, const plat::Rect& area,
 double C2DGraphSubSet::GetCheckPointAt(plat::DC& dc, const plat::Rect& area, bool upward, QPoint point,
                                        QPoint& position, double& distance, std::string& text) const
 {
-    if (!InsideInclusive(area, point))
+    if (!graph::charts::InsideInclusive(area, point))
         return DBL_MAX;
     const CAxis::ScreenRange saved = upward ? m_axis->SetScreenRange(area.bottom, area.top)
                                             : m_axis->SetScreenRange(area.top, area.bottom);
@@ -646,9 +605,7 @@ double C2DGraphSubSet::GetCheckPointAt(plat::DC& dc, const plat::Rect& area, boo
     position = nearest;
     distance = found;
     if (ownText.empty()) {
-        const std::string number = m_textValues ? m_axis->GetTextNumberLabel(m_axis->ToAxisValue(value))
-                                                : m_axis->FormatDataValue(value);
-        ownText = m_quantity + ": " + ReplaceNewLines(number) + " " + m_units;
+        ownText = m_quantity + ": " + m_axis->GetValueText(value, m_textValues) + " " + m_units;
     }
     text = ownText;
     return value;

@@ -68,6 +68,8 @@ public:
     // Replaces the content by copies of the other subset's; keeps the own parent and ownership.
     void Copy(const C2DGraphSubSet& other);
 
+    // The set the subset belongs to; a set that lists a subset it does not own is told when the
+    // subset dies, so it never keeps a dead pointer.
     C2DGraphSet* GetParent() const { return m_parent; }
     void SetParent(C2DGraphSet* parent) { m_parent = parent; }
     bool IsOwnedBySet() const { return m_ownedBySet; }
@@ -191,6 +193,7 @@ public:
     std::string FormatYText(double y) const;
 
 private:
+    friend class C2DGraphSet;
     void CopyFrom(const C2DGraphSubSet& other);
     void SetAxisOwner();
     void SetRangeToAxis();
@@ -218,6 +221,8 @@ private:
     bool m_ownedBySet = false;
     std::vector<_2D_GRAPHSUBSET_ZOOM_DATA> m_zoom;
     std::vector<std::unique_ptr<C2DGraph>> m_substitutes;
+    // The sets that list the subset (kept by the sets, not copied).
+    std::vector<C2DGraphSet*> m_listedIn;
 };
 
 // The default Symbol font of axis texts: weight 400, SYMBOL_CHARSET, face "Symbol".

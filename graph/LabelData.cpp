@@ -30,9 +30,7 @@ void CLabelData::Serialize(plat::Archive& ar)
     }
     ar.ReadVersionByte(kLabelDataVersion);
     m_labels.clear();
-    const std::int32_t count = ar.ReadInt32();
-    if (count < 0 || static_cast<std::size_t>(count) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         // A label shows the data object and is written before it, so it comes back as a link.
         plat::Object* label = ar.ReadReference();

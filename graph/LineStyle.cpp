@@ -72,12 +72,8 @@ void CLineStyle::Serialize(plat::Archive& ar)
     RemoveParts();
     m_name = ar.ReadString();
     m_solid = ar.ReadBool();
-    const std::int32_t count = ar.ReadInt32();
     constexpr std::size_t kPartBytes = 8;
-    if (count < 0)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(count) > ar.BytesLeft() / kPartBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t count = ar.ReadCount(kPartBytes);
     bool usable = true;
     m_parts.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -205,7 +201,7 @@ void CLineStyle::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
     // Split points are taken along the whole line rather than from the last rounded split point,
     // so a logical unit larger than a dash cannot hold the walk in place; every pass through the
     // loop consumes a whole part, and parts are longer than 0.
-    const double total = graph::LogicalToHimetricLength(dc, x2 - x1, y2 - y1);
+    const double total = dc.GetMapping().LogicalToHimetricLength(double(x2) - x1, double(y2) - y1);
     double done = 0.0;
     int startX = x1;
     int startY = y1;

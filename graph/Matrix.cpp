@@ -38,8 +38,7 @@ void CMatrix::Serialize(plat::Archive& ar)
     ar.ReadVersionByte(kMatrixVersion);
     const std::uint16_t rowCount = ar.ReadUInt16();
     const std::uint16_t columnCount = ar.ReadUInt16();
-    if (rowCount > ar.BytesLeft() / kMinRowBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    ar.CheckCount(rowCount, kMinRowBytes);
     std::vector<std::unique_ptr<CVector>> rows;
     rows.reserve(rowCount);
     for (int i = 0; i < rowCount; ++i) {

@@ -140,11 +140,9 @@ void C2DPoints::Serialize(plat::Archive& ar)
     // Whatever happens below leaves the store empty and not owning, never half-filled.
     Release();
     ar.ReadVersionByte(kPointsVersion);
-    const std::int32_t count = ar.ReadInt32();
-    if (count <= 0)
+    const std::int32_t count = ar.ReadCountOrNone(kMinReferenceBytes);
+    if (count == 0)
         return;
-    if (static_cast<std::size_t>(count) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
     auto points = std::make_unique<C2DPointArray>();
     points->reserve(std::min<std::size_t>(count, ar.BytesLeft() / kMinPointObjectBytes + 1));
     for (std::int32_t i = 0; i < count; ++i)

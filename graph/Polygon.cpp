@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -232,25 +234,46 @@ void CancelTouches(std::vector<Intersection>& records)
     records.swap(kept);
 }
 
-// Inserts a new clip vertex on the edge clipStart -> clipEnd before clipEnd, behind the vertices
-// already inserted on that edge that lie at or beyond it towards clipEnd.
-VertexIt InsertOnClipEdge(VertexList& clip, const Intersection& rec)
+// A clip vertex to be made inside a clip edge.
+struct ClipInsertion {
+    const Intersection* rec;
+    VertexIt clipVertex;
+};
+
+// Inserts the new clip vertices inside the clip edges (for the caller to link), given in the
+// order the records are taken. On each edge the vertices run from its start to its end; a vertex
+// comes before the ones at the same position that were taken earlier. Sorting keeps this
+// O(n log n) for curves that cross one edge many times.
+void InsertOnClipEdges(VertexList& clip, std::vector<ClipInsertion>& insertions)
 {
-    const C2DPoint toEnd = rec.clipEnd->point - rec.point;
-    const bool alongX = std::fabs(toEnd.X()) >= std::fabs(toEnd.Y());
-    auto atOrBeyond = [&](const C2DPoint& q) {
-        const double delta = alongX ? q.X() - rec.point.X() : q.Y() - rec.point.Y();
-        const double direction = alongX ? toEnd.X() : toEnd.Y();
-        return direction >= 0 ? delta >= 0 : delta <= 0;
+    struct Key {
+        std::uintptr_t edge; // the edge's end vertex
+        double along;        // position on the edge, growing towards its end
+        std::size_t index;   // into insertions, the order the records are taken in
     };
-    VertexIt before = rec.clipEnd;
-    for (;;) {
-        const VertexIt prev = CyclicPrev(clip, before);
-        if (prev == rec.clipStart || !atOrBeyond(prev->point))
-            break;
-        before = prev;
+    std::vector<Key> keys;
+    keys.reserve(insertions.size());
+    for (std::size_t i = 0; i < insertions.size(); ++i) {
+        const Intersection& rec = *insertions[i].rec;
+        const C2DPoint edge = rec.clipEnd->point - rec.clipStart->point;
+        const bool alongX = std::fabs(edge.X()) >= std::fabs(edge.Y());
+        const double coordinate = alongX ? rec.point.X() : rec.point.Y();
+        const double direction = alongX ? edge.X() : edge.Y();
+        keys.push_back(
+            {reinterpret_cast<std::uintptr_t>(&*rec.clipEnd), direction >= 0 ? coordinate : -coordinate, i});
     }
-    return clip.insert(before, CPolygon::VERTEX{rec.point, {}, 1});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.edge != b.edge)
+            return a.edge < b.edge;
+        if (a.along != b.along)
+            return a.along < b.along;
+        return a.index > b.index;
+    });
+    for (const Key& key : keys) {
+        ClipInsertion& insertion = insertions[key.index];
+        insertion.clipVertex =
+            clip.insert(insertion.rec->clipEnd, CPolygon::VERTEX{insertion.rec->point, {}, 1});
+    }
 }
 
 } // namespace
@@ -409,7 +432,16 @@ int CPolygon::InsertIntersections(CPolygon& subject, CPolygon& clip)
 
     CancelTouches(records);
 
-    int linked = 0;
+    // Twins are linked in record order once every clip vertex exists (a later link of a vertex
+    // replaces an earlier one).
+    struct Link {
+        VertexIt av;
+        VertexIt bv;
+        std::size_t insertion; // index into insertions when the clip vertex is new
+    };
+    constexpr std::size_t kExisting = static_cast<std::size_t>(-1);
+    std::vector<Link> links;
+    std::vector<ClipInsertion> insertions;
     for (const Intersection& rec : records) {
         if (rec.type == 2 || rec.type == 5)
             continue;
@@ -420,19 +452,21 @@ int CPolygon::InsertIntersections(CPolygon& subject, CPolygon& clip)
             av = rec.subjectEnd;
         else
             av = a.insert(rec.subjectEnd, VERTEX{rec.point, {}, 1});
-        VertexIt bv;
-        if (rec.tB == 0.0)
-            bv = rec.clipStart;
-        else if (rec.tB == 1.0)
-            bv = rec.clipEnd;
-        else
-            bv = InsertOnClipEdge(b, rec);
-        av->link = POSITION(bv);
-        bv->link = POSITION(av);
         av->entry = (rec.type == 0 || rec.type == 4) ? 1 : 0;
-        ++linked;
+        if (rec.tB > 0.0 && rec.tB < 1.0) {
+            links.push_back({av, {}, insertions.size()});
+            insertions.push_back({&rec, {}});
+        } else {
+            links.push_back({av, rec.tB == 0.0 ? rec.clipStart : rec.clipEnd, kExisting});
+        }
     }
-    return linked;
+    InsertOnClipEdges(b, insertions);
+    for (const Link& link : links) {
+        const VertexIt bv = link.insertion == kExisting ? link.bv : insertions[link.insertion].clipVertex;
+        link.av->link = POSITION(bv);
+        bv->link = POSITION(link.av);
+    }
+    return static_cast<int>(links.size());
 }
 
 void CPolygon::Intersect(const CPolygon& clip, std::vector<std::unique_ptr<CPolygon>>& result) const
@@ -466,17 +500,20 @@ void CPolygon::Intersect(const CPolygon& clip, std::vector<std::unique_ptr<CPoly
 
     VertexList& av = a.m_vertices;
     VertexList& bv = b.m_vertices;
-    std::list<VertexIt> pending;
+    // Entering vertices in subject order; one that a traced piece passes through is done, and is
+    // skipped when its turn comes.
+    std::vector<VertexIt> pending;
     for (VertexIt it = av.begin(); it != av.end(); ++it)
         if (it->link && it->entry == 1)
             pending.push_back(it);
+    std::unordered_set<const VERTEX*> done;
 
     // A sound configuration visits every vertex at most once per polygon; a degenerate one that
     // never returns to its start is cut off there and dropped.
     const std::size_t maxSteps = av.size() + bv.size() + 1;
-    while (!pending.empty()) {
-        const VertexIt start = pending.front();
-        pending.pop_front();
+    for (const VertexIt start : pending) {
+        if (!done.insert(&*start).second)
+            continue;
         const C2DPoint& startPoint = start->point;
         auto piece = std::make_unique<CPolygon>();
         piece->AddVertex(startPoint);
@@ -504,7 +541,7 @@ void CPolygon::Intersect(const CPolygon& clip, std::vector<std::unique_ptr<CPoly
                 if (it->link) {
                     const VertexIt twin = it->link.m_it;
                     if (twin->entry == 1)
-                        pending.remove(twin);
+                        done.insert(&*twin);
                     it = CyclicNext(av, twin);
                     onA = true;
                 } else

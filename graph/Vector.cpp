@@ -88,8 +88,7 @@ void CVector::SerializeRecord(plat::Archive& ar, int requiredCount)
     const int count = ar.ReadUInt16();
     if (requiredCount >= 0 && count != requiredCount)
         throw plat::ArchiveException(plat::ArchiveException::badSchema);
-    if (static_cast<std::size_t>(count) > ar.BytesLeft() / sizeof(double))
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    ar.CheckCount(static_cast<std::size_t>(count), sizeof(double));
     Resize(count);
     double* data = Data();
     for (int i = 0; i < count; ++i)

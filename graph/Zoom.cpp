@@ -24,9 +24,7 @@ constexpr unsigned kZoomFailedMessage = 40120;
 
 void ReadIntervals(plat::Archive& ar, IntervalList& intervals)
 {
-    const std::int32_t count = ar.ReadInt32();
-    if (count < 0 || static_cast<std::size_t>(count) > ar.BytesLeft() / kIntervalBytes)
-        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    const std::int32_t count = ar.ReadCount(kIntervalBytes);
     intervals.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         IntervalTypes::_2D_INTERVAL interval;

@@ -1,5 +1,7 @@
 #include "model/base/Log.h"
 
+#include "platform/core/NumberText.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -135,9 +137,8 @@ TraceChannel& HtcChannel()
 
 std::string DoubleLine(const std::string& label, double value)
 {
-    char line[1024];
-    std::snprintf(line, sizeof(line), "%s = %.4lf", label.c_str(), value);
-    return line;
+    // Trace files are read beside the data files: a point whatever the process locale.
+    return label + " = " + plat::FormatWithPoint("%.4f", value);
 }
 
 } // namespace

@@ -249,6 +249,29 @@ bool Archive::ReadBool()
     return ReadInt32() != 0;
 }
 
+std::int32_t Archive::ReadCount(std::size_t minItemBytes)
+{
+    const std::int32_t count = ReadInt32();
+    if (count < 0)
+        Fail(ArchiveException::badSchema);
+    CheckCount(static_cast<std::size_t>(count), minItemBytes);
+    return count;
+}
+
+std::int32_t Archive::ReadCountOrNone(std::size_t minItemBytes)
+{
+    const std::int32_t count = std::max(ReadInt32(), std::int32_t{0});
+    CheckCount(static_cast<std::size_t>(count), minItemBytes);
+    return count;
+}
+
+void Archive::CheckCount(std::size_t count, std::size_t minItemBytes) const
+{
+    RequireLoading();
+    if (count > BytesLeft() / std::max<std::size_t>(minItemBytes, 1))
+        Fail(ArchiveException::endOfFile);
+}
+
 std::uint8_t Archive::ReadVersionByte(std::uint8_t lowest, std::uint8_t highest)
 {
     const std::uint8_t version = ReadUInt8();
@@ -561,6 +584,9 @@ void SerializeLogFont(Archive& ar, LOGFONT& font)
         return;
     }
     ar >> font.lfHeight >> font.lfWidth >> font.lfEscapement >> font.lfOrientation >> font.lfWeight;
+    auto drawable = [](std::int32_t size) { return size >= -kMaxLogFontSize && size <= kMaxLogFontSize; };
+    if (!drawable(font.lfHeight) || !drawable(font.lfWidth))
+        throw ArchiveException(ArchiveException::badSchema);
     ar >> font.lfItalic >> font.lfUnderline >> font.lfStrikeOut >> font.lfCharSet >> font.lfOutPrecision >>
         font.lfClipPrecision >> font.lfQuality >> font.lfPitchAndFamily;
     const std::string face = ar.ReadString();

@@ -119,6 +119,15 @@ public:
     Archive& operator>>(double& v) { return v = ReadDouble(), *this; }
     Archive& operator>>(bool& v) { return v = ReadBool(), *this; }
 
+    // Counts of the records that follow, with the one rule of every reader: a count below 0 is
+    // not a count (badSchema); a count of more items than the bytes left can hold, at the least
+    // bytes an item takes, is a stream cut short (endOfFile). Both are checked before the caller
+    // allocates anything. ReadCountOrNone is for the records whose format reads a count below 1
+    // as no items (0 then); CheckCount applies the bytes rule to a count read otherwise.
+    std::int32_t ReadCount(std::size_t minItemBytes);
+    std::int32_t ReadCountOrNone(std::size_t minItemBytes);
+    void CheckCount(std::size_t count, std::size_t minItemBytes) const;
+
     // Version byte of a record: written as is; reading raises badSchema for a byte outside
     // [lowest, highest] and returns the byte otherwise.
     void WriteVersionByte(std::uint8_t version) { WriteUInt8(version); }
@@ -223,8 +232,13 @@ private:
     bool m_broken = false; // an object record failed; its objects are gone
 };
 
+// The largest font height or width a LOGFONT record may hold, in whatever unit it is given
+// (about 11 m in points, 33 cm in 1/100 mm): no device draws a larger character.
+inline constexpr std::int32_t kMaxLogFontSize = 32767;
+
 // The LOGFONT record in the archive's direction: five 32-bit fields, eight 8-bit fields and the
-// face name as a string; a face name read is cut to 31 bytes (at a character boundary).
+// face name as a string; a face name read is cut to 31 bytes (at a character boundary). A height
+// or width read beyond kMaxLogFontSize (either sign) raises badSchema.
 void SerializeLogFont(Archive& ar, LOGFONT& font);
 
 template <class T> std::unique_ptr<T> Archive::ReadObjectOf()

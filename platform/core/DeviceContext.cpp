@@ -1,6 +1,7 @@
 #include "platform/core/DeviceContext.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/core/SymbolFont.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -350,9 +351,9 @@ double DC::FontScale() const { return m_mapping.PixelsPerLogicalUnitY(); }
 
 void DC::TextOut(int x, int y, const std::string& text)
 {
-    QFont font = ToQFont(m_font, FontScale());
+    QFont font = ToQFont(DrawableFont(m_font), FontScale());
     QFontMetricsF metrics(font, m_painter.device());
-    QString qtext = QString::fromStdString(text);
+    QString qtext = QString::fromStdString(DrawableText(m_font, text));
     double width = metrics.horizontalAdvance(qtext);
     QPointF p = Device(x, y);
     double left = p.x();
@@ -375,25 +376,38 @@ void DC::TextOut(int x, int y, const std::string& text)
     m_painter.drawText(QPointF(left, baseline), qtext);
 }
 
+namespace {
+
+// Pixels in logical units, rounded, within 0..kMaxTextExtent.
+int TextUnits(double pixels, double pixelsPerUnit)
+{
+    const double units = pixels / pixelsPerUnit;
+    if (!(units > 0))
+        return 0;
+    return static_cast<int>(std::lround(std::min(units, double(kMaxTextExtent))));
+}
+
+} // namespace
+
 QSize DC::GetTextExtent(const std::string& text) const
 {
-    QFont font = ToQFont(m_font, FontScale());
+    QFont font = ToQFont(DrawableFont(m_font), FontScale());
     QFontMetricsF metrics(font, m_painter.device());
-    double width = metrics.horizontalAdvance(QString::fromStdString(text));
-    return QSize(static_cast<int>(std::lround(width / m_mapping.PixelsPerLogicalUnitX())),
-                 static_cast<int>(std::lround(metrics.height() / m_mapping.PixelsPerLogicalUnitY())));
+    double width = metrics.horizontalAdvance(QString::fromStdString(DrawableText(m_font, text)));
+    return QSize(TextUnits(width, m_mapping.PixelsPerLogicalUnitX()),
+                 TextUnits(metrics.height(), m_mapping.PixelsPerLogicalUnitY()));
 }
 
 int DC::GetTextAscent() const
 {
-    QFontMetricsF metrics(ToQFont(m_font, FontScale()), m_painter.device());
-    return static_cast<int>(std::lround(metrics.ascent() / m_mapping.PixelsPerLogicalUnitY()));
+    QFontMetricsF metrics(ToQFont(DrawableFont(m_font), FontScale()), m_painter.device());
+    return TextUnits(metrics.ascent(), m_mapping.PixelsPerLogicalUnitY());
 }
 
 int DC::GetTextDescent() const
 {
-    QFontMetricsF metrics(ToQFont(m_font, FontScale()), m_painter.device());
-    return static_cast<int>(std::lround(metrics.descent() / m_mapping.PixelsPerLogicalUnitY()));
+    QFontMetricsF metrics(ToQFont(DrawableFont(m_font), FontScale()), m_painter.device());
+    return TextUnits(metrics.descent(), m_mapping.PixelsPerLogicalUnitY());
 }
 
 QImage PatternImage(const Pattern8x8& pattern, COLORREF textColor, COLORREF bkColor)

@@ -52,6 +52,8 @@ constexpr int LOGPIXELSY = 90;
 
 namespace plat {
 
+inline constexpr int kMaxTextExtent = 1 << 24;
+
 // A pen: style, width in logical units (0: one device pixel), colour. A user style carries its
 // dash and gap lengths in logical units, starting with a dash.
 struct Pen {
@@ -137,9 +139,12 @@ public:
     void SetPixel(int x, int y, COLORREF color);
 
     // Text in the selected font at a logical point, aligned by the text alignment flags; in
-    // OPAQUE mode its box is filled with the background colour first.
+    // OPAQUE mode its box is filled with the background colour first. Text in a Symbol font is
+    // drawn and measured through the Symbol table (plat::DrawableFont, plat::DrawableText).
     void TextOut(int x, int y, const std::string& text);
-    // Text extent in logical units (width, height of the font's line).
+    // Text extent in logical units (width, height of the font's line). Extents, ascent and
+    // descent are at most kMaxTextExtent, so that layouts can add a few of them to coordinates
+    // without overflow whatever texts and fonts a file brings.
     QSize GetTextExtent(const std::string& text) const;
     // Ascent, descent and height of the selected font in logical units.
     int GetTextAscent() const;

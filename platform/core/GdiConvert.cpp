@@ -96,7 +96,9 @@ QFont ToQFont(const LOGFONT& logFont, double pixelsPerLogicalUnit) {
     if (pixels > 0) {
         if (logFont.lfHeight > 0)
             pixels *= EmPerCellHeight(font);
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+        // NaN (from a scale of NaN) fails the comparison and keeps Qt's default size.
+        if (pixels > 0)
+            font.setPixelSize(static_cast<int>(std::lround(std::clamp(pixels, 1.0, double(kMaxFontPixels)))));
     }
     return font;
 }

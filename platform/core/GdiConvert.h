@@ -21,6 +21,8 @@ COLORREF ToColorRef(const QColor& colour);
 // strike-out carry over. The face keeps its name as the first family, so the font converts back
 // under that name; faces the system relies on that are not installed ("Arial", "Arial CE",
 // "System", "MS Sans Serif") fall back to an installed sans face.
+// The pixel size is at most kMaxFontPixels, whatever the record and the scale.
+inline constexpr int kMaxFontPixels = 32767;
 QFont ToQFont(const LOGFONT& font, double pixelsPerLogicalUnit);
 
 // The QFont as a LOGFONT with the same scale: the height becomes a negative character height (a

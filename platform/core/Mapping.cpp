@@ -227,6 +227,16 @@ QSize Mapping::LogicalToHimetric(QSize logical) const {
     return PixelsToHimetric(LPtoDP(logical));
 }
 
+double Mapping::LogicalToHimetricLength(double dx, double dy) const
+{
+    // Multiplied out before dividing, so that exact mappings (1/100 mm on 1/100 mm) stay exact.
+    const double hx = dx * std::abs(m_viewportExt.width()) * 2540.0 /
+                      (std::abs(m_windowExt.width()) * static_cast<double>(m_dpiX));
+    const double hy = dy * std::abs(m_viewportExt.height()) * 2540.0 /
+                      (std::abs(m_windowExt.height()) * static_cast<double>(m_dpiY));
+    return std::sqrt(hx * hx + hy * hy);
+}
+
 double Mapping::PixelsPerLogicalUnitX() const {
     return std::abs(static_cast<double>(m_viewportExt.width()) / m_windowExt.width());
 }

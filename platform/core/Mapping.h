@@ -108,6 +108,10 @@ public:
     // Physical sizes in 1/100 mm and logical units of the current mode, through the device pixels.
     QSize HimetricToLogical(QSize himetric) const;
     QSize LogicalToHimetric(QSize logical) const;
+    // The length of a logical displacement in 1/100 mm, without rounding through device pixels:
+    // the one measure of hit distances and dash patterns, so a curve shorter than a pixel still
+    // advances its dashes.
+    double LogicalToHimetricLength(double dx, double dy) const;
 
     // Device pixels per logical unit along each axis (always positive).
     double PixelsPerLogicalUnitX() const;

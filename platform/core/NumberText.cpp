@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+
+#include <locale.h>
 
 namespace plat {
 
@@ -64,6 +67,33 @@ std::string DoubleToText(double value)
     return FormatScientific(value, 15);
 }
 
+std::string FormatGeneral(double value, int precision)
+{
+    precision = std::clamp(precision, 1, 40);
+    char buffer[96];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), FiniteOrSubstitute(value),
+                                   std::chars_format::general, precision);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+std::string FormatWithPoint(const std::string& format, double value)
+{
+    // A locale object of its own, made once: switching the thread to it leaves the process locale
+    // (which a host program may have set) alone.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = c ? uselocale(c) : locale_t(nullptr);
+    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
+    std::string text;
+    if (length > 0) {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(text.data(), text.size(), format.c_str(), value);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    if (c)
+        uselocale(previous);
+    return text;
+}
+
 std::string IntToText(int value)
 {
     char buffer[16];
@@ -72,6 +102,11 @@ std::string IntToText(int value)
 }
 
 double TextToDouble(std::string_view text)
+{
+    return TextToNumber(text).value_or(0.0);
+}
+
+std::optional<double> TextToNumber(std::string_view text)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -99,7 +134,7 @@ double TextToDouble(std::string_view text)
         }
     }
     if (intDigits + fracDigits == 0)
-        return 0.0;
+        return std::nullopt;
     const std::size_t mantissaEnd = i;
     long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {

@@ -20,6 +20,15 @@ std::string DoubleToText(double value);
 // infinities). The precision is limited to 0..40.
 std::string FormatScientific(double value, int precision);
 
+// "%.*g" with a point as separator: the shorter of the fixed and the scientific form, trailing
+// zeros dropped, exponents of at least two digits ("10.5", "1e-12"). NaN and infinities as
+// DoubleToText treats them. The precision is limited to 1..40.
+std::string FormatGeneral(double value, int precision);
+
+// printf of a format that holds one conversion of a double (the caller checks the format), in
+// the C locale whatever locale the process or the thread has set: the separator is a point.
+std::string FormatWithPoint(const std::string& format, double value);
+
 // "%d".
 std::string IntToText(int value);
 
@@ -27,6 +36,8 @@ std::string IntToText(int value);
 // fraction and exponent (any width); 0 when there is none. No hexadecimal, "inf" or "nan" forms.
 // A value too large for a double reads as the largest finite double of its sign, one too small as 0.
 double TextToDouble(std::string_view text);
+// The same reading, but no value when the text holds no number where atof would read one.
+std::optional<double> TextToNumber(std::string_view text);
 
 // atoi: leading blanks, optional sign, the digits that follow; 0 when there are none. Values beyond
 // the int range are clamped to it.

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <unordered_map>
 
-// The table file is linked in as bytes; see the OBJECT_DEPENDS in CMakeLists.txt.
+// The table file is linked in as bytes; see the OBJECT_DEPENDS in CMakeLists.txt. The labels are
+// local to this object (no .global), so every library built from this file keeps its own table,
+// and the chart control's table never clashes with the program's when both are in one process.
 __asm__(".section .rodata\n"
-        ".global varosk_strings_tsv_begin\n"
-        ".global varosk_strings_tsv_end\n"
         ".balign 16\n"
         "varosk_strings_tsv_begin:\n"
         ".incbin \"" VAROSK_STRINGS_TSV "\"\n"

@@ -2,7 +2,9 @@
 // program keeps, and every library's registration, as the program's start-up does it.
 
 #include "conditions/Register.h"
+#include "devices/cooling/Register.h"
 #include "devices/line/Register.h"
+#include "devices/mill/Register.h"
 #include "graph/Register.h"
 #include "graph/ui/Register.h"
 #include "materials/Register.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     RegisterModel();
     RegisterMetallurgy();
     RegisterDevicesLine();
+    RegisterDevicesCooling();
+    RegisterDevicesMill();
     RegisterGraphUi();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

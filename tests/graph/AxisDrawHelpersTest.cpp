@@ -1,4 +1,5 @@
 #include "graph/DrawHelpers.h"
+#include "graph/Graph.h"
 
 #include "tests/graph/AxisTestCanvas.h"
 
@@ -21,16 +22,6 @@ LOGFONT SymbolFont(int height)
 }
 
 } // namespace
-
-TEST(SymbolFont, BytesMapToUnicode)
-{
-    EXPECT_EQ(graph::SymbolToUnicode("abgdJmpW"), u"\u03B1\u03B2\u03B3\u03B4\u03D1\u03BC\u03C0\u03A9");
-    EXPECT_EQ(graph::SymbolToUnicode("1+("), u"1+(");
-    EXPECT_EQ(graph::SymbolToUnicode("\xB0\xB1\xA3\xAE\xD6"), u"\u00B0\u00B1\u2264\u2192\u221A");
-    EXPECT_EQ(graph::SymbolToUnicode("\x80"), u"\u0080"); // no character there: kept
-    EXPECT_EQ(graph::SymbolRunToUtf8("Dq"), "\u0394\u03B8");
-    EXPECT_EQ(graph::SymbolRunToUtf8("\u00B0"), "\u00B0"); // a byte held as UTF-8
-}
 
 TEST(SymbolFont, RunsFromEitherEnd)
 {
@@ -116,16 +107,63 @@ TEST(PatternBrushes, TwentyTwoDistinctPatternsInAStableTable)
     EXPECT_EQ(vertical.pixel(3, 5), qRgb(0, 255, 0));
 }
 
+TEST(PatternBrushes, EveryBrushKeepsItsPlaceInTheTable)
+{
+    // Archives name a graph's brush by its index: each index must keep its pattern. The rows of
+    // each brush painted in the text colour, read back from its image (bit 7 is the left pixel).
+    const struct {
+        const char* name;
+        plat::Pattern8x8 ink;
+    } brushes[graph::kPatternBrushCount] = {
+        {"horizontal", {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {"vertical", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
+        {"forward diagonal", {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}},
+        {"backward diagonal", {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}},
+        {"cross", {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
+        {"diagonal cross", {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}},
+        {"sparse dots", {0x80, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00}},
+        {"dots 12 %", {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}},
+        {"dots 25 %", {0xAA, 0x00, 0x55, 0x00, 0xAA, 0x00, 0x55, 0x00}},
+        {"checker 50 %", {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},
+        {"dense 75 %", {0x55, 0xFF, 0xAA, 0xFF, 0x55, 0xFF, 0xAA, 0xFF}},
+        {"dense horizontal", {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}},
+        {"dense vertical", {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88}},
+        {"dense forward diagonal", {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}},
+        {"dense backward diagonal", {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11}},
+        {"dense cross", {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}},
+        {"dense diagonal cross", {0x99, 0x66, 0x66, 0x99, 0x99, 0x66, 0x66, 0x99}},
+        {"horizontal bricks", {0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08}},
+        {"vertical bricks", {0xF8, 0x88, 0x88, 0x88, 0x8F, 0x88, 0x88, 0x88}},
+        {"zigzag", {0x18, 0x24, 0x42, 0x81, 0x00, 0x00, 0x00, 0x00}},
+        {"dashed horizontal", {0xF0, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00}},
+        {"solid", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (int i = 0; i < graph::kPatternBrushCount; ++i) {
+        const QImage image = graph::PatternBrushImage(i, RGB(0, 0, 0), RGB(255, 255, 255));
+        plat::Pattern8x8 ink{};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (image.pixel(x, y) == qRgb(0, 0, 0))
+                    ink[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+        EXPECT_EQ(ink, brushes[i].ink) << i << " " << brushes[i].name;
+    }
+}
+
 TEST(PhysicalSizes, HimetricConversions)
 {
     AxisTestCanvas himetric(100, 100, true);
-    EXPECT_DOUBLE_EQ(graph::LogicalToHimetricLength(*himetric.dc, 300, -400), 500.0);
+    EXPECT_DOUBLE_EQ(HimetricDistance(*himetric.dc, 0, 0, 300, -400), 500.0);
+    // Hit distances measure as the dash walk does, below a device pixel too (7/100 mm is about a
+    // quarter of a pixel here).
+    EXPECT_DOUBLE_EQ(HimetricDistance(*himetric.dc, 10, 10, 17, 10), 7.0);
+    EXPECT_DOUBLE_EQ(HimetricDistance(*himetric.dc, 10, 10, 17, 10),
+                     himetric.dc->GetMapping().LogicalToHimetricLength(7, 0));
     EXPECT_NEAR(graph::HimetricPen(*himetric.dc, PS_DOT, 100, RGB(1, 2, 3)).width, 100, 10); // via pixels
     EXPECT_EQ(graph::HimetricPen(*himetric.dc, PS_DOT, 100, RGB(1, 2, 3)).style, PS_DOT);
 
     AxisTestCanvas pixels(100, 100); // MM_TEXT at 96 dpi: 254 = 10 pixels
     EXPECT_EQ(graph::HimetricToLogical(*pixels.dc, 254, -508), QSize(10, -19));
     EXPECT_EQ(graph::HimetricPen(*pixels.dc, PS_SOLID, 254, 0).width, 10);
-    EXPECT_NEAR(graph::LogicalToHimetricLength(*pixels.dc, 96, 0), 2540.0, 1e-9);
+    EXPECT_NEAR(HimetricDistance(*pixels.dc, 0, 0, 96, 0), 2540.0, 1e-9);
     EXPECT_GT(graph::AverageCharWidth(*pixels.dc), 0);
 }

@@ -233,6 +233,37 @@ TEST(GraphSetArchiveTest, DamagedStreamsFailCleanly)
         EXPECT_EQ(ReadFailure(c.bytes), c.cause) << c.name;
 }
 
+TEST(GraphSetArchiveTest, ListCountsFollowTheArchiveRule)
+{
+    // Every list of the graph records: a count below 0 is no count, one beyond what the bytes
+    // left can hold is a stream cut short.
+    using Make = void (*)(Stream&, std::int32_t);
+    const struct {
+        const char* list;
+        Make make;
+    } lists[] = {
+        {"labels", [](Stream& s, std::int32_t n) { s.object("C2DGraphSet"), s.u8(1).i32(n); }},
+        {"line styles",
+         [](Stream& s, std::int32_t n) { s.object("C2DGraphSet"), s.u8(1).i32(0).u8(1).i32(1).i32(n); }},
+        {"subsets",
+         [](Stream& s, std::int32_t n) {
+             s.object("C2DGraphSet"), s.u8(1).i32(0).u8(1).i32(1).i32(0).i32(n);
+         }},
+        {"graphs", [](Stream& s, std::int32_t n) { s.object("C2DGraphSubSet"), s.u8(1).i32(0).i32(n); }},
+        {"intervals",
+         [](Stream& s, std::int32_t n) { s.object("C2DLineChartEx"), s.lineBody("iv", 0), s.u8(1).i32(n); }},
+    };
+    for (const auto& list : lists) {
+        for (const auto& [count, cause] : {std::pair{-1, plat::ArchiveException::badSchema},
+                                           std::pair{1000, plat::ArchiveException::endOfFile}}) {
+            Stream s;
+            list.make(s, count);
+            s.i32(0).i32(0).i32(0); // a few bytes, far fewer than the count needs
+            EXPECT_EQ(ReadFailure(s.v()), cause) << list.list << " " << count;
+        }
+    }
+}
+
 TEST(GraphSetArchiveTest, ZoomRecordCountBelowOneReadsAsTheBaseLevel)
 {
     std::vector<std::uint8_t> bytes = EmptySetBytes();

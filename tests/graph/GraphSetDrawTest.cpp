@@ -124,6 +124,31 @@ TEST(GraphSetDrawTest, TitleReservesItsHeightAbovePlot)
     EXPECT_GT(plot.canvas.Count({0, 0, 2000, plot.set.GetTopAreaRect().top}, kRed), 0);
 }
 
+TEST(GraphSetDrawTest, HugeFontHeightsKeepTheLayoutInRange)
+{
+    // Heights no device draws (an archive refuses them; a caller may still set them): the title
+    // heights and the text height stay bounded, and the layout is simply not valid.
+    for (const int height : {225'000'000, INT_MIN, INT_MAX, -225'000'000}) {
+        Plot plot;
+        plot.top->AddGraph(LineData({{0, 0}, {10, 10}}));
+        plot.set.SetTitle("Plot");
+        plot.set.SetSubTitle("Sub");
+        LOGFONT font = plot.set.GetTitleFont();
+        font.lfHeight = height;
+        plot.set.SetTitleFont(font);
+        plot.set.SetSubTitleFont(font);
+        plot.set.SetAxisFont(font);
+        plot.Draw();
+        EXPECT_LE(std::abs(std::int64_t(plot.set.GetTitleHeight())), plat::kMaxTextExtent) << height;
+        EXPECT_LE(std::abs(std::int64_t(plot.set.GetSubTitleHeight())), plat::kMaxTextExtent) << height;
+        EXPECT_LE(plot.set.GetTextHeight(), plat::kMaxTextExtent) << height;
+        EXPECT_FALSE(plot.set.IsLayoutValid()) << height;
+        plat::Rect titles;
+        EXPECT_TRUE(plot.set.GetAreaRect(plot.canvas.dc, C2DGraphSet::TitlesArea, titles));
+        EXPECT_LT(titles.bottom, plot.canvas.chart.top) << height;
+    }
+}
+
 TEST(GraphSetDrawTest, AllPointsAtOneXDrawOnlyTheTitles)
 {
     Plot plot;

@@ -243,6 +243,49 @@ TEST(GraphSetTest, SubsetNotOwnedSurvivesItsSetWithoutALinkToIt)
     EXPECT_EQ(subset.GetGraphCount(), 0);
 }
 
+TEST(GraphSetTest, SubsetNotOwnedThatDiesFirstLeavesItsSetsWithoutIt)
+{
+    // Listed in two sets, at a corner of each, next to a subset the first set owns.
+    auto first = std::make_unique<C2DGraphSet>();
+    auto second = std::make_unique<C2DGraphSet>();
+    auto subset = std::make_unique<C2DGraphSubSet>();
+    subset->AddGraph(LineData({{0, 0}, {1, 1}}));
+    C2DGraphSubSet* owned = AddSubSet(*first, 2);
+    first->SetTopLeftSubSet(subset.get(), false);
+    second->SetTopRightSubSet(subset.get(), false);
+    EXPECT_EQ(subset->GetParent(), second.get());
+
+    subset.reset();
+    ASSERT_EQ(first->GetSubSetCount(), 1);
+    EXPECT_EQ(first->GetSubSet(0), owned);
+    EXPECT_EQ(first->GetTopLeftSubSet(), nullptr);
+    EXPECT_EQ(first->GetBottomLeftSubSet(), owned);
+    EXPECT_EQ(second->GetSubSetCount(), 0);
+    EXPECT_EQ(second->GetTopRightSubSet(), nullptr);
+    EXPECT_EQ(first->FindGraphById(C2DGraph::GetLastId()), nullptr);
+    // Both sets end without touching the dead subset (the sanitizer build checks the memory).
+    first.reset();
+    second.reset();
+}
+
+TEST(GraphSetTest, SubsetRemovedFromASetNoLongerReportsToIt)
+{
+    C2DGraphSet set;
+    {
+        C2DGraphSubSet subset;
+        set.AddSubSet(&subset, false, true);
+        set.RemoveSubSet(0);
+        set.AddSubSet(&subset, false, true);
+        set.RemoveAllSubSets();
+        EXPECT_EQ(subset.GetParent(), nullptr);
+    }
+    EXPECT_EQ(set.GetSubSetCount(), 0);
+    // An owned subset removed from its set is deleted by it, without reporting back.
+    AddSubSet(set, 0);
+    EXPECT_TRUE(set.RemoveSubSet(0));
+    EXPECT_EQ(set.GetSubSetCount(), 0);
+}
+
 TEST(GraphSetTest, FindGraphByIdSearchesSubsetsInOrder)
 {
     C2DGraphSet set;

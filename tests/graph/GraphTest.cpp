@@ -5,27 +5,19 @@
 #include "platform/core/Archive.h"
 #include "tests/graph/ArchiveBytes.h"
 #include "tests/graph/GraphChartScene.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <functional>
+#include <set>
+#include <thread>
 
 using plat::Archive;
 using plat::ArchiveException;
 
 namespace {
-
-ArchiveException::Cause CauseOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveException& e) {
-        return e.GetCause();
-    }
-    ADD_FAILURE() << "no archive exception";
-    return ArchiveException::generic;
-}
 
 std::unique_ptr<C2DLineChart> LineThrough(std::initializer_list<C2DPoint> points)
 {
@@ -83,6 +75,28 @@ TEST(Graph, IdentifiersComeFromOneCounter)
     out.WriteObject(&first);
     const auto loaded = ReadLineChart(out.GetBuffer());
     EXPECT_GT(loaded->GetId(), second.GetId());
+}
+
+TEST(Graph, IdentifiersStayDistinctAcrossThreads)
+{
+    // Curves may be built on worker threads: no two graphs get the same identifier.
+    constexpr int kThreads = 4;
+    constexpr int kGraphs = 20000;
+    std::vector<std::vector<int>> ids(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&ids, t] {
+            for (int i = 0; i < kGraphs; ++i)
+                ids[static_cast<std::size_t>(t)].push_back(C2DLineChart().GetId());
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    std::set<int> distinct;
+    for (const auto& list : ids)
+        distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kGraphs));
+    EXPECT_GT(*distinct.begin(), 0);
 }
 
 TEST(Graph, ChangingTheSelectionMarksTheGraphInvalid)
@@ -150,8 +164,9 @@ TEST(Graph, ValueLookupAndRanges)
     for (const Case& c : cases) {
         double y = -99;
         EXPECT_EQ(chart->GetValueAt(c.x, y), c.found) << c.x;
-        if (c.found)
+        if (c.found) {
             EXPECT_DOUBLE_EQ(y, c.y);
+        }
     }
 
     const auto peak = LineThrough({{0, 0}, {10, 10}, {20, 0}});

@@ -1,6 +1,7 @@
 #include "graph/Points.h"
 #include "platform/core/Archive.h"
 #include "tests/graph/ArchiveBytes.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@ using plat::Archive;
 using plat::ArchiveException;
 
 namespace {
-
-ArchiveException::Cause CauseOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveException& e) {
-        return e.GetCause();
-    }
-    ADD_FAILURE() << "no archive exception";
-    return ArchiveException::generic;
-}
 
 std::unique_ptr<C2DPointArray> MakeArray(std::initializer_list<C2DPoint> points)
 {

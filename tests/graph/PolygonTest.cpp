@@ -318,3 +318,29 @@ TEST(Polygon, ClippedAreaMatchesAReferenceOnAGrid)
         ++checked;
     }
 }
+
+TEST(Polygon, ZigzagCurveCrossingBothEdgesManyTimes)
+{
+    // A filled curve of teeth between y -1 and 2 above a base at -3, cut to the band 0..1: one
+    // piece per tooth. Mirrored, its crossings meet every clip edge in the other direction.
+    constexpr int kTeeth = 500;
+    for (const double mirror : {1.0, -1.0}) {
+        std::vector<C2DPoint> points;
+        for (int i = 0; i <= 2 * kTeeth; ++i)
+            points.emplace_back(mirror * i, i % 2 ? 2.0 : -1.0);
+        points.emplace_back(mirror * 2 * kTeeth, -3.0);
+        points.emplace_back(0.0, -3.0);
+        CPolygon curve;
+        for (const C2DPoint& p : points)
+            curve.AddVertex(p);
+        const double x1 = std::min(0.0, mirror * 2 * kTeeth);
+        const double x2 = std::max(0.0, mirror * 2 * kTeeth);
+        std::vector<std::unique_ptr<CPolygon>> result;
+        curve.Intersect(Rectangle(x1, 0, x2, 1), result);
+        EXPECT_EQ(result.size(), static_cast<std::size_t>(kTeeth)) << mirror;
+        double area = 0;
+        for (const auto& piece : result)
+            area += Area(piece->GetPoints());
+        EXPECT_NEAR(area, ReferenceClippedArea(points, x1, 0, x2, 1), 1e-6) << mirror;
+    }
+}

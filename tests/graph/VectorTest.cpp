@@ -2,6 +2,7 @@
 #include "graph/Matrix.h"
 #include "platform/core/Archive.h"
 #include "tests/graph/ArchiveBytes.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@ using plat::Archive;
 using plat::ArchiveException;
 
 namespace {
-
-ArchiveException::Cause CauseOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArchiveException& e) {
-        return e.GetCause();
-    }
-    ADD_FAILURE() << "no archive exception";
-    return ArchiveException::generic;
-}
 
 CVector MakeVector(std::initializer_list<double> elements)
 {

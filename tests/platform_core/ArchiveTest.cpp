@@ -1,4 +1,5 @@
 #include "platform/core/Archive.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,17 +83,6 @@ protected:
         plat::RuntimeClass::Register(TestNode::Class());
     }
 };
-
-ArchiveException::Cause CauseOf(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const ArchiveException& e) {
-        return e.GetCause();
-    }
-    ADD_FAILURE() << "no archive exception";
-    return ArchiveException::generic;
-}
 
 // The cause raised when the whole stream is read as one object.
 ArchiveException::Cause ReadObjectCause(const std::vector<std::uint8_t>& bytes)
@@ -240,6 +230,38 @@ TEST_F(ArchiveTest, StringLengthsBeyondTheDataAreRefused)
     }
 }
 
+TEST_F(ArchiveTest, CountsBelowZeroOrBeyondTheBytesLeftAreRefused)
+{
+    // A count, then 12 bytes: room for 3 items of 4 bytes, not for 4. Each reader answers the
+    // count, or "E" (endOfFile) or "S" (badSchema).
+    struct Case {
+        std::int32_t count;
+        std::size_t itemBytes;
+        std::string read;
+        std::string orNone;
+    } cases[] = {
+        {0, 4, "0", "0"},          {3, 4, "3", "3"},  {4, 4, "E", "E"},         {12, 1, "12", "12"},
+        {0x7FFFFFFF, 1, "E", "E"}, {-1, 4, "S", "0"}, {INT32_MIN, 4, "S", "0"},
+    };
+    using Reader = std::int32_t (Archive::*)(std::size_t);
+    auto answer = [](std::int32_t count, std::size_t itemBytes, Reader reader) -> std::string {
+        const std::vector<std::uint8_t> bytes =
+            Bytes().u32(static_cast<std::uint32_t>(count)).u32(0).u32(0).u32(0).v;
+        Archive in(bytes);
+        try {
+            return std::to_string((in.*reader)(itemBytes));
+        } catch (const ArchiveException& e) {
+            return e.GetCause() == ArchiveException::endOfFile   ? "E"
+                   : e.GetCause() == ArchiveException::badSchema ? "S"
+                                                                 : "?";
+        }
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(answer(c.count, c.itemBytes, &Archive::ReadCount), c.read) << c.count;
+        EXPECT_EQ(answer(c.count, c.itemBytes, &Archive::ReadCountOrNone), c.orNone) << c.count;
+    }
+}
+
 TEST_F(ArchiveTest, LogFontRecord)
 {
     LOGFONT font;
@@ -290,6 +312,47 @@ TEST_F(ArchiveTest, LogFontRecord)
     EXPECT_EQ(read.lfPitchAndFamily, 34);
     EXPECT_STREQ(read.lfFaceName, "Arial CE");
     EXPECT_EQ(read.lfFaceName[31], '\0');
+}
+
+TEST_F(ArchiveTest, LogFontSizesNoDeviceDrawsAreRefused)
+{
+    struct Case {
+        std::int32_t height;
+        std::int32_t width;
+        bool read;
+    } cases[] = {
+        {32767, 0, true},      {-32767, -32767, true},  {32768, 0, false},
+        {-32768, 0, false},    {225'000'000, 0, false}, {INT32_MIN, 0, false},
+        {INT32_MAX, 0, false}, {10, 40000, false},      {10, INT32_MIN, false},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = Bytes()
+                               .u32(static_cast<std::uint32_t>(c.height))
+                               .u32(static_cast<std::uint32_t>(c.width))
+                               .u32(0)
+                               .u32(0)
+                               .u32(400)
+                               .u32(0)
+                               .u32(0)
+                               .u8(5)
+                               .text("Arial")
+                               .v;
+        if (c.read) {
+            LOGFONT font;
+            Archive in(bytes);
+            plat::SerializeLogFont(in, font);
+            EXPECT_EQ(font.lfHeight, c.height);
+            EXPECT_EQ(font.lfWidth, c.width);
+        } else {
+            EXPECT_EQ(CauseOf([&] {
+                          LOGFONT font;
+                          Archive in(bytes);
+                          plat::SerializeLogFont(in, font);
+                      }),
+                      ArchiveException::badSchema)
+                << c.height << " " << c.width;
+        }
+    }
 }
 
 TEST_F(ArchiveTest, LogFontFaceNameIsCutTo31Bytes)

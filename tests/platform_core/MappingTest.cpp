@@ -145,6 +145,10 @@ TEST(Mapping, PhysicalSizesFollowTheDeviceResolution) {
     EXPECT_EQ(screen.HimetricToLogical(QSize(2540, 2540)), QSize(480, 480));
     EXPECT_EQ(screen.LogicalToHimetric(QSize(480, 480)), QSize(2540, 2540));
     EXPECT_DOUBLE_EQ(screen.PixelsPerLogicalUnitY(), 0.2);
+    // Lengths without rounding through pixels: 3-4-5 in whole inches, and one logical unit (a
+    // fifth of a pixel) as its 5.291... hundredths of a millimetre.
+    EXPECT_DOUBLE_EQ(screen.LogicalToHimetricLength(3 * 480, -4 * 480), 5 * 2540.0);
+    EXPECT_DOUBLE_EQ(screen.LogicalToHimetricLength(1, 0), 2540.0 / 480);
 }
 
 TEST(Mapping, DrawsInLogicalUnitsAndInDeviceSpace) {

@@ -1,4 +1,5 @@
 #include "platform/core/NumberText.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 TEST(NumberText, DoublesAreWrittenWithFifteenDecimalsAndThreeExponentDigits)
 {
@@ -76,6 +78,64 @@ TEST(NumberText, DoublesAreReadLikeAtof)
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::TextToDouble(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberText, NumbersAreFoundOnlyWhereAtofWouldReadOne)
+{
+    const struct {
+        const char* text;
+        bool found;
+        double value;
+    } cases[] = {
+        {"0", true, 0.0},    {" 2.5|x", true, 2.5}, {"-.5e1", true, -5.0}, {"", false, 0.0},
+        {"abc", false, 0.0}, {"-", false, 0.0},     {".", false, 0.0},     {"e5", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = plat::TextToNumber(c.text);
+        EXPECT_EQ(value.has_value(), c.found) << '"' << c.text << '"';
+        if (value) {
+            EXPECT_EQ(*value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(NumberText, GeneralAndPrintfFormsWriteAPointInAnyLocale)
+{
+    const struct {
+        double value;
+        int precision;
+        const char* text;
+    } general[] = {
+        {10.5, 10, "10.5"},
+        {1e-12, 10, "1e-12"},
+        {0.0, 10, "0"},
+        {123456789012.0, 10, "1.23456789e+11"},
+        {2.0 / 3.0, 10, "0.6666666667"},
+        {-1234.5, 3, "-1.23e+03"},
+        {std::numeric_limits<double>::quiet_NaN(), 10, "0"},
+    };
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } printed[] = {
+        {"%0.2lf", 1.5, "1.50"},
+        {"%.4g", 0.000123456, "0.0001235"},
+        {"%e", -2.5, "-2.500000e+00"},
+        {"x = %8.3f s", 3.14159, "x =    3.142 s"},
+    };
+    auto check = [&](const char* where) {
+        for (const auto& c : general)
+            EXPECT_EQ(plat::FormatGeneral(c.value, c.precision), c.text) << where << " " << c.value;
+        for (const auto& c : printed)
+            EXPECT_EQ(plat::FormatWithPoint(c.format, c.value), c.text) << where << " " << c.format;
+        EXPECT_EQ(plat::TextToDouble("2.75"), 2.75) << where;
+    };
+    check("C locale");
+    CommaLocaleScope comma;
+    if (!comma.IsSet())
+        GTEST_SKIP() << "no German locale on this machine";
+    check("comma locale");
 }
 
 TEST(NumberText, IntegersAreWrittenAndReadLikePrintfAndAtoi)

@@ -1,0 +1,3 @@
+#include "devices/cooling/Register.h"
+
+void RegisterDevicesCooling() {}

@@ -1,0 +1,3 @@
+#include "devices/mill/Register.h"
+
+void RegisterDevicesMill() {}
