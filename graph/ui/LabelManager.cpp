@@ -36,7 +36,7 @@ plat::Rect Intersect(const plat::Rect& a, const plat::Rect& b)
 
 CLabelManager::CLabelManager(ILabelOwner* owner) : m_owner(owner)
 {
-    OnCommand(ID_COPY_AS_METAFILE, [this] { CopyAsMetafile(QSize()); });
+    OnCommand(ID_COPY_AS_METAFILE, [this] { CopyAsMetafile(QSize(0, 0)); });
 }
 
 CLabelManager::~CLabelManager()
@@ -108,10 +108,10 @@ CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, bool invalidate)
     return raw;
 }
 
-CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, std::uint8_t layer, bool invalidate)
+CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, int layer, bool invalidate)
 {
     if (label)
-        label->SetLayer(layer);
+        label->SetLayer(static_cast<std::uint8_t>(layer));
     return AddLabel(std::move(label), invalidate);
 }
 
@@ -517,7 +517,7 @@ bool CLabelManager::CopyAsMetafile(QSize himetric)
     QSize size = m_owner->GetClientSize();
     {
         ClientDC client(m_owner);
-        if (himetric.width() != 0 && himetric.height() != 0)
+        if (himetric.width() > 0 && himetric.height() > 0)
             size = client->GetMapping().HimetricToPixels(himetric);
     }
     bool copied = false;

@@ -44,8 +44,8 @@ public:
     // added to an empty manager becomes the selected one. With invalidate and a window the label
     // invalidates itself with erase.
     CLabel* AddLabel(std::unique_ptr<CLabel> label, bool invalidate = true);
-    // The same after giving the label the layer.
-    CLabel* AddLabel(std::unique_ptr<CLabel> label, std::uint8_t layer, bool invalidate = true);
+    // The same after giving the label the layer (0..255).
+    CLabel* AddLabel(std::unique_ptr<CLabel> label, int layer, bool invalidate = true);
     int GetLabelCount() const { return static_cast<int>(m_labels.size()); }
     CLabel* GetLabel(int index) const; // std::invalid_argument outside 0..count-1
     int IndexOfLabel(const CLabel* label) const;
@@ -95,7 +95,7 @@ public:
 
     // Puts every visible label on the clipboard as a picture (SVG and PNG) of the size given in
     // HIMETRIC, or of the client area for (0, 0). False, after a message, when it could not.
-    bool CopyAsMetafile(QSize himetric = QSize());
+    bool CopyAsMetafile(QSize himetric = QSize(0, 0));
 
     // ---- Mouse handling of moving and resizing (when no label handled the message) ----
     void HitTestLabels(int screenX, int screenY);

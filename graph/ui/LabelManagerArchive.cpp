@@ -37,11 +37,7 @@ void CLabelManager::Serialize(plat::Archive& ar)
     m_selected = nullptr;
     m_hitLabel = nullptr;
     m_hitCode = 0;
-    const std::int32_t count = ar.ReadInt32();
-    if (count < 0)
-        BadSchema();
-    if (static_cast<std::size_t>(count) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<plat::Object> object = ar.ReadObject(CLabel::Class());
         if (!object)

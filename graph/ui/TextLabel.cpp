@@ -211,11 +211,7 @@ void CTextLabel::Serialize(plat::Archive& ar)
     m_tokens.clear();
     for (int& margin : m_margins)
         margin = ar.ReadInt32();
-    const std::int32_t count = ar.ReadInt32();
-    if (count < 0)
-        BadSchema();
-    if (static_cast<std::size_t>(count) > ar.BytesLeft() / kMinReferenceBytes)
-        throw plat::ArchiveException(plat::ArchiveException::endOfFile);
+    const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<plat::Object> token = ar.ReadObject(CTextToken::Class());
         if (!token)

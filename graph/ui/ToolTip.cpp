@@ -3,6 +3,7 @@
 #include "graph/DrawHelpers.h"
 #include "platform/core/DeviceContext.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/SymbolFont.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -316,7 +317,7 @@ std::vector<TipTextRun> CToolTipCtrlEx::SplitRuns(const std::string& text)
 {
     std::vector<TipTextRun> runs;
     for (const graph::TextRun& run : graph::SplitSymbolRuns(text, '<', '>', false))
-        runs.push_back({run.symbol ? graph::SymbolRunToUtf8(run.text) : run.text, run.symbol});
+        runs.push_back({run.symbol ? plat::SymbolRunToUtf8(run.text) : run.text, run.symbol});
     return runs;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/DeviceContextExtras.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/core/SymbolFont.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -148,9 +149,10 @@ int DrawText(DC& dc, const std::string& text, Rect& rect, unsigned format)
 {
     const Mapping& mapping = dc.GetMapping();
     QPainter& painter = dc.Painter();
-    const QFont font = ToQFont(dc.GetFont(), dc.FontScale());
+    // Text in a Symbol font is laid out through the Symbol table, as the context draws it.
+    const QFont font = ToQFont(DrawableFont(dc.GetFont()), dc.FontScale());
     const QFontMetricsF metrics(font, painter.device());
-    QString qtext = QString::fromStdString(text);
+    QString qtext = QString::fromStdString(DrawableText(dc.GetFont(), text));
     if (!(format & DT_NOPREFIX))
         qtext = StripPrefixes(qtext);
     if (format & DT_EXPANDTABS)
