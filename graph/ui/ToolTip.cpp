@@ -177,12 +177,16 @@ void CToolTipCtrlEx::RelayEvent(const Message& message)
         }
         m_lastMouse = message.screen;
         if (tool == m_current) {
-            if (m_showTimer.isActive())
+            // After a button press took the tip away, the next move starts the delay again.
+            if (m_showTimer.isActive() || m_cancelled)
                 StartShowTimer(m_showDelay);
             if (m_hideTimer.isActive())
                 StartHideTimer();
+            m_cancelled = false;
+            m_captured = true;
             return;
         }
+        m_cancelled = false;
         m_current = tool;
         m_captured = true;
         if (m_showTimer.isActive() || !m_shown) {
@@ -199,6 +203,7 @@ void CToolTipCtrlEx::RelayEvent(const Message& message)
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
         Cancel();
+        m_cancelled = m_current != nullptr;
         return;
     default:
         return;
@@ -281,6 +286,7 @@ void CToolTipCtrlEx::Reset()
 {
     Cancel();
     m_current = nullptr;
+    m_cancelled = false;
 }
 
 void CToolTipCtrlEx::Notify(int code)

@@ -172,6 +172,7 @@ private:
     bool m_captured = false;
     bool m_active = false;
     bool m_shown = false;
+    bool m_cancelled = false; // a button press hid the current tool's tip
     QPoint m_lastMouse;
     std::vector<std::unique_ptr<CToolTipInfo>> m_tools;
     CToolTipInfo* m_current = nullptr;
