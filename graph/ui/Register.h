@@ -1,6 +1,5 @@
 #pragma once
 
-// Registers the archived label classes (label manager, border coordinate, graph panel, legend, text
-// label and its tokens) and installs the windows that the labels' logic asks for (tips, in-place
-// edits).
+// Registers the label classes by name: the archived ones (label manager, border coordinate, graph
+// panel, legend, text label and its tokens) and the label views.
 void RegisterGraphUi();

@@ -3,6 +3,7 @@
 
 #include "GraphUiTestSupport.h"
 
+#include "graph/ui/LabelView.h"
 #include "graph/ui/LabelWnd.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
@@ -205,4 +206,58 @@ TEST(GraphWindow, LaterLabelsClipEarlierOnesAndPrintoutsHaveNoHandles)
     EXPECT_EQ(CountPixels(page, {0, 0, 1200, 1600}, highlight), 0);
     EXPECT_EQ(page.pixel(119, 159), qRgb(255, 255, 255)); // 10 % in from the page's corner
     EXPECT_EQ(page.pixel(120, 160), qRgb(0, 0, 0));       // the panel's frame
+}
+
+TEST(GraphWindow, ContextMenuCommandsRunAfterTheMenu)
+{
+    GraphDialog d;
+    d.wnd->SetGraphSet(LineSet({25, 50}).release());
+    d.Show();
+    ASSERT_TRUE(RunCommand(*d.wnd, ID_GRAPH_LEGEND));
+    auto* legend = d.Manager().GetLabel(1);
+    d.Settle();
+    std::vector<PopupMenuRequest> shown;
+    LabelHost::PopupMenuSeam previous = LabelHost::SetPopupMenuSeam([&](const PopupMenuRequest& request) {
+        shown.push_back(request);
+        return ID_LABEL_HIDE;
+    });
+    const plat::Rect px = d.Pixels(legend);
+    const QPoint inside(px.left + 3, px.top + 3);
+    QTest::mouseClick(d.wnd, Qt::LeftButton, Qt::NoModifier, inside); // the legend becomes selected
+    QTest::mouseClick(d.wnd, Qt::RightButton, Qt::NoModifier, inside);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].grayed, (std::set<unsigned>{ID_LEGEND_PROPERTIES}));
+    EXPECT_EQ(d.Manager().GetLabelCount(), 2); // the command comes after the menu has gone
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.Manager().GetLabelCount(), 1);
+    LabelHost::SetPopupMenuSeam(std::move(previous));
+}
+
+TEST(GraphView, APanelViewDrawsAndPrints)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    auto* view = new C2DView;
+    ASSERT_TRUE(view->Create(&parent));
+    view->GetWidget()->resize(400, 300);
+    ASSERT_NE(view->GetGraphLabel(), nullptr);
+    ASSERT_NE(view->GetGraphSet(), nullptr);
+    view->SetGraphSet(LineSet({50}).release());
+    view->OnInitialUpdate();
+    EXPECT_TRUE(view->GetGraphLabel()->GetToolTips()->IsCreated());
+    view->GetHost()->UpdateWindow();
+    EXPECT_TRUE(view->GetGraphSet()->IsLayoutValid());
+    // Printing: 80 % of the page with the view's proportions, 10 % in from the corner.
+    QImage page(1000, 1500, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        plat::DC dc(painter);
+        dc.SetPrinting(true);
+        view->OnDraw(dc);
+    }
+    EXPECT_EQ(page.pixel(100, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(page.pixel(899, 749), qRgb(0, 0, 0)); // 800 wide, 600 high
+    EXPECT_EQ(page.pixel(899, 751), qRgb(255, 255, 255));
+    view->DestroyWindow();
 }
