@@ -33,6 +33,15 @@ int RunGraphDialog(unsigned dialogId, FixedBorderDialogData& data)
     return Run(dialogId, data);
 }
 
-int RunGraphDialog(unsigned dialogId, ReplaceDialogData& data) { return Run(dialogId, data); }
-int RunGraphDialog(unsigned dialogId, AffixDialogData& data) { return Run(dialogId, data); }
-int RunGraphDialog(unsigned dialogId, SubSetDialogData& data) { return Run(dialogId, data); }
+int RunGraphDialog(unsigned dialogId, ReplaceDialogData& data)
+{
+    return Run(dialogId, data);
+}
+int RunGraphDialog(unsigned dialogId, AffixDialogData& data)
+{
+    return Run(dialogId, data);
+}
+int RunGraphDialog(unsigned dialogId, SubSetDialogData& data)
+{
+    return Run(dialogId, data);
+}

@@ -81,7 +81,10 @@ void C2DLabelRoot::Serialize(plat::Archive& ar)
         throw plat::ArchiveException(plat::ArchiveException::badSchema);
 }
 
-bool C2DLabelRoot::IsConsistentAfterLoad() const { return m_graphSet && GetData() == m_graphSet; }
+bool C2DLabelRoot::IsConsistentAfterLoad() const
+{
+    return m_graphSet && GetData() == m_graphSet;
+}
 
 void C2DLabelRoot::SetData(CLabelData* data)
 {
@@ -149,7 +152,8 @@ C2DLabel::C2DLabel(CLabelManager* manager, C2DGraphSet* set)
         ui.Enable(GetGraphSet()->IsLayoutValid() && !(m_behaviour & GRAPH_NO_ZOOM));
     });
     OnCommand(ID_GRAPH_ZOOM_OUT, [this] { OnZoomOut(); });
-    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT, [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
+    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT,
+                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
     OnCommand(ID_GRAPH_RESTORE_SIZE, [this] { OnRestoreSize(); });
     OnUpdateCommandUI(ID_GRAPH_RESTORE_SIZE,
                       [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
@@ -167,7 +171,10 @@ C2DLabel::~C2DLabel()
     EmptyPanelMenu().Release();
 }
 
-bool C2DLabel::AreMenusLoaded() { return PanelMenu().IsLoaded() && EmptyPanelMenu().IsLoaded(); }
+bool C2DLabel::AreMenusLoaded()
+{
+    return PanelMenu().IsLoaded() && EmptyPanelMenu().IsLoaded();
+}
 
 const plat::RuntimeClass* C2DLabel::Class()
 {
@@ -224,7 +231,10 @@ void C2DLabel::DrawContents(plat::DC& dc)
     m_reverse = 0;
 }
 
-bool C2DLabel::DrawsHandles() const { return GetGraphSet()->GetHotArea() == C2DGraphSet::NoArea; }
+bool C2DLabel::DrawsHandles() const
+{
+    return GetGraphSet()->GetHotArea() == C2DGraphSet::NoArea;
+}
 
 // ---- Profile font ----
 
@@ -245,7 +255,8 @@ void C2DLabel::LoadProfileFont()
     font.lfStrikeOut = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "StrikeOut", 0));
     font.lfCharSet = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "CharSet", 1));
     font.lfOutPrecision = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "OutPrecision", 0));
-    font.lfClipPrecision = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "ClipPrecision", 0));
+    font.lfClipPrecision =
+        static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "ClipPrecision", 0));
     font.lfQuality = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "Quality", 0));
     font.lfPitchAndFamily =
         static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "PitchAndFamily", 0));
@@ -387,7 +398,10 @@ plat::Rect Frame(QPoint a, QPoint b)
                       std::max(a.y(), b.y())};
 }
 
-bool IsSet(QPoint p) { return p.x() != -1 || p.y() != -1; }
+bool IsSet(QPoint p)
+{
+    return p.x() != -1 || p.y() != -1;
+}
 
 } // namespace
 
@@ -412,7 +426,8 @@ void C2DLabel::OnKeyDown(unsigned key)
         const bool selectionFrame = m_selectionFrame && IsSet(m_selEnd);
         if (zoomFrame || selectionFrame) {
             ClientDC dc(manager->GetOwner());
-            CLabelManager::DrawFocusFrame(*dc, zoomFrame ? Frame(m_zoomStart, m_zoomEnd) : Frame(m_selStart, m_selEnd));
+            CLabelManager::DrawFocusFrame(*dc, zoomFrame ? Frame(m_zoomStart, m_zoomEnd)
+                                                         : Frame(m_selStart, m_selEnd));
         }
         manager->GetOwner()->ReleaseCapture();
     }
@@ -626,10 +641,18 @@ bool C2DLabel::OnLButtonDblClk(int, int)
             return true;
         }
         return false;
-    case C2DGraphSet::TitlesArea: sheet(GraphSheetRequest::Titles, nullptr, 0); return true;
-    case C2DGraphSet::XAxisArea: sheet(GraphSheetRequest::XAxis, nullptr, 0); return true;
-    case C2DGraphSet::TopLeftAxisArea: EditSubSetProperties(set->GetTopLeftSubSet(), 0, m_behaviour); return true;
-    case C2DGraphSet::TopRightAxisArea: EditSubSetProperties(set->GetTopRightSubSet(), 0, m_behaviour); return true;
+    case C2DGraphSet::TitlesArea:
+        sheet(GraphSheetRequest::Titles, nullptr, 0);
+        return true;
+    case C2DGraphSet::XAxisArea:
+        sheet(GraphSheetRequest::XAxis, nullptr, 0);
+        return true;
+    case C2DGraphSet::TopLeftAxisArea:
+        EditSubSetProperties(set->GetTopLeftSubSet(), 0, m_behaviour);
+        return true;
+    case C2DGraphSet::TopRightAxisArea:
+        EditSubSetProperties(set->GetTopRightSubSet(), 0, m_behaviour);
+        return true;
     case C2DGraphSet::BottomLeftAxisArea:
         EditSubSetProperties(set->GetBottomLeftSubSet(), 0, m_behaviour);
         return true;
@@ -655,10 +678,12 @@ void C2DLabel::InitToolTips()
     if (!m_tips->Create(owner, WS_POPUP_STYLE, true, ID_GRAPH_TIPS))
         return;
     m_tips->SetNotifyHandler([this](int code) { OnToolTipNotify(code); });
-    m_tips->AddTool(owner, nullptr, nullptr, TOOL_AXIS_VALUE, this,
-                    [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetAxisValueTip(x, y, tool); });
-    m_tips->AddTool(owner, nullptr, nullptr, TOOL_GRAPH_NAME, this,
-                    [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetGraphTip(x, y, tool); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_AXIS_VALUE, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetAxisValueTip(x, y, tool); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_GRAPH_NAME, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetGraphTip(x, y, tool); });
 }
 
 void C2DLabel::RelayToolTipEvent(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam)
@@ -748,10 +773,12 @@ void C2DLabel::OnToolTipHidden()
     ILabelOwner* owner = manager->GetOwner();
     m_tips->DelTool(owner, TOOL_POINT);
     m_tips->SetInitialDelay(500);
-    m_tips->AddTool(owner, nullptr, nullptr, TOOL_AXIS_VALUE, this,
-                    [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetAxisValueTip(x, y, tool); });
-    m_tips->AddTool(owner, nullptr, nullptr, TOOL_GRAPH_NAME, this,
-                    [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetGraphTip(x, y, tool); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_AXIS_VALUE, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetAxisValueTip(x, y, tool); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_GRAPH_NAME, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetGraphTip(x, y, tool); });
     ClientDC dc(owner);
     PrepareDC(*dc);
     GetGraphSet()->HidePointMarker(*dc);

@@ -88,11 +88,16 @@ int CLabelCoord::GetValue(plat::DC& dc) const
     if (!m_anchor)
         return -1;
     switch (m_side) {
-    case LABEL_TOP: return m_anchor->GetTopValue(dc);
-    case LABEL_LEFT: return m_anchor->GetLeftValue(dc);
-    case LABEL_BOTTOM: return m_anchor->GetBottomValue(dc);
-    case LABEL_RIGHT: return m_anchor->GetRightValue(dc);
-    default: return -1;
+    case LABEL_TOP:
+        return m_anchor->GetTopValue(dc);
+    case LABEL_LEFT:
+        return m_anchor->GetLeftValue(dc);
+    case LABEL_BOTTOM:
+        return m_anchor->GetBottomValue(dc);
+    case LABEL_RIGHT:
+        return m_anchor->GetRightValue(dc);
+    default:
+        return -1;
     }
 }
 
@@ -194,21 +199,30 @@ void CLabel::Select(bool selected, bool redraw)
 const CLabelCoord& CLabel::GetCoord(int border) const
 {
     switch (border) {
-    case LABEL_LEFT: return m_left;
-    case LABEL_BOTTOM: return m_bottom;
-    case LABEL_RIGHT: return m_right;
-    default: return m_top;
+    case LABEL_LEFT:
+        return m_left;
+    case LABEL_BOTTOM:
+        return m_bottom;
+    case LABEL_RIGHT:
+        return m_right;
+    default:
+        return m_top;
     }
 }
 
 bool CLabel::IsBorderFixed(int border) const
 {
     switch (border) {
-    case LABEL_TOP: return m_top.IsFixed();
-    case LABEL_LEFT: return m_left.IsFixed();
-    case LABEL_BOTTOM: return m_bottom.IsFixed();
-    case LABEL_RIGHT: return m_right.IsFixed();
-    default: return false;
+    case LABEL_TOP:
+        return m_top.IsFixed();
+    case LABEL_LEFT:
+        return m_left.IsFixed();
+    case LABEL_BOTTOM:
+        return m_bottom.IsFixed();
+    case LABEL_RIGHT:
+        return m_right.IsFixed();
+    default:
+        return false;
     }
 }
 
@@ -243,7 +257,8 @@ int CLabel::GetRightValue(plat::DC& dc)
 plat::Rect CLabel::GetRect(plat::DC& dc)
 {
     if (m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed())
-        return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc), m_bottom.GetValue(dc)};
+        return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),
+                          m_bottom.GetValue(dc)};
     const QSize content = GetContentSize(dc);
     plat::Rect r;
     r.top = m_top.IsFixed() ? m_top.GetValue(dc) : std::min(m_bottom.GetValue(dc) + content.height(), 0);
@@ -255,8 +270,14 @@ plat::Rect CLabel::GetRect(plat::DC& dc)
     return r;
 }
 
-QPoint CLabel::GetTopLeft(plat::DC& dc) { return QPoint(GetLeftValue(dc), GetTopValue(dc)); }
-QPoint CLabel::GetBottomRight(plat::DC& dc) { return QPoint(GetRightValue(dc), GetBottomValue(dc)); }
+QPoint CLabel::GetTopLeft(plat::DC& dc)
+{
+    return QPoint(GetLeftValue(dc), GetTopValue(dc));
+}
+QPoint CLabel::GetBottomRight(plat::DC& dc)
+{
+    return QPoint(GetRightValue(dc), GetBottomValue(dc));
+}
 
 plat::Rect CLabel::GetDeviceRect()
 {
@@ -335,11 +356,20 @@ void CLabel::AnchorRight(CLabel* label, int side)
 void CLabel::AnchorBorder(int border, CLabel* label, int side)
 {
     switch (border) {
-    case LABEL_TOP: AnchorTop(label, side); break;
-    case LABEL_LEFT: AnchorLeft(label, side); break;
-    case LABEL_BOTTOM: AnchorBottom(label, side); break;
-    case LABEL_RIGHT: AnchorRight(label, side); break;
-    default: break;
+    case LABEL_TOP:
+        AnchorTop(label, side);
+        break;
+    case LABEL_LEFT:
+        AnchorLeft(label, side);
+        break;
+    case LABEL_BOTTOM:
+        AnchorBottom(label, side);
+        break;
+    case LABEL_RIGHT:
+        AnchorRight(label, side);
+        break;
+    default:
+        break;
     }
 }
 
@@ -379,15 +409,32 @@ void CLabel::GetHandleRect(plat::DC& dc, int code, plat::Rect& rect)
     const QPoint br = mapping.LPtoDP(GetBottomRight(dc));
     const int L = tl.x(), T = tl.y(), R = br.x(), B = br.y();
     switch (code) {
-    case 2: rect = {L, T, L + cx, T + cy}; break;
-    case 3: rect = {R - cx, T, R, T + cy}; break;
-    case 4: rect = {R - cx, B - cy, R, B}; break;
-    case 5: rect = {L, B - cy, L + cx, B}; break;
-    case 6: rect = {L, T - cy / 2, R, T + cy / 2}; break;
-    case 7: rect = {L, B - cy / 2, R, B + cy / 2}; break;
-    case 8: rect = {L - cx / 2, T, L + cx / 2, B}; break;
-    case 9: rect = {R - cx / 2, T, R + cx / 2, B}; break;
-    default: break;
+    case 2:
+        rect = {L, T, L + cx, T + cy};
+        break;
+    case 3:
+        rect = {R - cx, T, R, T + cy};
+        break;
+    case 4:
+        rect = {R - cx, B - cy, R, B};
+        break;
+    case 5:
+        rect = {L, B - cy, L + cx, B};
+        break;
+    case 6:
+        rect = {L, T - cy / 2, R, T + cy / 2};
+        break;
+    case 7:
+        rect = {L, B - cy / 2, R, B + cy / 2};
+        break;
+    case 8:
+        rect = {L - cx / 2, T, L + cx / 2, B};
+        break;
+    case 9:
+        rect = {R - cx / 2, T, R + cx / 2, B};
+        break;
+    default:
+        break;
     }
 }
 
@@ -547,7 +594,10 @@ void CLabel::OnUpdate(plat::Object* senderObject, long hint, plat::Object*)
     }
 }
 
-void CLabel::OnDataChanged(plat::Object*, unsigned, plat::Object*) { Invalidate(true); }
+void CLabel::OnDataChanged(plat::Object*, unsigned, plat::Object*)
+{
+    Invalidate(true);
+}
 
 // ---- Commands ----
 
@@ -555,8 +605,8 @@ void CLabel::AutoSize(bool horizontal)
 {
     if (!m_manager)
         return;
-    const bool bothFixed = horizontal ? (m_left.IsFixed() && m_right.IsFixed())
-                                      : (m_top.IsFixed() && m_bottom.IsFixed());
+    const bool bothFixed =
+        horizontal ? (m_left.IsFixed() && m_right.IsFixed()) : (m_top.IsFixed() && m_bottom.IsFixed());
     if (bothFixed) {
         FixedBorderDialogData data;
         data.horizontal = horizontal;
@@ -594,8 +644,14 @@ void CLabel::AutoSize(bool horizontal)
     m_manager->SetModified();
 }
 
-void CLabel::OnAutoWidth() { AutoSize(true); }
-void CLabel::OnAutoHeight() { AutoSize(false); }
+void CLabel::OnAutoWidth()
+{
+    AutoSize(true);
+}
+void CLabel::OnAutoHeight()
+{
+    AutoSize(false);
+}
 
 void CLabel::OnHide()
 {

@@ -26,14 +26,23 @@ constexpr int LABEL_BOTTOM = 4;
 constexpr int LABEL_RIGHT = 8;
 
 // Hint kinds of CLabel::OnUpdate (low 16 bits of a hint; the high 16 bits carry flags).
-constexpr long HINT_BORDERS_MOVE = 1;   // flags: the border kinds of the sender about to move
-constexpr long HINT_DATA_CHANGE = 2;    // flags: the CLabelData change flags
-constexpr long HINT_CONTENT_SIZED = 3;  // the sender repainted because its size follows its content
-constexpr long HINT_HIDING = 4;         // the sender is about to be hidden
-constexpr long HINT_DELETING = 5;       // the sender is about to be deleted
-constexpr long MakeHint(long kind, unsigned flags) { return kind | (static_cast<long>(flags) << 16); }
-constexpr long HintKind(long hint) { return hint & 0xFFFF; }
-constexpr unsigned HintFlags(long hint) { return static_cast<unsigned>((hint >> 16) & 0xFFFF); }
+constexpr long HINT_BORDERS_MOVE = 1;  // flags: the border kinds of the sender about to move
+constexpr long HINT_DATA_CHANGE = 2;   // flags: the CLabelData change flags
+constexpr long HINT_CONTENT_SIZED = 3; // the sender repainted because its size follows its content
+constexpr long HINT_HIDING = 4;        // the sender is about to be hidden
+constexpr long HINT_DELETING = 5;      // the sender is about to be deleted
+constexpr long MakeHint(long kind, unsigned flags)
+{
+    return kind | (static_cast<long>(flags) << 16);
+}
+constexpr long HintKind(long hint)
+{
+    return hint & 0xFFFF;
+}
+constexpr unsigned HintFlags(long hint)
+{
+    return static_cast<unsigned>((hint >> 16) & 0xFFFF);
+}
 
 // Commands of the label base.
 constexpr unsigned ID_LABEL_AUTOWIDTH = 40002;

@@ -12,15 +12,23 @@ constexpr int kSides[4] = {LABEL_TOP, LABEL_LEFT, LABEL_BOTTOM, LABEL_RIGHT};
 int SideIndex(int side)
 {
     switch (side) {
-    case LABEL_TOP: return 0;
-    case LABEL_LEFT: return 1;
-    case LABEL_BOTTOM: return 2;
-    case LABEL_RIGHT: return 3;
-    default: return -1;
+    case LABEL_TOP:
+        return 0;
+    case LABEL_LEFT:
+        return 1;
+    case LABEL_BOTTOM:
+        return 2;
+    case LABEL_RIGHT:
+        return 3;
+    default:
+        return -1;
     }
 }
 
-int Opposite(int index) { return (index + 2) % 4; }
+int Opposite(int index)
+{
+    return (index + 2) % 4;
+}
 
 // A border as the check sees it: the stored one, or the planned anchor in its place.
 struct BorderView {
@@ -62,7 +70,8 @@ bool HasCycle(const std::vector<CLabel*>& labels, const Plan& plan)
             if (it != indexOf.end() && side >= 0)
                 out.push_back(it->second * 4 + side);
         }
-        if (!own.fixed && label->ContentFollowsWidth() && View(label, 1, plan).fixed && View(label, 3, plan).fixed) {
+        if (!own.fixed && label->ContentFollowsWidth() && View(label, 1, plan).fixed &&
+            View(label, 3, plan).fixed) {
             out.push_back(node / 4 * 4 + 1);
             out.push_back(node / 4 * 4 + 3);
         }
@@ -98,7 +107,10 @@ bool HasCycle(const std::vector<CLabel*>& labels, const Plan& plan)
 
 } // namespace
 
-bool AnchorsFormCycle(const std::vector<CLabel*>& labels) { return HasCycle(labels, Plan()); }
+bool AnchorsFormCycle(const std::vector<CLabel*>& labels)
+{
+    return HasCycle(labels, Plan());
+}
 
 bool AnchorWouldLoop(const std::vector<CLabel*>& labels, CLabel* label, int border, CLabel* anchor, int side)
 {

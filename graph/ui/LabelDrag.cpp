@@ -54,16 +54,27 @@ bool CLabelManager::OnSetCursor()
     unsigned cursor = 0;
     if (m_hitLabel && m_hitLabel == m_selected) {
         switch (m_hitCode) {
-        case 1: cursor = m_buttonDown ? IDC_LABEL_MOVE : 0; break;
+        case 1:
+            cursor = m_buttonDown ? IDC_LABEL_MOVE : 0;
+            break;
         case 2:
-        case 4: cursor = IDC_LABEL_NWSE; break;
+        case 4:
+            cursor = IDC_LABEL_NWSE;
+            break;
         case 3:
-        case 5: cursor = IDC_LABEL_NESW; break;
+        case 5:
+            cursor = IDC_LABEL_NESW;
+            break;
         case 8:
-        case 9: cursor = IDC_LABEL_WE; break;
+        case 9:
+            cursor = IDC_LABEL_WE;
+            break;
         case 6:
-        case 7: cursor = IDC_LABEL_NS; break;
-        default: break;
+        case 7:
+            cursor = IDC_LABEL_NS;
+            break;
+        default:
+            break;
         }
     }
     if (HasWindow())
@@ -79,7 +90,10 @@ void CLabelManager::OnLButtonDown(int x, int y)
     SendOwnerMessage(WM_SETCURSOR, 0, 0);
 }
 
-void CLabelManager::OnRButtonDown(int, int) { SelectHitLabel(); }
+void CLabelManager::OnRButtonDown(int, int)
+{
+    SelectHitLabel();
+}
 
 void CLabelManager::ClampTrackRect(plat::Rect& frame, int code, int width, int height)
 {
@@ -229,15 +243,32 @@ void CLabelManager::OnMouseMove(int x, int y)
         frame.top += y - m_press.y();
         frame.bottom += y - m_press.y();
         break;
-    case 2: frame.left = x, frame.top = y; break;
-    case 3: frame.top = y, frame.right = x; break;
-    case 4: frame.bottom = y, frame.right = x; break;
-    case 5: frame.left = x, frame.bottom = y; break;
-    case 6: frame.top = y; break;
-    case 7: frame.bottom = y; break;
-    case 8: frame.left = x; break;
-    case 9: frame.right = x; break;
-    default: return;
+    case 2:
+        frame.left = x, frame.top = y;
+        break;
+    case 3:
+        frame.top = y, frame.right = x;
+        break;
+    case 4:
+        frame.bottom = y, frame.right = x;
+        break;
+    case 5:
+        frame.left = x, frame.bottom = y;
+        break;
+    case 6:
+        frame.top = y;
+        break;
+    case 7:
+        frame.bottom = y;
+        break;
+    case 8:
+        frame.left = x;
+        break;
+    case 9:
+        frame.right = x;
+        break;
+    default:
+        return;
     }
     const QSize client = m_owner->GetClientSize();
     ClampTrackRect(frame, m_hitCode, client.width(), client.height());

@@ -3,8 +3,8 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LegendEdit.h"
 #include "graph/ui/ToolTipWnd.h"
-#include "platform/core/SystemColors.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/SystemColors.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/InputCodes.h"
 
@@ -84,16 +84,22 @@ void AddItems(QMenu& menu, const std::vector<plat::MenuItem>& items, const Popup
 QCursor LabelCursor(unsigned cursorId)
 {
     switch (cursorId) {
-    case IDC_LABEL_MOVE: return QCursor(Qt::SizeAllCursor);
-    case IDC_LABEL_NWSE: return QCursor(Qt::SizeFDiagCursor);
-    case IDC_LABEL_NESW: return QCursor(Qt::SizeBDiagCursor);
-    case IDC_LABEL_WE: return QCursor(Qt::SizeHorCursor);
-    case IDC_LABEL_NS: return QCursor(Qt::SizeVerCursor);
+    case IDC_LABEL_MOVE:
+        return QCursor(Qt::SizeAllCursor);
+    case IDC_LABEL_NWSE:
+        return QCursor(Qt::SizeFDiagCursor);
+    case IDC_LABEL_NESW:
+        return QCursor(Qt::SizeBDiagCursor);
+    case IDC_LABEL_WE:
+        return QCursor(Qt::SizeHorCursor);
+    case IDC_LABEL_NS:
+        return QCursor(Qt::SizeVerCursor);
     case IDC_GRAPH_ZOOM: {
         static const QCursor zoom = ZoomCursor();
         return zoom;
     }
-    default: return QCursor(Qt::ArrowCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 
@@ -111,7 +117,10 @@ LabelHost::LabelHost(QWidget* client, plat::CommandTarget* commands) : m_client(
 
 LabelHost::~LabelHost() = default;
 
-double LabelHost::PixelRatio() const { return m_client ? m_client->devicePixelRatioF() : 1.0; }
+double LabelHost::PixelRatio() const
+{
+    return m_client ? m_client->devicePixelRatioF() : 1.0;
+}
 
 QPoint LabelHost::ToDevice(QPointF widgetPoint) const
 {
@@ -135,7 +144,8 @@ QPoint LabelHost::ClientToScreen(QPoint client) const
         return client;
     const double ratio = PixelRatio();
     const QPoint global = m_client->mapToGlobal(QPointF(client.x() / ratio, client.y() / ratio)).toPoint();
-    return QPoint(static_cast<int>(std::lround(global.x() * ratio)), static_cast<int>(std::lround(global.y() * ratio)));
+    return QPoint(static_cast<int>(std::lround(global.x() * ratio)),
+                  static_cast<int>(std::lround(global.y() * ratio)));
 }
 
 QPoint LabelHost::ScreenToClient(QPoint screen) const
@@ -241,7 +251,10 @@ void LabelHost::SetFocus()
         m_client->setFocus(Qt::MouseFocusReason);
 }
 
-bool LabelHost::IsActive() const { return m_client && m_client->window()->isActiveWindow(); }
+bool LabelHost::IsActive() const
+{
+    return m_client && m_client->window()->isActiveWindow();
+}
 
 plat::LRESULT LabelHost::SendMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam)
 {
@@ -284,7 +297,10 @@ void LabelHost::CreateInPlaceEdit(const InPlaceEditRequest& request)
         new C2DLegendEdit(m_client, request, PixelRatio());
 }
 
-std::unique_ptr<ITipWindow> LabelHost::CreateTipWindow() { return std::make_unique<ToolTipWnd>(PixelRatio()); }
+std::unique_ptr<ITipWindow> LabelHost::CreateTipWindow()
+{
+    return std::make_unique<ToolTipWnd>(PixelRatio());
+}
 
 bool LabelHost::HandleMouse(QEvent* event)
 {
@@ -301,20 +317,20 @@ bool LabelHost::HandleMouse(QEvent* event)
         message = WM_MOUSEMOVE;
         break;
     case QEvent::MouseButtonPress:
-        message = button == Qt::LeftButton    ? WM_LBUTTONDOWN
-                  : button == Qt::RightButton ? WM_RBUTTONDOWN
+        message = button == Qt::LeftButton     ? WM_LBUTTONDOWN
+                  : button == Qt::RightButton  ? WM_RBUTTONDOWN
                   : button == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                : 0;
         break;
     case QEvent::MouseButtonDblClick:
-        message = button == Qt::LeftButton    ? WM_LBUTTONDBLCLK
-                  : button == Qt::RightButton ? WM_RBUTTONDBLCLK
+        message = button == Qt::LeftButton     ? WM_LBUTTONDBLCLK
+                  : button == Qt::RightButton  ? WM_RBUTTONDBLCLK
                   : button == Qt::MiddleButton ? WM_MBUTTONDBLCLK
                                                : 0;
         break;
     case QEvent::MouseButtonRelease:
-        message = button == Qt::LeftButton    ? WM_LBUTTONUP
-                  : button == Qt::RightButton ? WM_RBUTTONUP
+        message = button == Qt::LeftButton     ? WM_LBUTTONUP
+                  : button == Qt::RightButton  ? WM_RBUTTONUP
                   : button == Qt::MiddleButton ? WM_MBUTTONUP
                                                : 0;
         break;
@@ -354,7 +370,8 @@ bool LabelHost::HandleEvent(QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        return SendMessage(WM_KEYDOWN, plat::VirtualKey(key->key()), key->isAutoRepeat() ? 0x40000000 : 1) != 0;
+        return SendMessage(WM_KEYDOWN, plat::VirtualKey(key->key()), key->isAutoRepeat() ? 0x40000000 : 1) !=
+               0;
     }
     case QEvent::Resize: {
         EnsureImage();

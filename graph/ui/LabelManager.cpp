@@ -18,10 +18,16 @@ namespace {
 
 constexpr unsigned IDS_CLIPBOARD_COPY_FAILED = 40156;
 
-bool IsEmptyRect(const plat::Rect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+bool IsEmptyRect(const plat::Rect& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
 
 // A logical label rectangle that has no area (left not below right, or bottom not below top).
-bool IsEmptyLabelRect(const plat::Rect& r) { return r.left >= r.right || r.bottom >= r.top; }
+bool IsEmptyLabelRect(const plat::Rect& r)
+{
+    return r.left >= r.right || r.bottom >= r.top;
+}
 
 plat::Rect Intersect(const plat::Rect& a, const plat::Rect& b)
 {
@@ -49,7 +55,8 @@ CLabelManager::~CLabelManager()
 
 const plat::RuntimeClass* CLabelManager::Class()
 {
-    static const auto cls = plat::RuntimeClass::Make<CLabelManager>("CLabelManager", 1, plat::Object::Class());
+    static const auto cls =
+        plat::RuntimeClass::Make<CLabelManager>("CLabelManager", 1, plat::Object::Class());
     return &cls;
 }
 
@@ -353,7 +360,8 @@ void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
     }
     const plat::Mapping& mapping = dc.GetMapping();
     if (m_eraseBackground && m_redrawAll)
-        plat::FillDeviceRect(dc, mapping.LPtoDP(plat::Rect{0, 0, 2000, -2000}).Normalized(), RGB(255, 255, 255));
+        plat::FillDeviceRect(dc, mapping.LPtoDP(plat::Rect{0, 0, 2000, -2000}).Normalized(),
+                             RGB(255, 255, 255));
 
     // The rectangles of the visible labels, logical and in device units.
     const std::size_t n = m_labels.size();

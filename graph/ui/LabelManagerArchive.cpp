@@ -17,7 +17,10 @@ constexpr std::uint8_t kManagerVersion = 1;
 // The least an object reference takes in the stream.
 constexpr std::size_t kMinReferenceBytes = 2;
 
-[[noreturn]] void BadSchema() { throw plat::ArchiveException(plat::ArchiveException::badSchema); }
+[[noreturn]] void BadSchema()
+{
+    throw plat::ArchiveException(plat::ArchiveException::badSchema);
+}
 
 } // namespace
 
@@ -82,7 +85,8 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
     for (CLabelData* data : dataObjects) {
         std::unordered_set<const plat::Object*> seen;
         for (plat::Object* listed : data->GetLabels()) {
-            if (!isMine(listed) || static_cast<CLabel*>(listed)->GetData() != data || !seen.insert(listed).second)
+            if (!isMine(listed) || static_cast<CLabel*>(listed)->GetData() != data ||
+                !seen.insert(listed).second)
                 BadSchema();
         }
     }

@@ -26,12 +26,12 @@ class QPainter;
 class ITipWindow;
 
 // Cursors the labels set, by resource id; 0 is the standard arrow.
-constexpr unsigned IDC_LABEL_MOVE = 1520;     // moving a label
-constexpr unsigned IDC_LABEL_NWSE = 1521;     // top-left and bottom-right corners
-constexpr unsigned IDC_LABEL_NESW = 1522;     // top-right and bottom-left corners
-constexpr unsigned IDC_LABEL_WE = 1523;       // left and right edges
-constexpr unsigned IDC_LABEL_NS = 1524;       // top and bottom edges
-constexpr unsigned IDC_GRAPH_ZOOM = 1620;     // zoom mode of a graph panel
+constexpr unsigned IDC_LABEL_MOVE = 1520; // moving a label
+constexpr unsigned IDC_LABEL_NWSE = 1521; // top-left and bottom-right corners
+constexpr unsigned IDC_LABEL_NESW = 1522; // top-right and bottom-left corners
+constexpr unsigned IDC_LABEL_WE = 1523;   // left and right edges
+constexpr unsigned IDC_LABEL_NS = 1524;   // top and bottom edges
+constexpr unsigned IDC_GRAPH_ZOOM = 1620; // zoom mode of a graph panel
 
 // A context menu to show: the popup of a menu table with the items that are greyed or checked.
 struct PopupMenuRequest {

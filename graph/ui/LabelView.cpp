@@ -9,7 +9,10 @@
 
 // ---- CLabelView ----
 
-CLabelView::CLabelView() : m_manager(std::make_unique<CLabelManager>()) { MapPrintCommands(); }
+CLabelView::CLabelView() : m_manager(std::make_unique<CLabelManager>())
+{
+    MapPrintCommands();
+}
 
 CLabelView::~CLabelView()
 {
@@ -39,9 +42,15 @@ void CLabelView::OnInitialUpdate()
     plat::View::OnInitialUpdate();
 }
 
-void CLabelView::OnUpdate(plat::View*, long, plat::Object*) { m_manager->Invalidate(true); }
+void CLabelView::OnUpdate(plat::View*, long, plat::Object*)
+{
+    m_manager->Invalidate(true);
+}
 
-void CLabelView::OnDraw(plat::DC& dc) { m_manager->Draw(dc); }
+void CLabelView::OnDraw(plat::DC& dc)
+{
+    m_manager->Draw(dc);
+}
 
 bool CLabelView::OnEvent(QEvent& event)
 {
@@ -81,7 +90,10 @@ C2DLabel* C2DView::CreateGraphLabel()
     return static_cast<C2DLabel*>(GetLabelManager()->AddLabel(std::move(label), false));
 }
 
-C2DGraphSet* C2DView::GetGraphSet() const { return m_label ? m_label->GetGraphSet() : nullptr; }
+C2DGraphSet* C2DView::GetGraphSet() const
+{
+    return m_label ? m_label->GetGraphSet() : nullptr;
+}
 
 void C2DView::SetGraphSet(C2DGraphSet* set)
 {

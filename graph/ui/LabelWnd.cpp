@@ -54,7 +54,10 @@ C2DLabel* C2DGraphWnd::GetGraphLabel()
     return m_label;
 }
 
-C2DGraphSet* C2DGraphWnd::GetGraphSet() { return GetGraphLabel()->GetGraphSet(); }
+C2DGraphSet* C2DGraphWnd::GetGraphSet()
+{
+    return GetGraphLabel()->GetGraphSet();
+}
 
 void C2DGraphWnd::SetGraphSet(C2DGraphSet* set)
 {

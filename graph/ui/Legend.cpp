@@ -96,7 +96,10 @@ std::u32string Upper(std::u32string text)
 
 } // namespace
 
-int PointsToDialogHeight(int points, int dpiY) { return -plat::MulDiv(points, dpiY, 72); }
+int PointsToDialogHeight(int points, int dpiY)
+{
+    return -plat::MulDiv(points, dpiY, 72);
+}
 
 int DialogHeightToPoints(int height, int dpiY)
 {
@@ -157,7 +160,10 @@ C2DLegend::~C2DLegend()
     LegendMenu().Release();
 }
 
-bool C2DLegend::IsMenuLoaded() { return LegendMenu().IsLoaded(); }
+bool C2DLegend::IsMenuLoaded()
+{
+    return LegendMenu().IsLoaded();
+}
 
 const plat::RuntimeClass* C2DLegend::Class()
 {
@@ -273,7 +279,8 @@ void C2DLegend::DrawContents(plat::DC& dc)
             graph->DrawLegendSample(dc, sample);
             graph->EndDraw(dc, sample);
             const bool highlighted = graph->IsSelected() && !printing;
-            const COLORREF oldBk = dc.SetBkColor(highlighted ? plat::GetSysColor(COLOR_HIGHLIGHT) : GetBkColor());
+            const COLORREF oldBk =
+                dc.SetBkColor(highlighted ? plat::GetSysColor(COLOR_HIGHLIGHT) : GetBkColor());
             const COLORREF oldText = dc.SetTextColor(highlighted ? RGB(255, 255, 255) : RGB(0, 0, 0));
             const int x = r.left + m.W + 8 * m.h;
             const std::string name = graph->GetName();
@@ -320,7 +327,10 @@ bool C2DLegend::AnyListedSelected() const
     return std::any_of(graphs.begin(), graphs.end(), [](const C2DGraph* g) { return g->IsSelected(); });
 }
 
-C2DLabel* C2DLegend::ParentPanel() const { return plat::DynamicDowncast<C2DLabel>(GetParentLabel()); }
+C2DLabel* C2DLegend::ParentPanel() const
+{
+    return plat::DynamicDowncast<C2DLabel>(GetParentLabel());
+}
 
 std::vector<C2DGraph*> C2DLegend::TakenGraphs(int scope) const
 {
@@ -340,10 +350,14 @@ plat::LRESULT C2DLegend::OnMessage(unsigned message, plat::WPARAM wParam, plat::
     const int x = plat::LParamX(lParam);
     const int y = plat::LParamY(lParam);
     switch (message) {
-    case WM_LBUTTONDOWN: return OnLButtonDown(static_cast<unsigned>(wParam), x, y) ? 1 : 0;
-    case WM_LBUTTONDBLCLK: return OnLButtonDblClk(x, y) ? 1 : 0;
-    case WM_RBUTTONUP: return OnRButtonUp(x, y) ? 1 : 0;
-    default: return C2DLabelRoot::OnMessage(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        return OnLButtonDown(static_cast<unsigned>(wParam), x, y) ? 1 : 0;
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDblClk(x, y) ? 1 : 0;
+    case WM_RBUTTONUP:
+        return OnRButtonUp(x, y) ? 1 : 0;
+    default:
+        return C2DLabelRoot::OnMessage(message, wParam, lParam);
     }
 }
 
@@ -396,10 +410,12 @@ bool C2DLegend::OnLButtonDown(unsigned flags, int x, int y)
         {
             ClientDC dc(owner);
             PrepareDC(*dc);
-            plat::Rect pixels = dc->GetMapping().LPtoDP(m_entries[static_cast<std::size_t>(hit)].rect).Normalized();
+            plat::Rect pixels =
+                dc->GetMapping().LPtoDP(m_entries[static_cast<std::size_t>(hit)].rect).Normalized();
             pixels.right = std::min(pixels.right + 15, owner->GetClientSize().width());
             pixels = pixels.Normalized();
-            request.rect = QRect(pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top);
+            request.rect =
+                QRect(pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top);
             request.font = GetLegendFont(*dc);
             const int device = dc->GetMapping().LPtoDP(QSize(0, std::abs(request.font.lfHeight))).height();
             request.font.lfHeight = request.font.lfHeight < 0 ? -device : device;
@@ -525,7 +541,8 @@ void C2DLegend::OnReplace()
         if (GetManager())
             GetManager()->SetModified();
     }
-    plat::MessageBox(std::to_string(count) + " " + plat::LoadString(IDS_REPLACED), MB_OK | MB_ICONINFORMATION);
+    plat::MessageBox(std::to_string(count) + " " + plat::LoadString(IDS_REPLACED),
+                     MB_OK | MB_ICONINFORMATION);
     last.find = data.find;
     last.replace = data.replace;
     last.matchCase = data.matchCase;
@@ -549,8 +566,14 @@ void C2DLegend::Affix(bool prefix)
         GetManager()->SetModified();
 }
 
-void C2DLegend::OnAddPrefix() { Affix(true); }
-void C2DLegend::OnAddSuffix() { Affix(false); }
+void C2DLegend::OnAddPrefix()
+{
+    Affix(true);
+}
+void C2DLegend::OnAddSuffix()
+{
+    Affix(false);
+}
 
 void C2DLegend::OnProperties()
 {

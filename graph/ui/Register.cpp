@@ -10,8 +10,8 @@
 void RegisterGraphUi()
 {
     for (const plat::RuntimeClass* cls :
-         {CLabelManager::Class(), CLabelCoord::Class(), CLabel::Class(), C2DLabelRoot::Class(), C2DLabel::Class(),
-          C2DLegend::Class(), CTextLabel::Class(), CTextToken::Class(), CRow::Class(), CParagraph::Class(),
-          CLabelView::Class(), C2DView::Class()})
+         {CLabelManager::Class(), CLabelCoord::Class(), CLabel::Class(), C2DLabelRoot::Class(),
+          C2DLabel::Class(), C2DLegend::Class(), CTextLabel::Class(), CTextToken::Class(), CRow::Class(),
+          CParagraph::Class(), CLabelView::Class(), C2DView::Class()})
         plat::RuntimeClass::Register(cls);
 }

@@ -22,7 +22,10 @@ SharedMenu& LabelMenu()
     return menu;
 }
 
-[[noreturn]] void BadSchema() { throw plat::ArchiveException(plat::ArchiveException::badSchema); }
+[[noreturn]] void BadSchema()
+{
+    throw plat::ArchiveException(plat::ArchiveException::badSchema);
+}
 
 } // namespace
 
@@ -134,7 +137,8 @@ void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
 
 // ---- CParagraph ----
 
-CParagraph::CParagraph(const std::string& text, const LOGFONT* font, COLORREF color, unsigned format, bool endOfRow)
+CParagraph::CParagraph(const std::string& text, const LOGFONT* font, COLORREF color, unsigned format,
+                       bool endOfRow)
     : CTextToken(text, font, color, endOfRow), m_format(static_cast<int>(format))
 {
 }
@@ -157,7 +161,10 @@ void CParagraph::Serialize(plat::Archive& ar)
     m_format = ar.ReadInt32();
 }
 
-bool CParagraph::IsWrapping() const { return (static_cast<unsigned>(m_format) & DT_WORDBREAK) != 0; }
+bool CParagraph::IsWrapping() const
+{
+    return (static_cast<unsigned>(m_format) & DT_WORDBREAK) != 0;
+}
 
 QSize CParagraph::Measure(plat::DC& dc, int availableWidth)
 {
@@ -185,9 +192,15 @@ CTextLabel::CTextLabel(CLabelManager* manager, CLabelData* data) : CLabel(manage
     OnCommand(ID_LABEL_HIDE, [this] { OnHide(); });
 }
 
-CTextLabel::~CTextLabel() { LabelMenu().Release(); }
+CTextLabel::~CTextLabel()
+{
+    LabelMenu().Release();
+}
 
-bool CTextLabel::IsMenuLoaded() { return LabelMenu().IsLoaded(); }
+bool CTextLabel::IsMenuLoaded()
+{
+    return LabelMenu().IsLoaded();
+}
 
 const plat::RuntimeClass* CTextLabel::Class()
 {
@@ -226,9 +239,15 @@ void CTextLabel::AddToken(std::unique_ptr<CTextToken> token)
         m_tokens.push_back(std::move(token));
 }
 
-void CTextLabel::RemoveAllTokens() { m_tokens.clear(); }
+void CTextLabel::RemoveAllTokens()
+{
+    m_tokens.clear();
+}
 
-void CTextLabel::SetMargins(int left, int top, int right, int bottom) { m_margins = {left, top, right, bottom}; }
+void CTextLabel::SetMargins(int left, int top, int right, int bottom)
+{
+    m_margins = {left, top, right, bottom};
+}
 
 QSize CTextLabel::GetContentSize(plat::DC& dc)
 {
@@ -260,8 +279,8 @@ void CTextLabel::DrawContents(plat::DC& dc)
     const QSize leftTop = dc.GetMapping().HimetricToLogical(QSize(m_margins[0], m_margins[1]));
     const QSize rightBottom = dc.GetMapping().HimetricToLogical(QSize(m_margins[2], m_margins[3]));
     // The logical y axis points upwards: the top margin comes off the top, the bottom one is added.
-    const plat::Rect content{r.left + leftTop.width(), r.top - leftTop.height(), r.right - rightBottom.width(),
-                             r.bottom + rightBottom.height()};
+    const plat::Rect content{r.left + leftTop.width(), r.top - leftTop.height(),
+                             r.right - rightBottom.width(), r.bottom + rightBottom.height()};
     const int width = content.right - content.left;
     int x = content.left;
     int y = content.top;

@@ -37,7 +37,10 @@ LOGFONT MakeFont(const char* face, std::uint8_t charSet, std::uint8_t pitchAndFa
 }
 
 // Symbol runs are drawn through the Symbol table in the face of the normal runs.
-QFont RunFont() { return plat::ToQFont(CToolTipCtrlEx::NormalFont(), 1.0); }
+QFont RunFont()
+{
+    return plat::ToQFont(CToolTipCtrlEx::NormalFont(), 1.0);
+}
 
 } // namespace
 
@@ -210,8 +213,14 @@ void CToolTipCtrlEx::RelayEvent(const Message& message)
     }
 }
 
-void CToolTipCtrlEx::StartShowTimer(int milliseconds) { m_showTimer.start(milliseconds); }
-void CToolTipCtrlEx::StartHideTimer() { m_hideTimer.start(m_displayTime); }
+void CToolTipCtrlEx::StartShowTimer(int milliseconds)
+{
+    m_showTimer.start(milliseconds);
+}
+void CToolTipCtrlEx::StartHideTimer()
+{
+    m_hideTimer.start(m_displayTime);
+}
 
 void CToolTipCtrlEx::OnShowTimer()
 {
@@ -235,8 +244,8 @@ void CToolTipCtrlEx::SetText(const std::string& text)
 {
     const QFontMetricsF metrics(RunFont());
     m_text = text;
-    m_size = QSize(MeasureText(text) + 6,
-                   static_cast<int>(std::lround(metrics.height() + metrics.leading())) + 4);
+    m_size =
+        QSize(MeasureText(text) + 6, static_cast<int>(std::lround(metrics.height() + metrics.leading())) + 4);
     if (m_window)
         m_window->SetContent(text, m_style, m_size);
 }
@@ -270,7 +279,10 @@ void CToolTipCtrlEx::Hide()
         Notify(TTN_HIDDEN);
 }
 
-void CToolTipCtrlEx::ReleaseCapture() { m_captured = false; }
+void CToolTipCtrlEx::ReleaseCapture()
+{
+    m_captured = false;
+}
 
 void CToolTipCtrlEx::Cancel()
 {

@@ -20,7 +20,8 @@ ToolTipWnd::ToolTipWnd(double ratio)
 
 QPoint ToolTipWnd::ToWidget(QPoint device) const
 {
-    return QPoint(static_cast<int>(std::lround(device.x() / m_ratio)), static_cast<int>(std::lround(device.y() / m_ratio)));
+    return QPoint(static_cast<int>(std::lround(device.x() / m_ratio)),
+                  static_cast<int>(std::lround(device.y() / m_ratio)));
 }
 
 void ToolTipWnd::SetContent(const std::string& text, unsigned style, QSize size)
@@ -32,7 +33,10 @@ void ToolTipWnd::SetContent(const std::string& text, unsigned style, QSize size)
     update();
 }
 
-void ToolTipWnd::MoveTo(QPoint topLeft) { move(ToWidget(topLeft)); }
+void ToolTipWnd::MoveTo(QPoint topLeft)
+{
+    move(ToWidget(topLeft));
+}
 
 void ToolTipWnd::ShowAt(QPoint topLeft)
 {
@@ -41,7 +45,10 @@ void ToolTipWnd::ShowAt(QPoint topLeft)
     raise();
 }
 
-void ToolTipWnd::Hide() { hide(); }
+void ToolTipWnd::Hide()
+{
+    hide();
+}
 
 QSize ToolTipWnd::ScreenSize() const
 {
@@ -87,7 +94,8 @@ void ToolTipWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.scale(1.0 / m_ratio, 1.0 / m_ratio);
-    PaintTip(painter, QRect(QPoint(0, 0), QSize(static_cast<int>(std::lround(width() * m_ratio)),
-                                                 static_cast<int>(std::lround(height() * m_ratio)))),
+    PaintTip(painter,
+             QRect(QPoint(0, 0), QSize(static_cast<int>(std::lround(width() * m_ratio)),
+                                       static_cast<int>(std::lround(height() * m_ratio)))),
              m_text, m_style);
 }

@@ -45,7 +45,10 @@ DeviceClip::DeviceClip(DC& dc) : m_dc(dc), m_hadClip(dc.Painter().hasClipping())
         m_base = dc.Painter().clipRegion();
 }
 
-DeviceClip::~DeviceClip() { Restore(); }
+DeviceClip::~DeviceClip()
+{
+    Restore();
+}
 
 void DeviceClip::SelectRectMinus(const Rect& rect, const std::vector<Rect>& minus)
 {
@@ -174,8 +177,9 @@ int DrawText(DC& dc, const std::string& text, Rect& rect, unsigned format)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const int xSign = corner.x() < origin.x() ? -1 : 1;
         const int ySign = corner.y() < origin.y() ? -1 : 1;
-        const QPoint end = mapping.DPtoLP(QPoint(origin.x() + xSign * static_cast<int>(std::ceil(widest)),
-                                                 origin.y() + ySign * static_cast<int>(std::lround(textHeight))));
+        const QPoint end =
+            mapping.DPtoLP(QPoint(origin.x() + xSign * static_cast<int>(std::ceil(widest)),
+                                  origin.y() + ySign * static_cast<int>(std::lround(textHeight))));
         rect.right = end.x();
         rect.bottom = end.y();
         return logicalHeight;

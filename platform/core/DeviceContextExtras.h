@@ -34,8 +34,14 @@ namespace plat {
 // printing). Preview: a page of the print preview. Metafile: a recorded picture.
 enum class DCKind { Screen, Printer, Preview, Metafile };
 DCKind GetDCKind(const DC& dc);
-inline bool IsMetafileDC(const DC& dc) { return GetDCKind(dc) == DCKind::Metafile; }
-inline bool IsPreviewDC(const DC& dc) { return GetDCKind(dc) == DCKind::Preview; }
+inline bool IsMetafileDC(const DC& dc)
+{
+    return GetDCKind(dc) == DCKind::Metafile;
+}
+inline bool IsPreviewDC(const DC& dc)
+{
+    return GetDCKind(dc) == DCKind::Preview;
+}
 // A printout or a preview page.
 inline bool IsPrintingDC(const DC& dc)
 {

@@ -19,10 +19,22 @@ constexpr LPARAM MakeLParam(int low, int high)
                                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16));
 }
 // The signed halves of a mouse message's point.
-constexpr int LParamX(LPARAM lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
-constexpr int LParamY(LPARAM lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
-constexpr unsigned LowWord(std::uintptr_t value) { return static_cast<unsigned>(value & 0xFFFF); }
-constexpr unsigned HighWord(std::uintptr_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
+constexpr int LParamX(LPARAM lParam)
+{
+    return static_cast<std::int16_t>(lParam & 0xFFFF);
+}
+constexpr int LParamY(LPARAM lParam)
+{
+    return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+}
+constexpr unsigned LowWord(std::uintptr_t value)
+{
+    return static_cast<unsigned>(value & 0xFFFF);
+}
+constexpr unsigned HighWord(std::uintptr_t value)
+{
+    return static_cast<unsigned>((value >> 16) & 0xFFFF);
+}
 
 } // namespace plat
 

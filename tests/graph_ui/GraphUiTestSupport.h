@@ -168,7 +168,10 @@ public:
 
 // A manager on a fake window.
 struct Window {
-    explicit Window(QSize client = QSize(400, 300)) : owner(client), manager(&owner) { owner.manager = &manager; }
+    explicit Window(QSize client = QSize(400, 300)) : owner(client), manager(&owner)
+    {
+        owner.manager = &manager;
+    }
     // The label's rectangle in client pixels.
     plat::Rect Pixels(CLabel* label)
     {
@@ -188,7 +191,8 @@ struct Window {
 // A label that fills its rectangle with a colour and counts its drawings; content size settable.
 class SolidLabel : public CLabel {
 public:
-    explicit SolidLabel(CLabelManager* manager = nullptr, COLORREF color = RGB(0, 0, 255), std::uint8_t layer = 128)
+    explicit SolidLabel(CLabelManager* manager = nullptr, COLORREF color = RGB(0, 0, 255),
+                        std::uint8_t layer = 128)
         : CLabel(manager), color(color)
     {
         SetLayer(layer);
@@ -235,7 +239,10 @@ private:
     GraphDialogHandler m_previous;
 };
 
-inline QRgb Rgb(COLORREF c) { return plat::ToQColor(c).rgb(); }
+inline QRgb Rgb(COLORREF c)
+{
+    return plat::ToQColor(c).rgb();
+}
 
 // Pixels of a colour inside a client rectangle.
 inline int CountPixels(const QImage& image, const plat::Rect& r, QRgb color)

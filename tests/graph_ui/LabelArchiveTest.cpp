@@ -36,7 +36,8 @@ plat::ArchiveException::Cause ReadFailure(const std::vector<std::uint8_t>& bytes
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The label base of a label without manager, data or parent, layer 128, opaque white.
-void LabelBase(Stream& s, std::initializer_list<std::array<int, 3>> coords, std::string_view name, int version = 2)
+void LabelBase(Stream& s, std::initializer_list<std::array<int, 3>> coords, std::string_view name,
+               int version = 2)
 {
     s.u8(version).u16(0).i32(0).u8(128).i32(0);
     for (const auto& [fixed, anchored, value] : coords)

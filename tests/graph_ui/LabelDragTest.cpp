@@ -38,8 +38,11 @@ TEST(LabelDragFrame, HandlesOnlyWhereTheLabelCanBeResized)
         int code;
         unsigned cursor;
     };
-    const Case fixed[] = {{{150, 100}, 1, 0}, {{100, 75}, 2, IDC_LABEL_NWSE}, {{199, 75}, 3, IDC_LABEL_NESW},
-                          {{150, 149}, 7, IDC_LABEL_NS}, {{199, 110}, 9, IDC_LABEL_WE}};
+    const Case fixed[] = {{{150, 100}, 1, 0},
+                          {{100, 75}, 2, IDC_LABEL_NWSE},
+                          {{199, 75}, 3, IDC_LABEL_NESW},
+                          {{150, 149}, 7, IDC_LABEL_NS},
+                          {{199, 110}, 9, IDC_LABEL_WE}};
     for (const Case& c : fixed) {
         window.owner.Mouse(WM_MOUSEMOVE, c.point.x(), c.point.y());
         EXPECT_EQ(window.manager.GetHitCode(), c.code) << c.point.x() << "," << c.point.y();

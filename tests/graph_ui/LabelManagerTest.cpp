@@ -5,8 +5,8 @@
 
 #include "platform/core/MessageBox.h"
 
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 
 using namespace gui_test;

@@ -38,7 +38,8 @@ struct LegendWindow {
     {
         ClientDC dc(&window.owner);
         window.manager.PrepareDC(*dc);
-        const plat::Rect r = dc->GetMapping().LPtoDP(legend->GetEntries().at(static_cast<std::size_t>(i)).rect).Normalized();
+        const plat::Rect r =
+            dc->GetMapping().LPtoDP(legend->GetEntries().at(static_cast<std::size_t>(i)).rect).Normalized();
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     void Click(int entry, unsigned flags = 0)
@@ -83,7 +84,8 @@ TEST(LegendLayout, OneLinePerGraphInTheTopRightCorner)
     const QSize size = w.legend->GetContentSize(*dc);
     w.Graph(3)->SetName("Graph 4 with a much longer name");
     const LOGFONT old = dc->SelectFont(w.legend->GetLegendFont(*dc));
-    const int longer = dc->GetTextExtent("Graph 4 with a much longer name").width() - dc->GetTextExtent("Graph 4").width();
+    const int longer =
+        dc->GetTextExtent("Graph 4 with a much longer name").width() - dc->GetTextExtent("Graph 4").width();
     dc->SelectFont(old);
     EXPECT_EQ(w.legend->GetContentSize(*dc).width(), size.width() + longer);
     graph::_2D_GRAPH_DATA data = LineData({{0, 10}, {100, 10}});
@@ -238,8 +240,8 @@ TEST(LegendNames, ReplaceCommandReportsTheCount)
     ASSERT_TRUE(RunCommand(w.window.manager, ID_LEGEND_ADD_SUFFIX));
     EXPECT_EQ(w.Graph(0)->GetName(), "T bAnAnA");
     EXPECT_EQ(w.Graph(1)->GetName(), "T APPle");
-    EXPECT_EQ(dialogs.shown, (std::vector<unsigned>{IDD_REPLACE, IDD_REPLACE, IDD_REPLACE, IDD_ADD_PREFIX,
-                                                    IDD_ADD_SUFFIX}));
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<unsigned>{IDD_REPLACE, IDD_REPLACE, IDD_REPLACE, IDD_ADD_PREFIX, IDD_ADD_SUFFIX}));
 }
 
 TEST(LegendFont, TenPointsShowAsMinusThirteenAndComeBackAsTen)

@@ -46,7 +46,8 @@ struct Tips {
     }
     void Move(int x, int y)
     {
-        CToolTipCtrlEx::Message message{&owner, WM_MOUSEMOVE, 0, plat::MakeLParam(x, y), owner.ClientToScreen({x, y})};
+        CToolTipCtrlEx::Message message{&owner, WM_MOUSEMOVE, 0, plat::MakeLParam(x, y),
+                                        owner.ClientToScreen({x, y})};
         control.RelayEvent(message);
     }
     void Press(int x, int y)
