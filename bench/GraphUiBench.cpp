@@ -13,6 +13,7 @@
 #include "graph/ui/TextLabel.h"
 #include "graph/ui/ToolTip.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/GdiConvert.h"
 #include "platform/ui/InputCodes.h"
 
 #include <QGuiApplication>

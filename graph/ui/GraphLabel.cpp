@@ -39,6 +39,16 @@ SharedMenu& EmptyPanelMenu()
     return menu;
 }
 
+// Whether a drawing of the invalid graphs only would draw any graph.
+bool AnyGraphInvalid(const C2DGraphSet& set)
+{
+    for (int i = 0; i < set.GetSubSetCount(); ++i)
+        for (const auto& graph : set.GetSubSet(i)->GetGraphs())
+            if (graph->IsInvalid())
+                return true;
+    return false;
+}
+
 QPoint ToLogical(CLabelManager* manager, plat::DC& dc, QPoint device)
 {
     manager->PrepareDC(dc);
@@ -292,11 +302,19 @@ void C2DLabel::PartialRedraw(bool reverse)
     if (!manager || !manager->HasWindow())
         return;
     GetGraphSet()->InvalidateXorGraphs();
+    RedrawInvalidGraphs(reverse);
+}
+
+void C2DLabel::RedrawInvalidGraphs(bool reverse)
+{
+    // With no graph to draw again the drawing would leave every pixel as it is.
+    if (!AnyGraphInvalid(*GetGraphSet()))
+        return;
     GetGraphSet()->SetDrawInvalidOnly(true);
     if (reverse)
         m_reverse = 1;
     SetInvalid();
-    manager->DrawNow();
+    GetManager()->DrawNow();
 }
 
 void C2DLabel::OnUpdate(plat::Object* sender, long hint, plat::Object* object)
@@ -464,15 +482,10 @@ void C2DLabel::ChangeSelection(const std::function<void()>& change)
     CLabelManager* manager = GetManager();
     set->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, CLabelData::SelectionChanged));
     set->InvalidateXorGraphs();
-    set->SetDrawInvalidOnly(true);
-    m_reverse = 1;
-    SetInvalid();
-    manager->DrawNow();
+    RedrawInvalidGraphs(true);
     set->InvalidateXorGraphs();
     change();
-    set->SetDrawInvalidOnly(true);
-    SetInvalid();
-    manager->DrawNow();
+    RedrawInvalidGraphs(false);
     set->NotifyDataChanged(this, CLabelData::SelectionChanged);
     manager->SetModified();
 }
@@ -692,6 +705,7 @@ void C2DLabel::RelayToolTipEvent(unsigned message, plat::WPARAM wParam, plat::LP
     if (!manager || !manager->HasWindow() || !m_tips->IsCreated())
         return;
     ILabelOwner* owner = manager->GetOwner();
+    m_nearest.valid = false;
     CToolTipCtrlEx::Message record;
     record.window = owner;
     record.message = message;
@@ -699,6 +713,7 @@ void C2DLabel::RelayToolTipEvent(unsigned message, plat::WPARAM wParam, plat::LP
     record.lParam = lParam;
     record.screen = owner->ClientToScreen(QPoint(plat::LParamX(lParam), plat::LParamY(lParam)));
     m_tips->RelayEvent(record);
+    m_nearest.valid = false;
 }
 
 bool C2DLabel::GetAxisValueTip(int x, int y, CToolTipInfo& tool)
@@ -716,6 +731,8 @@ bool C2DLabel::GetAxisValueTip(int x, int y, CToolTipInfo& tool)
         const QPoint point = ToLogical(GetManager(), *dc, QPoint(x, y));
         graph = GetGraphSet()->FindNearestGraph(*dc, point, nearest, distance, data, index, text);
     }
+    // The graph tip asks for the same graph at the same point right after.
+    m_nearest = NearestGraph{true, QPoint(x, y), graph ? graph->GetId() : 0, distance};
     if (!graph || !(distance < kGraphHitDistance))
         return false;
     if (text != m_lastTipText) {
@@ -735,7 +752,10 @@ bool C2DLabel::GetGraphTip(int x, int y, CToolTipInfo& tool)
     C2DPoint data;
     int index = -1;
     C2DGraph* graph = nullptr;
-    {
+    if (m_nearest.valid && m_nearest.point == QPoint(x, y)) {
+        graph = m_nearest.graphId ? GetGraphSet()->FindGraphById(m_nearest.graphId) : nullptr;
+        distance = m_nearest.distance;
+    } else {
         ClientDC dc(GetManager()->GetOwner());
         const QPoint point = ToLogical(GetManager(), *dc, QPoint(x, y));
         graph = GetGraphSet()->HitTestGraph(*dc, point, nearest, distance, data, index);

@@ -150,6 +150,7 @@ private:
     bool OnLButtonUp(int x, int y);
     bool OnLButtonDblClk(int x, int y);
     void PartialRedraw(bool reverse);
+    void RedrawInvalidGraphs(bool reverse);
     // The selection changes between two partial redraws: the old highlighting goes, then the new
     // one is drawn.
     void ChangeSelection(const std::function<void()>& change);
@@ -173,4 +174,12 @@ private:
     QPoint m_zoomEnd{-1, -1};
     int m_initialized = 0;
     int m_reverse = 0;
+    // The nearest graph the axis value tip found during the mouse message being relayed.
+    struct NearestGraph {
+        bool valid = false;
+        QPoint point;
+        int graphId = 0;
+        double distance = 0.0;
+    };
+    NearestGraph m_nearest;
 };

@@ -51,6 +51,8 @@ void CLabelCoord::Serialize(plat::Archive& ar)
     } else {
         m_value = ar.ReadInt32();
         m_side = 0;
+        if (m_value < -kMaxLabelCoordinate || m_value > kMaxLabelCoordinate)
+            throw plat::ArchiveException(plat::ArchiveException::badSchema);
     }
 }
 

@@ -31,6 +31,10 @@ constexpr long HINT_DATA_CHANGE = 2;   // flags: the CLabelData change flags
 constexpr long HINT_CONTENT_SIZED = 3; // the sender repainted because its size follows its content
 constexpr long HINT_HIDING = 4;        // the sender is about to be hidden
 constexpr long HINT_DELETING = 5;      // the sender is about to be deleted
+// The largest distance from the origin a border value read from a stream may have (logical
+// units): far beyond any window, small enough that sums of borders and content sizes stay exact.
+constexpr int kMaxLabelCoordinate = 1000000;
+
 constexpr long MakeHint(long kind, unsigned flags)
 {
     return kind | (static_cast<long>(flags) << 16);
@@ -55,6 +59,7 @@ public:
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
     // Record: version 1, fixed flag, anchored flag, then the anchor label and its side, or the value.
+    // A value read beyond kMaxLabelCoordinate either way raises badSchema.
     void Serialize(plat::Archive& ar) override;
 
     bool IsFixed() const { return m_fixed != 0; }

@@ -250,8 +250,12 @@ QSize C2DLegend::GetContentSize(plat::DC& dc)
     for (const C2DGraph* graph : graphs)
         widest = std::max(widest, dc.GetTextExtent(graph->GetName()).width());
     dc.SelectFont(old);
-    const int n = static_cast<int>(graphs.size());
-    return QSize(widest + m.W + 12 * m.h, 4 * m.g + n * (m.A + m.g));
+    const long long n = static_cast<long long>(graphs.size());
+    auto extent = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, 0, plat::kMaxTextExtent));
+    };
+    return QSize(extent(static_cast<long long>(widest) + m.W + 12LL * m.h),
+                 extent(4LL * m.g + n * (static_cast<long long>(m.A) + m.g)));
 }
 
 void C2DLegend::DrawContents(plat::DC& dc)

@@ -22,6 +22,15 @@ SharedMenu& LabelMenu()
     return menu;
 }
 
+// Margins read from a stream (HIMETRIC): ten metres either way at most.
+constexpr int kMaxMargin = 1000000;
+
+// A sum of token sizes, kept within what layouts may add to coordinates.
+int Extent(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, 0, plat::kMaxTextExtent));
+}
+
 [[noreturn]] void BadSchema()
 {
     throw plat::ArchiveException(plat::ArchiveException::badSchema);
@@ -222,8 +231,11 @@ void CTextLabel::Serialize(plat::Archive& ar)
     }
     ar.ReadVersionByte(kTextLabelVersion);
     m_tokens.clear();
-    for (int& margin : m_margins)
+    for (int& margin : m_margins) {
         margin = ar.ReadInt32();
+        if (margin < -kMaxMargin || margin > kMaxMargin)
+            BadSchema();
+    }
     const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<plat::Object> token = ar.ReadObject(CTextToken::Class());
@@ -253,11 +265,13 @@ QSize CTextLabel::GetContentSize(plat::DC& dc)
 {
     const QSize margins =
         dc.GetMapping().HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
-    int width = margins.width();
-    int height = margins.height();
+    long long width = margins.width();
+    long long height = margins.height();
     const int available =
-        IsLeftFixed() && IsRightFixed() ? GetRightValue(dc) - GetLeftValue(dc) - margins.width() : 0;
-    int rowWidth = 0;
+        IsLeftFixed() && IsRightFixed()
+            ? Extent(static_cast<long long>(GetRightValue(dc)) - GetLeftValue(dc) - margins.width())
+            : 0;
+    long long rowWidth = 0;
     int rowHeight = 0;
     for (const auto& token : m_tokens) {
         const QSize size = token->Measure(dc, available);
@@ -270,7 +284,7 @@ QSize CTextLabel::GetContentSize(plat::DC& dc)
             rowHeight = 0;
         }
     }
-    return QSize(width, height);
+    return QSize(Extent(width), Extent(height));
 }
 
 void CTextLabel::DrawContents(plat::DC& dc)
@@ -281,9 +295,9 @@ void CTextLabel::DrawContents(plat::DC& dc)
     // The logical y axis points upwards: the top margin comes off the top, the bottom one is added.
     const plat::Rect content{r.left + leftTop.width(), r.top - leftTop.height(),
                              r.right - rightBottom.width(), r.bottom + rightBottom.height()};
-    const int width = content.right - content.left;
-    int x = content.left;
-    int y = content.top;
+    const int width = Extent(static_cast<long long>(content.right) - content.left);
+    long long x = content.left;
+    long long y = content.top;
     int rowHeight = 0;
     bool rowStart = true;
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
@@ -298,7 +312,13 @@ void CTextLabel::DrawContents(plat::DC& dc)
             rowStart = false;
         }
         const QSize size = token.Measure(dc, width);
-        plat::Rect rect{x, y, x + size.width(), y - rowHeight};
+        // Rows of many large tokens stop at the edge of what coordinates can hold.
+        auto coordinate = [](long long v) {
+            return static_cast<int>(
+                std::clamp<long long>(v, -plat::kMaxTextExtent * 4LL, plat::kMaxTextExtent * 4LL));
+        };
+        plat::Rect rect{coordinate(x), coordinate(y), coordinate(x + size.width()),
+                        coordinate(y - rowHeight)};
         if (token.IsWrapping() || token.IsEndOfRow())
             rect.right = content.right;
         token.Draw(dc, rect);

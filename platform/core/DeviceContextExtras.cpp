@@ -169,7 +169,9 @@ int DrawText(DC& dc, const std::string& text, Rect& rect, unsigned format)
     const QStringList lines = LayoutLines(qtext, metrics, width, format);
     const double lineHeight = metrics.height() + ((format & DT_EXTERNALLEADING) ? metrics.leading() : 0.0);
     const double textHeight = lineHeight * static_cast<double>(lines.size());
-    const int logicalHeight = mapping.DPtoLP(QSize(0, static_cast<int>(std::lround(textHeight)))).height();
+    const int logicalHeight =
+        mapping.DPtoLP(QSize(0, static_cast<int>(std::min(std::round(textHeight), double(kMaxTextExtent)))))
+            .height();
 
     if (format & DT_CALCRECT) {
         double widest = 0.0;
@@ -177,9 +179,10 @@ int DrawText(DC& dc, const std::string& text, Rect& rect, unsigned format)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const int xSign = corner.x() < origin.x() ? -1 : 1;
         const int ySign = corner.y() < origin.y() ? -1 : 1;
-        const QPoint end =
-            mapping.DPtoLP(QPoint(origin.x() + xSign * static_cast<int>(std::ceil(widest)),
-                                  origin.y() + ySign * static_cast<int>(std::lround(textHeight))));
+        // Within what layouts may add to coordinates, whatever the text and font.
+        const int w = static_cast<int>(std::min(std::ceil(widest), double(kMaxTextExtent)));
+        const int h = static_cast<int>(std::min(std::round(textHeight), double(kMaxTextExtent)));
+        const QPoint end = mapping.DPtoLP(QPoint(origin.x() + xSign * w, origin.y() + ySign * h));
         rect.right = end.x();
         rect.bottom = end.y();
         return logicalHeight;

@@ -198,6 +198,41 @@ TEST(LabelArchive, LegendWithASubsetFilter)
     (void)legend;
 }
 
+TEST(LabelArchive, ManagerAndPanelRecords)
+{
+    // An empty manager: version, no labels, the layout-locked flag.
+    CLabelManager manager;
+    manager.SetLayoutLocked(true);
+    Stream empty;
+    empty.object("CLabelManager");
+    empty.u8(1).i32(0).i32(1);
+    EXPECT_EQ(Write(&manager), empty.v());
+
+    // A lone panel: the label base names its new graph set first; the root's record closes with
+    // a link to it, the panel's own with the profile-font flag and the behaviour flags.
+    C2DLabel panel;
+    panel.SetBehaviour(GRAPH_NO_TIPS | GRAPH_NO_ZOOM);
+    panel.SetUseProfileFont(false);
+    const std::vector<std::uint8_t> bytes = Write(&panel);
+    Stream head;
+    const unsigned self = head.object("C2DLabel");
+    head.u8(2).u16(0).i32(1);
+    const unsigned set = head.object("C2DGraphSet");
+    head.u8(1).i32(1).ref(self); // the set's label list: the panel, already in the stream
+    ASSERT_GT(bytes.size(), head.v().size());
+    EXPECT_TRUE(std::equal(head.v().begin(), head.v().end(), bytes.begin()));
+    Stream tail;
+    tail.u8(1).ref(set).u8(1).i32(0).i32(GRAPH_NO_TIPS | GRAPH_NO_ZOOM);
+    EXPECT_TRUE(
+        std::equal(tail.v().begin(), tail.v().end(), bytes.end() - static_cast<long>(tail.v().size())));
+
+    plat::Archive ar{std::vector<std::uint8_t>(bytes)};
+    auto read = ar.ReadObjectOf<C2DLabel>();
+    EXPECT_EQ(read->GetBehaviour(), GRAPH_NO_TIPS | GRAPH_NO_ZOOM);
+    EXPECT_FALSE(read->GetUseProfileFont());
+    EXPECT_EQ(read->GetGraphSet(), read->GetData());
+}
+
 TEST(LabelArchive, BadVersionsAreRefused)
 {
     const HeadingBytes heading = HeadingFixture();
@@ -235,6 +270,24 @@ TEST(LabelArchive, BadVersionsAreRefused)
     std::vector<std::uint8_t> v3 = heading.s.v();
     v3[2 + 2 + 10 + 2] = 3;
     EXPECT_EQ(ReadText(v3)->GetName(), "Heading");
+}
+
+TEST(LabelArchive, ValuesFarOutsideTheSpaceAreRefused)
+{
+    const HeadingBytes heading = HeadingFixture();
+    auto patch = [&](std::size_t at, std::int32_t value) {
+        std::vector<std::uint8_t> bytes = heading.s.v();
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+        return bytes;
+    };
+    const std::size_t leftValue = heading.coordVersion + 1 + 4 + 4;
+    const std::size_t leftMargin = heading.labelVersion + 1;
+    EXPECT_EQ(ReadText(patch(leftValue, -kMaxLabelCoordinate))->GetCoord(LABEL_LEFT).IsFixed(), true);
+    EXPECT_EQ(ReadFailure(patch(leftValue, kMaxLabelCoordinate + 1)), plat::ArchiveException::badSchema);
+    EXPECT_EQ(ReadFailure(patch(leftValue, INT32_MIN)), plat::ArchiveException::badSchema);
+    EXPECT_EQ(ReadFailure(patch(leftMargin, 1000001)), plat::ArchiveException::badSchema);
 }
 
 TEST(LabelArchive, AWholeWindowIsWrittenAgainByteForByte)
