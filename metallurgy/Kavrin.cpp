@@ -47,33 +47,39 @@ void ClearDiagramUnlessGiven(KAVRIN_STRUCT& record, int32_t useGivenDiagram)
         record.curves = {};
 }
 
+// The driver and the diagram builder of a model type; both null for a type without a model.
+struct ModelEntry {
+    int (*run)(KAVRIN_STRUCT&, int, int) = nullptr;
+    int (*build)(KAVRIN_STRUCT&, int, int) = nullptr;
+};
+
+ModelEntry ModelOf(int modelType)
+{
+    switch (modelType) {
+    case Model17:
+    case Model21:
+        return {RunModel17, IRA_Build17};
+    case Model31:
+        return {RunModel31, IRA_Build31};
+    case Model41:
+        return {RunModel41, IRA_Build41};
+    case Model51:
+        return {RunModel51, IRA_Build51};
+    case Model61:
+        return {RunModel61, IRA_Build61};
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 int32_t KavrinCalculate(KAVRIN_STRUCT& record, int32_t useGivenDiagram, int32_t reserved)
 {
     ClearDiagramUnlessGiven(record, useGivenDiagram);
     const SavedInput saved = Save(record);
-    int code = ResultOk;
-    switch (record.modelType) {
-    case Model17:
-    case Model21:
-        code = RunModel17(record, useGivenDiagram, reserved);
-        break;
-    case Model31:
-        code = RunModel31(record, useGivenDiagram, reserved);
-        break;
-    case Model41:
-        code = RunModel41(record, useGivenDiagram, reserved);
-        break;
-    case Model51:
-        code = RunModel51(record, useGivenDiagram, reserved);
-        break;
-    case Model61:
-        code = RunModel61(record, useGivenDiagram, reserved);
-        break;
-    default:
-        break;
-    }
+    const ModelEntry model = ModelOf(record.modelType);
+    const int code = model.run ? model.run(record, useGivenDiagram, reserved) : ResultOk;
     Restore(record, saved);
     return code == kStartCheckDone ? ResultOk : code;
 }
@@ -82,27 +88,9 @@ int32_t KavrinCalculateDiagram(KAVRIN_STRUCT& record, int32_t useGivenDiagram, i
 {
     ClearDiagramUnlessGiven(record, useGivenDiagram);
     const SavedInput saved = Save(record);
-    int code = ResultOk;
-    switch (record.modelType) {
-    case Model17:
-    case Model21:
-        code = IRA_Build17(record, useGivenDiagram, reserved);
-        break;
-    case Model31:
-        code = IRA_Build31(record, useGivenDiagram, reserved);
-        break;
-    case Model41:
-        code = IRA_Build41(record, useGivenDiagram, reserved);
-        break;
-    case Model51:
-        code = IRA_Build51(record, useGivenDiagram, reserved);
-        break;
-    case Model61:
-        code = IRA_Build61(record, useGivenDiagram, reserved);
-        break;
-    default:
-        break;
-    }
+    const ModelEntry model = ModelOf(record.modelType);
+    const int code = model.build ? model.build(record, useGivenDiagram, reserved) : ResultOk;
+    // A failed build leaves the record as the builder left it.
     if (code != ResultOk)
         return code;
     Restore(record, saved);

@@ -2,13 +2,14 @@
 
 #include "model/ElementFactory.h"
 #include "model/InfoLayout.h"
+#include "model/LayoutElementRow.h"
 #include "model/LayoutHtcGroup.h"
+#include "model/MessageText.h"
 #include "model/Technology.h"
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Strings.h"
 #include "settings/RegistrySettings.h"
 #include "thermal/HtcGroup.h"
 
@@ -23,16 +24,6 @@ constexpr unsigned kUnknownHtcNameId = 709;
 constexpr unsigned kMissingHtcFileId = 557;
 
 constexpr const char* kCopyPrefix = "Copyof";
-
-// The message of a string-table entry with its "%s" filled in.
-std::string FormatMessage(unsigned id, const std::string& text)
-{
-    std::string message = plat::LoadString(id);
-    const std::size_t field = message.find("%s");
-    if (field != std::string::npos)
-        message.replace(field, 2, text);
-    return message;
-}
 
 template <class T> T* ItemAt(const std::vector<std::unique_ptr<T>>& list, int index)
 {
@@ -132,6 +123,8 @@ void CLayoutElement::SetDefaults()
 
 void CLayoutElement::DeleteAll()
 {
+    // The rows point into the children, so they go first.
+    m_rows.clear();
     m_children.clear();
     m_technologies.clear();
     m_htcGroups.clear();
@@ -282,7 +275,8 @@ std::string CLayoutElement::GetName() const
 
 void CLayoutElement::Validate(CInfoLayoutArray& list)
 {
-    for (CLayoutElement* child = GetFirstChild(); child; child = child->GetNext())
+    // The element's own order: a child intermediate switch validates its active stream itself.
+    for (CLayoutElement* child = GetFirstChild(); child; child = GetChildAfter(child))
         child->Validate(list);
 }
 
@@ -527,6 +521,7 @@ void CLayoutElement::RemoveChildAt(int index)
 {
     if (index < 0 || index >= GetChildCount())
         throw std::invalid_argument("child index outside the children");
+    m_rows.clear();
     // Out of the array first, then deleted: the destructor may look at the tree.
     std::unique_ptr<CLayoutElement> child = std::move(m_children[static_cast<std::size_t>(index)]);
     m_children.erase(m_children.begin() + index);
@@ -1041,7 +1036,7 @@ bool CLayoutElement::LoadHtcGroupFile(const std::string& folder, const std::stri
     CHtcGroup* group = GetCurrentHtcGroup();
     if (group && group->GetCollectionCount() == 0) {
         if (!group->LoadFromFile(CombinePath(folder, GetHtcName() + suffix))) {
-            plat::MessageBox(FormatMessage(kMissingHtcFileId, GetName()), MB_OK);
+            plat::MessageBox(LoadMessage(kMissingHtcFileId, GetName()), MB_OK);
             return false;
         }
     }

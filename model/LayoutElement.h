@@ -14,6 +14,11 @@
 // is or holds, it asks through the device queries at the end of the class (IsOfKind, IsRolling,
 // GetRollGap, the ending-device and switch values, the roller length); the layout root answers
 // the root queries (GetStockArea, GetStockLengthAt, GetSlabRecord, GetLayoutType).
+//
+// In the schematic every element is a symbol box with its name on top; a container lays its drawn
+// items out in drawing rows (CLayoutElementRow) inside its own box. The geometry is computed by
+// BuildRows and PositionRows whenever the layout is arranged for drawing and is valid only after
+// that arrangement; devices shape their symbols through the row hooks and draw their own pictures.
 
 #include "model/ElementKind.h"
 
@@ -29,10 +34,16 @@
 
 class CHtcGroup;
 class CInfoLayoutArray;
+class CLayoutElementRow;
 class CSlabDbRecord;
 class CStock;
 class CTechnology;
 class QWidget;
+
+namespace plat {
+class DC;
+struct Rect;
+} // namespace plat
 
 // One row of an imported pass design, one per continuous stand (areas in mm², lengths in mm).
 struct SPassDesignRow {
@@ -118,6 +129,17 @@ public:
     // One "GroupOfHtc" per group with its index as "Number".
     virtual bool WriteHtcGroups(const plat::xml::Node& container) const;
 
+    // Files: one XML document whose element "Object" holds the element (layout and process files
+    // hold the layout root). Neither shows a message; the callers report a failure.
+    // Reads the first element named by the type name anywhere in the file into this freshly
+    // constructed element, then initialises the symbol sizes of the tree. False for an empty path,
+    // a file that cannot be read or parsed, no such element, or a failed read.
+    bool LoadFromFile(const std::string& path);
+    // Writes the element into a new document under "Object". The file is replaced only once the
+    // whole document is written (a temporary file renamed over it), so a failed save leaves the old
+    // file intact. False for an empty path, a failed element write or a file that cannot be written.
+    bool SaveToFile(const std::string& path) const;
+
     // Recomputes technology values that depend on the neighbours; true here.
     virtual bool RecalculateTechnology();
 
@@ -153,7 +175,81 @@ public:
     // Whether drawing shows the element coupled; true here.
     virtual bool IsContiSwitchOn() const;
 
-    // Drawing and picking hooks -----------------------------------------------------------------
+    // Drawing rows and picking (coordinates are logical units, y downwards) ----------------------
+
+    // Drawing primitives in the symbol colour (GetSymbolColour); each leaves the context's pen,
+    // brush, font, text colour and background mode as it found them.
+    // A horizontal line of width 2 in the colour from (x1, y) to (x2, y).
+    virtual void DrawLine(plat::DC& dc, int x1, int x2, int y, COLORREF colour) const;
+    // The name in bold "System" of height 16, its top at GetTop, centred over the symbol box.
+    virtual void DrawName(plat::DC& dc) const;
+    // The outline of the rectangle with the current pen, after filling it with the current pen and
+    // brush when fill is set.
+    virtual void DrawFrame(plat::DC& dc, const plat::Rect& rect, bool fill) const;
+    virtual void DrawNameAndFrame(plat::DC& dc) const;
+    // A dotted frame (width 2 when selected, else 1) around the symbol box below the name line:
+    // from (x, GetTop + 17) to (GetRight, GetBottom).
+    virtual void DrawSymbolFrame(plat::DC& dc) const;
+    virtual void DeleteRows();
+    // Places the rows below each other so that the first row's centre line is the element's y, and
+    // aligns their elements.
+    virtual void PositionRows();
+    // Rebuilds the rows from the drawn items, starting a new row whenever IsRowFull refuses one.
+    virtual void BuildRows();
+    // Passes the call on to every drawn item; an element whose parent shows child names may widen
+    // its symbol to its name here.
+    virtual void FitNameWidth(plat::DC& dc);
+    // The first element, outer before inner, whose box holds the point and that is selectable; it
+    // becomes selected. Null when there is none.
+    virtual CLayoutElement* HitTestSelect(int x, int y);
+    // Top margin + the first row's largest height above its centre line.
+    virtual int GetHeightAbove() const;
+    // The first row's largest height below, every further row with the row spacing, the bottom
+    // margin.
+    virtual int GetHeightBelow() const;
+    // Whether the row may take no further element; false here.
+    virtual bool IsRowFull(const CLayoutElementRow& row) const;
+    // Whether the row runs right to left; the element's reversed flag here.
+    virtual bool IsRowReversed(const CLayoutElementRow& row) const;
+    // Gap before the first and after the last element of the row, and between its elements; 0 here.
+    virtual int GetRowIndent(const CLayoutElementRow& row) const;
+    virtual int GetElementSpacing(const CLayoutElementRow& row) const;
+    // Every drawing row; devices draw their symbol first.
+    virtual void Draw(plat::DC& dc) const;
+    // Decorations of a row drawn after its elements: nothing here.
+    virtual void DrawRowOutline(plat::DC& dc, const CLayoutElementRow& row) const;
+    virtual void DrawRowBaseLine(plat::DC& dc, const CLayoutElementRow& row) const;
+    virtual void DrawRowLinks(plat::DC& dc, const CLayoutElementRow& row) const;
+
+    // Left margin + the widest row (at least 0) + right margin.
+    int GetWidth() const;
+    int GetHeight() const { return GetHeightAbove() + GetHeightBelow(); }
+    int GetRight() const { return m_x + GetWidth(); }
+    int GetTop() const { return m_y - GetHeightAbove(); }
+    int GetBottom() const { return m_y + GetHeightBelow(); }
+    // Strictly inside the box: a point on the border does not hit.
+    bool HitTest(int x, int y) const;
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Throws std::invalid_argument outside the rows.
+    CLayoutElementRow* GetRow(int index) const;
+    // -1 for a row that is not the element's.
+    int IndexOfRow(const CLayoutElementRow* row) const;
+    // The widths of the drawn items, containers counted by their own leaves.
+    int GetLeafWidth() const;
+    // The selection colour while selected, else the frame colour (application settings).
+    COLORREF GetSymbolColour() const;
+    // The width of the name in the name font.
+    int GetNameWidth(plat::DC& dc) const;
+    // The point at which the user opened one of the element's dialogs.
+    void SetClickPoint(int x, int y)
+    {
+        m_clickX = x;
+        m_clickY = y;
+    }
+    int GetClickX() const { return m_clickX; }
+    int GetClickY() const { return m_clickY; }
+
+    // Other hooks ---------------------------------------------------------------------------------
 
     virtual bool ShowsChildNames() const;
     // The element's factory by type name: a registered device with this element as parent.
@@ -165,7 +261,7 @@ public:
     virtual std::string GetTypeName() const;
     // The defaults of the values; the arrays and the parent and owner links are left alone.
     virtual void SetDefaults();
-    // Deletes every child, technology and heat-transfer group.
+    // Deletes every drawing row, child, technology and heat-transfer group.
     virtual void DeleteAll();
     // Devices set their symbol margins, then the base runs it on every drawn item.
     virtual void InitSymbolSize();
@@ -253,7 +349,8 @@ public:
     CLayoutElement* InsertChild(int index, std::unique_ptr<CLayoutElement> element);
     // Deletes the child; nothing for an element that is not a child.
     void RemoveChild(const CLayoutElement* element);
-    // Throws std::invalid_argument for an index outside the children.
+    // Throws std::invalid_argument for an index outside the children. The element's drawing rows go
+    // with it, since they may hold the child.
     void RemoveChildAt(int index);
     // The index among the children, or with byClass the ordinal among the children of the
     // element's own run-time class; -1 for a non-child.
@@ -437,6 +534,9 @@ protected:
     std::vector<std::unique_ptr<CLayoutElement>> m_children;
     std::vector<std::unique_ptr<CTechnology>> m_technologies;
     std::vector<std::unique_ptr<CHtcGroup>> m_htcGroups;
+    std::vector<std::unique_ptr<CLayoutElementRow>> m_rows;
+    int m_clickX = 0;
+    int m_clickY = 0;
 
 private:
     // The items as GetItem numbers them.

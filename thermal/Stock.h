@@ -238,6 +238,8 @@ private:
 
     // The walk of CalculateDeviceTime, CalculateThermoRollerTime and CalculateInterstandSection.
     int WalkDevice(const CLayoutElement* device, EStepIntegration integration, int stationary);
+    // A device walk followed by the device's waiting time at the followed point's last position.
+    int WalkDeviceAndWait(const CLayoutElement* device, EStepIntegration integration, double waitingTime);
     int IntegrateWalkStep(EStepIntegration integration, int stationary);
     int StepsOf2s(int tableFlag, int stationary);
     // A pass record with the strain and strain rate of the bite, the temperature step over the bite

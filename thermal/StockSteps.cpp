@@ -30,28 +30,20 @@ constexpr int kThermoRollerSubSteps = 50;
 
 int CStock::CalculateDeviceTime(const CLayoutElement* device, double waitingTime, int /*reserved*/)
 {
-    if (!m_pMeasuringDevice || !ModeAllowsSteps())
-        return 0;
-    Segment.RollRadius = 0.0;
-    if (!WalkDevice(device, EStepIntegration::DeviceSteps, 0))
-        return 0;
-    if (waitingTime > 0.0) {
-        Segment.Time = waitingTime;
-        Segment.Speed = 0.0;
-        if (!CalculateWaitingInSteps(kMainHtcTable))
-            return 0;
-    }
-    if (m_averagingPending)
-        FinishPendingAveraging();
-    return 1;
+    return WalkDeviceAndWait(device, EStepIntegration::DeviceSteps, waitingTime);
 }
 
 int CStock::CalculateThermoRollerTime(const CLayoutElement* device, double waitingTime)
 {
+    return WalkDeviceAndWait(device, EStepIntegration::ThermoRollerSteps, waitingTime);
+}
+
+int CStock::WalkDeviceAndWait(const CLayoutElement* device, EStepIntegration integration, double waitingTime)
+{
     if (!m_pMeasuringDevice || !ModeAllowsSteps())
         return 0;
     Segment.RollRadius = 0.0;
-    if (!WalkDevice(device, EStepIntegration::ThermoRollerSteps, 0))
+    if (!WalkDevice(device, integration, 0))
         return 0;
     if (waitingTime > 0.0) {
         Segment.Time = waitingTime;

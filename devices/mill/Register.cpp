@@ -1,3 +1,16 @@
 #include "devices/mill/Register.h"
 
-void RegisterDevicesMill() {}
+#include "devices/mill/Loop.h"
+#include "devices/mill/Mill.h"
+#include "devices/mill/ReversingCooling.h"
+#include "devices/mill/ReversingMill.h"
+#include "devices/mill/RollGap.h"
+
+void RegisterDevicesMill()
+{
+    RegisterRollGap();
+    RegisterMill();
+    RegisterReversingMill();
+    RegisterReversingCooling();
+    RegisterLoop();
+}

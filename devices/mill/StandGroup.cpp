@@ -1,0 +1,186 @@
+#include "devices/mill/StandGroup.h"
+
+#include "devices/line/DeviceSupport.h"
+#include "devices/mill/Mill.h"
+#include "devices/mill/MillSupport.h"
+#include "devices/mill/RollGap.h"
+#include "devices/mill/RollGapTechnology.h"
+#include "devices/mill/Stand.h"
+
+#include "model/InfoLayout.h"
+#include "model/Layout.h"
+#include "model/LayoutQueries.h"
+#include "model/base/XmlHelpers.h"
+#include "platform/core/DeviceContext.h"
+#include "platform/core/Strings.h"
+
+using devices::kStepOk;
+
+namespace {
+
+constexpr unsigned kStandGroupTypeId = 38;
+constexpr unsigned kStandGroupNameId = 356;
+
+// Validation messages.
+constexpr unsigned kReductionMessageId = 737;
+constexpr unsigned kRollDimensionMessageId = 964;
+
+constexpr COLORREF kDefaultGroupColour = 0xFFFF;
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// CStandGroupBase
+
+const plat::RuntimeClass* CStandGroupBase::Class()
+{
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CStandGroupBase>("CStandGroupBase", 0xFFFF, CLayoutElement::Class());
+    return &cls;
+}
+
+CStandGroupBase::CStandGroupBase(CLayoutElement* parent) : CLayoutElement(parent) {}
+
+bool CStandGroupBase::IsOfKind(ElementKind kind) const
+{
+    return kind == ElementKind::StandGroupBase;
+}
+
+double CStandGroupBase::GetReferenceSpeed() const
+{
+    return milldevices::CompoundReferenceSpeed(*this);
+}
+
+void CStandGroupBase::InitSymbolSize()
+{
+    const int margin = static_cast<int>(4.0 * GetSymbolScale());
+    SetMargins(margin, margin, margin, margin);
+    SetRowSpacing(0);
+    CLayoutElement::InitSymbolSize();
+}
+
+void CStandGroupBase::Draw(plat::DC& dc) const
+{
+    COLORREF fill = kDefaultGroupColour;
+    if (IsInInactiveBranch(this))
+        fill = kInactiveLineColour;
+    else if (const auto* mill = plat::DynamicDowncast<CMillBase>(GetParent()))
+        fill = mill->GetSymbolColor();
+    const int saved = dc.SaveDC();
+    dc.SelectPen(plat::Pen{PS_SOLID, 1, RGB(0, 0, 0), {}});
+    dc.SelectBrush(plat::Brush::Solid(fill));
+    DrawFrame(dc, plat::Rect{GetX(), GetTop(), GetRight(), GetBottom()}, true);
+    dc.RestoreDC(saved);
+    CLayoutElement::Draw(dc);
+}
+
+// ------------------------------------------------------------------------------------------------
+// CStandGroup
+
+const plat::RuntimeClass* CStandGroup::Class()
+{
+    static const plat::RuntimeClass cls =
+        plat::RuntimeClass::Make<CStandGroup>("CStandGroup", 0xFFFF, CStandGroupBase::Class());
+    return &cls;
+}
+
+CStandGroup::CStandGroup(CLayoutElement* parent) : CStandGroupBase(parent)
+{
+    m_name = plat::LoadString(kStandGroupNameId);
+}
+
+bool CStandGroup::IsOfKind(ElementKind kind) const
+{
+    return kind == ElementKind::StandGroup || CStandGroupBase::IsOfKind(kind);
+}
+
+std::string CStandGroup::GetTypeName() const
+{
+    return GetStringNoSpaces(kStandGroupTypeId);
+}
+
+void CStandGroup::SetName(const std::string&)
+{
+    m_name = plat::LoadString(kStandGroupNameId);
+}
+
+std::string CStandGroup::GetName() const
+{
+    return plat::LoadString(kStandGroupNameId);
+}
+
+int CStandGroup::RegisterSegments(CStock& stock)
+{
+    for (const auto& child : m_children) {
+        if (const int result = child->RegisterSegments(stock))
+            return result;
+    }
+    return kStepOk;
+}
+
+int CStandGroup::CalculateTemperatures(CStock& stock)
+{
+    if (const int result = CLayoutElement::CalculateTemperatures(stock))
+        return result;
+    for (const auto& child : m_children) {
+        if (!plat::DynamicDowncast<CStand>(child.get()) && !child->IsOfKind(ElementKind::InterstandCooling))
+            continue;
+        if (const int result = child->CalculateTemperatures(stock))
+            return result;
+    }
+    devices::RecordMeasuringPoints(*this, stock);
+    return kStepOk;
+}
+
+bool CStandGroup::IsRolling() const
+{
+    for (const auto& child : m_children) {
+        const auto* stand = plat::DynamicDowncast<CStand>(child.get());
+        const CRollGap* gap = stand ? stand->FindRollGap() : nullptr;
+        const auto* pass =
+            gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr;
+        if (pass && pass->IsRolling())
+            return true;
+    }
+    return false;
+}
+
+void CStandGroup::SetStandsRolling(int on)
+{
+    for (const auto& child : m_children) {
+        const auto* stand = plat::DynamicDowncast<CStand>(child.get());
+        const CRollGap* gap = stand ? stand->FindRollGap() : nullptr;
+        if (auto* pass =
+                gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr)
+            pass->RollGapSwitch = on;
+    }
+}
+
+void CStandGroup::Validate(CInfoLayoutArray& list)
+{
+    const CLayout* layout = milldevices::FindLayout(*this);
+    const int standsBefore = layout ? layout->CountStandsBefore(this) : 0;
+    CLayoutElement* mill = GetParent();
+    std::vector<CLayoutElement*> stands;
+    CollectOfClass(CStand::Class(), stands);
+    for (std::size_t i = 0; i < stands.size(); ++i) {
+        const int number = standsBefore + static_cast<int>(i) + 1;
+        CRollGap* gap = static_cast<CStand*>(stands[i])->FindRollGap();
+        const auto* pass =
+            gap ? plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology()) : nullptr;
+        if (!pass)
+            continue;
+        if (pass->StockExitSpeed <= 0.0)
+            devices::AddTechnologyError(list, mill, devices::kTransportSpeedMessageId);
+        if (!pass->IsRolling())
+            continue;
+        if (pass->Reduction <= 0.0)
+            devices::AddTechnologyError(list, mill, kReductionMessageId);
+        if (pass->ComputeDiameterFlag == 0) {
+            if (pass->RollDia <= 0.0)
+                devices::AddTechnologyError(list, mill, kRollDimensionMessageId);
+        } else if (const unsigned message = milldevices::FindGrooveMessage(*pass)) {
+            devices::AddTechnologyError(list, gap, milldevices::FormatNumberMessage(message, number));
+        }
+    }
+}
