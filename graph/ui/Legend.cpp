@@ -232,7 +232,10 @@ C2DLegend::Measures C2DLegend::Measure(plat::DC& dc) const
     Measures m;
     m.A = dc.GetTextExtent("A").height();
     m.W = mapping.HimetricToLogical(QSize(kSampleHimetric, 0)).width();
-    m.g = static_cast<int>(m.A * m_lineSpacing);
+    // The spacing is read from the stream as it stands: lines never overlap upwards (a negative
+    // gap is none) and no gap exceeds the largest text height.
+    const double gap = m.A * m_lineSpacing;
+    m.g = std::isfinite(gap) ? static_cast<int>(std::clamp<double>(gap, 0.0, plat::kMaxTextExtent)) : 0;
     const int gapHimetric = mapping.LogicalToHimetric(QSize(0, m.g)).height();
     m.h = mapping.HimetricToLogical(QSize(gapHimetric, 0)).width();
     m.s = 4 * m.A / 5;

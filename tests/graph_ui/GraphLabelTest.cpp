@@ -298,3 +298,36 @@ TEST(GraphPanelAreas, ClickHighlightsAndDoubleClickOpensTheSheet)
     EXPECT_EQ(requests[0].page, 0);
     SetGraphSheetHandler(std::move(previous));
 }
+
+TEST(GraphPanelTips, ADoubleClickOpensThePointTipsGraphWhileItLives)
+{
+    for (const bool removed : {false, true}) {
+        Panel p;
+        std::vector<GraphSheetRequest> requests;
+        GraphSheetHandler previous = SetGraphSheetHandler(
+            [&](C2DLabelRoot&, const GraphSheetRequest& request) { requests.push_back(request); });
+        const QPoint near = p.On(0, 50) + QPoint(1, 1);
+        p.Click(near);
+        ASSERT_TRUE(p.panel->IsPointTipShown());
+        ASSERT_EQ(p.set->GetHotArea(), C2DGraphSet::NoArea);
+        C2DGraphSubSet* subset = p.set->GetSubSet(0);
+        if (removed) {
+            ASSERT_TRUE(subset->RemoveGraph(p.Graph(0)));
+        }
+        const plat::LRESULT handled = p.window.owner.Mouse(WM_LBUTTONDBLCLK, near.x(), near.y(), MK_LBUTTON);
+        if (removed) {
+            // The graph went away while its tip was up: nothing to open, nothing selected.
+            EXPECT_EQ(p.panel->GetLastToolTipGraph(), nullptr);
+            EXPECT_TRUE(requests.empty());
+            EXPECT_EQ(p.set->GetSelectedGraphCount(), 0);
+        } else {
+            EXPECT_NE(handled, 0);
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].kind, GraphSheetRequest::SubSet);
+            EXPECT_EQ(requests[0].subset, subset);
+            EXPECT_EQ(requests[0].page, 1);
+            EXPECT_TRUE(p.Graph(0)->IsSelected());
+        }
+        SetGraphSheetHandler(std::move(previous));
+    }
+}

@@ -3,9 +3,12 @@
 
 #include "GraphUiTestSupport.h"
 
+#include "graph/Graph.h"
+#include "graph/GraphSubSet.h"
 #include "graph/ui/LabelView.h"
 #include "graph/ui/LabelWnd.h"
 #include "graph/ui/Legend.h"
+#include "graph/ui/LegendEdit.h"
 #include "graph/ui/TextLabel.h"
 #include "graph/ui/ToolTipWnd.h"
 #include "platform/ui/DialogBase.h"
@@ -135,6 +138,18 @@ TEST(GraphWindow, HoveringShowsTheGraphsTip)
     QTest::mousePress(d.wnd, Qt::LeftButton, Qt::NoModifier, d.On(75, 50) + QPoint(0, -60));
     EXPECT_FALSE(tip->isVisible());
     QTest::mouseRelease(d.wnd, Qt::LeftButton, Qt::NoModifier, d.On(75, 50) + QPoint(0, -60));
+
+    // The mouse leaving the window takes the tip away and stops its timers.
+    QTest::mouseMove(d.wnd, d.On(75, 40));
+    ASSERT_TRUE(tips->IsShowTimerRunning());
+    tips->OnShowTimer();
+    ASSERT_TRUE(tip->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(d.wnd, &leave);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_FALSE(tips->IsShown());
+    EXPECT_FALSE(tips->IsShowTimerRunning());
+    EXPECT_FALSE(tips->IsHideTimerRunning());
 }
 
 TEST(GraphWindow, TheLegendDraggedToATextLabelsEdgeTiesThem)
@@ -172,6 +187,73 @@ TEST(GraphWindow, TheLegendDraggedToATextLabelsEdgeTiesThem)
     EXPECT_EQ(CountPixels(d.Image(), {0, 0, 600, 400}, qRgb(255, 0, 0)), 0);
     // The text label now ends where the legend starts, whatever the legend's width.
     EXPECT_EQ(d.Pixels(text).right, d.Pixels(legend).left);
+}
+
+TEST(GraphWindow, ALegendNameIsRenamedInPlace)
+{
+    GraphDialog d;
+    d.wnd->SetGraphSet(LineSet({25, 50}).release());
+    d.Show();
+    ASSERT_TRUE(RunCommand(*d.wnd, ID_GRAPH_LEGEND));
+    auto* legend = plat::DynamicDowncast<C2DLegend>(d.Manager().GetLabel(1));
+    ASSERT_NE(legend, nullptr);
+    d.Settle();
+    C2DGraph* first = d.Set()->GetSubSet(0)->GetGraph(0);
+    const std::string original = first->GetName();
+    auto entry = [&] {
+        ClientDC dc(&d.wnd->GetHost());
+        d.Manager().PrepareDC(*dc);
+        const plat::Rect r = dc->GetMapping().LPtoDP(legend->GetEntries().at(0).rect).Normalized();
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    // The first click selects the graph, a second one on its name opens the edit over it.
+    auto openEdit = [&]() -> C2DLegendEdit* {
+        const QPoint at = entry();
+        if (!first->IsSelected()) {
+            QTest::mouseClick(d.wnd, Qt::LeftButton, Qt::NoModifier, at);
+            d.Settle();
+            EXPECT_TRUE(first->IsSelected());
+        }
+        QTest::mouseClick(d.wnd, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        auto* edit = d.wnd->findChild<C2DLegendEdit*>();
+        if (edit) {
+            EXPECT_TRUE(edit->isVisible());
+            EXPECT_TRUE(edit->hasFocus());
+            EXPECT_EQ(edit->selectedText().toStdString(), original);
+            EXPECT_LE(edit->geometry().right(), d.wnd->width() - 1);
+        }
+        return edit;
+    };
+
+    // Escape keeps the name; the dialog stays open.
+    C2DLegendEdit* edit = openEdit();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Nothing");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->GetName(), original);
+    EXPECT_TRUE(d.dialog.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(d.wnd->findChild<C2DLegendEdit*>(), nullptr);
+
+    // Enter renames the graph, and the legend shows the new name.
+    edit = openEdit();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Strand speed with a long name");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->GetName(), "Strand speed with a long name");
+    EXPECT_TRUE(d.Manager().IsModified());
+    EXPECT_TRUE(d.dialog.isVisible());
+    d.Settle();
+    ClientDC dc(&d.wnd->GetHost());
+    d.Manager().PrepareDC(*dc);
+    const LOGFONT old = dc->SelectFont(legend->GetLegendFont(*dc));
+    const int wide = dc->GetTextExtent("Strand speed with a long name").width();
+    dc->SelectFont(old);
+    const plat::Rect named = legend->GetEntries().at(0).rect;
+    EXPECT_EQ(named.right - named.left, wide);
 }
 
 TEST(GraphWindow, LaterLabelsClipEarlierOnesAndPrintoutsHaveNoHandles)

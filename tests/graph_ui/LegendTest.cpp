@@ -9,6 +9,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace gui_test;
 
 namespace {
@@ -110,6 +113,40 @@ TEST(LegendLayout, ALegendTooSmallListsWhatFits)
     w.legend->SetBottom(full.bottom + 2 * step); // two lines short
     w.window.owner.Redraw();
     EXPECT_EQ(w.legend->GetEntries().size(), 2u);
+}
+
+TEST(LegendLayout, LineSpacingFromAStreamKeepsTheLinesInOrder)
+{
+    // Spacings a stream may carry: no gap, a huge one, a negative one, none at all.
+    struct Case {
+        double spacing;
+        bool noGap; // lines follow one another without a gap
+    };
+    const Case cases[] = {{0.0, true},
+                          {1e300, false},
+                          {-3.0, true},
+                          {std::nan(""), true},
+                          {std::numeric_limits<double>::infinity(), true}};
+    for (const Case& c : cases) {
+        LegendWindow w;
+        w.legend->SetLineSpacing(c.spacing);
+        w.window.owner.Redraw();
+        ClientDC dc(&w.window.owner);
+        w.window.manager.PrepareDC(*dc);
+        const QSize size = w.legend->GetContentSize(*dc);
+        EXPECT_GE(size.height(), 0) << c.spacing;
+        EXPECT_LE(size.height(), plat::kMaxTextExtent) << c.spacing;
+        const auto& e = w.legend->GetEntries();
+        if (c.noGap) {
+            ASSERT_EQ(e.size(), 4u) << c.spacing;
+            for (std::size_t i = 1; i < e.size(); ++i)
+                EXPECT_EQ(e[i - 1].rect.top, e[i].rect.bottom) << c.spacing; // normalised: top below bottom
+        } else {
+            // The gap above the first line alone leaves the logical space: nothing fits.
+            EXPECT_EQ(size.height(), plat::kMaxTextExtent);
+            EXPECT_TRUE(e.empty());
+        }
+    }
 }
 
 TEST(LegendClicks, ShiftControlAndPlainClicks)
