@@ -486,6 +486,13 @@ void CLabel::InvalidateHandles()
 
 // ---- Drawing steps ----
 
+bool CLabel::FillsRectOnDraw(const plat::DC& dc) const
+{
+    const bool printing = plat::IsPrintingDC(dc) || plat::IsMetafileDC(dc);
+    return m_bkMode == OPAQUE &&
+           (printing || m_erasePending || (m_manager && m_manager->GetEraseBackground()));
+}
+
 void CLabel::PrepareDraw(plat::DC& dc)
 {
     m_savedErasePending = m_erasePending;

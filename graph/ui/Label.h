@@ -106,6 +106,10 @@ public:
     virtual QSize GetContentSize(plat::DC& dc) { return QSize(0, 0); }
     // The three drawing steps the manager runs.
     virtual void PrepareDraw(plat::DC& dc);
+    // Whether PrepareDraw on this DC fills the whole rectangle (opaque, with an erase pending or
+    // asked by the manager or the DC); the manager then need not keep earlier labels out of it. A
+    // class whose PrepareDraw does not fill through the base answers false.
+    virtual bool FillsRectOnDraw(const plat::DC& dc) const;
     virtual void DrawContents(plat::DC& dc) {}
     virtual void FinishDraw(plat::DC& dc);
     // A window message while the label is under the mouse; non-zero when handled.

@@ -376,6 +376,14 @@ void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
         device[i] = mapping.LPtoDP(logical[i]).Normalized();
     }
     const bool clip = !metafile && !plat::IsPreviewDC(dc);
+    // A later label that is drawn in this pass and fills its rectangle first paints over whatever
+    // an earlier one left there, so it needs no hole in the earlier labels' clipping. Clipping to a
+    // rectangle alone is much cheaper for a plot than clipping to a rectangle with holes.
+    std::vector<bool> hole(n, false);
+    for (std::size_t j = 0; j < n; ++j) {
+        const bool drawn = shown[j] && (m_redrawAll || m_labels[j]->IsInvalid());
+        hole[j] = shown[j] && !(drawn && m_labels[j]->FillsRectOnDraw(dc));
+    }
     plat::DeviceClip clipper(dc);
     for (std::size_t i = 0; i < n; ++i) {
         CLabel* label = m_labels[i].get();
@@ -384,7 +392,7 @@ void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
         if (clip) {
             std::vector<plat::Rect> above;
             for (std::size_t j = i + 1; j < n; ++j)
-                if (shown[j])
+                if (hole[j])
                     above.push_back(device[j]);
             clipper.SelectRectMinus(device[i], above);
         }

@@ -273,6 +273,11 @@ TEST(GraphWindow, LaterLabelsClipEarlierOnesAndPrintoutsHaveNoHandles)
     const int area = (inner.right - inner.left) * (inner.bottom - inner.top);
     EXPECT_EQ(CountPixels(image, inner, qRgb(255, 255, 0)), area);
     EXPECT_EQ(CountPixels(image, {451, 0, 600, 400}, qRgb(255, 255, 255)), 149 * 400);
+    // Redrawing the panel alone keeps out of the text label: the same pixels as the full redraw.
+    const QImage full = image;
+    panel->Invalidate(true);
+    d.Settle();
+    EXPECT_EQ(image, full);
     // The selected panel shows its corner handles on the screen, never on paper.
     ASSERT_TRUE(panel->IsSelected());
     const QRgb highlight = qRgb(0, 120, 215);

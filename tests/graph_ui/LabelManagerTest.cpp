@@ -119,6 +119,17 @@ TEST(LabelManagerDraw, LaterLabelsClipEarlierOnesAndTheRestIsWhite)
     EXPECT_EQ(image.pixel(50, 40), Rgb(RGB(255, 255, 0)));
     EXPECT_EQ(image.pixel(150, 110), Rgb(RGB(0, 255, 0)));
     EXPECT_FALSE(window.manager.GetRedrawAll());
+
+    // A transparent label above that draws nothing of its own: even a full redraw keeps the label
+    // below out of it, so the white background shows through.
+    auto* glass = window.Add(std::make_unique<CLabel>(&window.manager));
+    glass->SetPosition(100, -100, 300, -300);
+    glass->SetBkMode(TRANSPARENT);
+    window.owner.image.fill(Qt::black);
+    window.owner.Redraw();
+    EXPECT_EQ(image.pixel(30, 25), qRgb(255, 255, 255)); // under the glass
+    EXPECT_EQ(image.pixel(90, 60), Rgb(RGB(255, 255, 0)));
+    EXPECT_EQ(image.pixel(150, 110), Rgb(RGB(0, 255, 0)));
 }
 
 TEST(LabelManagerDraw, PrintoutHasNoHandlesAndKeepsTheRedrawFlags)
