@@ -3,6 +3,7 @@
 
 #include "GraphUiTestSupport.h"
 
+#include "graph/DrawHelpers.h"
 #include "graph/Graph.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/Legend.h"
@@ -147,6 +148,20 @@ TEST(LegendLayout, LineSpacingFromAStreamKeepsTheLinesInOrder)
             EXPECT_TRUE(e.empty());
         }
     }
+}
+
+TEST(LegendLayout, SamplesOfLinesWiderThanAnyWindow)
+{
+    // A line width from a stream far beyond a small window still makes a pen of positive width,
+    // the mean of its logical width and height, so the sample stays a broad line.
+    Window window(QSize(64, 48));
+    ClientDC dc(&window.owner);
+    window.manager.PrepareDC(*dc);
+    const int himetric = 1000000000;
+    const QSize logical = dc->GetMapping().HimetricToLogical(QSize(himetric, himetric));
+    ASSERT_GT(static_cast<long long>(logical.width()) + logical.height(), std::numeric_limits<int>::max());
+    const plat::Pen pen = graph::HimetricPen(*dc, PS_SOLID, himetric, RGB(0, 0, 0));
+    EXPECT_EQ(pen.width, (static_cast<long long>(logical.width()) + logical.height()) / 2);
 }
 
 TEST(LegendClicks, ShiftControlAndPlainClicks)
