@@ -7,6 +7,7 @@
 #include "devices/line/Register.h"
 #include "devices/mill/Register.h"
 #include "graph/Register.h"
+#include "graph/ui/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
 #include "model/Register.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     RegisterDevicesLine();
     RegisterDevicesCooling();
     RegisterDevicesMill();
+    RegisterGraphUi();
     RegisterApp();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
