@@ -30,6 +30,80 @@ void DrawBitmapMark(plat::DC& dc, const BitmapMarkType& mark, QPoint point)
                       mark.bitmap);
 }
 
+// The mark's rectangle at a logical point: the size in whole device pixels centred on the device
+// pixel of the point, taken back to logical units.
+class MarkShape {
+public:
+    MarkShape(const plat::Mapping& mapping, int width, int height)
+        : m_mapping(mapping), m_size(mapping.HimetricToPixels(QSize(width, height)))
+    {
+    }
+    plat::Rect RectAt(QPoint point) const
+    {
+        const QPoint device = m_mapping.LPtoDP(point);
+        const plat::Rect deviceRect{device.x() - m_size.width() / 2, device.y() - m_size.height() / 2,
+                                    device.x() + m_size.width() / 2, device.y() + m_size.height() / 2};
+        return m_mapping.DPtoLP(deviceRect);
+    }
+
+private:
+    const plat::Mapping& m_mapping;
+    QSize m_size;
+};
+
+// The eight spokes of an asterisk, from the rectangle's corners and edge middles to the point.
+void AsteriskLines(const plat::Rect& r, QPoint point, std::vector<QPoint>& ends)
+{
+    const int midX = (r.left + r.right) / 2;
+    const int midY = (r.top + r.bottom) / 2;
+    const QPoint spokes[] = {{r.left, r.top},     {midX, r.top},    {r.right, r.top},   {r.right, midY},
+                             {r.right, r.bottom}, {midX, r.bottom}, {r.left, r.bottom}, {r.left, midY}};
+    for (const QPoint& end : spokes) {
+        ends.push_back(end);
+        ends.push_back(point);
+    }
+}
+
+// One drawn mark in the selected pen and brush.
+void DrawShape(plat::DC& dc, int type, const plat::Rect& r, QPoint point)
+{
+    const int midX = (r.left + r.right) / 2;
+    const int midY = (r.top + r.bottom) / 2;
+    switch (type) {
+    case CMark::Square:
+    case CMark::HollowSquare:
+        dc.Rectangle(r);
+        break;
+    case CMark::Circle:
+    case CMark::HollowCircle:
+        dc.Ellipse(r);
+        break;
+    case CMark::Triangle:
+        dc.Polygon({{midX, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+        break;
+    case CMark::HollowTriangle:
+        dc.Polyline({{midX, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {midX, r.top}});
+        break;
+    case CMark::Diamond:
+        dc.Polygon({{midX, r.top}, {r.right, midY}, {midX, r.bottom}, {r.left, midY}});
+        break;
+    case CMark::HollowDiamond:
+        dc.Polyline({{midX, r.top}, {r.right, midY}, {midX, r.bottom}, {r.left, midY}, {midX, r.top}});
+        break;
+    case CMark::Asterisk: {
+        std::vector<QPoint> ends;
+        AsteriskLines(r, point, ends);
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+            dc.MoveTo(ends[i].x(), ends[i].y());
+            dc.LineTo(ends[i + 1].x(), ends[i + 1].y());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 CMark::CMark() = default;
@@ -85,62 +159,55 @@ void CMark::Draw(plat::DC& dc, QPoint point)
         }
         return;
     }
-    if (m_type < Square || m_type > Asterisk)
+    if (!IsOneColour())
         return;
-
     const COLORREF color = dc.GetNearestColor(m_color);
-    const plat::Mapping& mapping = dc.GetMapping();
-    const QPoint device = mapping.LPtoDP(point);
-    const QSize size = mapping.HimetricToPixels(QSize(m_width, m_height));
-    const plat::Rect deviceRect{device.x() - size.width() / 2, device.y() - size.height() / 2,
-                                device.x() + size.width() / 2, device.y() + size.height() / 2};
-    const plat::Rect r = mapping.DPtoLP(deviceRect);
-    const int midX = (r.left + r.right) / 2;
-    const int midY = (r.top + r.bottom) / 2;
-
-    plat::Pen pen;
-    pen.color = color;
     const bool filled = m_type == Square || m_type == Circle || m_type == Triangle || m_type == Diamond;
-    graph::ScopedPen scopedPen(dc, pen);
+    graph::ScopedPen scopedPen(dc, plat::Pen{PS_SOLID, 0, color, {}});
     graph::ScopedBrush scopedBrush(dc, filled ? plat::Brush::Solid(color) : plat::Brush::Null());
+    const MarkShape shape(dc.GetMapping(), m_width, m_height);
+    DrawShape(dc, m_type, shape.RectAt(point), point);
+}
 
-    const std::vector<QPoint> triangle = {{midX, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-    const std::vector<QPoint> diamond = {{midX, r.top}, {r.right, midY}, {midX, r.bottom}, {r.left, midY}};
-    auto closed = [](std::vector<QPoint> points) {
-        points.push_back(points.front());
-        return points;
-    };
+bool CMark::SamePixels(const plat::Mapping& mapping, QPoint a, QPoint b) const
+{
+    if (a == b)
+        return true;
+    return m_type != Asterisk && mapping.LPtoDP(a) == mapping.LPtoDP(b);
+}
+
+void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
+{
+    if (!IsOneColour() || points.empty())
+        return;
+    const COLORREF color = dc.GetNearestColor(m_color);
+    const bool filled = m_type == Square || m_type == Circle || m_type == Triangle || m_type == Diamond;
+    graph::ScopedPen scopedPen(dc, plat::Pen{PS_SOLID, 0, color, {}});
+    graph::ScopedBrush scopedBrush(dc, filled ? plat::Brush::Solid(color) : plat::Brush::Null());
+    const MarkShape shape(dc.GetMapping(), m_width, m_height);
     switch (m_type) {
     case Square:
-    case HollowSquare:
-        dc.Rectangle(r);
+    case HollowSquare: {
+        // Pen and brush share the colour, so filling all before outlining all gives the same pixels.
+        std::vector<plat::Rect> rects;
+        rects.reserve(points.size());
+        for (const QPoint& point : points)
+            rects.push_back(shape.RectAt(point));
+        dc.Rectangles(rects);
         break;
-    case Circle:
-    case HollowCircle:
-        dc.Ellipse(r);
-        break;
-    case Triangle:
-        dc.Polygon(triangle);
-        break;
-    case HollowTriangle:
-        dc.Polyline(closed(triangle));
-        break;
-    case Diamond:
-        dc.Polygon(diamond);
-        break;
-    case HollowDiamond:
-        dc.Polyline(closed(diamond));
-        break;
+    }
     case Asterisk: {
-        const QPoint ends[] = {{r.left, r.top},     {midX, r.top},    {r.right, r.top},   {r.right, midY},
-                               {r.right, r.bottom}, {midX, r.bottom}, {r.left, r.bottom}, {r.left, midY}};
-        for (const QPoint& end : ends) {
-            dc.MoveTo(end.x(), end.y());
-            dc.LineTo(point.x(), point.y());
-        }
+        // Lines of one pen, each drawn on its own as LineTo draws it.
+        std::vector<QPoint> ends;
+        ends.reserve(points.size() * 16);
+        for (const QPoint& point : points)
+            AsteriskLines(shape.RectAt(point), point, ends);
+        dc.LineSegments(ends);
         break;
     }
     default:
+        for (const QPoint& point : points)
+            DrawShape(dc, m_type, shape.RectAt(point), point);
         break;
     }
 }

@@ -10,11 +10,14 @@
 #include <QPoint>
 #include <QSize>
 
+#include <vector>
+
 #include <memory>
 
 namespace plat {
 class Archive;
 class DC;
+class Mapping;
 } // namespace plat
 
 class CMark : public plat::Object {
@@ -49,6 +52,15 @@ public:
     virtual std::unique_ptr<CMark> Clone() const { return std::make_unique<CMark>(*this); }
     // Draws the mark centred on a logical point.
     virtual void Draw(plat::DC& dc, QPoint point);
+    // Whether the mark paints its one colour only (a drawn type, not a bitmap): then marks drawn
+    // twice at one place, or in another order among lines of that colour, leave the same pixels.
+    bool IsOneColour() const { return m_type >= Square && m_type <= Asterisk; }
+    // Whether the mark paints the same pixels at two logical points: the points fall on one
+    // device pixel (an asterisk's spokes run to the logical point itself, so it needs that point).
+    bool SamePixels(const plat::Mapping& mapping, QPoint a, QPoint b) const;
+    // Draws a one-colour mark centred on each of the logical points, with the pixels of Draw at
+    // each point (in an order of its own: squares are filled before they are outlined).
+    void DrawMany(plat::DC& dc, const std::vector<QPoint>& points);
 
     void SetType(int type) { m_type = type; }
     int GetType() const { return m_type; }
