@@ -219,17 +219,28 @@ void C2DLineChartSkeleton::DrawBatched(plat::DC& dc, const CAxis& x, const CAxis
             return;
         AddLine(mapping, ends, a.x(), a.y(), b.x(), b.y());
     };
+    const bool spokes = mark.GetType() == CMark::Asterisk;
+    QPoint lastDevice;
+    std::vector<QPoint> single(1);
     // The mark at `at`; `next` is where the next mark goes, when there is one.
     auto addMark = [&](QPoint at, const QPoint* next) {
         if (together) {
-            if (marks.empty() || !mark.SamePixels(mapping, marks.back(), at))
+            // Marks on one device pixel paint the same pixels (an asterisk only at one point).
+            const QPoint device = mapping.LPtoDP(at);
+            if (marks.empty() || (spokes ? marks.back() != at : device != lastDevice))
                 marks.push_back(at);
+            lastDevice = device;
             return;
         }
         if (oneColourMark && next && mark.SamePixels(mapping, *next, at))
             return; // painted over again by the next one
         flushLines();
-        mark.Draw(dc, at);
+        if (oneColourMark) {
+            single[0] = at;
+            mark.DrawMany(dc, single);
+        } else {
+            mark.Draw(dc, at);
+        }
     };
 
     C2DPoint prevScaled;

@@ -4,9 +4,19 @@
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
 
-#include <QPainter>
+#include "platform/core/GdiConvert.h"
 
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -104,6 +114,170 @@ void DrawShape(plat::DC& dc, int type, const plat::Rect& r, QPoint point)
     }
 }
 
+// ---- Stamps ----
+// Charts put thousands of marks of one kind on a panel, and the painter's cost of one small
+// shape is many times that of its pixels. A mark's pixels depend only on where its corners,
+// middles and point fall within the device pixels around it, so a mark is drawn once on a
+// scratch image, moved there by whole pixels, its pixels are kept under that geometry, and every
+// mark of the same geometry is stamped from them. Stamps are used where painting is plain (an
+// image of 32-bit pixels, no transformation, no XOR, antialiasing or transparency) and the mark
+// lies wholly inside the clip, at least kStampMargin pixels away from its edges, so that clipping
+// never changes how the painter would have placed its lines.
+
+constexpr int kStampMargin = 3;
+constexpr int kMaxStampSide = 48;
+constexpr std::size_t kMaxStamps = 1 << 16;
+
+// The device coordinates of everything a mark is drawn from, less the stamp's origin, in units of
+// 2^-32 pixel. Marks one mapping puts at different places share these up to the rounding of the
+// last bit of their coordinates (far below the painter's 1/64 pixel), while different
+// geometries of a mapping lie whole fractions of a pixel apart.
+struct StampKey {
+    int type = 0;
+    std::array<std::int64_t, 8> at{};
+    bool operator==(const StampKey&) const = default;
+};
+
+std::int64_t KeyUnits(double pixels)
+{
+    return static_cast<std::int64_t>(std::floor(pixels * 4294967296.0 + 0.5));
+}
+
+struct StampKeyHash {
+    std::size_t operator()(const StampKey& key) const
+    {
+        std::uint64_t h = static_cast<std::uint64_t>(key.type) * 0x9E3779B97F4A7C15ULL;
+        for (std::int64_t value : key.at)
+            h ^= static_cast<std::uint64_t>(value) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct Stamp {
+    bool usable = false;
+    std::vector<QPoint> pixels; // relative to the stamp's origin
+};
+
+using StampTable = std::unordered_map<StampKey, Stamp, StampKeyHash>;
+
+// Stamps live per thread (drawing happens on the thread that owns the painter) for the whole run.
+StampTable& Stamps()
+{
+    thread_local StampTable table;
+    if (table.size() > kMaxStamps)
+        table.clear();
+    return table;
+}
+
+// Where stamps go: the painter's image and the part of it that marks may be stamped on.
+class StampTarget {
+public:
+    explicit StampTarget(plat::DC& dc)
+    {
+        QPainter& painter = dc.Painter();
+        QPaintDevice* device = painter.device();
+        if (!device || device->devType() != QInternal::Image)
+            return;
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+            format != QImage::Format_ARGB32_Premultiplied)
+            return;
+        if (!image->isDetached() || !painter.deviceTransform().isIdentity() ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0)
+            return;
+        QRect area = image->rect();
+        if (painter.hasClipping()) {
+            const QRegion clip = painter.clipRegion();
+            if (clip.rectCount() > 1)
+                return;
+            area &= clip.boundingRect();
+        }
+        m_image = image;
+        m_bits = image->bits();
+        m_stride = image->bytesPerLine();
+        m_area = area.adjusted(kStampMargin, kStampMargin, -kStampMargin, -kStampMargin);
+    }
+
+    bool Usable() const { return m_image != nullptr; }
+    // Whether a stamp of this size at this origin lies inside the area.
+    bool Holds(QPoint origin, int width, int height) const
+    {
+        return m_area.contains(QRect(origin.x(), origin.y(), width, height));
+    }
+    void Put(const Stamp& stamp, QPoint origin, QRgb colour)
+    {
+        for (const QPoint& p : stamp.pixels) {
+            auto* line = reinterpret_cast<QRgb*>(m_bits + (origin.y() + p.y()) * m_stride);
+            line[origin.x() + p.x()] = colour;
+        }
+    }
+
+private:
+    QImage* m_image = nullptr;
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    QRect m_area;
+};
+
+// A scratch image on which new stamps are drawn, with a context in the chart's mapping.
+class StampScratch {
+public:
+    StampScratch(const plat::Mapping& mapping, COLORREF colour, bool filled)
+        : m_image(kMaxStampSide, kMaxStampSide, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_image.fill(Qt::transparent);
+        m_painter.begin(&m_image);
+        m_dc = std::make_unique<plat::DC>(m_painter);
+        m_dc->GetMapping() = mapping;
+        m_dc->SelectPen(plat::Pen{PS_SOLID, 0, colour, {}});
+        m_dc->SelectBrush(filled ? plat::Brush::Solid(colour) : plat::Brush::Null());
+    }
+    ~StampScratch()
+    {
+        m_dc.reset();
+        m_painter.end();
+    }
+    StampScratch(const StampScratch&) = delete;
+    StampScratch& operator=(const StampScratch&) = delete;
+
+    // Draws the mark moved by -origin and takes its pixels; a pixel painted only in part (or
+    // a painter that blends) leaves the stamp unusable.
+    template <class Draw> Stamp Take(QPoint origin, int width, int height, Draw draw)
+    {
+        m_painter.setWorldTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
+        draw(*m_dc);
+        Stamp stamp;
+        stamp.usable = true;
+        // The mark lies two pixels inside its box; a ring of two more pixels is looked at to make
+        // sure nothing reached out of it.
+        uchar* bits = m_image.bits();
+        const int scanWidth = std::min(width + 2, kMaxStampSide);
+        const int scanHeight = std::min(height + 2, kMaxStampSide);
+        for (int y = 0; y < scanHeight; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * m_image.bytesPerLine());
+            for (int x = 0; x < scanWidth; ++x) {
+                const int alpha = qAlpha(line[x]);
+                if (alpha == 0)
+                    continue;
+                if (alpha != 255 || x >= width || y >= height)
+                    stamp.usable = false;
+                stamp.pixels.emplace_back(x, y);
+                line[x] = 0;
+            }
+        }
+        if (!stamp.usable)
+            stamp.pixels.clear();
+        return stamp;
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    std::unique_ptr<plat::DC> m_dc;
+};
+
 } // namespace
 
 CMark::CMark() = default;
@@ -184,30 +358,93 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
     const bool filled = m_type == Square || m_type == Circle || m_type == Triangle || m_type == Diamond;
     graph::ScopedPen scopedPen(dc, plat::Pen{PS_SOLID, 0, color, {}});
     graph::ScopedBrush scopedBrush(dc, filled ? plat::Brush::Solid(color) : plat::Brush::Null());
-    const MarkShape shape(dc.GetMapping(), m_width, m_height);
+    const plat::Mapping& mapping = dc.GetMapping();
+    const MarkShape shape(mapping, m_width, m_height);
+
+    // Marks that can be stamped are stamped; the others are drawn below.
+    std::vector<std::pair<plat::Rect, QPoint>> drawn;
+    StampTarget target(dc);
+    if (!target.Usable()) {
+        drawn.reserve(points.size());
+        for (const QPoint& point : points)
+            drawn.emplace_back(shape.RectAt(point), point);
+    } else {
+        StampTable& stamps = Stamps();
+        std::unique_ptr<StampScratch> scratch;
+        // The context maps points with this transformation too (plat::Mapping::ToDevice).
+        const QTransform toDevice = mapping.Transform();
+        const QRgb colour = plat::ToQColor(color).rgb();
+        for (const QPoint& point : points) {
+            const plat::Rect r = shape.RectAt(point);
+            const int midX = (r.left + r.right) / 2;
+            const int midY = (r.top + r.bottom) / 2;
+            const QPointF corner1 = toDevice.map(QPointF(r.left, r.top));
+            const QPointF corner2 = toDevice.map(QPointF(r.right, r.bottom));
+            const QPointF middle = toDevice.map(QPointF(midX, midY));
+            const QPointF centre = m_type == Asterisk ? toDevice.map(QPointF(point)) : middle;
+            const double left = std::min({corner1.x(), corner2.x(), centre.x()});
+            const double top = std::min({corner1.y(), corner2.y(), centre.y()});
+            const double right = std::max({corner1.x(), corner2.x(), centre.x()});
+            const double bottom = std::max({corner1.y(), corner2.y(), centre.y()});
+            // Coordinates of 8 pixels and more are moved by whole pixels without rounding.
+            const bool placeable = left >= 8.0 && top >= 8.0 && right < 1e6 && bottom < 1e6;
+            const QPoint origin = placeable ? QPoint(static_cast<int>(std::floor(left)) - 2,
+                                                     static_cast<int>(std::floor(top)) - 2)
+                                            : QPoint();
+            const int width = placeable ? static_cast<int>(std::ceil(right)) - origin.x() + 3 : 0;
+            const int height = placeable ? static_cast<int>(std::ceil(bottom)) - origin.y() + 3 : 0;
+            if (!placeable || width > kMaxStampSide - 2 || height > kMaxStampSide - 2 ||
+                !target.Holds(origin, width, height)) {
+                drawn.emplace_back(r, point);
+                continue;
+            }
+            StampKey key;
+            key.type = m_type;
+            key.at = {KeyUnits(corner1.x() - origin.x()), KeyUnits(corner1.y() - origin.y()),
+                      KeyUnits(corner2.x() - origin.x()), KeyUnits(corner2.y() - origin.y()),
+                      KeyUnits(middle.x() - origin.x()),  KeyUnits(middle.y() - origin.y()),
+                      KeyUnits(centre.x() - origin.x()),  KeyUnits(centre.y() - origin.y())};
+            auto found = stamps.find(key);
+            if (found == stamps.end()) {
+                if (!scratch)
+                    scratch = std::make_unique<StampScratch>(mapping, color, filled);
+                const int type = m_type;
+                Stamp stamp = scratch->Take(origin, width, height, [&](plat::DC& scratchDc) {
+                    DrawShape(scratchDc, type, r, point);
+                });
+                found = stamps.emplace(key, std::move(stamp)).first;
+            }
+            if (found->second.usable)
+                target.Put(found->second, origin, colour);
+            else
+                drawn.emplace_back(r, point);
+        }
+    }
+    if (drawn.empty())
+        return;
     switch (m_type) {
     case Square:
     case HollowSquare: {
         // Pen and brush share the colour, so filling all before outlining all gives the same pixels.
         std::vector<plat::Rect> rects;
-        rects.reserve(points.size());
-        for (const QPoint& point : points)
-            rects.push_back(shape.RectAt(point));
+        rects.reserve(drawn.size());
+        for (const auto& [r, point] : drawn)
+            rects.push_back(r);
         dc.Rectangles(rects);
         break;
     }
     case Asterisk: {
         // Lines of one pen, each drawn on its own as LineTo draws it.
         std::vector<QPoint> ends;
-        ends.reserve(points.size() * 16);
-        for (const QPoint& point : points)
-            AsteriskLines(shape.RectAt(point), point, ends);
+        ends.reserve(drawn.size() * 16);
+        for (const auto& [r, point] : drawn)
+            AsteriskLines(r, point, ends);
         dc.LineSegments(ends);
         break;
     }
     default:
-        for (const QPoint& point : points)
-            DrawShape(dc, m_type, shape.RectAt(point), point);
+        for (const auto& [r, point] : drawn)
+            DrawShape(dc, m_type, r, point);
         break;
     }
 }

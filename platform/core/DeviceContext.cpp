@@ -157,9 +157,37 @@ void DC::SelectClipRect(const Rect* rect)
     m_painter.setClipRect(m_mapping.ToDevice(*rect), Qt::ReplaceClip);
 }
 
+const QTransform& DC::DeviceTransform() const
+{
+    // The mapping is a plain value that callers change through GetMapping(); the transformation
+    // is built again whenever its origins or extents differ from those it was built from.
+    TransformCache& cache = m_transformCache;
+    const Mapping& m = m_mapping;
+    if (!cache.valid || cache.windowOrg != m.GetWindowOrg() || cache.viewportOrg != m.GetViewportOrg() ||
+        cache.windowExt != m.GetWindowExt() || cache.viewportExt != m.GetViewportExt()) {
+        cache.valid = true;
+        cache.windowOrg = m.GetWindowOrg();
+        cache.viewportOrg = m.GetViewportOrg();
+        cache.windowExt = m.GetWindowExt();
+        cache.viewportExt = m.GetViewportExt();
+        cache.transform = m.Transform();
+        (void)cache.transform.type(); // classified once, not at every point
+    }
+    return cache.transform;
+}
+
 QPointF DC::Device(int x, int y) const
 {
-    return m_mapping.ToDevice(QPointF(x, y));
+    return DeviceTransform().map(QPointF(x, y));
+}
+
+QRectF DC::DeviceRect(const Rect& rect) const
+{
+    // As Mapping::ToDevice, with the kept transformation.
+    const QTransform& transform = DeviceTransform();
+    return QRectF(transform.map(QPointF(rect.left, rect.top)),
+                  transform.map(QPointF(rect.right, rect.bottom)))
+        .normalized();
 }
 
 void DC::ApplyPen()
@@ -381,7 +409,7 @@ void DC::Rectangle(const Rect& rect)
 {
     ApplyPen();
     ApplyBrush(m_brush);
-    m_painter.drawRect(m_mapping.ToDevice(rect));
+    m_painter.drawRect(DeviceRect(rect));
 }
 
 void DC::Rectangles(const std::vector<Rect>& rects)
@@ -391,7 +419,7 @@ void DC::Rectangles(const std::vector<Rect>& rects)
     m_rectBuffer.clear();
     m_rectBuffer.reserve(rects.size());
     for (const Rect& rect : rects)
-        m_rectBuffer.push_back(m_mapping.ToDevice(rect));
+        m_rectBuffer.push_back(DeviceRect(rect));
     ApplyPen();
     ApplyBrush(m_brush);
     m_painter.drawRects(m_rectBuffer.data(), static_cast<int>(m_rectBuffer.size()));
@@ -401,7 +429,7 @@ void DC::Ellipse(const Rect& rect)
 {
     ApplyPen();
     ApplyBrush(m_brush);
-    m_painter.drawEllipse(m_mapping.ToDevice(rect));
+    m_painter.drawEllipse(DeviceRect(rect));
 }
 
 void DC::FillRect(const Rect& rect, const Brush& brush)
@@ -410,7 +438,7 @@ void DC::FillRect(const Rect& rect, const Brush& brush)
         return;
     QBrush qbrush =
         brush.kind == Brush::Kind::Solid ? QBrush(ToQColor(brush.color)) : QBrush(PatternFor(brush));
-    m_painter.fillRect(m_mapping.ToDevice(rect), qbrush);
+    m_painter.fillRect(DeviceRect(rect), qbrush);
 }
 
 void DC::FillSolidRect(const Rect& rect, COLORREF color)

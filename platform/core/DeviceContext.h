@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QRectF>
 #include <QSize>
+#include <QTransform>
 
 #include <array>
 #include <cstdint>
@@ -182,6 +183,8 @@ private:
     // Fills the device polygon with the painter's brush (already set from `brush`), no outline.
     void DrawPolygonFill(const QPolygonF& polygon, const Brush& brush);
     QPointF Device(int x, int y) const;
+    QRectF DeviceRect(const Rect& rect) const;
+    const QTransform& DeviceTransform() const;
 
     QPainter& m_painter;
     Mapping m_mapping;
@@ -211,6 +214,16 @@ private:
         QBrush qbrush;
     };
     BrushCache m_brushCache;
+    // The mapping's transformation, kept while the mapping stays as it was.
+    struct TransformCache {
+        bool valid = false;
+        QPoint windowOrg;
+        QPoint viewportOrg;
+        QSize windowExt;
+        QSize viewportExt;
+        QTransform transform;
+    };
+    mutable TransformCache m_transformCache;
     std::vector<QRectF> m_rectBuffer;
     std::array<std::vector<QLineF>, 9> m_lineGroups;
 };
