@@ -134,6 +134,8 @@ constexpr std::size_t kMaxStamps = 1 << 16;
 // geometries of a mapping lie whole fractions of a pixel apart.
 struct StampKey {
     int type = 0;
+    int binadeX = 0;
+    int binadeY = 0;
     std::array<std::int64_t, 8> at{};
     bool operator==(const StampKey&) const = default;
 };
@@ -146,7 +148,8 @@ std::int64_t KeyUnits(double pixels)
 struct StampKeyHash {
     std::size_t operator()(const StampKey& key) const
     {
-        std::uint64_t h = static_cast<std::uint64_t>(key.type) * 0x9E3779B97F4A7C15ULL;
+        std::uint64_t h = static_cast<std::uint64_t>(key.type * 4096 + key.binadeX * 64 + key.binadeY) *
+                          0x9E3779B97F4A7C15ULL;
         for (std::int64_t value : key.at)
             h ^= static_cast<std::uint64_t>(value) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
         return static_cast<std::size_t>(h);
@@ -201,6 +204,7 @@ public:
     }
 
     bool Usable() const { return m_image != nullptr; }
+    QSize Size() const { return m_image->size(); }
     // Whether a stamp of this size at this origin lies inside the area.
     bool Holds(QPoint origin, int width, int height) const
     {
@@ -221,13 +225,14 @@ private:
     QRect m_area;
 };
 
-// A scratch image on which new stamps are drawn, with a context in the chart's mapping.
+// A scratch image of the target's size on which new stamps are drawn where the marks stand, in
+// the chart's mapping: the painter computes them exactly as it would on the target. Only the
+// pixels around a new stamp are cleared and looked at.
 class StampScratch {
 public:
-    StampScratch(const plat::Mapping& mapping, COLORREF colour, bool filled)
-        : m_image(kMaxStampSide, kMaxStampSide, QImage::Format_ARGB32_Premultiplied)
+    StampScratch(QSize size, const plat::Mapping& mapping, COLORREF colour, bool filled)
+        : m_image(size, QImage::Format_ARGB32_Premultiplied)
     {
-        m_image.fill(Qt::transparent);
         m_painter.begin(&m_image);
         m_dc = std::make_unique<plat::DC>(m_painter);
         m_dc->GetMapping() = mapping;
@@ -242,29 +247,32 @@ public:
     StampScratch(const StampScratch&) = delete;
     StampScratch& operator=(const StampScratch&) = delete;
 
-    // Draws the mark moved by -origin and takes its pixels; a pixel painted only in part (or
-    // a painter that blends) leaves the stamp unusable.
+    // Draws the mark and takes its pixels relative to the origin; a pixel painted only in part
+    // (or a painter that blends) leaves the stamp unusable. The mark lies two pixels inside its
+    // box; a ring of two more pixels is looked at to make sure nothing reached out of it.
     template <class Draw> Stamp Take(QPoint origin, int width, int height, Draw draw)
     {
-        m_painter.setWorldTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
+        uchar* bits = m_image.bits();
+        const qsizetype stride = m_image.bytesPerLine();
+        const int scanWidth = width + 2;
+        const int scanHeight = height + 2;
+        auto line = [&](int y) {
+            return reinterpret_cast<QRgb*>(bits + (origin.y() + y) * stride) + origin.x();
+        };
+        for (int y = 0; y < scanHeight; ++y)
+            std::fill_n(line(y), scanWidth, QRgb(0));
         draw(*m_dc);
         Stamp stamp;
         stamp.usable = true;
-        // The mark lies two pixels inside its box; a ring of two more pixels is looked at to make
-        // sure nothing reached out of it.
-        uchar* bits = m_image.bits();
-        const int scanWidth = std::min(width + 2, kMaxStampSide);
-        const int scanHeight = std::min(height + 2, kMaxStampSide);
         for (int y = 0; y < scanHeight; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * m_image.bytesPerLine());
+            const QRgb* row = line(y);
             for (int x = 0; x < scanWidth; ++x) {
-                const int alpha = qAlpha(line[x]);
+                const int alpha = qAlpha(row[x]);
                 if (alpha == 0)
                     continue;
                 if (alpha != 255 || x >= width || y >= height)
                     stamp.usable = false;
                 stamp.pixels.emplace_back(x, y);
-                line[x] = 0;
             }
         }
         if (!stamp.usable)
@@ -386,8 +394,12 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
             const double top = std::min({corner1.y(), corner2.y(), centre.y()});
             const double right = std::max({corner1.x(), corner2.x(), centre.x()});
             const double bottom = std::max({corner1.y(), corner2.y(), centre.y()});
-            // Coordinates of 8 pixels and more are moved by whole pixels without rounding.
-            const bool placeable = left >= 8.0 && top >= 8.0 && right < 1e6 && bottom < 1e6;
+            // A stamp is taken for marks whose coordinates each lie within one binade (between two
+            // powers of two): the painter's arithmetic on them is then rounded alike wherever
+            // such a mark stands, and the stamp is used only within that binade.
+            const bool placeable = left >= 8.0 && top >= 8.0 && right < 1e6 && bottom < 1e6 &&
+                                   std::ilogb(left) == std::ilogb(right) &&
+                                   std::ilogb(top) == std::ilogb(bottom);
             const QPoint origin = placeable ? QPoint(static_cast<int>(std::floor(left)) - 2,
                                                      static_cast<int>(std::floor(top)) - 2)
                                             : QPoint();
@@ -400,6 +412,8 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
             }
             StampKey key;
             key.type = m_type;
+            key.binadeX = std::ilogb(left);
+            key.binadeY = std::ilogb(top);
             key.at = {KeyUnits(corner1.x() - origin.x()), KeyUnits(corner1.y() - origin.y()),
                       KeyUnits(corner2.x() - origin.x()), KeyUnits(corner2.y() - origin.y()),
                       KeyUnits(middle.x() - origin.x()),  KeyUnits(middle.y() - origin.y()),
@@ -407,7 +421,7 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
             auto found = stamps.find(key);
             if (found == stamps.end()) {
                 if (!scratch)
-                    scratch = std::make_unique<StampScratch>(mapping, color, filled);
+                    scratch = std::make_unique<StampScratch>(target.Size(), mapping, color, filled);
                 const int type = m_type;
                 Stamp stamp = scratch->Take(origin, width, height, [&](plat::DC& scratchDc) {
                     DrawShape(scratchDc, type, r, point);
