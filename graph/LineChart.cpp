@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 #include <vector>
@@ -38,6 +39,40 @@ public:
 private:
     CMark& m_mark;
     COLORREF m_saved;
+};
+
+// CAxis::ScaleToScreen with the axis' mapping read once: the same arithmetic, without a call and
+// the scaling of the minimum at every point.
+class ScreenAxis {
+public:
+    explicit ScreenAxis(const CAxis& axis)
+        : m_start(axis.GetScreenRange().start), m_end(axis.GetScreenRange().end),
+          m_scale(axis.GetScreenScale()), m_scaledMin(axis.ToScale(axis.GetMin()))
+    {
+    }
+    int operator()(double scaled) const
+    {
+        if (m_scale == 0.0)
+            return Trunc((static_cast<double>(m_start) + m_end) / 2);
+        return Trunc(m_start + std::trunc((scaled - m_scaledMin) * m_scale));
+    }
+
+private:
+    static int Trunc(double v)
+    {
+        if (std::isnan(v))
+            return 0;
+        if (v >= static_cast<double>(INT_MAX))
+            return INT_MAX;
+        if (v <= static_cast<double>(INT_MIN))
+            return INT_MIN;
+        return static_cast<int>(v);
+    }
+
+    int m_start;
+    int m_end;
+    double m_scale;
+    double m_scaledMin;
 };
 
 // Whether painting the same pixels again leaves them as they are: no XOR, no antialiasing, no
@@ -243,6 +278,9 @@ void C2DLineChartSkeleton::DrawBatched(plat::DC& dc, const CAxis& x, const CAxis
         }
     };
 
+    const ScreenAxis screenX(x);
+    const ScreenAxis screenY(y);
+    auto toScreen = [&](const C2DPoint& scaled) { return QPoint(screenX(scaled.X()), screenY(scaled.Y())); };
     C2DPoint prevScaled;
     bool prevIn = false;
     QPoint prevScreen;
@@ -250,12 +288,13 @@ void C2DLineChartSkeleton::DrawBatched(plat::DC& dc, const CAxis& x, const CAxis
         const C2DPoint cur = GetPoint(i);
         const C2DPoint curScaled = ToScale(x, y, cur);
         const bool curIn = marksDrawn && InRange(x, y, cur);
-        const QPoint curScreen = curIn ? ValueToScreen(x, y, cur) : QPoint();
+        // The mark's place is the value's place: ValueToScreen scales the value as ToScale does.
+        const QPoint curScreen = curIn ? toScreen(curScaled) : QPoint();
         if (i > 0) {
             C2DPoint a = prevScaled;
             C2DPoint b = curScaled;
             if (m_connectPoints && IsFinite(a) && IsFinite(b) && ClipSegment(a, b, xMin, xMax, yMin, yMax))
-                addLine(ScaleToScreen(x, y, a), ScaleToScreen(x, y, b));
+                addLine(toScreen(a), toScreen(b));
             if (prevIn)
                 addMark(prevScreen, curIn ? &curScreen : nullptr);
         }

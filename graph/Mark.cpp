@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -140,6 +141,12 @@ struct StampKey {
     bool operator==(const StampKey&) const = default;
 };
 
+// The binary exponent of a positive coordinate.
+int Binade(double value)
+{
+    return static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF);
+}
+
 std::int64_t KeyUnits(double pixels)
 {
     return static_cast<std::int64_t>(std::floor(pixels * 4294967296.0 + 0.5));
@@ -166,7 +173,7 @@ using StampTable = std::unordered_map<StampKey, Stamp, StampKeyHash>;
 // Stamps live per thread (drawing happens on the thread that owns the painter) for the whole run.
 StampTable& Stamps()
 {
-    thread_local StampTable table;
+    thread_local StampTable table(1 << 14);
     if (table.size() > kMaxStamps)
         table.clear();
     return table;
@@ -398,8 +405,7 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
             // powers of two): the painter's arithmetic on them is then rounded alike wherever
             // such a mark stands, and the stamp is used only within that binade.
             const bool placeable = left >= 8.0 && top >= 8.0 && right < 1e6 && bottom < 1e6 &&
-                                   std::ilogb(left) == std::ilogb(right) &&
-                                   std::ilogb(top) == std::ilogb(bottom);
+                                   Binade(left) == Binade(right) && Binade(top) == Binade(bottom);
             const QPoint origin = placeable ? QPoint(static_cast<int>(std::floor(left)) - 2,
                                                      static_cast<int>(std::floor(top)) - 2)
                                             : QPoint();
@@ -412,8 +418,8 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
             }
             StampKey key;
             key.type = m_type;
-            key.binadeX = std::ilogb(left);
-            key.binadeY = std::ilogb(top);
+            key.binadeX = Binade(left);
+            key.binadeY = Binade(top);
             key.at = {KeyUnits(corner1.x() - origin.x()), KeyUnits(corner1.y() - origin.y()),
                       KeyUnits(corner2.x() - origin.x()), KeyUnits(corner2.y() - origin.y()),
                       KeyUnits(middle.x() - origin.x()),  KeyUnits(middle.y() - origin.y()),
