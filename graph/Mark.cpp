@@ -170,13 +170,21 @@ struct Stamp {
 
 using StampTable = std::unordered_map<StampKey, Stamp, StampKeyHash>;
 
-// Stamps live per thread (drawing happens on the thread that owns the painter) for the whole run.
-StampTable& Stamps()
+// Stamps live per thread (drawing happens on the thread that owns the painter) for the whole run;
+// the generation counts the times the table was emptied.
+struct StampStore {
+    StampTable table{1 << 14};
+    std::uint64_t generation = 0;
+};
+
+StampStore& Stamps()
 {
-    thread_local StampTable table(1 << 14);
-    if (table.size() > kMaxStamps)
-        table.clear();
-    return table;
+    thread_local StampStore store;
+    if (store.table.size() > kMaxStamps) {
+        store.table.clear();
+        ++store.generation;
+    }
+    return store;
 }
 
 // Where stamps go: the painter's image and the part of it that marks may be stamped on.
@@ -211,6 +219,7 @@ public:
     }
 
     bool Usable() const { return m_image != nullptr; }
+    QRect Area() const { return m_area; }
     QSize Size() const { return m_image->size(); }
     // Whether a stamp of this size at this origin lies inside the area.
     bool Holds(QPoint origin, int width, int height) const
@@ -295,7 +304,56 @@ private:
 
 } // namespace
 
+// The places of the last DrawMany: for each point its stamp and origin (no stamp: drawn), valid
+// while the stamps, the mark and the context are those they were found under.
+struct CMark::Places {
+    struct Context {
+        const void* store = nullptr;
+        std::uint64_t generation = 0;
+        int type = 0;
+        int width = 0;
+        int height = 0;
+        QPoint windowOrg;
+        QPoint viewportOrg;
+        QSize windowExt;
+        QSize viewportExt;
+        int dpiX = 0;
+        int dpiY = 0;
+        QRect area;
+        QSize image;
+        bool operator==(const Context&) const = default;
+    };
+    struct Entry {
+        QPoint point;
+        QPoint origin;
+        const Stamp* stamp = nullptr;
+        bool valid = false;
+    };
+    Context context;
+    std::vector<Entry> entries;
+};
+
 CMark::CMark() = default;
+
+CMark::CMark(const CMark& other)
+    : plat::Object(other), m_type(other.m_type), m_color(other.m_color), m_width(other.m_width),
+      m_height(other.m_height)
+{
+}
+
+CMark& CMark::operator=(const CMark& other)
+{
+    if (this != &other) {
+        m_type = other.m_type;
+        m_color = other.m_color;
+        m_width = other.m_width;
+        m_height = other.m_height;
+        m_places.reset();
+    }
+    return *this;
+}
+
+CMark::~CMark() = default;
 
 CMark::CMark(int type, COLORREF color, int width, int height)
     : m_type(type), m_color(color), m_width(width), m_height(height)
@@ -384,12 +442,45 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
         for (const QPoint& point : points)
             drawn.emplace_back(shape.RectAt(point), point);
     } else {
-        StampTable& stamps = Stamps();
+        StampStore& store = Stamps();
+        StampTable& stamps = store.table;
         std::unique_ptr<StampScratch> scratch;
+        if (!m_places)
+            m_places = std::make_unique<Places>();
+        const Places::Context context{&store,
+                                      store.generation,
+                                      m_type,
+                                      m_width,
+                                      m_height,
+                                      mapping.GetWindowOrg(),
+                                      mapping.GetViewportOrg(),
+                                      mapping.GetWindowExt(),
+                                      mapping.GetViewportExt(),
+                                      mapping.DpiX(),
+                                      mapping.DpiY(),
+                                      target.Area(),
+                                      target.Size()};
+        if (!(m_places->context == context)) {
+            m_places->context = context;
+            m_places->entries.clear();
+        }
+        std::vector<Places::Entry>& entries = m_places->entries;
+        if (entries.size() < points.size())
+            entries.resize(points.size());
+        std::size_t index = 0;
         // The context maps points with this transformation too (plat::Mapping::ToDevice).
         const QTransform toDevice = mapping.Transform();
         const QRgb colour = plat::ToQColor(color).rgb();
         for (const QPoint& point : points) {
+            Places::Entry& entry = entries[index++];
+            if (entry.valid && entry.point == point) {
+                if (entry.stamp)
+                    target.Put(*entry.stamp, entry.origin, colour);
+                else
+                    drawn.emplace_back(shape.RectAt(point), point);
+                continue;
+            }
+            entry = Places::Entry{point, QPoint(), nullptr, true};
             const plat::Rect r = shape.RectAt(point);
             const int midX = (r.left + r.right) / 2;
             const int midY = (r.top + r.bottom) / 2;
@@ -434,10 +525,13 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
                 });
                 found = stamps.emplace(key, std::move(stamp)).first;
             }
-            if (found->second.usable)
+            if (found->second.usable) {
+                entry.stamp = &found->second;
+                entry.origin = origin;
                 target.Put(found->second, origin, colour);
-            else
+            } else {
                 drawn.emplace_back(r, point);
+            }
         }
     }
     if (drawn.empty())

@@ -39,9 +39,10 @@ public:
     // Type 1 (filled square), colour 0, 150 x 150.
     CMark();
     CMark(int type, COLORREF color, int width, int height);
-    CMark(const CMark&) = default;
-    CMark& operator=(const CMark&) = default;
-    ~CMark() override = default;
+    // Copies type, colour and size (not the places of the last drawing).
+    CMark(const CMark& other);
+    CMark& operator=(const CMark& other);
+    ~CMark() override;
 
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
@@ -76,10 +77,15 @@ public:
     QSize GetSize() const;
 
 private:
+    struct Places;
+
     int m_type = Square;
     COLORREF m_color = 0;
     int m_width = 150;
     int m_height = 150;
+    // Where DrawMany put each mark last time, so that drawing the same marks again finds their
+    // stamps without working them out once more.
+    std::unique_ptr<Places> m_places;
 };
 
 // A bitmap mark type of the process-wide registry.
