@@ -256,15 +256,19 @@ void C2DLineChartSkeleton::DrawBatched(plat::DC& dc, const CAxis& x, const CAxis
     };
     const bool spokes = mark.GetType() == CMark::Asterisk;
     QPoint lastDevice;
+    QPoint lastLogical;
     std::vector<QPoint> single(1);
     // The mark at `at`; `next` is where the next mark goes, when there is one.
     auto addMark = [&](QPoint at, const QPoint* next) {
         if (together) {
             // Marks on one device pixel paint the same pixels (an asterisk only at one point).
+            if (!marks.empty() && at == lastLogical)
+                return;
             const QPoint device = mapping.LPtoDP(at);
             if (marks.empty() || (spokes ? marks.back() != at : device != lastDevice))
                 marks.push_back(at);
             lastDevice = device;
+            lastLogical = at;
             return;
         }
         if (oneColourMark && next && mark.SamePixels(mapping, *next, at))
