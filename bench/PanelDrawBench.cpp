@@ -122,6 +122,34 @@ void GraphPanelDrawSplit(benchmark::State& state)
     if (!set->IsLayoutValid())
         state.SkipWithError("layout failed");
 }
+// The full panel as it is drawn for the first time: its marks have found no stamps yet. Stamps
+// are kept per thread for the whole run, so only the first iteration in a fresh process (run this
+// benchmark alone) also draws every stamp once; later iterations are a new panel on known stamps.
+void GraphPanelDrawNewPanel(benchmark::State& state)
+{
+    EnsureApplication();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const plat::Rect chart{0, 0, 2000, -2000};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<C2DGraphSet> set = Panel(Full);
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        QPainter painter(&image);
+        plat::DC dc(painter);
+        dc.GetMapping().SetMapMode(MM_ANISOTROPIC);
+        dc.GetMapping().SetWindowExt(2000, -2000);
+        dc.GetMapping().SetViewportExt(image.width(), image.height());
+        set->Draw(dc, chart);
+        benchmark::DoNotOptimize(image.constBits());
+        painter.end();
+        state.PauseTiming();
+        set.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(GraphPanelDrawNewPanel)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(GraphPanelDrawSplit)
     ->ArgName("variant")
     ->Arg(Full)
