@@ -233,6 +233,14 @@ public:
             line[origin.x() + p.x()] = colour;
         }
     }
+    // Pixels packed as x + 65536 y.
+    void Put(const std::uint32_t* pixels, std::uint32_t count, QPoint origin, QRgb colour)
+    {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            auto* line = reinterpret_cast<QRgb*>(m_bits + (origin.y() + int(pixels[i] >> 16)) * m_stride);
+            line[origin.x() + int(pixels[i] & 0xFFFF)] = colour;
+        }
+    }
 
 private:
     QImage* m_image = nullptr;
@@ -323,14 +331,19 @@ struct CMark::Places {
         QSize image;
         bool operator==(const Context&) const = default;
     };
+    // A stamped mark's pixels are copied here in drawing order, so that a redraw reads them in
+    // one sweep instead of from stamps all over the memory.
     struct Entry {
         QPoint point;
         QPoint origin;
-        const Stamp* stamp = nullptr;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        bool stamped = false;
         bool valid = false;
     };
     Context context;
     std::vector<Entry> entries;
+    std::vector<std::uint32_t> pixels;
 };
 
 CMark::CMark() = default;
@@ -460,9 +473,11 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
                                       mapping.DpiY(),
                                       target.Area(),
                                       target.Size()};
-        if (!(m_places->context == context)) {
+        // Pixels of places found again pile up; past a bound everything is found anew.
+        if (!(m_places->context == context) || m_places->pixels.size() > 256 * points.size() + 4096) {
             m_places->context = context;
             m_places->entries.clear();
+            m_places->pixels.clear();
         }
         std::vector<Places::Entry>& entries = m_places->entries;
         if (entries.size() < points.size())
@@ -474,13 +489,13 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
         for (const QPoint& point : points) {
             Places::Entry& entry = entries[index++];
             if (entry.valid && entry.point == point) {
-                if (entry.stamp)
-                    target.Put(*entry.stamp, entry.origin, colour);
+                if (entry.stamped)
+                    target.Put(m_places->pixels.data() + entry.first, entry.count, entry.origin, colour);
                 else
                     drawn.emplace_back(shape.RectAt(point), point);
                 continue;
             }
-            entry = Places::Entry{point, QPoint(), nullptr, true};
+            entry = Places::Entry{point, QPoint(), 0, 0, false, true};
             const plat::Rect r = shape.RectAt(point);
             const int midX = (r.left + r.right) / 2;
             const int midY = (r.top + r.bottom) / 2;
@@ -526,8 +541,14 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
                 found = stamps.emplace(key, std::move(stamp)).first;
             }
             if (found->second.usable) {
-                entry.stamp = &found->second;
+                std::vector<std::uint32_t>& kept = m_places->pixels;
+                entry.stamped = true;
                 entry.origin = origin;
+                entry.first = static_cast<std::uint32_t>(kept.size());
+                entry.count = static_cast<std::uint32_t>(found->second.pixels.size());
+                for (const QPoint& p : found->second.pixels)
+                    kept.push_back(static_cast<std::uint32_t>(p.x()) | static_cast<std::uint32_t>(p.y())
+                                                                           << 16);
                 target.Put(found->second, origin, colour);
             } else {
                 drawn.emplace_back(r, point);
