@@ -163,9 +163,11 @@ struct StampKeyHash {
     }
 };
 
+// A stamp's pixels lie in the store's pixel list, packed as x + 65536 y from the stamp's origin.
 struct Stamp {
     bool usable = false;
-    std::vector<QPoint> pixels; // relative to the stamp's origin
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 
 using StampTable = std::unordered_map<StampKey, Stamp, StampKeyHash>;
@@ -173,7 +175,8 @@ using StampTable = std::unordered_map<StampKey, Stamp, StampKeyHash>;
 // Stamps live per thread (drawing happens on the thread that owns the painter) for the whole run;
 // the generation counts the times the table was emptied.
 struct StampStore {
-    StampTable table{1 << 14};
+    StampTable table{1 << 16};
+    std::vector<std::uint32_t> pixels;
     std::uint64_t generation = 0;
 };
 
@@ -182,6 +185,7 @@ StampStore& Stamps()
     thread_local StampStore store;
     if (store.table.size() > kMaxStamps) {
         store.table.clear();
+        store.pixels.clear();
         ++store.generation;
     }
     return store;
@@ -226,13 +230,6 @@ public:
     {
         return m_area.contains(QRect(origin.x(), origin.y(), width, height));
     }
-    void Put(const Stamp& stamp, QPoint origin, QRgb colour)
-    {
-        for (const QPoint& p : stamp.pixels) {
-            auto* line = reinterpret_cast<QRgb*>(m_bits + (origin.y() + p.y()) * m_stride);
-            line[origin.x() + p.x()] = colour;
-        }
-    }
     // Pixels packed as x + 65536 y.
     void Put(const std::uint32_t* pixels, std::uint32_t count, QPoint origin, QRgb colour)
     {
@@ -249,13 +246,23 @@ private:
     QRect m_area;
 };
 
-// A scratch image of the target's size on which new stamps are drawn where the marks stand, in
-// the chart's mapping: the painter computes them exactly as it would on the target. Only the
-// pixels around a new stamp are cleared and looked at.
+// The scratch image of a thread, at least the size asked for. It is kept, so that its memory is
+// set up once and not at every chart.
+QImage& ScratchImage(QSize size)
+{
+    thread_local QImage image;
+    if (image.width() < size.width() || image.height() < size.height())
+        image = QImage(size.expandedTo(image.size()), QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+// A scratch image at least of the target's size on which new stamps are drawn where the marks
+// stand, in the chart's mapping: the painter computes them exactly as it would on the target.
+// Only the pixels around a new stamp are cleared and looked at.
 class StampScratch {
 public:
     StampScratch(QSize size, const plat::Mapping& mapping, COLORREF colour, bool filled)
-        : m_image(size, QImage::Format_ARGB32_Premultiplied)
+        : m_image(ScratchImage(size))
     {
         m_painter.begin(&m_image);
         m_dc = std::make_unique<plat::DC>(m_painter);
@@ -274,7 +281,8 @@ public:
     // Draws the mark and takes its pixels relative to the origin; a pixel painted only in part
     // (or a painter that blends) leaves the stamp unusable. The mark lies two pixels inside its
     // box; a ring of two more pixels is looked at to make sure nothing reached out of it.
-    template <class Draw> Stamp Take(QPoint origin, int width, int height, Draw draw)
+    template <class Draw>
+    Stamp Take(QPoint origin, int width, int height, std::vector<std::uint32_t>& pixels, Draw draw)
     {
         uchar* bits = m_image.bits();
         const qsizetype stride = m_image.bytesPerLine();
@@ -288,6 +296,7 @@ public:
         draw(*m_dc);
         Stamp stamp;
         stamp.usable = true;
+        stamp.first = static_cast<std::uint32_t>(pixels.size());
         for (int y = 0; y < scanHeight; ++y) {
             const QRgb* row = line(y);
             for (int x = 0; x < scanWidth; ++x) {
@@ -296,16 +305,17 @@ public:
                     continue;
                 if (alpha != 255 || x >= width || y >= height)
                     stamp.usable = false;
-                stamp.pixels.emplace_back(x, y);
+                pixels.push_back(static_cast<std::uint32_t>(x) | static_cast<std::uint32_t>(y) << 16);
             }
         }
         if (!stamp.usable)
-            stamp.pixels.clear();
+            pixels.resize(stamp.first);
+        stamp.count = static_cast<std::uint32_t>(pixels.size()) - stamp.first;
         return stamp;
     }
 
 private:
-    QImage m_image;
+    QImage& m_image;
     QPainter m_painter;
     std::unique_ptr<plat::DC> m_dc;
 };
@@ -535,7 +545,7 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
                 if (!scratch)
                     scratch = std::make_unique<StampScratch>(target.Size(), mapping, color, filled);
                 const int type = m_type;
-                Stamp stamp = scratch->Take(origin, width, height, [&](plat::DC& scratchDc) {
+                Stamp stamp = scratch->Take(origin, width, height, store.pixels, [&](plat::DC& scratchDc) {
                     DrawShape(scratchDc, type, r, point);
                 });
                 found = stamps.emplace(key, std::move(stamp)).first;
@@ -544,12 +554,12 @@ void CMark::DrawMany(plat::DC& dc, const std::vector<QPoint>& points)
                 std::vector<std::uint32_t>& kept = m_places->pixels;
                 entry.stamped = true;
                 entry.origin = origin;
+                const Stamp& stamp = found->second;
+                const std::uint32_t* pixels = store.pixels.data() + stamp.first;
                 entry.first = static_cast<std::uint32_t>(kept.size());
-                entry.count = static_cast<std::uint32_t>(found->second.pixels.size());
-                for (const QPoint& p : found->second.pixels)
-                    kept.push_back(static_cast<std::uint32_t>(p.x()) | static_cast<std::uint32_t>(p.y())
-                                                                           << 16);
-                target.Put(found->second, origin, colour);
+                entry.count = stamp.count;
+                kept.insert(kept.end(), pixels, pixels + stamp.count);
+                target.Put(pixels, stamp.count, origin, colour);
             } else {
                 drawn.emplace_back(r, point);
             }
