@@ -422,6 +422,10 @@ double GetProductEquivalentRadius(const CLayout& layout);
 // of that pass within its mill, from 1. Null and 0 when the line has fewer passes.
 CLayoutElement* FindMillOfPass(CLayout& layout, int pass, int& passInMill);
 
+// The message of a failed layout step (result code 1) by the stock's own code; a material without
+// properties is named by the stock's text.
+std::string GetLayoutStepMessage(int stockCode, const std::string& stockText);
+
 // The thirteen element contents in the model's order, the grain size and the residual strain.
 void FillModelChemistry(KAVRIN_STRUCT& record, const SChemContents& contents, double grainSize,
                         double residualStrain);

@@ -38,10 +38,11 @@ constexpr unsigned IDS_FIRST_MODEL_CODE = 1204;
 constexpr int kFirstModelCode = 6;
 constexpr int kLastModelCode = 17;
 
-// The message of a layout-step failure by the stock's code.
-std::string LayoutStepMessage(const CStock& stock)
+} // namespace
+
+std::string GetLayoutStepMessage(int stockCode, const std::string& stockText)
 {
-    switch (stock.GetErrorCode()) {
+    switch (stockCode) {
     case kStockTooHot:
         return plat::LoadString(IDS_TOO_HOT);
     case kStockBiteTimeError:
@@ -49,16 +50,13 @@ std::string LayoutStepMessage(const CStock& stock)
     case kStockRollingTooCold:
         return plat::LoadString(IDS_ROLLING_TOO_COLD);
     case kStockNoProperties:
-        // The stock names the material that has no properties.
-        if (!stock.GetErrorText().empty())
-            return stock.GetErrorText();
+        if (!stockText.empty())
+            return stockText;
         [[fallthrough]];
     default:
         return plat::LoadString(IDS_TEMPERATURE_ERROR);
     }
 }
-
-} // namespace
 
 // ------------------------------------------------------------------------------------------------
 // Commands
@@ -269,7 +267,8 @@ std::string CZorDoc::GetCalculationErrorText() const
     switch (m_errorCode) {
     case calc::kLayoutStepFailed: {
         const CStock* stock = GetStock();
-        return stock ? LayoutStepMessage(*stock) : plat::LoadString(IDS_TEMPERATURE_ERROR);
+        return stock ? GetLayoutStepMessage(stock->GetErrorCode(), stock->GetErrorText())
+                     : plat::LoadString(IDS_TEMPERATURE_ERROR);
     }
     case calc::kAusteniteTransformation:
         return plat::LoadString(IDS_AUSTENITE_TRANSFORMATION);

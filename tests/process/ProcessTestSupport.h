@@ -311,6 +311,7 @@ inline std::unique_ptr<CLayout> MakeBarProcess(int stands = 6, const std::vector
 {
     auto layout = std::make_unique<CLayout>();
     layout->SetName("Bar line");
+    layout->SetLayoutFromName("Bar line");
     layout->SetLayoutType(1);
     layout->SetLayoutID("20240101120000");
     layout->CreateDefaultTechnology();
