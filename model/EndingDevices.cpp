@@ -154,7 +154,8 @@ void RepairSwitchBranchEnd(CLayoutElement* intermediateSwitch)
         return;
     ElementList nested;
     CollectDescendantsOfClass(nested, intermediateSwitch, ElementKind::IntermediateSwitch, false);
-    const CLayoutElement* last = intermediateSwitch->GetLastChild();
+    // The end of the bypass, whichever stream is active.
+    const CLayoutElement* last = intermediateSwitch->GetChild(intermediateSwitch->GetChildCount() - 1);
     if (!nested.empty() || (last && (last->IsOfKind(ElementKind::EndingDevice) ||
                                      last->IsOfKind(ElementKind::IntermediateSwitch))))
         return;

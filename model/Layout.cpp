@@ -212,7 +212,9 @@ std::string CLayout::GetTypeName() const
 template <class Step> int CLayout::WalkChildren(Step step)
 {
     RecalculateSpeeds();
-    for (CLayoutElement* child = GetFirstChild(); child; child = child->GetNext()) {
+    // The root's own order: an intermediate switch's next element is its active stream, which the
+    // switch walks itself, and the line goes on after the switch.
+    for (CLayoutElement* child = GetFirstChild(); child; child = GetChildAfter(child)) {
         if (const int result = step(*child))
             return result;
     }
@@ -231,7 +233,7 @@ int CLayout::CalculateTemperatures(CStock& stock)
 
 bool CLayout::RecalculateTechnology()
 {
-    for (CLayoutElement* child = GetFirstChild(); child; child = child->GetNext()) {
+    for (CLayoutElement* child = GetFirstChild(); child; child = GetChildAfter(child)) {
         if (!child->RecalculateTechnology())
             return false;
     }

@@ -275,7 +275,8 @@ std::string CLayoutElement::GetName() const
 
 void CLayoutElement::Validate(CInfoLayoutArray& list)
 {
-    for (CLayoutElement* child = GetFirstChild(); child; child = child->GetNext())
+    // The element's own order: a child intermediate switch validates its active stream itself.
+    for (CLayoutElement* child = GetFirstChild(); child; child = GetChildAfter(child))
         child->Validate(list);
 }
 

@@ -280,8 +280,9 @@ CLayoutElement* GetLastMainStreamElement(const CLayoutElement* intermediateSwitc
 {
     if (!intermediateSwitch)
         return nullptr;
+    // Child 0 is the Begin node: an end node at 1 leaves the main stream empty.
     const int end = FirstEndNodeIndex(intermediateSwitch);
-    return end > 0 ? intermediateSwitch->GetChild(end - 1) : nullptr;
+    return end > 1 ? intermediateSwitch->GetChild(end - 1) : nullptr;
 }
 
 bool IsInMainStream(const CLayoutElement* intermediateSwitch, const CLayoutElement* child)
@@ -302,7 +303,9 @@ CLayoutElement* GetSwitchStreamEnd(CLayoutElement* element, bool bypass)
 {
     if (!IsSwitch(element))
         return element;
-    CLayoutElement* last = bypass ? element->GetLastChild() : GetLastMainStreamElement(element);
+    // The switch's own last child: its GetLastChild answers the end of the active stream.
+    CLayoutElement* last =
+        bypass ? element->GetChild(element->GetChildCount() - 1) : GetLastMainStreamElement(element);
     if (IsEndingDevice(last))
         return last;
     if (IsSwitch(last))
@@ -314,7 +317,7 @@ CLayoutElement* GetSwitchBranchEnd(CLayoutElement* element)
 {
     if (!IsSwitch(element))
         return element;
-    CLayoutElement* last = element->GetLastChild();
+    CLayoutElement* last = element->GetChild(element->GetChildCount() - 1);
     if (IsEndingDevice(last))
         return last;
     if (IsSwitch(last))

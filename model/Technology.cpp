@@ -374,6 +374,11 @@ bool CTechnology::SetIntValue(std::string_view, int)
     return false;
 }
 
+void CTechnology::AddElement(std::unique_ptr<CLayoutElement> element)
+{
+    m_elements.Add(std::move(element));
+}
+
 void CTechnology::SetOwnedElement(std::unique_ptr<CLayoutElement> element)
 {
     m_ownedElement = std::move(element);

@@ -157,7 +157,7 @@ public:
     void SetElements(const CTechnologyElementArray& elements) { m_elements = elements; }
     CLayoutElement* GetElement(int index) const { return m_elements.GetAt(index); }
     int GetElementCount() const { return m_elements.GetCount(); }
-    void AddElement(std::unique_ptr<CLayoutElement> element) { m_elements.Add(std::move(element)); }
+    void AddElement(std::unique_ptr<CLayoutElement> element);
     void RemoveAllElements() { m_elements.RemoveAll(); }
 
 protected:

@@ -1,3 +1,12 @@
 #include "devices/cooling/Register.h"
 
-void RegisterDevicesCooling() {}
+#include "devices/cooling/HookCooling.h"
+#include "devices/cooling/Stelmor.h"
+#include "devices/cooling/WaterBox.h"
+
+void RegisterDevicesCooling()
+{
+    RegisterStelmor();
+    RegisterWaterBox();
+    RegisterHookCooling();
+}
