@@ -48,15 +48,9 @@ constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr double kPi = 3.1415926535897;
 constexpr double kQuarterPi = 0.785398163397425;
 
-bool InsideComposite(const CLayoutElement* element)
-{
-    const CLayoutElement* parent = element->GetParent();
-    return parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler);
-}
-
 bool CountedCoiler(const CLayoutElement* coiler)
 {
-    return !InsideComposite(coiler);
+    return !CEndingDevice::IsInsideComposite(coiler);
 }
 
 } // namespace
@@ -386,12 +380,6 @@ void CCoiler::Validate(CInfoLayoutArray& list)
         ValidateIntervals(list, technology->TimeConditions, false);
 }
 
-void CCoiler::SynchroniseLinkedDevices()
-{
-    CLayoutElement* parent = GetParent();
-    SyncSameClassDevices(parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler) ? parent : this);
-}
-
 int CCoiler::EditLayoutParameters(QWidget*)
 {
     return devices::kEditNotApplicable;
@@ -416,25 +404,16 @@ int CCoiler::EditMeasuringPoints(QWidget*)
 
 bool CCoiler::IsDrawnInactive() const
 {
-    const CLayoutElement* parent = GetParent();
-    if (parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler)) {
-        const CLayoutElement* down = parent->FindItemOfClass(ElementKind::SwitchDown);
-        const CTechnology* technology = down ? down->GetCurrentTechnology() : nullptr;
-        if (technology && technology->GetContiSwitch() == 0)
-            return true;
-    }
-    // Asked through the parents, so inside a composite the composite's branch counts.
-    return IsInInactiveBranch(this);
+    return IsDrawnInactiveBehind(ElementKind::SwitchDown);
 }
 
 void CCoiler::Draw(plat::DC& dc) const
 {
     const bool inactive = IsDrawnInactive();
-    const CLayoutElement* parent = GetParent();
-    const bool inComposite = parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler);
+    const bool inComposite = IsInsideComposite(this);
     if (!inComposite)
         DrawNameAndFrame(dc);
-    const COLORREF branch = GetSwitchBranchColour(inComposite ? parent : this);
+    const COLORREF branch = GetSwitchBranchColour(inComposite ? GetParent() : this);
     const int y = GetY();
     plat::Rect drum{GetX() + GetLeftMargin() - kDrumOverhang, y - kDrumOverhang,
                     GetRight() - GetRightMargin() + kDrumOverhang, y + kDrumOverhang};

@@ -115,7 +115,6 @@ public:
     double GetCoilFillDensity() const;
 
     // The linked devices of the coiler (of the composite holding it) take its settings.
-    void SynchroniseLinkedDevices();
 
     double GetInnerDiameter() const { return m_innerDiameter; }
     void SetInnerDiameter(double diameter) { m_innerDiameter = diameter; }

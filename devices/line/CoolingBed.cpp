@@ -34,15 +34,9 @@ constexpr int kBarInset = 16;
 constexpr int kBarOffsets[] = {-27, -14, -1, 12, 25};
 constexpr int kEntryLineEnd = 7;
 
-bool InsideComposite(const CLayoutElement* element)
-{
-    const CLayoutElement* parent = element->GetParent();
-    return parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler);
-}
-
 bool CountedBed(const CLayoutElement* bed)
 {
-    return !InsideComposite(bed);
+    return !CEndingDevice::IsInsideComposite(bed);
 }
 
 } // namespace
@@ -271,12 +265,6 @@ void CLayTable::Validate(CInfoLayoutArray& list)
     CEndingDevice::Validate(list);
 }
 
-void CLayTable::SynchroniseLinkedDevices()
-{
-    CLayoutElement* parent = GetParent();
-    SyncSameClassDevices(parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler) ? parent : this);
-}
-
 int CLayTable::EditLayoutParameters(QWidget*)
 {
     return devices::kEditNotApplicable;
@@ -301,21 +289,13 @@ int CLayTable::EditMeasuringPoints(QWidget*)
 
 bool CLayTable::IsDrawnInactive() const
 {
-    const CLayoutElement* parent = GetParent();
-    if (parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler)) {
-        const CLayoutElement* up = parent->FindItemOfClass(ElementKind::SwitchUp);
-        const CTechnology* technology = up ? up->GetCurrentTechnology() : nullptr;
-        if (technology && technology->GetContiSwitch() == 0)
-            return true;
-    }
-    // Asked through the parents, so inside a composite the composite's branch counts.
-    return IsInInactiveBranch(this);
+    return IsDrawnInactiveBehind(ElementKind::SwitchUp);
 }
 
 void CLayTable::Draw(plat::DC& dc) const
 {
     const bool inactive = IsDrawnInactive();
-    const bool inComposite = InsideComposite(this);
+    const bool inComposite = IsInsideComposite(this);
     if (!inComposite)
         DrawNameAndFrame(dc);
     const COLORREF branch = GetSwitchBranchColour(inComposite ? GetParent() : this);

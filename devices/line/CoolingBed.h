@@ -94,7 +94,6 @@ public:
     static bool SetSegmentHtcTable(CStock& stock, const CHtcGroup* group);
 
     // The linked devices of the bed (of the composite holding it) take its settings.
-    void SynchroniseLinkedDevices();
     // Whether the bed is switched off: its composite's up switch is off, or it (its composite) lies
     // in a switched-off branch of an intermediate switch.
     bool IsDrawnInactive() const;

@@ -306,6 +306,29 @@ std::string CEndingDevice::ComputeName(const std::string& text, bool (*counted)(
 // ------------------------------------------------------------------------------------------------
 // Cooling of the coiler and the cooling bed
 
+bool CEndingDevice::IsInsideComposite(const CLayoutElement* element)
+{
+    const CLayoutElement* parent = element->GetParent();
+    return parent && parent->IsOfKind(ElementKind::CoolingBedAndCoiler);
+}
+
+void CEndingDevice::SynchroniseLinkedDevices()
+{
+    SyncSameClassDevices(IsInsideComposite(this) ? GetParent() : this);
+}
+
+bool CEndingDevice::IsDrawnInactiveBehind(ElementKind branchSwitch) const
+{
+    if (IsInsideComposite(this)) {
+        const CLayoutElement* branch = GetParent()->FindItemOfClass(branchSwitch);
+        const CTechnology* technology = branch ? branch->GetCurrentTechnology() : nullptr;
+        if (technology && technology->GetContiSwitch() == 0)
+            return true;
+    }
+    // Asked through the parents, so inside a composite the composite's branch counts.
+    return IsInInactiveBranch(this);
+}
+
 bool CEndingDevice::SetStandingSegmentHtc(CStock& stock, const CHtcGroup* group)
 {
     if (!plat::DynamicDowncast<CHtcGroupEx>(group))

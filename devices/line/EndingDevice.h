@@ -74,6 +74,8 @@ public:
     bool IsMaster() const;
     // The text of the name in the drawing: a master's name with "*" before its last character.
     std::string GetDrawnName() const;
+    // True when the element's parent is a cooling bed and coiler.
+    static bool IsInsideComposite(const CLayoutElement* element);
 
 protected:
     // Defaults, the parent, Id and Link -1 and the master colour of the settings ("COUPLED_COLOR").
@@ -87,6 +89,15 @@ protected:
     // which the filter holds), counted in tree order from 1. A device the count does not reach
     // shows the text.
     std::string ComputeName(const std::string& text, bool (*counted)(const CLayoutElement*)) const;
+
+    // The coiler and the cooling bed inside a cooling bed and coiler ---------------------------------
+
+    // Hands the settings of this device to the other devices of its class: those under the
+    // composite when it sits in one, else those of the layout.
+    void SynchroniseLinkedDevices();
+    // Drawn greyed: inside a composite whose switch of the given kind (the one that leads to this
+    // device) is off, or in the inactive branch of an intermediate switch.
+    bool IsDrawnInactiveBehind(ElementKind branchSwitch) const;
 
     // The cooling of the coiler and the cooling bed ------------------------------------------------
 
