@@ -340,4 +340,13 @@ inline std::string SaveProcess(const CLayout& layout, const fs::path& folder, co
     return path.string();
 }
 
+// Opens the process file as the framework does: the document reads it, then takes its path.
+inline bool OpenProcess(CZorDoc& doc, const std::string& path)
+{
+    if (!doc.OnOpenDocument(path))
+        return false;
+    doc.SetPathName(path, false);
+    return true;
+}
+
 } // namespace proctest
