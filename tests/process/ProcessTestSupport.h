@@ -7,6 +7,7 @@
 #include "process/GraphViewFactory.h"
 #include "process/ProcessHooks.h"
 #include "process/ProcessReport.h"
+#include "process/ProgressDialog.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
 
@@ -27,6 +28,8 @@
 #include "settings/ZorSettings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,10 +37,22 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+// What the tests set inside a document: the progress dialog of its runs and the result code.
+class CZorDocTestAccess {
+public:
+    static void SetProgress(CZorDoc& doc, std::unique_ptr<IProgressDialog> dialog)
+    {
+        doc.m_progress = std::move(dialog);
+    }
+    static void SetErrorCode(CZorDoc& doc, int code) { doc.m_errorCode = code; }
+};
 
 namespace proctest {
 
@@ -338,6 +353,95 @@ inline std::string SaveProcess(const CLayout& layout, const fs::path& folder, co
     const fs::path path = folder / (name + "_BAR.prj");
     EXPECT_TRUE(layout.SaveToFile(path.string()));
     return path.string();
+}
+
+// A progress dialog without a window that writes down what a run does with it: its set-up, every
+// step (on the worker, which may react to it, e.g. with a cancel), and the close. Its modal loop
+// serves what the worker sends to the user-interface thread.
+class RecordingProgress : public IProgressDialog {
+public:
+    void SetRange(int value) override { range = value; }
+    void SetShowCancel(bool show) override { showCancel = show; }
+    void SetOwner(CZorDoc* value) override { owner = value; }
+    int DoModal(const std::function<void()>& started) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            steps.clear();
+            position = 0;
+        }
+        m_window = true;
+        QEventLoop loop;
+        m_loop = &loop;
+        started();
+        if (m_window)
+            loop.exec();
+        m_loop = nullptr;
+        ++runs;
+        return IDOK;
+    }
+    void Step(int amount) override
+    {
+        int count = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            steps.push_back(amount);
+            position += amount;
+            count = static_cast<int>(steps.size());
+        }
+        if (onStep)
+            onStep(count);
+    }
+    void Close() override
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                m_window = false;
+                position = 0;
+                if (m_loop)
+                    m_loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    bool HasWindow() const override { return m_window; }
+    int GetPosition() const override { return position; }
+
+    std::vector<int> Steps()
+    {
+        std::lock_guard lock(m_mutex);
+        return steps;
+    }
+    int Total()
+    {
+        int total = 0;
+        for (int step : Steps())
+            total += step;
+        return total;
+    }
+
+    int range = 0;
+    bool showCancel = true;
+    CZorDoc* owner = nullptr;
+    int runs = 0;
+    std::atomic<int> position{0};
+    // Called on the worker after each step with the number of steps so far.
+    std::function<void(int)> onStep;
+
+private:
+    std::mutex m_mutex;
+    std::vector<int> steps;
+    std::atomic<bool> m_window{false};
+    QEventLoop* m_loop = nullptr;
+};
+
+// Installs a recording progress dialog in the document; the dialog stays the document's.
+inline RecordingProgress& RecordProgress(CZorDoc& doc)
+{
+    auto dialog = std::make_unique<RecordingProgress>();
+    RecordingProgress& held = *dialog;
+    CZorDocTestAccess::SetProgress(doc, std::move(dialog));
+    return held;
 }
 
 // Opens the process file as the framework does: the document reads it, then takes its path.
