@@ -21,7 +21,8 @@ namespace {
 bool RunMode(CZorDoc& doc, int mode)
 {
     CZorDoc::SetCalculationMode(mode);
-    const bool wizard = mode == kModeTemperaturesOnly ? doc.RunTemperatureWizard() : doc.RunPropertiesWizard();
+    const bool wizard =
+        mode == kModeTemperaturesOnly ? doc.RunTemperatureWizard() : doc.RunPropertiesWizard();
     EXPECT_TRUE(wizard);
     return wizard && doc.RunCalculation();
 }
@@ -261,13 +262,13 @@ TEST(CalculationRunTest, ProcessesTheRunRefusesOrEndsEarly)
     };
     struct Case {
         const char* name;
-        int steelType;     // 0: as built
+        int steelType; // 0: as built
         bool allStandsOff;
-        bool validate;     // through the wizard's validation
+        bool validate; // through the wizard's validation
         int mode;
-        int code;          // the result code of the run
-        std::string text;  // part of the message shown (empty: none)
-        int history;       // the layout steps ran (1), nothing ran (0), either (-1)
+        int code;         // the result code of the run
+        std::string text; // part of the message shown (empty: none)
+        int history;      // the layout steps ran (1), nothing ran (0), either (-1)
     };
     const Case cases[] = {
         // Every stand switched off: the layout steps run, then 727.
@@ -275,8 +276,8 @@ TEST(CalculationRunTest, ProcessesTheRunRefusesOrEndsEarly)
         // A material type without thermophysical properties: the stock names it and stops.
         {"no properties", 106, false, false, kModeProperties, calc::kLayoutStepFailed,
          "no thermophysical properties", -1},
-        {"no properties, temperatures only", 106, false, false, kModeTemperaturesOnly, calc::kLayoutStepFailed,
-         "no thermophysical properties", -1},
+        {"no properties, temperatures only", 106, false, false, kModeTemperaturesOnly,
+         calc::kLayoutStepFailed, "no thermophysical properties", -1},
         // The validation of the wizard refuses it first, with its own text, and nothing runs.
         {"refused by the validation", 106, false, true, kModeProperties, calc::kNoRun, plat::LoadString(215),
          0},
