@@ -444,6 +444,14 @@ inline RecordingProgress& RecordProgress(CZorDoc& doc)
     return held;
 }
 
+// Runs a mode with the mode's settings taken as they stand (the wizard's validation left out).
+inline bool RunUnchecked(CZorDoc& doc, int mode)
+{
+    CZorDoc::SetCalculationMode(mode);
+    doc.GetStock(mode)->SetSettings(doc.GetStockSettings(mode));
+    return doc.RunCalculation();
+}
+
 // Opens the process file as the framework does: the document reads it, then takes its path.
 inline bool OpenProcess(CZorDoc& doc, const std::string& path)
 {

@@ -12,14 +12,6 @@ using namespace proctest;
 
 namespace {
 
-// Runs a mode with the settings taken as they stand (no validation).
-bool RunUnchecked(CZorDoc& doc, int mode)
-{
-    CZorDoc::SetCalculationMode(mode);
-    doc.GetStock(mode)->SetSettings(doc.GetStockSettings(mode));
-    return doc.RunCalculation();
-}
-
 // A furnace, the mills (named, each a group of the stands, the roll gaps off as given) with a table
 // after each, and the slow table: a bar line of several continuous mills.
 std::unique_ptr<CLayout> MillsProcess(const std::vector<std::pair<int, std::vector<int>>>& mills)
