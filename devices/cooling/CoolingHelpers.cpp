@@ -3,15 +3,12 @@
 #include "platform/core/Strings.h"
 #include "thermal/HtcRecords.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 namespace cooling {
 
 namespace {
-
-// π as the system writes it in every diameter of a cross-section.
-constexpr double kPi = 3.1415926535897;
 
 std::string TwoDecimals(double value)
 {
@@ -21,11 +18,6 @@ std::string TwoDecimals(double value)
 }
 
 } // namespace
-
-double BarDiameter(double area)
-{
-    return area > 0.0 ? 2.0 * std::sqrt(area / kPi) : 0.0;
-}
 
 std::string FormatBounds(unsigned messageId, double low, double high)
 {

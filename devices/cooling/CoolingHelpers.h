@@ -1,16 +1,12 @@
 #pragma once
 // Small rules the cooling devices share beyond those of all line devices (DeviceSupport.h): the
-// diameter of a round bar of a cross-section, the messages whose numbers are filled in and the
-// scaling of a heat-transfer table.
+// messages whose numbers are filled in and the scaling of a heat-transfer table.
 
 #include <string>
 
 struct SHtcTable;
 
 namespace cooling {
-
-// 2·sqrt(A/π) with π as the system writes it, m; 0 for an area not above 0.
-double BarDiameter(double area);
 
 // The string-table text with each "%.2lf" replaced by the next value, two decimals.
 std::string FormatBounds(unsigned messageId, double low, double high);

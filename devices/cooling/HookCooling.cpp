@@ -322,7 +322,7 @@ double CHookCooling::GetCoilTightness() const
     if (technology->CheckNoLimits)
         return technology->HookCoilDensity;
     const double area = GetEntryArea();
-    const double d = 2.0 * std::sqrt(area / kPi);
+    const double d = devices::BarDiameter(area);
     const double wireLength = GetStockVolume() / area;
     // The wire lies in L / (π·Dl) rings, which fill the package's section Lc·(Do − Di) / 2.
     return d * std::sqrt(2.0 * wireLength /

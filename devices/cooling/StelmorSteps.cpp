@@ -219,7 +219,7 @@ bool CStelmorSection::ComputeParametricHtc(const CStock& stock, const CStelmor& 
     const CStelmorTechnology& conveyorTechnology = *conveyor.GetConveyorTechnology();
 
     auto fillCommon = [&](CHtcGroupStelmorItemArgs& args) {
-        args.WireDiameter = cooling::BarDiameter(stock.Area);
+        args.WireDiameter = devices::BarDiameter(stock.Area);
         args.LoopDiameter = conveyorTechnology.GetLoopDiameter();
         args.SectionSpeed = SectionSpeed(*this);
         args.InletSpeed = conveyor.GetPreviousSpeed();

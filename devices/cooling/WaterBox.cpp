@@ -331,7 +331,7 @@ void CWaterBox::Validate(CInfoLayoutArray& list)
     if (!devices::FindLayoutRoot(*this) || !GetWaterBoxGroup())
         return;
 
-    const double d = RoundToDecimals(cooling::BarDiameter(GetEntryArea()), 3);
+    const double d = RoundToDecimals(devices::BarDiameter(GetEntryArea()), 3);
     const CNozzleDiameterTable* nozzles = GetNozzleTable();
     const CNozzleItem* nozzleItem = nozzles ? nozzles->FindNozzleItem(d) : nullptr;
     const double tableNozzle = nozzleItem ? nozzleItem->GetNozzleDiameter() : 0.0;

@@ -67,7 +67,7 @@ int CWaterBoxSection::CalculateParametric(CStock& stock)
     const CNozzleDiameterTable* nozzles = box.GetNozzleTable();
     if (!nozzles)
         return devices::kStepFailed;
-    const CNozzleItem* nozzle = nozzles->FindNozzleItem(cooling::BarDiameter(GetExitArea()));
+    const CNozzleItem* nozzle = nozzles->FindNozzleItem(devices::BarDiameter(GetExitArea()));
     if (!nozzle)
         return devices::kStepFailed;
 
@@ -186,7 +186,7 @@ bool CWaterBoxSection::ParametricTable(const CStock& stock, const CWaterBox& box
 {
     const int layoutType = devices::FindLayoutRoot(*this)->GetLayoutType();
     const CWaterboxCoolingSettings& settings = GetZorSettings()->GetWaterboxSettings();
-    const double d = cooling::BarDiameter(stock.Area);
+    const double d = devices::BarDiameter(stock.Area);
     const CNozzleItem* nozzle = settings.GetNozzleTable(layoutType, surface)->FindNozzleItem(d);
     const CWaterboxCoolingParameters* parameters = settings.GetCoolingParameters(layoutType);
     if (!nozzle || !parameters)

@@ -45,7 +45,6 @@ constexpr int kRings = 4;
 constexpr double kLegacyDensity = 0.1;
 // The tolerance of the drum comparisons.
 constexpr double kEpsilon = 2.220446049250313e-16;
-constexpr double kPi = 3.1415926535897;
 constexpr double kQuarterPi = 0.785398163397425;
 
 bool CountedCoiler(const CLayoutElement* coiler)
@@ -336,7 +335,7 @@ double CCoiler::GetCoilFillDensity() const
     const double A = GetEntryArea();
     if (!(A > 0.0))
         return 0.0;
-    const double d = 2.0 * std::sqrt(A / kPi);
+    const double d = devices::BarDiameter(A);
     const double w = Do - Di - 2.0 * d;
     if (w < 0.0)
         return kQuarterPi;

@@ -9,7 +9,14 @@
 #include "thermal/HtcItem.h"
 #include "thermal/Stock.h"
 
+#include <cmath>
+
 namespace devices {
+
+double BarDiameter(double area)
+{
+    return area > 0.0 ? 2.0 * std::sqrt(area / kSectionPi) : 0.0;
+}
 
 CHtcGroup* AppendCurrentHtcGroupEx(CLayoutElement& element)
 {

@@ -26,6 +26,12 @@ inline constexpr unsigned kWaitingTimeMessageId = 994;    // "Waiting time must 
 // Below this a speed counts as none, m/s.
 inline constexpr double kNoSpeed = 1e-5;
 
+// π as the system writes it in every diameter of a cross-section.
+inline constexpr double kSectionPi = 3.1415926535897;
+
+// The diameter of the round bar of the cross-section, 2·sqrt(A/π), m; 0 for an area not above 0.
+double BarDiameter(double area);
+
 // The results of the calculation steps.
 inline constexpr int kStepOk = 0;
 inline constexpr int kStepFailed = 1;

@@ -2,6 +2,8 @@
 
 #include "devices/mill/RollGapTechnology.h"
 
+#include "devices/line/DeviceSupport.h"
+
 #include "model/Layout.h"
 #include "model/LayoutQueries.h"
 #include "platform/core/DeviceContext.h"
@@ -57,7 +59,7 @@ CLayout* FindLayout(const CLayoutElement& element)
 
 double EquivalentRadius(double area)
 {
-    return area > 0.0 ? std::sqrt(area / kPi) : 0.0;
+    return 0.5 * devices::BarDiameter(area);
 }
 
 std::string FormatNumberMessage(unsigned id, int number)

@@ -89,19 +89,20 @@ TEST(EndingSymbolsTest, StreamLinesOfAnIntermediateSwitch)
     SDrawing d(true);
     d.Draw();
     ASSERT_EQ(2, d.sw->GetRowCount());
-    const CLayoutElementRow& mainRow = *d.sw->GetRow(0);
-    const CLayoutElementRow& bypassRow = *d.sw->GetRow(1);
+    // Drawing arranges the rows anew, so they are looked up after each drawing.
+    const auto centreY = [&](int row) { return d.sw->GetRow(row)->GetCentreY(); };
     const int x = d.sw->GetChild(0)->GetRight() + 3;
     // The main stream is active: its line red, the bypass line and the whole composite grey.
-    EXPECT_EQ(kRed, d.At(x, mainRow.GetCentreY()));
-    EXPECT_EQ(kGrey, d.At(x, bypassRow.GetCentreY()));
+    EXPECT_EQ(kRed, d.At(x, centreY(0)));
+    EXPECT_EQ(kGrey, d.At(x, centreY(1)));
     const CLayTable* bed = d.composite->GetCoolingBed();
     EXPECT_EQ(kGrey, d.At(bed->GetX() + 30, bed->GetY() - 27));
 
     SelectBypass(*d.sw, true);
     d.Draw();
-    EXPECT_EQ(kGrey, d.At(x, mainRow.GetCentreY()));
-    EXPECT_EQ(kRed, d.At(x, bypassRow.GetCentreY()));
+    ASSERT_EQ(2, d.sw->GetRowCount());
+    EXPECT_EQ(kGrey, d.At(x, centreY(0)));
+    EXPECT_EQ(kRed, d.At(x, centreY(1)));
 
     // A layout draws both streams in the switch's line colours.
     SDrawing layout(false);

@@ -75,16 +75,16 @@ double ConveyorDiameter(Mill mill)
 constexpr double kBilletDiameter = 0.15;
 constexpr double kFanAirSpeed = 15.0; // m/s at the rings, fans at full power
 
-// A coil cools through its outer faces only: the coefficient of the coil faces (natural convection
-// of a 1.25 m cylinder and radiation) times the ratio of the coil faces to the surface of the wire
-// or bar wound in it (2 t, outer diameter 1.25 m, inner 0.85 m, 1.6 m high).
-double CoilAreaRatio(Mill mill, bool innerFaceOpen)
+// A coil on the coiler cools through its outer faces only: the coefficient of the coil faces
+// (natural convection of a 1.25 m cylinder and radiation) times the ratio of the coil faces to the
+// surface of the wire or bar wound in it (2 t, outer diameter 1.25 m, inner 0.85 m, 1.6 m high,
+// half of the inner face counted).
+double CoilAreaRatio(Mill mill)
 {
     const double mass = 2000, od = 1.25, id = 0.85, height = 1.6, rho = 7850;
     const double d = mill == Mill::Wire ? 0.008 : 0.025;
     const double pi = 3.14159265358979;
-    const double faces =
-        pi * od * height + (innerFaceOpen ? 1.0 : 0.5) * pi * id * height + 2 * pi / 4 * (od * od - id * id);
+    const double faces = pi * od * height + 0.5 * pi * id * height + 2 * pi / 4 * (od * od - id * id);
     const double wire = 4 * mass / (rho * d);
     return faces / wire;
 }
@@ -176,9 +176,9 @@ std::unique_ptr<CHtcGroupItem> WaterItem(const std::string& name, double factor,
     });
 }
 
-std::unique_ptr<CHtcGroupItem> CoilItem(const std::string& name, Mill mill, bool innerFaceOpen)
+std::unique_ptr<CHtcGroupItem> CoilItem(const std::string& name, Mill mill)
 {
-    const double ratio = CoilAreaRatio(mill, innerFaceOpen);
+    const double ratio = CoilAreaRatio(mill);
     std::ostringstream description;
     description
         << "Whole coil in still air: convection (Churchill-Chu, 1.25 m) and radiation (emissivity 0.8) "
@@ -189,6 +189,22 @@ std::unique_ptr<CHtcGroupItem> CoilItem(const std::string& name, Mill mill, bool
         return ratio * (NaturalConvectionChurchillChu(t, kAirTemperature, 1.25) +
                         RadiationHtcAir(t, kAirTemperature, kScaleEmissivity));
     });
+}
+
+// A package on the hook conveyor: the coefficient of the package faces themselves (natural
+// convection of a 1.25 m cylinder and radiation). The hook conveyor brings it to the surface of the
+// wire by the package's tightness (4 × tightness / 100), so the template holds no area ratio.
+std::unique_ptr<CHtcGroupItem> HookItem(const std::string& name)
+{
+    return TableItem(
+        name,
+        "Package on the hook in still air: convection (Churchill-Chu, 1.25 m) and radiation "
+        "(emissivity 0.8) of the package faces; the hook conveyor scales it by 4 x tightness / 100 "
+        "to the surface of the wire",
+        kAirTemperature, 0.0, [](double t) {
+            return NaturalConvectionChurchillChu(t, kAirTemperature, 1.25) +
+                   RadiationHtcAir(t, kAirTemperature, kScaleEmissivity);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,13 +343,10 @@ const std::vector<StandardFile>& StandardFiles()
                  ConstantItem("Roll contact", contact, kRollTemperature, 0.0, 20000),
                  ConstantItem("Roll contact - second roll state", contact, kRollTemperature, 0.0, 20000)));
          }},
-        {694,
-         [](Mill m) -> std::unique_ptr<CHtcGroup> {
-             return OneCollection(Items(CoilItem("Coil", m, false)));
-         }},
+        {694, [](Mill m) -> std::unique_ptr<CHtcGroup> { return OneCollection(Items(CoilItem("Coil", m))); }},
         {698,
-         [](Mill m) -> std::unique_ptr<CHtcGroup> {
-             return OneCollection(Items(CoilItem("Coil on the hook", m, true)));
+         [](Mill) -> std::unique_ptr<CHtcGroup> {
+             return OneCollection(Items(HookItem("Package on the hook")));
          }},
         {699,
          [](Mill m) -> std::unique_ptr<CHtcGroup> {
@@ -475,6 +488,7 @@ TEST(StandardHtcFiles, TemplatesHavePlausibleMagnitudes)
         {"wire with full fans at 700 C", 706, Mill::Wire, 2, 700, 150, 300},
         {"wire coil at 600 C", 694, Mill::Wire, 0, 600, 2, 10},
         {"bar coil at 600 C", 694, Mill::Bar, 0, 600, 10, 30},
+        {"faces of a package on the hook at 600 C", 698, Mill::Wire, 0, 600, 40, 70},
         {"under the thermo-roller cover", 707, Mill::Bar, 0, 1000, 25, 45},
     };
     for (const Case& c : cases) {
