@@ -88,6 +88,12 @@ public:
         if (withTemplate)
             WriteBytes(root / "Database" / "ReportTemplateUK.rtf", "{\\rtf1 template}");
         m_settings.GetRegistrySettings().Load(root.string());
+        // The water-box and roller-conveyor settings the program ships.
+        const fs::path shipped = RepositoryData() / "Database";
+        EXPECT_TRUE(m_settings.GetWaterboxSettings().LoadFromFile(
+            (shipped / "WaterboxCoolingParameters.xml").string()));
+        EXPECT_TRUE(m_settings.GetRollerConveyorSettings().LoadFromFile(
+            (shipped / "RollerConveyorSettings.xml").string()));
         SetZorSettings(&m_settings);
         CZorDoc::SetCalculationMode(kModeProperties);
     }
