@@ -270,6 +270,10 @@ public:
     void StoreFirstRunResults();
     void AverageOverCrossSection(int nodeCount);
     int CalculateFinalMetallurgy(int passCount, int node);
+    // The calls of the transformation model (start checks and final metallurgy) and of the
+    // rolling-microstructure model in the last pipeline run, for measurements.
+    int GetKavrinCallCount() const { return m_kavrinCalls; }
+    int GetLodrixCallCount() const { return m_lodrixCalls; }
     // The correction step of the properties modes; 1 to go on, 0 to cancel.
     int RunCorrectionSheet();
     // The warning of a transformation found during rolling (ProcessHooks.h); its dialog result.
@@ -411,6 +415,8 @@ private:
     // The mode of the run in progress, fixed when it starts, and whether the distribution's first
     // austenite warning has been shown.
     bool m_distributionWarningShown = false;
+    int m_kavrinCalls = 0;
+    int m_lodrixCalls = 0;
 };
 
 // The radius [m] of a circle of the exit section of the layout's last active stand, else of the

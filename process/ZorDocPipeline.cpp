@@ -108,6 +108,8 @@ int CZorDoc::RunLayoutSteps(CStock& stock, bool progress)
 
 int CZorDoc::CalculateTemperaturesOnly()
 {
+    m_kavrinCalls = 0;
+    m_lodrixCalls = 0;
     CStock* stock = GetStock();
     if (!stock)
         return calc::kLayoutStepFailed;
@@ -124,6 +126,8 @@ int CZorDoc::CalculateTemperaturesOnly()
 
 int CZorDoc::CalculateProperties()
 {
+    m_kavrinCalls = 0;
+    m_lodrixCalls = 0;
     int result = CalculateFirstRun();
     if (result == calc::kOk)
         result = RunCorrectionSheet() ? RecalculateWithCorrections() : calc::kCancelled;
@@ -133,6 +137,8 @@ int CZorDoc::CalculateProperties()
 
 int CZorDoc::CalculateDistribution()
 {
+    m_kavrinCalls = 0;
+    m_lodrixCalls = 0;
     int result = CalculateDistributionFirstRun();
     if (result == calc::kOk)
         result = RunCorrectionSheet() ? RecalculateDistributionWithCorrections() : calc::kCancelled;
@@ -487,6 +493,7 @@ int CZorDoc::RunCoolingStartCheck(const C2DPointArray& curve, double grainSize, 
     CMetal& metal = GetMetal();
     metal.ResetInput();
     const int modified = useCorrections ? ira->GetKavrinCorrections().IsModifiedDiagramUsed() : 0;
+    ++m_kavrinCalls;
     const int code = metal.Calculate(record, modelType, modified);
     int result = calc::kOk;
     if (code != 0) {
@@ -618,6 +625,7 @@ int CZorDoc::CalculateRollingMicrostructure(int passCount, double startTemperatu
 
     CLodrix model;
     LODRIX_OUTPUT output;
+    ++m_lodrixCalls;
     const int32_t code = model.Calculate(input, output);
     // The passes computed keep their results, also when a later one was refused.
     const int computed = code == lodrix::kCalculateOk ? passCount : std::min(passCount, output.passCount);
@@ -802,6 +810,7 @@ int CZorDoc::CalculateFinalMetallurgy(int passCount, int node)
         record.tpc.clear();
         return calc::kMetallurgyFailed;
     }
+    ++m_kavrinCalls;
     const int code = metal.Calculate(record, modelType, ira.GetKavrinCorrections().IsModifiedDiagramUsed());
     record.tpc.clear();
     if (code != 0)

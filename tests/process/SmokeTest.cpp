@@ -1,3 +1,6 @@
+// A process opened from its file runs in both modes of the properties command's family, one after
+// the other on the same document.
+
 #include "ProcessTestSupport.h"
 
 using namespace proctest;
@@ -14,21 +17,14 @@ TEST(ProcessSmoke, TemperaturesAndProperties)
         CZorDoc::SetCalculationMode(mode);
         ASSERT_TRUE(mode == kModeProperties ? doc.RunPropertiesWizard() : doc.RunTemperatureWizard())
             << ::testing::PrintToString(boxes.Texts());
-        const bool ok = doc.RunCalculation();
-        EXPECT_TRUE(ok) << doc.GetErrorCode() << " " << doc.GetCalculationErrorText()
-                        << ::testing::PrintToString(boxes.Texts());
+        EXPECT_TRUE(doc.RunCalculation()) << doc.GetErrorCode() << " " << doc.GetCalculationErrorText()
+                                          << ::testing::PrintToString(boxes.Texts());
         const CMeasuringDevice* device = doc.GetStock()->GetMeasuringDevice();
-        std::cout << "mode " << mode << " passes " << device->GetPassRecordCount() << " history "
-                  << device->GetTimeCount() << " last T " << device->GetLastAverageTemperature() << " t "
-                  << device->GetLastTime() << "\n";
-        const NodeResults& r = doc.GetNodeResults();
-        std::cout << "HV " << r[kNodeHV][0] << " Rm " << r[kNodeRm][0] << " XF " << r[kNodeXF][0] << " XP "
-                  << r[kNodeXP][0] << " XB " << r[kNodeXB][0] << " XM " << r[kNodeXM][0] << "\n";
-        for (int i = 0; i < device->GetPassRecordCount(); ++i) {
-            const auto* rec = device->GetPassRecord(i);
-            std::cout << " pass " << i << " T " << rec->biteTemperatures[0] << " t_ip "
-                      << rec->interstandTimes[0] << " X " << rec->nodeResults[0].recrystallisedFraction
-                      << " d " << rec->nodeResults[0].grainSize << "\n";
-        }
+        EXPECT_EQ(6, device->GetPassRecordCount());
+        EXPECT_TRUE(std::isfinite(device->GetLastAverageTemperature()));
+        EXPECT_LT(device->GetLastAverageTemperature(), device->GetPassRecord(0)->biteTemperatures[0]);
     }
+    // The properties run used both models.
+    EXPECT_GT(doc.GetKavrinCallCount(), 0);
+    EXPECT_GT(doc.GetLodrixCallCount(), 0);
 }
