@@ -95,6 +95,15 @@ void WriteGrades(const fs::path& processPath, const fs::path& databasePath)
     ASSERT_TRUE(WriteTechnologies(*doc.GetLayout(), databasePath));
 }
 
+// The shipped grades' process copied into the scratch processes folder (a test never writes the
+// shipped file, also not when a close asks to save changes).
+std::string CopyOfShippedGrades(const ScratchFolder& folder)
+{
+    const fs::path copy = folder.Projects() / ShippedGradesProcess().filename();
+    fs::copy_file(ShippedGradesProcess(), copy, fs::copy_options::overwrite_existing);
+    return copy.string();
+}
+
 // One run of the shipped grades' process in a mode at a point of the piece, its history.
 struct SHistory {
     std::vector<double> times;
@@ -161,7 +170,7 @@ TEST(ShippedProcessTest, TemperaturesOnlyAtHeadCentreAndTail)
     ScratchFolder folder;
     plat::MessageBoxRecorder boxes;
     CZorDoc doc;
-    ASSERT_TRUE(OpenProcess(doc, ShippedGradesProcess().string()));
+    ASSERT_TRUE(OpenProcess(doc, CopyOfShippedGrades(folder)));
     ASSERT_EQ(2, doc.GetLayout()->GetTechnologyCount());
     doc.GetLayout()->SetCurrentTechnology(0);
     EXPECT_EQ(kSlowCooling, doc.GetCurrentTechnologyName());
@@ -222,7 +231,7 @@ TEST(ShippedProcessTest, PropertiesOfBothGradesThroughTheProgressDialog)
     TestReport report;
     report.windows = &windows;
     CZorDoc doc;
-    ASSERT_TRUE(OpenProcess(doc, ShippedGradesProcess().string()));
+    ASSERT_TRUE(OpenProcess(doc, CopyOfShippedGrades(folder)));
 
     struct Grade {
         int technology;
@@ -304,7 +313,8 @@ TEST(ShippedProcessTest, PropertiesOfBothGradesThroughTheProgressDialog)
     SetAusteniteWarning(nullptr);
     for (const std::string& line : warnings)
         EXPECT_EQ(0u, line.rfind("Mill: ", 0)) << line;
-    // Closing the process deletes the reports it wrote.
+    // Closing the process deletes the reports it wrote; the changed technology is not saved.
+    boxes.Answer(IDNO);
     doc.OnCloseDocument();
     EXPECT_FALSE(fs::exists(folder.Reports() / (std::string(kSlowCooling) + ".doc")));
     EXPECT_FALSE(fs::exists(folder.Reports() / (std::string(kFansOn) + ".doc")));
