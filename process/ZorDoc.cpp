@@ -35,6 +35,22 @@ constexpr unsigned IDS_DELETE_PROCESS = 646;
 constexpr unsigned IDS_FILE_NAME_NOT_VALID = 61746;
 constexpr unsigned IDS_SAVE_CHANGES = 61748;
 
+// Commands of the document.
+constexpr unsigned ID_SAVE_PROCESS = 32823;
+constexpr unsigned ID_DELETE_PROCESS = 32773;
+constexpr unsigned ID_NEW_TECHNOLOGY = 32810;
+constexpr unsigned ID_DUPLICATE_TECHNOLOGY = 32807;
+constexpr unsigned ID_DELETE_TECHNOLOGY = 32808;
+constexpr unsigned ID_NEW_HEAT_TRANSFER = 32914;
+constexpr unsigned ID_DUPLICATE_HEAT_TRANSFER = 32916;
+constexpr unsigned ID_DELETE_HEAT_TRANSFER = 32917;
+constexpr unsigned ID_COMPUTE_PROPERTIES = 32901;
+constexpr unsigned ID_COMPUTE_TEMPERATURES = 32968;
+constexpr unsigned ID_COMPUTE_CROSS_SECTION = 32885;
+constexpr unsigned ID_CROSS_SECTION_PROPERTIES = 32921;
+constexpr unsigned ID_REPORT = 32774;
+constexpr unsigned ID_ADD_GRAPH_INTO_REPORT = 32784;
+
 // Docking bars without a process and with one.
 constexpr int kBarsWithoutProcess = 129;
 constexpr int kBarsOfProcess = 711;
@@ -124,6 +140,34 @@ CZorDoc::CZorDoc()
         settings.CoreOn = 1;
         settings.AverageOn = 1;
     }
+    RegisterCommands();
+}
+
+void CZorDoc::RegisterCommands()
+{
+    OnCommand(ID_SAVE_PROCESS, [this] { OnSaveProcess(); });
+    // The document may be gone after this command: nothing follows it.
+    OnCommand(ID_DELETE_PROCESS, [this] { OnDeleteProcess(); });
+    OnCommand(ID_NEW_TECHNOLOGY, [this] { OnNewTechnology(); });
+    OnCommand(ID_DUPLICATE_TECHNOLOGY, [this] { OnDuplicateTechnology(); });
+    OnCommand(ID_DELETE_TECHNOLOGY, [this] { OnDeleteTechnology(); });
+    OnCommand(ID_NEW_HEAT_TRANSFER, [this] { OnNewHeatTransfer(); });
+    OnCommand(ID_DUPLICATE_HEAT_TRANSFER, [this] { OnDuplicateHeatTransfer(); });
+    OnCommand(ID_DELETE_HEAT_TRANSFER, [this] { OnDeleteHeatTransfer(); });
+    OnCommand(ID_COMPUTE_PROPERTIES, [this] { OnComputeProperties(); });
+    OnUpdateCommandUI(ID_COMPUTE_PROPERTIES, [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
+    OnCommand(ID_COMPUTE_TEMPERATURES, [this] { OnComputeTemperaturesOnly(); });
+    OnCommand(ID_COMPUTE_CROSS_SECTION, [this] { OnComputeCrossSectionProperties(); });
+    OnCommand(ID_CROSS_SECTION_PROPERTIES, [this] { OnComputeCrossSectionProperties(); });
+    OnUpdateCommandUI(ID_COMPUTE_CROSS_SECTION,
+                      [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
+    OnUpdateCommandUI(ID_CROSS_SECTION_PROPERTIES,
+                      [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
+    // The report commands need the program's report.
+    OnCommand(ID_REPORT, [this] { OnReport(); });
+    OnUpdateCommandUI(ID_REPORT, [](plat::CmdUI& ui) { ui.Enable(HasReport()); });
+    OnCommand(ID_ADD_GRAPH_INTO_REPORT, [this] { OnAddGraphIntoReport(); });
+    OnUpdateCommandUI(ID_ADD_GRAPH_INTO_REPORT, [](plat::CmdUI& ui) { ui.Enable(HasReport()); });
 }
 
 CZorDoc::~CZorDoc()

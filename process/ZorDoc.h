@@ -336,6 +336,10 @@ public:
 private:
     friend class CZorDocTestAccess;
 
+    // The document's commands by id with their update handlers (those that need a name from a
+    // dialog, rename and Save As, are the shell's: it asks and calls the operation).
+    void RegisterCommands();
+
     // Replaces the layout root (and the root in the main drawing row).
     void SetLayout(std::unique_ptr<CLayout> layout);
     // The layout repairs of opening and of a new process.

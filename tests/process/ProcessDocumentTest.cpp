@@ -407,3 +407,40 @@ TEST(ProcessDocumentTest, ProcessBarsAndEquivalentRadius)
     EXPECT_LT(radius, billet);
     EXPECT_DOUBLE_EQ(0.0, GetProductEquivalentRadius(CLayout()));
 }
+
+TEST(ProcessDocumentTest, CommandsByTheirIds)
+{
+    ScratchFolder folder;
+    plat::MessageBoxRecorder boxes;
+    const std::string path = SaveProcess(*MakeBarProcess(2), folder.Projects(), "Routed");
+    CZorDoc doc;
+    ASSERT_TRUE(OpenProcess(doc, path));
+    auto enabled = [&doc](unsigned id) {
+        plat::CmdUI ui(id);
+        EXPECT_TRUE(doc.OnCmdMsg(id, plat::CmdCode::UpdateUI, &ui)) << id;
+        return ui.IsEnabled();
+    };
+
+    EXPECT_TRUE(doc.OnCmdMsg(32810, plat::CmdCode::Command, nullptr));
+    EXPECT_EQ(2, doc.GetLayout()->GetTechnologyCount());
+    EXPECT_TRUE(doc.OnCmdMsg(32916, plat::CmdCode::Command, nullptr));
+    EXPECT_EQ(2, doc.GetLayout()->GetHtcGroupCount());
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(doc.OnCmdMsg(32808, plat::CmdCode::Command, nullptr));
+    EXPECT_EQ(plat::LoadString(574), boxes.Texts().back());
+
+    // Compute properties (and the cross-section's commands) for carbon steels and untyped
+    // materials only.
+    for (unsigned id : {32901u, 32885u, 32921u})
+        EXPECT_TRUE(enabled(id)) << id;
+    doc.GetLayout()->GetSteelRecord()->SkupinaOceli = 301;
+    for (unsigned id : {32901u, 32885u, 32921u})
+        EXPECT_FALSE(enabled(id)) << id;
+
+    // The report commands need the program's report.
+    EXPECT_FALSE(enabled(32774));
+    EXPECT_FALSE(enabled(32784));
+    TestReport report;
+    EXPECT_TRUE(enabled(32774));
+    EXPECT_TRUE(enabled(32784));
+}
