@@ -215,7 +215,7 @@ plat::Pen HimetricPen(const plat::DC& dc, int style, int widthHimetric, COLORREF
     const QSize width = HimetricToLogical(dc, widthHimetric, widthHimetric);
     plat::Pen pen;
     pen.style = style;
-    pen.width = (width.width() + width.height()) / 2;
+    pen.width = static_cast<int>((static_cast<long long>(width.width()) + width.height()) / 2);
     pen.color = color;
     return pen;
 }

@@ -232,6 +232,17 @@ void C2DGraph::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
     dc.LineTo(x2, y2);
 }
 
+void C2DGraph::AddLine(const plat::Mapping& mapping, std::vector<QPoint>& ends, int x1, int y1, int x2,
+                       int y2)
+{
+    if (m_lineStyle) {
+        m_lineStyle->AddLine(mapping, ends, x1, y1, x2, y2);
+        return;
+    }
+    ends.emplace_back(x1, y1);
+    ends.emplace_back(x2, y2);
+}
+
 void C2DGraph::ResetLineStyle()
 {
     if (m_lineStyle)

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class C2DGraphSubSet;
 class C2DGraphSet;
@@ -152,6 +153,9 @@ public:
 
     // Restarts the dash pattern of the line style, before each new polyline.
     void ResetLineStyle();
+    // The pieces the base DrawLine would draw for a line, as pairs of end points appended to
+    // `ends` for one batch (plat::DC::LineSegments); the dash pattern goes on as in DrawLine.
+    void AddLine(const plat::Mapping& mapping, std::vector<QPoint>& ends, int x1, int y1, int x2, int y2);
 
     // The last identifier given out by the process-wide counter.
     static int GetLastId();

@@ -7,9 +7,15 @@
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <typeinfo>
+#include <vector>
 
 using namespace graph::charts;
 
@@ -34,6 +40,48 @@ private:
     CMark& m_mark;
     COLORREF m_saved;
 };
+
+// CAxis::ScaleToScreen with the axis' mapping read once: the same arithmetic, without a call and
+// the scaling of the minimum at every point.
+class ScreenAxis {
+public:
+    explicit ScreenAxis(const CAxis& axis)
+        : m_start(axis.GetScreenRange().start), m_end(axis.GetScreenRange().end),
+          m_scale(axis.GetScreenScale()), m_scaledMin(axis.ToScale(axis.GetMin()))
+    {
+    }
+    int operator()(double scaled) const
+    {
+        if (m_scale == 0.0)
+            return Trunc((static_cast<double>(m_start) + m_end) / 2);
+        return Trunc(m_start + std::trunc((scaled - m_scaledMin) * m_scale));
+    }
+
+private:
+    static int Trunc(double v)
+    {
+        if (std::isnan(v))
+            return 0;
+        if (v >= static_cast<double>(INT_MAX))
+            return INT_MAX;
+        if (v <= static_cast<double>(INT_MIN))
+            return INT_MIN;
+        return static_cast<int>(v);
+    }
+
+    int m_start;
+    int m_end;
+    double m_scale;
+    double m_scaledMin;
+};
+
+// Whether painting the same pixels again leaves them as they are: no XOR, no antialiasing, no
+// transparency.
+bool PaintsOpaquely(const QPainter& painter)
+{
+    return painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           !painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1.0;
+}
 
 } // namespace
 
@@ -145,6 +193,10 @@ void C2DLineChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)
     graph::ScopedPen pen(dc, ChartPen(dc, GetPenWidth(), GetColor(&dc, false)));
     ResetLineStyle();
     ScopedMarkColor markColor(*m_mark, GetMarkColor(&dc, false));
+    if (DrawsPlainLines() && typeid(*m_mark) == typeid(CMark) && PaintsOpaquely(dc.Painter())) {
+        DrawBatched(dc, x, y, xMin, xMax, yMin, yMax);
+        return;
+    }
 
     const int count = GetPointCount();
     C2DPoint prev;
@@ -166,6 +218,99 @@ void C2DLineChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)
     }
     if (count > 0 && InRange(x, y, prev))
         m_mark->Draw(dc, ValueToScreen(x, y, prev));
+}
+
+bool C2DLineChartSkeleton::DrawsPlainLines() const
+{
+    return typeid(*this) == typeid(C2DLineChart);
+}
+
+void C2DLineChartSkeleton::DrawBatched(plat::DC& dc, const CAxis& x, const CAxis& y, double xMin, double xMax,
+                                       double yMin, double yMax)
+{
+    // Painting is opaque, so a pixel shows what was painted on it last. A mark painted again at
+    // the same place before anything else could show through it leaves the same pixels whatever
+    // was drawn in between; and where lines and marks share one colour, the order of painting
+    // does not matter at all. Either way the pixels are those of the general loop in Draw.
+    const plat::Mapping& mapping = dc.GetMapping();
+    CMark& mark = *m_mark;
+    const bool oneColourMark = mark.IsOneColour();
+    const bool marksDrawn = oneColourMark || mark.GetType() >= CMark::FirstBitmapType;
+    const bool together =
+        oneColourMark && dc.GetNearestColor(GetColor(&dc, false)) == dc.GetNearestColor(mark.GetColor());
+
+    const int count = GetPointCount();
+    std::vector<QPoint> ends;
+    ends.reserve(static_cast<std::size_t>(std::max(count, 1)) * 2);
+    std::vector<QPoint> marks;
+    auto flushLines = [&] {
+        dc.LineSegments(ends);
+        ends.clear();
+    };
+    auto addLine = [&](QPoint a, QPoint b) {
+        // The same line twice in a row paints the same pixels once.
+        const std::size_t n = ends.size();
+        if (!GetLineStyle() && n >= 2 && ends[n - 2] == a && ends[n - 1] == b)
+            return;
+        AddLine(mapping, ends, a.x(), a.y(), b.x(), b.y());
+    };
+    const bool spokes = mark.GetType() == CMark::Asterisk;
+    QPoint lastDevice;
+    QPoint lastLogical;
+    std::vector<QPoint> single(1);
+    // The mark at `at`; `next` is where the next mark goes, when there is one.
+    auto addMark = [&](QPoint at, const QPoint* next) {
+        if (together) {
+            // Marks on one device pixel paint the same pixels (an asterisk only at one point).
+            if (!marks.empty() && at == lastLogical)
+                return;
+            const QPoint device = mapping.LPtoDP(at);
+            if (marks.empty() || (spokes ? marks.back() != at : device != lastDevice))
+                marks.push_back(at);
+            lastDevice = device;
+            lastLogical = at;
+            return;
+        }
+        if (oneColourMark && next && mark.SamePixels(mapping, *next, at))
+            return; // painted over again by the next one
+        flushLines();
+        if (oneColourMark) {
+            single[0] = at;
+            mark.DrawMany(dc, single);
+        } else {
+            mark.Draw(dc, at);
+        }
+    };
+
+    const ScreenAxis screenX(x);
+    const ScreenAxis screenY(y);
+    auto toScreen = [&](const C2DPoint& scaled) { return QPoint(screenX(scaled.X()), screenY(scaled.Y())); };
+    C2DPoint prevScaled;
+    bool prevIn = false;
+    QPoint prevScreen;
+    for (int i = 0; i < count; ++i) {
+        const C2DPoint cur = GetPoint(i);
+        const C2DPoint curScaled = ToScale(x, y, cur);
+        const bool curIn = marksDrawn && InRange(x, y, cur);
+        // The mark's place is the value's place: ValueToScreen scales the value as ToScale does.
+        const QPoint curScreen = curIn ? toScreen(curScaled) : QPoint();
+        if (i > 0) {
+            C2DPoint a = prevScaled;
+            C2DPoint b = curScaled;
+            if (m_connectPoints && IsFinite(a) && IsFinite(b) && ClipSegment(a, b, xMin, xMax, yMin, yMax))
+                addLine(toScreen(a), toScreen(b));
+            if (prevIn)
+                addMark(prevScreen, curIn ? &curScreen : nullptr);
+        }
+        prevScaled = curScaled;
+        prevIn = curIn;
+        prevScreen = curScreen;
+    }
+    if (count > 0 && prevIn)
+        addMark(prevScreen, nullptr);
+    flushLines();
+    if (together)
+        mark.DrawMany(dc, marks);
 }
 
 void C2DLineChartSkeleton::DrawLegendSample(plat::DC& dc, const plat::Rect& sample)

@@ -54,7 +54,19 @@ public:
     int GetPointSearchFlag() const { return m_pointSearch; }
     void SetPointSearchFlag(int flag) { m_pointSearch = flag; }
 
+protected:
+    // Whether the chart's lines are the pieces of the base DrawLine, so that Draw may gather them
+    // into batches; true for C2DLineChart. A program curve that keeps the base DrawLine may
+    // answer true as well.
+    virtual bool DrawsPlainLines() const;
+
 private:
+    // Draw for plain lines on a painter that paints opaquely: lines are drawn in batches, and a
+    // mark that the next mark paints over again is left out; with line and mark in one colour,
+    // all lines are drawn first and then the marks, each place once.
+    void DrawBatched(plat::DC& dc, const CAxis& x, const CAxis& y, double xMin, double xMax, double yMin,
+                     double yMax);
+
     bool m_connectPoints = true;
     std::unique_ptr<CMark> m_mark;
     int m_pointSearch = 0;

@@ -187,11 +187,11 @@ bool CLineStyle::AddPart(int length, bool on)
     return true;
 }
 
-void CLineStyle::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
+template <class Piece>
+void CLineStyle::Walk(const plat::Mapping& mapping, int x1, int y1, int x2, int y2, Piece piece)
 {
     if (m_solid || m_parts.empty()) {
-        dc.MoveTo(x1, y1);
-        dc.LineTo(x2, y2);
+        piece(x1, y1, x2, y2);
         return;
     }
     const int partCount = static_cast<int>(m_parts.size());
@@ -201,7 +201,7 @@ void CLineStyle::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
     // Split points are taken along the whole line rather than from the last rounded split point,
     // so a logical unit larger than a dash cannot hold the walk in place; every pass through the
     // loop consumes a whole part, and parts are longer than 0.
-    const double total = dc.GetMapping().LogicalToHimetricLength(double(x2) - x1, double(y2) - y1);
+    const double total = mapping.LogicalToHimetricLength(double(x2) - x1, double(y2) - y1);
     double done = 0.0;
     int startX = x1;
     int startY = y1;
@@ -214,20 +214,16 @@ void CLineStyle::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
         const double t = done / total;
         const int splitX = RoundHalfUp(x1 + (x2 - x1) * t);
         const int splitY = RoundHalfUp(y1 + (y2 - y1) * t);
-        if (part.on) {
-            dc.MoveTo(startX, startY);
-            dc.LineTo(splitX, splitY);
-        }
+        if (part.on)
+            piece(startX, startY, splitX, splitY);
         startX = splitX;
         startY = splitY;
         m_currentPart = (m_currentPart + 1) % partCount;
         m_consumed = 0.0;
     }
     const LINE_STYLE_PART& part = m_parts[static_cast<std::size_t>(m_currentPart)];
-    if (part.on) {
-        dc.MoveTo(startX, startY);
-        dc.LineTo(x2, y2);
-    }
+    if (part.on)
+        piece(startX, startY, x2, y2);
     const double rest = total - done;
     if (part.length - m_consumed == rest) {
         m_currentPart = (m_currentPart + 1) % partCount;
@@ -235,6 +231,23 @@ void CLineStyle::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
     } else {
         m_consumed += rest;
     }
+}
+
+void CLineStyle::DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2)
+{
+    Walk(dc.GetMapping(), x1, y1, x2, y2, [&dc](int ax, int ay, int bx, int by) {
+        dc.MoveTo(ax, ay);
+        dc.LineTo(bx, by);
+    });
+}
+
+void CLineStyle::AddLine(const plat::Mapping& mapping, std::vector<QPoint>& ends, int x1, int y1, int x2,
+                         int y2)
+{
+    Walk(mapping, x1, y1, x2, y2, [&ends](int ax, int ay, int bx, int by) {
+        ends.emplace_back(ax, ay);
+        ends.emplace_back(bx, by);
+    });
 }
 
 namespace graph {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
+
 namespace plat {
 class Archive;
 class DC;
+class Mapping;
 } // namespace plat
 
 struct LINE_STYLE_PART {
@@ -51,6 +54,9 @@ public:
     void ResetDash();
     // A line between two logical points, continuing the pattern from the previous call.
     void DrawLine(plat::DC& dc, int x1, int y1, int x2, int y2);
+    // The same line as pairs of end points of its drawn pieces, appended to `ends` for a batch
+    // (plat::DC::LineSegments) instead of drawn; the mapping measures the pattern.
+    void AddLine(const plat::Mapping& mapping, std::vector<QPoint>& ends, int x1, int y1, int x2, int y2);
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -66,6 +72,9 @@ public:
     double GetConsumed() const { return m_consumed; }
 
 private:
+    // Walks the pattern along a line and hands each drawn piece to `piece(x1, y1, x2, y2)`.
+    template <class Piece>
+    void Walk(const plat::Mapping& mapping, int x1, int y1, int x2, int y2, Piece piece);
     // Reads one "length|on" pair from the front of the pattern; false when none is there.
     static bool ParsePart(std::string& pattern, LINE_STYLE_PART& part);
 

@@ -10,11 +10,14 @@
 #include <QPoint>
 #include <QSize>
 
+#include <vector>
+
 #include <memory>
 
 namespace plat {
 class Archive;
 class DC;
+class Mapping;
 } // namespace plat
 
 class CMark : public plat::Object {
@@ -36,9 +39,10 @@ public:
     // Type 1 (filled square), colour 0, 150 x 150.
     CMark();
     CMark(int type, COLORREF color, int width, int height);
-    CMark(const CMark&) = default;
-    CMark& operator=(const CMark&) = default;
-    ~CMark() override = default;
+    // Copies type, colour and size (not the places of the last drawing).
+    CMark(const CMark& other);
+    CMark& operator=(const CMark& other);
+    ~CMark() override;
 
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
@@ -49,6 +53,15 @@ public:
     virtual std::unique_ptr<CMark> Clone() const { return std::make_unique<CMark>(*this); }
     // Draws the mark centred on a logical point.
     virtual void Draw(plat::DC& dc, QPoint point);
+    // Whether the mark paints its one colour only (a drawn type, not a bitmap): then marks drawn
+    // twice at one place, or in another order among lines of that colour, leave the same pixels.
+    bool IsOneColour() const { return m_type >= Square && m_type <= Asterisk; }
+    // Whether the mark paints the same pixels at two logical points: the points fall on one
+    // device pixel (an asterisk's spokes run to the logical point itself, so it needs that point).
+    bool SamePixels(const plat::Mapping& mapping, QPoint a, QPoint b) const;
+    // Draws a one-colour mark centred on each of the logical points, with the pixels of Draw at
+    // each point (in an order of its own: squares are filled before they are outlined).
+    void DrawMany(plat::DC& dc, const std::vector<QPoint>& points);
 
     void SetType(int type) { m_type = type; }
     int GetType() const { return m_type; }
@@ -64,10 +77,15 @@ public:
     QSize GetSize() const;
 
 private:
+    struct Places;
+
     int m_type = Square;
     COLORREF m_color = 0;
     int m_width = 150;
     int m_height = 150;
+    // Where DrawMany put each mark last time, so that drawing the same marks again finds their
+    // stamps without working them out once more.
+    std::unique_ptr<Places> m_places;
 };
 
 // A bitmap mark type of the process-wide registry.

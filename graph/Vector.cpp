@@ -16,10 +16,17 @@ CVector::CVector(int n)
 
 CVector::CVector(double a, double b) : m_count(2), m_inline{a, b} {}
 
-CVector::CVector(const CVector& other) : plat::Object(other)
+CVector::CVector(const CVector& other) : plat::Object(other), m_count(other.m_count)
 {
-    Resize(other.m_count);
-    std::copy_n(other.Data(), m_count, Data());
+    // Points are copied by the hundred thousand when a chart is drawn: two elements are copied
+    // in place, and only longer vectors go to the heap.
+    if (m_count > kInline) {
+        m_heap = std::make_unique<double[]>(static_cast<std::size_t>(m_count));
+        std::copy_n(other.m_heap.get(), m_count, m_heap.get());
+        return;
+    }
+    m_inline[0] = m_count > 0 ? other.m_inline[0] : 0.0;
+    m_inline[1] = m_count > 1 ? other.m_inline[1] : 0.0;
 }
 
 CVector::CVector(CVector&& other) noexcept
@@ -31,10 +38,17 @@ CVector::CVector(CVector&& other) noexcept
 
 CVector& CVector::operator=(const CVector& other)
 {
-    if (this != &other) {
+    if (this == &other)
+        return *this;
+    if (other.m_count > kInline) {
         Resize(other.m_count);
         std::copy_n(other.Data(), m_count, Data());
+        return *this;
     }
+    m_heap.reset();
+    m_count = other.m_count;
+    m_inline[0] = m_count > 0 ? other.m_inline[0] : 0.0;
+    m_inline[1] = m_count > 1 ? other.m_inline[1] : 0.0;
     return *this;
 }
 

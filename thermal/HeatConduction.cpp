@@ -87,6 +87,40 @@ double InterpolateTable(const double* x, const double* y, double value, int coun
     return y[count - 1];
 }
 
+namespace {
+
+bool IsNonDecreasing(const double* x, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        if (!(x[i - 1] <= x[i]))
+            return false;
+    }
+    return true;
+}
+
+// InterpolateTable by bisection: the first row at or above the value is the one the scan finds when
+// the arguments never fall, so the result is the same to the bit.
+double InterpolateNonDecreasingTable(const double* x, const double* y, double value, int count)
+{
+    if (count <= 0)
+        return 0.0;
+    if (value < x[0])
+        return y[0];
+    if (value >= x[count - 1])
+        return y[count - 1];
+    const double* row = std::lower_bound(x + 1, x + count, value);
+    const auto i = static_cast<int>(row - x);
+    return InterpolateOrMean(value, x[i], x[i - 1], y[i], y[i - 1]);
+}
+
+double InterpolateProperty(const double* x, const double* y, double value, int count, bool nonDecreasing)
+{
+    return nonDecreasing ? InterpolateNonDecreasingTable(x, y, value, count)
+                         : InterpolateTable(x, y, value, count);
+}
+
+} // namespace
+
 void GradedSpacing(int n, double ratio, double* fractions)
 {
     if (n <= 0)
@@ -227,6 +261,24 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
     for (int e = 0; e < n; ++e)
         totalSize += s.h[e];
 
+    // The properties depend on a node's temperature only: each node is looked up once, though both
+    // elements beside it use it.
+    std::array<double, kConductionNodes> nodeLambda{};
+    std::array<double, kConductionNodes> nodeRhoC{};
+    const bool lambdaSorted = IsNonDecreasing(p.conductivityT.data(), p.conductivityCount);
+    const bool cSorted = IsNonDecreasing(p.heatCapacityT.data(), p.heatCapacityCount);
+    const bool rhoSorted = IsNonDecreasing(p.densityT.data(), p.densityCount);
+    for (int j = 0; j <= n; ++j) {
+        const double Tj = s.T[j];
+        nodeLambda[j] = InterpolateProperty(p.conductivityT.data(), p.conductivity.data(), Tj,
+                                            p.conductivityCount, lambdaSorted);
+        const double c = InterpolateProperty(p.heatCapacityT.data(), p.heatCapacity.data(), Tj,
+                                             p.heatCapacityCount, cSorted);
+        const double rho =
+            InterpolateProperty(p.densityT.data(), p.density.data(), Tj, p.densityCount, rhoSorted);
+        nodeRhoC[j] = rho * c;
+    }
+
     double innerRadius = 0.0; // r_e: the sizes of the elements inside element e
     for (int e = 0; e < n; ++e) {
         const double h = s.h[e];
@@ -238,13 +290,9 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
             source = HeatingSource(q, fromSurface, h, delta);
 
         for (int k = 0; k < 2; ++k) {
-            const double Tk = k == 0 ? s.T[e] : s.T[e + 1];
-            const double lambda =
-                InterpolateTable(p.conductivityT.data(), p.conductivity.data(), Tk, p.conductivityCount);
-            const double c =
-                InterpolateTable(p.heatCapacityT.data(), p.heatCapacity.data(), Tk, p.heatCapacityCount);
-            const double rho = InterpolateTable(p.densityT.data(), p.density.data(), Tk, p.densityCount);
-            const double rhoC = rho * c;
+            const int node = k == 0 ? e : e + 1;
+            const double lambda = nodeLambda[node];
+            const double rhoC = nodeRhoC[node];
             const double Ne = k == 0 ? kNear : kFar;
             const double Nf = k == 0 ? kFar : kNear;
             double w = h / 2.0;

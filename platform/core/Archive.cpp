@@ -558,6 +558,19 @@ std::vector<std::unique_ptr<Object>> Archive::TakeLooseObjects()
     return loose;
 }
 
+std::unique_ptr<Object> Archive::ClaimLooseObject(const Object* object)
+{
+    if (!object)
+        return nullptr;
+    for (LoadEntry& entry : m_loadMap) {
+        if (entry.kind != EntryKind::loose || entry.item != object)
+            continue;
+        entry.kind = EntryKind::owned;
+        return std::move(m_loose[entry.looseSlot]);
+    }
+    return nullptr;
+}
+
 // ---- LOGFONT ----
 
 void SerializeLogFont(Archive& ar, LOGFONT& font)

@@ -179,6 +179,9 @@ public:
     // The objects read through ReadReference that no ReadObject claimed, for callers that must
     // keep the targets of such links alive beyond the archive.
     std::vector<std::unique_ptr<Object>> TakeLooseObjects();
+    // Hands over one object that was met through ReadReference and that nothing owns yet; null
+    // when the object is not such an object (owned already, or not read from this stream).
+    std::unique_ptr<Object> ClaimLooseObject(const Object* object);
 
 private:
     enum class EntryKind : std::uint8_t { klass, owned, loose };

@@ -43,13 +43,20 @@ int DC::GetDeviceCaps(int index) const
 {
     const QPaintDevice* device = m_painter.device();
     switch (index) {
-    case LOGPIXELSX: return m_mapping.DpiX();
-    case LOGPIXELSY: return m_mapping.DpiY();
-    case HORZRES: return device ? device->width() : 0;
-    case VERTRES: return device ? device->height() : 0;
-    case HORZSIZE: return device ? MulDiv(device->width(), 254, m_mapping.DpiX() * 10) : 0;
-    case VERTSIZE: return device ? MulDiv(device->height(), 254, m_mapping.DpiY() * 10) : 0;
-    default: return 0;
+    case LOGPIXELSX:
+        return m_mapping.DpiX();
+    case LOGPIXELSY:
+        return m_mapping.DpiY();
+    case HORZRES:
+        return device ? device->width() : 0;
+    case VERTRES:
+        return device ? device->height() : 0;
+    case HORZSIZE:
+        return device ? MulDiv(device->width(), 254, m_mapping.DpiX() * 10) : 0;
+    case VERTSIZE:
+        return device ? MulDiv(device->height(), 254, m_mapping.DpiY() * 10) : 0;
+    default:
+        return 0;
     }
 }
 
@@ -150,39 +157,95 @@ void DC::SelectClipRect(const Rect* rect)
     m_painter.setClipRect(m_mapping.ToDevice(*rect), Qt::ReplaceClip);
 }
 
-QPointF DC::Device(int x, int y) const { return m_mapping.ToDevice(QPointF(x, y)); }
+const QTransform& DC::DeviceTransform() const
+{
+    // The mapping is a plain value that callers change through GetMapping(); the transformation
+    // is built again whenever its origins or extents differ from those it was built from.
+    TransformCache& cache = m_transformCache;
+    const Mapping& m = m_mapping;
+    if (!cache.valid || cache.windowOrg != m.GetWindowOrg() || cache.viewportOrg != m.GetViewportOrg() ||
+        cache.windowExt != m.GetWindowExt() || cache.viewportExt != m.GetViewportExt()) {
+        cache.valid = true;
+        cache.windowOrg = m.GetWindowOrg();
+        cache.viewportOrg = m.GetViewportOrg();
+        cache.windowExt = m.GetWindowExt();
+        cache.viewportExt = m.GetViewportExt();
+        cache.transform = m.Transform();
+        (void)cache.transform.type(); // classified once, not at every point
+    }
+    return cache.transform;
+}
+
+QPointF DC::Device(int x, int y) const
+{
+    return DeviceTransform().map(QPointF(x, y));
+}
+
+QRectF DC::DeviceRect(const Rect& rect) const
+{
+    // As Mapping::ToDevice, with the kept transformation.
+    const QTransform& transform = DeviceTransform();
+    return QRectF(transform.map(QPointF(rect.left, rect.top)),
+                  transform.map(QPointF(rect.right, rect.bottom)))
+        .normalized();
+}
 
 void DC::ApplyPen()
 {
-    if (m_pen.style == PS_NULL) {
-        m_painter.setPen(Qt::NoPen);
+    const double scale = m_mapping.PixelsPerLogicalUnitX();
+    PenCache& cache = m_penCache;
+    if (cache.valid && cache.scale == scale && cache.pen == m_pen) {
+        m_painter.setPen(cache.qpen);
         return;
     }
-    double scale = m_mapping.PixelsPerLogicalUnitX();
-    double width = m_pen.width <= 0 ? 1.0 : std::max(1.0, m_pen.width * scale);
-    QPen pen(ToQColor(m_pen.color), width);
-    pen.setCapStyle(m_pen.width <= 1 ? Qt::FlatCap : Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    switch (m_pen.style) {
-    case PS_DASH: pen.setStyle(Qt::DashLine); break;
-    case PS_DOT: pen.setStyle(Qt::DotLine); break;
-    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
-    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
-    case PS_USERSTYLE: {
-        QList<qreal> pattern;
-        for (int length : m_pen.userDashes)
-            pattern << std::max(0.1, length * scale / width);
-        if (pattern.size() % 2 == 1)
-            pattern << pattern.back();
-        if (pattern.isEmpty())
+    QPen pen(Qt::NoPen);
+    if (m_pen.style != PS_NULL) {
+        double width = m_pen.width <= 0 ? 1.0 : std::max(1.0, m_pen.width * scale);
+        pen = QPen(ToQColor(m_pen.color), width);
+        pen.setCapStyle(m_pen.width <= 1 ? Qt::FlatCap : Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        switch (m_pen.style) {
+        case PS_DASH:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case PS_DOT:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case PS_DASHDOT:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case PS_DASHDOTDOT:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        case PS_USERSTYLE: {
+            QList<qreal> pattern;
+            for (int length : m_pen.userDashes)
+                pattern << std::max(0.1, length * scale / width);
+            if (pattern.size() % 2 == 1)
+                pattern << pattern.back();
+            if (pattern.isEmpty())
+                pen.setStyle(Qt::SolidLine);
+            else
+                pen.setDashPattern(pattern);
+            break;
+        }
+        default:
             pen.setStyle(Qt::SolidLine);
-        else
-            pen.setDashPattern(pattern);
-        break;
+            break;
+        }
     }
-    default: pen.setStyle(Qt::SolidLine); break;
-    }
-    m_painter.setPen(pen);
+    cache.valid = true;
+    cache.scale = scale;
+    cache.pen = m_pen;
+    cache.qpen = pen;
+    m_painter.setPen(cache.qpen);
+}
+
+bool DC::ThinPen() const
+{
+    const QPen& pen = m_painter.pen();
+    return pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 &&
+           !m_painter.testRenderHint(QPainter::Antialiasing);
 }
 
 const QImage& DC::PatternFor(const Brush& brush)
@@ -206,7 +269,12 @@ void DC::ApplyBrush(const Brush& brush)
         m_painter.setBrush(Qt::NoBrush);
         break;
     case Brush::Kind::Solid:
-        m_painter.setBrush(ToQColor(brush.color));
+        if (!m_brushCache.valid || m_brushCache.color != brush.color) {
+            m_brushCache.valid = true;
+            m_brushCache.color = brush.color;
+            m_brushCache.qbrush = QBrush(ToQColor(brush.color));
+        }
+        m_painter.setBrush(m_brushCache.qbrush);
         break;
     case Brush::Kind::Pattern:
         m_painter.setBrush(QBrush(PatternFor(brush)));
@@ -289,6 +357,41 @@ void DC::Polyline(const std::vector<QPoint>& points)
     m_painter.drawPolyline(polygon);
 }
 
+void DC::LineSegments(const std::vector<QPoint>& ends)
+{
+    const std::size_t count = ends.size() / 2;
+    if (count == 0)
+        return;
+    ApplyPen();
+    m_position = ends[2 * count - 1];
+    if (!ThinPen()) {
+        // A wide pen strokes a batch as one outline: one line at a time keeps each as LineTo.
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPoint& a = ends[2 * i];
+            const QPoint& b = ends[2 * i + 1];
+            m_painter.drawLine(QLineF(Device(a.x(), a.y()), Device(b.x(), b.y())));
+        }
+        return;
+    }
+    // A thin pen draws a batch of lines one by one, except that a line running the opposite way
+    // of the line before it gains an end pixel. Lines are therefore batched by the signs of their
+    // horizontal and vertical extents, so that no line in a batch runs against another; all are
+    // in one colour, so the order of the batches does not change the pixels.
+    for (auto& group : m_lineGroups)
+        group.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPoint& a = ends[2 * i];
+        const QPoint& b = ends[2 * i + 1];
+        const QLineF line(Device(a.x(), a.y()), Device(b.x(), b.y()));
+        const int sx = (line.x2() > line.x1()) - (line.x2() < line.x1());
+        const int sy = (line.y2() > line.y1()) - (line.y2() < line.y1());
+        m_lineGroups[static_cast<std::size_t>((sx + 1) * 3 + sy + 1)].push_back(line);
+    }
+    for (const auto& group : m_lineGroups)
+        if (!group.empty())
+            m_painter.drawLines(group.data(), static_cast<int>(group.size()));
+}
+
 void DC::Polygon(const std::vector<QPoint>& points)
 {
     if (points.size() < 2)
@@ -306,14 +409,27 @@ void DC::Rectangle(const Rect& rect)
 {
     ApplyPen();
     ApplyBrush(m_brush);
-    m_painter.drawRect(m_mapping.ToDevice(rect));
+    m_painter.drawRect(DeviceRect(rect));
+}
+
+void DC::Rectangles(const std::vector<Rect>& rects)
+{
+    if (rects.empty())
+        return;
+    m_rectBuffer.clear();
+    m_rectBuffer.reserve(rects.size());
+    for (const Rect& rect : rects)
+        m_rectBuffer.push_back(DeviceRect(rect));
+    ApplyPen();
+    ApplyBrush(m_brush);
+    m_painter.drawRects(m_rectBuffer.data(), static_cast<int>(m_rectBuffer.size()));
 }
 
 void DC::Ellipse(const Rect& rect)
 {
     ApplyPen();
     ApplyBrush(m_brush);
-    m_painter.drawEllipse(m_mapping.ToDevice(rect));
+    m_painter.drawEllipse(DeviceRect(rect));
 }
 
 void DC::FillRect(const Rect& rect, const Brush& brush)
@@ -322,10 +438,13 @@ void DC::FillRect(const Rect& rect, const Brush& brush)
         return;
     QBrush qbrush =
         brush.kind == Brush::Kind::Solid ? QBrush(ToQColor(brush.color)) : QBrush(PatternFor(brush));
-    m_painter.fillRect(m_mapping.ToDevice(rect), qbrush);
+    m_painter.fillRect(DeviceRect(rect), qbrush);
 }
 
-void DC::FillSolidRect(const Rect& rect, COLORREF color) { FillRect(rect, Brush::Solid(color)); }
+void DC::FillSolidRect(const Rect& rect, COLORREF color)
+{
+    FillRect(rect, Brush::Solid(color));
+}
 
 void DC::FillPolygon(const std::vector<QPoint>& points, const Brush& brush)
 {
@@ -347,7 +466,10 @@ void DC::SetPixel(int x, int y, COLORREF color)
     m_painter.fillRect(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1), ToQColor(color));
 }
 
-double DC::FontScale() const { return m_mapping.PixelsPerLogicalUnitY(); }
+double DC::FontScale() const
+{
+    return m_mapping.PixelsPerLogicalUnitY();
+}
 
 void DC::TextOut(int x, int y, const std::string& text)
 {
@@ -358,19 +480,30 @@ void DC::TextOut(int x, int y, const std::string& text)
     QPointF p = Device(x, y);
     double left = p.x();
     switch (m_textAlign & TA_HORZMASK) {
-    case TA_CENTER: left -= width / 2; break;
-    case TA_RIGHT: left -= width; break;
-    default: break;
+    case TA_CENTER:
+        left -= width / 2;
+        break;
+    case TA_RIGHT:
+        left -= width;
+        break;
+    default:
+        break;
     }
     double baseline = p.y();
     switch (m_textAlign & TA_VERTMASK) {
-    case TA_BASELINE: break;
-    case TA_BOTTOM: baseline -= metrics.descent(); break;
-    default: baseline += metrics.ascent(); break;
+    case TA_BASELINE:
+        break;
+    case TA_BOTTOM:
+        baseline -= metrics.descent();
+        break;
+    default:
+        baseline += metrics.ascent();
+        break;
     }
     DeviceSpace space(m_painter);
     if (m_bkMode == OPAQUE)
-        m_painter.fillRect(QRectF(left, baseline - metrics.ascent(), width, metrics.height()), ToQColor(m_bkColor));
+        m_painter.fillRect(QRectF(left, baseline - metrics.ascent(), width, metrics.height()),
+                           ToQColor(m_bkColor));
     m_painter.setFont(font);
     m_painter.setPen(ToQColor(m_textColor));
     m_painter.drawText(QPointF(left, baseline), qtext);

@@ -7,8 +7,13 @@
 #include "platform/core/Mapping.h"
 #include "platform/core/PlatformTypes.h"
 
+#include <QBrush>
 #include <QImage>
+#include <QLineF>
+#include <QPen>
+#include <QRectF>
 #include <QSize>
+#include <QTransform>
 
 #include <array>
 #include <cstdint>
@@ -61,6 +66,7 @@ struct Pen {
     int width = 0;
     COLORREF color = 0;
     std::vector<int> userDashes;
+    bool operator==(const Pen&) const = default;
 };
 
 // An 8x8 two-colour pattern: bit 7 of row 0 is the top-left pixel. A set bit paints the
@@ -128,9 +134,16 @@ public:
     void LineTo(int x, int y);
     QPoint GetCurrentPosition() const { return m_position; }
     void Polyline(const std::vector<QPoint>& points);
+    // Lines between pairs of points (ends[0] to ends[1], ends[2] to ends[3] ...), each drawn as
+    // MoveTo and LineTo draw it, in one go; the current position ends at the last point. An odd
+    // last point is ignored.
+    void LineSegments(const std::vector<QPoint>& ends);
     // Closed figures: outlined with the pen, filled with the brush.
     void Polygon(const std::vector<QPoint>& points);
     void Rectangle(const Rect& rect);
+    // Rectangles as Rectangle draws them, in one go: all are filled before any is outlined, so
+    // overlapping ones show the same pixels as one by one only when pen and brush share a colour.
+    void Rectangles(const std::vector<Rect>& rects);
     void Ellipse(const Rect& rect);
     // Filled without outline.
     void FillRect(const Rect& rect, const Brush& brush);
@@ -163,11 +176,15 @@ private:
         QImage image;
     };
     void ApplyPen();
+    // Whether the painter's pen is a thin one (one pixel, solid, no antialiasing).
+    bool ThinPen() const;
     void ApplyBrush(const Brush& brush);
     const QImage& PatternFor(const Brush& brush);
     // Fills the device polygon with the painter's brush (already set from `brush`), no outline.
     void DrawPolygonFill(const QPolygonF& polygon, const Brush& brush);
     QPointF Device(int x, int y) const;
+    QRectF DeviceRect(const Rect& rect) const;
+    const QTransform& DeviceTransform() const;
 
     QPainter& m_painter;
     Mapping m_mapping;
@@ -182,6 +199,33 @@ private:
     QPoint m_position;
     std::vector<State> m_saved;
     PatternCache m_patternCache;
+    // The painter pen last built from a selected pen; charts select the same pen thousands of
+    // times in a row, and one shared QPen makes the painter's own comparison immediate.
+    struct PenCache {
+        bool valid = false;
+        Pen pen;
+        double scale = 0.0;
+        QPen qpen;
+    };
+    PenCache m_penCache;
+    struct BrushCache {
+        bool valid = false;
+        COLORREF color = 0;
+        QBrush qbrush;
+    };
+    BrushCache m_brushCache;
+    // The mapping's transformation, kept while the mapping stays as it was.
+    struct TransformCache {
+        bool valid = false;
+        QPoint windowOrg;
+        QPoint viewportOrg;
+        QSize windowExt;
+        QSize viewportExt;
+        QTransform transform;
+    };
+    mutable TransformCache m_transformCache;
+    std::vector<QRectF> m_rectBuffer;
+    std::array<std::vector<QLineF>, 9> m_lineGroups;
 };
 
 // The QImage pattern of a two-colour brush, painted in the given colours.

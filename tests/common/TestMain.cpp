@@ -6,6 +6,7 @@
 #include "devices/line/Register.h"
 #include "devices/mill/Register.h"
 #include "graph/Register.h"
+#include "graph/ui/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
 #include "model/Register.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     RegisterDevicesCooling();
     RegisterDevicesMill();
     RegisterProcess();
+    RegisterGraphUi();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

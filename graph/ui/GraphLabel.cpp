@@ -1,0 +1,879 @@
+#include "graph/ui/GraphLabel.h"
+
+#include "graph/Graph.h"
+#include "graph/GraphSubSet.h"
+#include "graph/ui/GraphMenus.h"
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/Legend.h"
+#include "graph/ui/ToolTip.h"
+#include "platform/core/Archive.h"
+#include "platform/core/GdiConvert.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SystemColors.h"
+#include "platform/ui/InputCodes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t kRootVersion = 1;
+constexpr std::uint8_t kPanelVersion = 1;
+constexpr const char* kFontSection = "2D font";
+constexpr unsigned WS_POPUP_STYLE = 0x80000000u;
+
+GraphSheetHandler& SheetHandler()
+{
+    static GraphSheetHandler handler;
+    return handler;
+}
+
+SharedMenu& PanelMenu()
+{
+    static SharedMenu menu(IDR_GRAPH_MENU);
+    return menu;
+}
+
+SharedMenu& EmptyPanelMenu()
+{
+    static SharedMenu menu(IDR_EMPTY_GRAPH_MENU);
+    return menu;
+}
+
+// Whether a drawing of the invalid graphs only would draw any graph.
+bool AnyGraphInvalid(const C2DGraphSet& set)
+{
+    for (int i = 0; i < set.GetSubSetCount(); ++i)
+        for (const auto& graph : set.GetSubSet(i)->GetGraphs())
+            if (graph->IsInvalid())
+                return true;
+    return false;
+}
+
+QPoint ToLogical(CLabelManager* manager, plat::DC& dc, QPoint device)
+{
+    manager->PrepareDC(dc);
+    return dc.GetMapping().DPtoLP(device);
+}
+
+} // namespace
+
+GraphSheetHandler SetGraphSheetHandler(GraphSheetHandler handler)
+{
+    return std::exchange(SheetHandler(), std::move(handler));
+}
+
+// ---- C2DLabelRoot ----
+
+C2DLabelRoot::C2DLabelRoot(CLabelManager* manager, C2DGraphSet* set) : CLabel(manager, nullptr)
+{
+    C2DLabelRoot::SetData(set ? set : new C2DGraphSet());
+}
+
+const plat::RuntimeClass* C2DLabelRoot::Class()
+{
+    static const auto cls = plat::RuntimeClass::Make<C2DLabelRoot>("C2DLabelRoot", 0xFFFF, CLabel::Class());
+    return &cls;
+}
+
+void C2DLabelRoot::Serialize(plat::Archive& ar)
+{
+    if (ar.IsLoading())
+        m_graphSet = nullptr; // the set goes with the label's old data object
+    CLabel::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteVersionByte(kRootVersion);
+        ar.WriteObject(m_graphSet);
+        return;
+    }
+    ar.ReadVersionByte(kRootVersion);
+    m_graphSet = plat::DynamicDowncast<C2DGraphSet>(ar.ReadReference());
+    if (!m_graphSet)
+        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+}
+
+bool C2DLabelRoot::IsConsistentAfterLoad() const
+{
+    return m_graphSet && GetData() == m_graphSet;
+}
+
+void C2DLabelRoot::SetData(CLabelData* data)
+{
+    m_graphSet = nullptr;
+    CLabel::SetData(data);
+    m_graphSet = plat::DynamicDowncast<C2DGraphSet>(data);
+}
+
+void C2DLabelRoot::PrepareDC(plat::DC& dc)
+{
+    if (GetManager())
+        GetManager()->PrepareDC(dc);
+}
+
+void C2DLabelRoot::InvalidateDeviceRect(bool erase)
+{
+    if (GetManager() && GetManager()->HasWindow())
+        GetManager()->GetOwner()->InvalidateRect(GetDeviceRect(), erase);
+}
+
+void C2DLabelRoot::RenameGraph(const std::string& text, int graphId)
+{
+    C2DGraph* graph = m_graphSet ? m_graphSet->FindGraphById(graphId) : nullptr;
+    if (!graph)
+        return;
+    m_graphSet->UpdateAllLabels(this, MakeHint(HINT_DATA_CHANGE, CLabelData::GraphNamesChanged));
+    InvalidateDeviceRect(true);
+    graph->SetName(text);
+    Invalidate(true);
+    m_graphSet->NotifyDataChanged(this, CLabelData::GraphNamesChanged);
+    if (GetManager())
+        GetManager()->SetModified();
+}
+
+void C2DLabelRoot::EditSubSetProperties(C2DGraphSubSet* subset, int page, int behaviour)
+{
+    if (SheetHandler())
+        SheetHandler()(*this, GraphSheetRequest{GraphSheetRequest::SubSet, subset, page, behaviour});
+}
+
+void C2DLabelRoot::ClearAreaHighlight()
+{
+    if (!m_graphSet || m_graphSet->GetHotArea() == C2DGraphSet::NoArea)
+        return;
+    if (GetManager() && GetManager()->HasWindow()) {
+        ClientDC dc(GetManager()->GetOwner());
+        PrepareDC(*dc);
+        m_graphSet->ClearAreaHighlight(*dc);
+    } else {
+        ClientDC dc(nullptr);
+        m_graphSet->ClearAreaHighlight(*dc);
+    }
+    InvalidateHandles();
+}
+
+// ---- C2DLabel ----
+
+C2DLabel::C2DLabel(CLabelManager* manager, C2DGraphSet* set)
+    : C2DLabelRoot(manager, set), m_tips(std::make_unique<CToolTipCtrlEx>())
+{
+    PanelMenu().Acquire();
+    EmptyPanelMenu().Acquire();
+    OnCommand(ID_GRAPH_ZOOM_IN, [this] { OnZoomIn(); });
+    OnUpdateCommandUI(ID_GRAPH_ZOOM_IN, [this](plat::CmdUI& ui) {
+        ui.Enable(GetGraphSet()->IsLayoutValid() && !(m_behaviour & GRAPH_NO_ZOOM));
+    });
+    OnCommand(ID_GRAPH_ZOOM_OUT, [this] { OnZoomOut(); });
+    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT,
+                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
+    OnCommand(ID_GRAPH_RESTORE_SIZE, [this] { OnRestoreSize(); });
+    OnUpdateCommandUI(ID_GRAPH_RESTORE_SIZE,
+                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
+    OnCommand(ID_GRAPH_LEGEND, [this] { OnLegend(); });
+    OnUpdateCommandUI(ID_GRAPH_LEGEND, [this](plat::CmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(HasLegend() ? 1 : 0);
+    });
+}
+
+C2DLabel::~C2DLabel()
+{
+    m_tips.reset();
+    PanelMenu().Release();
+    EmptyPanelMenu().Release();
+}
+
+bool C2DLabel::AreMenusLoaded()
+{
+    return PanelMenu().IsLoaded() && EmptyPanelMenu().IsLoaded();
+}
+
+const plat::RuntimeClass* C2DLabel::Class()
+{
+    static const auto cls = plat::RuntimeClass::Make<C2DLabel>("C2DLabel", 1, C2DLabelRoot::Class());
+    return &cls;
+}
+
+void C2DLabel::Serialize(plat::Archive& ar)
+{
+    C2DLabelRoot::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteVersionByte(kPanelVersion);
+        ar.WriteInt32(m_useProfileFont);
+        ar.WriteInt32(m_behaviour);
+        return;
+    }
+    ar.ReadVersionByte(kPanelVersion);
+    m_useProfileFont = ar.ReadInt32();
+    m_behaviour = ar.ReadInt32();
+}
+
+C2DGraph* C2DLabel::GetLastToolTipGraph() const
+{
+    return m_lastTipGraph && GetGraphSet() ? GetGraphSet()->FindGraphById(m_lastTipGraph) : nullptr;
+}
+
+void C2DLabel::Select(bool selected, bool redraw)
+{
+    if (IsSelected() && !selected)
+        ClearAreaHighlight();
+    C2DLabelRoot::Select(selected, redraw);
+}
+
+void C2DLabel::OnInitialUpdate()
+{
+    if (m_initialized)
+        return;
+    m_initialized = 1;
+    InitToolTips();
+    if (m_useProfileFont)
+        LoadProfileFont();
+}
+
+void C2DLabel::PrepareDraw(plat::DC& dc)
+{
+    C2DLabelRoot::PrepareDraw(dc);
+    if (GetManager() && GetManager()->GetEraseBackground())
+        GetGraphSet()->SetDrawInvalidOnly(false);
+}
+
+void C2DLabel::DrawContents(plat::DC& dc)
+{
+    GetGraphSet()->Draw(dc, GetRect(dc), m_reverse != 0);
+    m_reverse = 0;
+}
+
+bool C2DLabel::DrawsHandles() const
+{
+    return GetGraphSet()->GetHotArea() == C2DGraphSet::NoArea;
+}
+
+// ---- Profile font ----
+
+void C2DLabel::LoadProfileFont()
+{
+    using plat::Registry;
+    const int height = Registry::GetProfileInt(kFontSection, "Height", 0);
+    if (height == 0)
+        return;
+    LOGFONT font;
+    font.lfHeight = height;
+    font.lfWidth = Registry::GetProfileInt(kFontSection, "Width", 0);
+    font.lfEscapement = Registry::GetProfileInt(kFontSection, "Escapement", 0);
+    font.lfOrientation = Registry::GetProfileInt(kFontSection, "Orientation", 0);
+    font.lfWeight = Registry::GetProfileInt(kFontSection, "Weight", 0);
+    font.lfItalic = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "Italic", 0));
+    font.lfUnderline = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "Underline", 0));
+    font.lfStrikeOut = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "StrikeOut", 0));
+    font.lfCharSet = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "CharSet", 1));
+    font.lfOutPrecision = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "OutPrecision", 0));
+    font.lfClipPrecision =
+        static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "ClipPrecision", 0));
+    font.lfQuality = static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "Quality", 0));
+    font.lfPitchAndFamily =
+        static_cast<std::uint8_t>(Registry::GetProfileInt(kFontSection, "PitchAndFamily", 0));
+    plat::SetFaceName(font, Registry::GetProfileString(kFontSection, "FaceName", "Arial"));
+    GetGraphSet()->SetAxisFont(font);
+}
+
+void C2DLabel::SaveProfileFont() const
+{
+    using plat::Registry;
+    const LOGFONT& font = GetGraphSet()->GetAxisFont();
+    Registry::WriteProfileInt(kFontSection, "Height", font.lfHeight);
+    Registry::WriteProfileInt(kFontSection, "Width", font.lfWidth);
+    Registry::WriteProfileInt(kFontSection, "Escapement", font.lfEscapement);
+    Registry::WriteProfileInt(kFontSection, "Orientation", font.lfOrientation);
+    Registry::WriteProfileInt(kFontSection, "Weight", font.lfWeight);
+    Registry::WriteProfileInt(kFontSection, "Italic", font.lfItalic);
+    Registry::WriteProfileInt(kFontSection, "Underline", font.lfUnderline);
+    Registry::WriteProfileInt(kFontSection, "StrikeOut", font.lfStrikeOut);
+    Registry::WriteProfileInt(kFontSection, "CharSet", font.lfCharSet);
+    Registry::WriteProfileInt(kFontSection, "OutPrecision", font.lfOutPrecision);
+    Registry::WriteProfileInt(kFontSection, "ClipPrecision", font.lfClipPrecision);
+    Registry::WriteProfileInt(kFontSection, "Quality", font.lfQuality);
+    Registry::WriteProfileInt(kFontSection, "PitchAndFamily", font.lfPitchAndFamily);
+    Registry::WriteProfileString(kFontSection, "FaceName", plat::FaceName(font));
+}
+
+// ---- Notifications ----
+
+void C2DLabel::PartialRedraw(bool reverse)
+{
+    CLabelManager* manager = GetManager();
+    if (!manager || !manager->HasWindow())
+        return;
+    GetGraphSet()->InvalidateXorGraphs();
+    RedrawInvalidGraphs(reverse);
+}
+
+void C2DLabel::RedrawInvalidGraphs(bool reverse)
+{
+    // With no graph to draw again the drawing would leave every pixel as it is.
+    if (!AnyGraphInvalid(*GetGraphSet()))
+        return;
+    GetGraphSet()->SetDrawInvalidOnly(true);
+    if (reverse)
+        m_reverse = 1;
+    SetInvalid();
+    GetManager()->DrawNow();
+}
+
+void C2DLabel::OnUpdate(plat::Object* sender, long hint, plat::Object* object)
+{
+    if (HintKind(hint) == HINT_DATA_CHANGE) {
+        if (HintFlags(hint) == CLabelData::SelectionChanged)
+            PartialRedraw(true);
+        return;
+    }
+    C2DLabelRoot::OnUpdate(sender, hint, object);
+}
+
+void C2DLabel::OnDataChanged(plat::Object*, unsigned flags, plat::Object*)
+{
+    if (flags == CLabelData::SelectionChanged)
+        PartialRedraw(false);
+    else if (!(flags & CLabelData::GraphNamesChanged))
+        Invalidate(true);
+}
+
+// ---- Messages ----
+
+plat::LRESULT C2DLabel::OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam)
+{
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && GetRuntimeClass() == Class())
+        RelayToolTipEvent(message, wParam, lParam);
+    const int x = plat::LParamX(lParam);
+    const int y = plat::LParamY(lParam);
+    switch (message) {
+    case WM_SIZE:
+        if (m_zoomMode) {
+            if (GetManager())
+                GetManager()->ClearRouteToSelected();
+            EndFrames();
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        GetGraphSet()->SetDrawInvalidOnly(false);
+        return 0;
+    case WM_SETCURSOR:
+        return OnSetCursor() ? 1 : 0;
+    case WM_SETFONT:
+        OnSetFont(wParam, lParam);
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(x, y);
+        return 0;
+    case WM_LBUTTONDOWN:
+        return OnLButtonDown(static_cast<unsigned>(wParam), x, y) ? 1 : 0;
+    case WM_LBUTTONUP:
+        return OnLButtonUp(x, y) ? 1 : 0;
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDblClk(x, y) ? 1 : 0;
+    default:
+        return C2DLabelRoot::OnMessage(message, wParam, lParam);
+    }
+}
+
+bool C2DLabel::OnSetCursor()
+{
+    if (!m_zoomMode || m_menuShown || !GetManager() || !GetManager()->HasWindow())
+        return false;
+    GetManager()->GetOwner()->SetCursor(IDC_GRAPH_ZOOM);
+    return true;
+}
+
+void C2DLabel::OnSetFont(plat::WPARAM font, plat::LPARAM redraw)
+{
+    const auto* logFont = reinterpret_cast<const LOGFONT*>(font);
+    if (!logFont)
+        return;
+    C2DGraphSet* set = GetGraphSet();
+    set->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, CLabelData::AxisFontChanged));
+    set->SetAxisFont(*logFont);
+    if (redraw == 1) {
+        Invalidate(true);
+        set->NotifyDataChanged(this, CLabelData::AxisFontChanged);
+    }
+    if (GetManager())
+        GetManager()->SetModified();
+}
+
+plat::Rect C2DLabel::FrameInLogical(QPoint start, QPoint end)
+{
+    ClientDC dc(GetManager()->GetOwner());
+    const QPoint a = ToLogical(GetManager(), *dc, start);
+    const QPoint b = ToLogical(GetManager(), *dc, end);
+    return plat::Rect{a.x(), a.y(), b.x(), b.y()};
+}
+
+namespace {
+
+plat::Rect Frame(QPoint a, QPoint b)
+{
+    return plat::Rect{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                      std::max(a.y(), b.y())};
+}
+
+bool IsSet(QPoint p)
+{
+    return p.x() != -1 || p.y() != -1;
+}
+
+} // namespace
+
+void C2DLabel::EndFrames()
+{
+    m_zoomMode = 0;
+    m_zoomButtonDown = 0;
+    m_zoomStart = m_zoomEnd = QPoint(-1, -1);
+    m_selectionFrame = 0;
+    m_selectionStarted = 0;
+    m_selStart = m_selEnd = QPoint(-1, -1);
+}
+
+void C2DLabel::OnKeyDown(unsigned key)
+{
+    if (key != VK_ESCAPE || !(m_zoomMode || m_selectionFrame))
+        return;
+    CLabelManager* manager = GetManager();
+    manager->ClearRouteToSelected();
+    if (manager->HasWindow()) {
+        const bool zoomFrame = m_zoomMode && IsSet(m_zoomEnd);
+        const bool selectionFrame = m_selectionFrame && IsSet(m_selEnd);
+        if (zoomFrame || selectionFrame) {
+            ClientDC dc(manager->GetOwner());
+            CLabelManager::DrawFocusFrame(*dc, zoomFrame ? Frame(m_zoomStart, m_zoomEnd)
+                                                         : Frame(m_selStart, m_selEnd));
+        }
+        manager->GetOwner()->ReleaseCapture();
+    }
+    EndFrames();
+    manager->SendOwnerMessage(WM_SETCURSOR, 0, 0);
+}
+
+void C2DLabel::OnMouseMove(int x, int y)
+{
+    CLabelManager* manager = GetManager();
+    if (!GetGraphSet()->IsLayoutValid() || !manager || !manager->HasWindow())
+        return;
+    QPoint* start = nullptr;
+    QPoint* end = nullptr;
+    if (m_zoomMode && m_zoomButtonDown) {
+        start = &m_zoomStart;
+        end = &m_zoomEnd;
+    } else if (m_selectionStarted) {
+        start = &m_selStart;
+        end = &m_selEnd;
+    } else {
+        return;
+    }
+    ClientDC dc(manager->GetOwner());
+    if (IsSet(*end))
+        CLabelManager::DrawFocusFrame(*dc, Frame(*start, *end));
+    *end = QPoint(x, y);
+    CLabelManager::DrawFocusFrame(*dc, Frame(*start, *end));
+}
+
+void C2DLabel::ChangeSelection(const std::function<void()>& change)
+{
+    C2DGraphSet* set = GetGraphSet();
+    CLabelManager* manager = GetManager();
+    set->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, CLabelData::SelectionChanged));
+    set->InvalidateXorGraphs();
+    RedrawInvalidGraphs(true);
+    set->InvalidateXorGraphs();
+    change();
+    RedrawInvalidGraphs(false);
+    set->NotifyDataChanged(this, CLabelData::SelectionChanged);
+    manager->SetModified();
+}
+
+bool C2DLabel::OnLButtonDown(unsigned flags, int x, int y)
+{
+    CLabelManager* manager = GetManager();
+    if (!manager || !manager->HasWindow())
+        return false;
+    ILabelOwner* owner = manager->GetOwner();
+    C2DGraphSet* set = GetGraphSet();
+    if (m_zoomMode) {
+        m_zoomStart = QPoint(x, y);
+        m_zoomButtonDown = 1;
+        owner->SetCapture();
+        return true;
+    }
+    const bool shift = (flags & MK_SHIFT) != 0;
+    const bool control = (flags & MK_CONTROL) != 0;
+    QPoint point;
+    {
+        ClientDC dc(owner);
+        point = ToLogical(manager, *dc, QPoint(x, y));
+        if (!shift && !(m_behaviour & GRAPH_NO_AREA_CLICKS)) {
+            const int before = set->GetHotArea();
+            if (set->HitTestArea(*dc, point) != C2DGraphSet::NoArea) {
+                if (IsSelected())
+                    InvalidateHandles(); // no handles while an area is highlighted
+                else
+                    manager->SelectHitLabel();
+                return true;
+            }
+            if (before != C2DGraphSet::NoArea)
+                InvalidateHandles();
+        }
+    }
+    if (!set->IsLayoutValid())
+        return false;
+    manager->SelectHitLabel();
+    owner->UpdateWindow();
+
+    if (shift && !(m_behaviour & GRAPH_NO_SELECTION)) {
+        QPoint nearest;
+        double distance = 0.0;
+        C2DPoint data;
+        int index = -1;
+        C2DGraph* graph = nullptr;
+        {
+            ClientDC dc(owner);
+            PrepareDC(*dc);
+            graph = set->HitTestGraph(*dc, point, nearest, distance, data, index);
+        }
+        if (graph && distance < kGraphHitDistance && graph->IsInteractive()) {
+            const int id = graph->GetId();
+            ChangeSelection([set, id, control] {
+                if (!control)
+                    set->DeselectAllGraphs();
+                if (C2DGraph* hit = set->FindGraphById(id))
+                    hit->SetSelected(!hit->IsSelected());
+            });
+            return true;
+        }
+        if (!control)
+            ChangeSelection([set] { set->DeselectAllGraphs(); });
+        m_selStart = QPoint(x, y);
+        m_selEnd = QPoint(-1, -1);
+        m_selectionFrame = 1;
+        m_selectionStarted = 1;
+        manager->SetRouteToSelected();
+        owner->SetCapture();
+        return true;
+    }
+    if (!shift && !(m_behaviour & GRAPH_NO_TIPS)) {
+        QPoint nearest;
+        C2DPoint data;
+        std::string text;
+        C2DGraph* graph = nullptr;
+        plat::Rect around;
+        {
+            ClientDC dc(owner);
+            PrepareDC(*dc);
+            graph = set->GetPointToolTip(*dc, point, nearest, data, text);
+            if (graph) {
+                const QPoint centre = dc->GetMapping().LPtoDP(nearest);
+                const QSize d = dc->GetMapping().HimetricToPixels(QSize(200, 200));
+                around = plat::Rect{centre.x() - d.width(), centre.y() - d.height(), centre.x() + d.width(),
+                                    centre.y() + d.height()};
+            }
+        }
+        m_lastTipGraph = graph ? graph->GetId() : 0;
+        if (graph) {
+            m_pointTip = 1;
+            m_tips->DelTool(owner, TOOL_AXIS_VALUE);
+            m_tips->DelTool(owner, TOOL_GRAPH_NAME);
+            const QRect rect(QPoint(around.left, around.top), QPoint(around.right - 1, around.bottom - 1));
+            CToolTipInfo* tool = m_tips->AddTool(owner, &text, &rect, TOOL_POINT);
+            tool->SetText(text);
+            m_tips->SetCurrentTool(tool);
+            m_tips->ShowAt(owner->ClientToScreen(QPoint(x, y)));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool C2DLabel::OnLButtonUp(int, int)
+{
+    CLabelManager* manager = GetManager();
+    C2DGraphSet* set = GetGraphSet();
+    if (!manager || !manager->HasWindow() || !set->IsLayoutValid())
+        return false;
+    ILabelOwner* owner = manager->GetOwner();
+    if (m_zoomMode) {
+        owner->ReleaseCapture();
+        manager->ClearRouteToSelected();
+        if (m_zoomButtonDown && IsSet(m_zoomEnd)) {
+            {
+                ClientDC dc(owner);
+                CLabelManager::DrawFocusFrame(*dc, Frame(m_zoomStart, m_zoomEnd));
+            }
+            const plat::Rect frame = FrameInLogical(m_zoomStart, m_zoomEnd);
+            set->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, CLabelData::ZoomChanged));
+            if (set->Zoom(frame)) {
+                Invalidate(true);
+                set->NotifyDataChanged(this, CLabelData::ZoomChanged);
+                manager->SetModified();
+            }
+        }
+        EndFrames();
+        manager->SendOwnerMessage(WM_SETCURSOR, 0, 0);
+        return true;
+    }
+    if (!m_selectionStarted)
+        return false;
+    owner->ReleaseCapture();
+    manager->ClearRouteToSelected();
+    if (IsSet(m_selEnd)) {
+        {
+            ClientDC dc(owner);
+            CLabelManager::DrawFocusFrame(*dc, Frame(m_selStart, m_selEnd));
+        }
+        const plat::Rect frame = FrameInLogical(m_selStart, m_selEnd);
+        ChangeSelection([this, set, frame] {
+            ClientDC dc(GetManager()->GetOwner());
+            PrepareDC(*dc);
+            set->SelectGraphsInRect(*dc, frame);
+        });
+    }
+    EndFrames();
+    manager->SendOwnerMessage(WM_SETCURSOR, 0, 0);
+    return true;
+}
+
+bool C2DLabel::OnLButtonDblClk(int, int)
+{
+    C2DGraphSet* set = GetGraphSet();
+    auto sheet = [this](GraphSheetRequest::Kind kind, C2DGraphSubSet* subset, int page) {
+        if (SheetHandler())
+            SheetHandler()(*this, GraphSheetRequest{kind, subset, page, m_behaviour});
+    };
+    switch (set->GetHotArea()) {
+    case C2DGraphSet::NoArea:
+        if (C2DGraph* graph = GetLastToolTipGraph()) {
+            graph->SetSelected(true);
+            EditSubSetProperties(graph->GetSubSet(), 1, m_behaviour);
+            return true;
+        }
+        return false;
+    case C2DGraphSet::TitlesArea:
+        sheet(GraphSheetRequest::Titles, nullptr, 0);
+        return true;
+    case C2DGraphSet::XAxisArea:
+        sheet(GraphSheetRequest::XAxis, nullptr, 0);
+        return true;
+    case C2DGraphSet::TopLeftAxisArea:
+        EditSubSetProperties(set->GetTopLeftSubSet(), 0, m_behaviour);
+        return true;
+    case C2DGraphSet::TopRightAxisArea:
+        EditSubSetProperties(set->GetTopRightSubSet(), 0, m_behaviour);
+        return true;
+    case C2DGraphSet::BottomLeftAxisArea:
+        EditSubSetProperties(set->GetBottomLeftSubSet(), 0, m_behaviour);
+        return true;
+    case C2DGraphSet::BottomRightAxisArea:
+        EditSubSetProperties(set->GetBottomRightSubSet(), 0, m_behaviour);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Tool tips ----
+
+void C2DLabel::InitToolTips()
+{
+    m_pointTip = 0;
+    m_lastTipText.clear();
+    m_lastTipGraph = 0;
+    CLabelManager* manager = GetManager();
+    if (!manager || !manager->HasWindow())
+        return;
+    ILabelOwner* owner = manager->GetOwner();
+    if (!m_tips->Create(owner, WS_POPUP_STYLE, true, ID_GRAPH_TIPS))
+        return;
+    m_tips->SetNotifyHandler([this](int code) { OnToolTipNotify(code); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_AXIS_VALUE, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetAxisValueTip(x, y, tool); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_GRAPH_NAME, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetGraphTip(x, y, tool); });
+}
+
+void C2DLabel::RelayToolTipEvent(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam)
+{
+    CLabelManager* manager = GetManager();
+    if (!manager || !manager->HasWindow() || !m_tips->IsCreated())
+        return;
+    ILabelOwner* owner = manager->GetOwner();
+    m_nearest.valid = false;
+    CToolTipCtrlEx::Message record;
+    record.window = owner;
+    record.message = message;
+    record.wParam = wParam;
+    record.lParam = lParam;
+    record.screen = owner->ClientToScreen(QPoint(plat::LParamX(lParam), plat::LParamY(lParam)));
+    m_tips->RelayEvent(record);
+    m_nearest.valid = false;
+}
+
+bool C2DLabel::GetAxisValueTip(int x, int y, CToolTipInfo& tool)
+{
+    if ((m_behaviour & GRAPH_NO_TIPS) || m_selectionFrame || m_zoomMode || !GetManager())
+        return false;
+    QPoint nearest;
+    double distance = 0.0;
+    C2DPoint data;
+    int index = -1;
+    std::string text;
+    C2DGraph* graph = nullptr;
+    {
+        ClientDC dc(GetManager()->GetOwner());
+        const QPoint point = ToLogical(GetManager(), *dc, QPoint(x, y));
+        graph = GetGraphSet()->FindNearestGraph(*dc, point, nearest, distance, data, index, text);
+    }
+    // The graph tip asks for the same graph at the same point right after.
+    m_nearest = NearestGraph{true, QPoint(x, y), graph ? graph->GetId() : 0, distance};
+    if (!graph || !(distance < kGraphHitDistance))
+        return false;
+    if (text != m_lastTipText) {
+        tool.SetText(text);
+        m_lastTipText = text;
+        m_tips->Reset();
+    }
+    return true;
+}
+
+bool C2DLabel::GetGraphTip(int x, int y, CToolTipInfo& tool)
+{
+    if ((m_behaviour & GRAPH_NO_TIPS) || m_selectionFrame || m_zoomMode || !GetManager())
+        return false;
+    QPoint nearest;
+    double distance = 0.0;
+    C2DPoint data;
+    int index = -1;
+    C2DGraph* graph = nullptr;
+    if (m_nearest.valid && m_nearest.point == QPoint(x, y)) {
+        graph = m_nearest.graphId ? GetGraphSet()->FindGraphById(m_nearest.graphId) : nullptr;
+        distance = m_nearest.distance;
+    } else {
+        ClientDC dc(GetManager()->GetOwner());
+        const QPoint point = ToLogical(GetManager(), *dc, QPoint(x, y));
+        graph = GetGraphSet()->HitTestGraph(*dc, point, nearest, distance, data, index);
+    }
+    if (!graph || !(distance < kGraphHitDistance)) {
+        m_lastTipGraph = 0;
+        return false;
+    }
+    std::string text = graph->GetToolTipText();
+    if (text.empty())
+        text = graph->GetName();
+    if (graph->GetId() != m_lastTipGraph && !text.empty()) {
+        tool.SetText(text);
+        m_lastTipGraph = graph->GetId();
+        m_tips->Reset();
+    }
+    return !text.empty();
+}
+
+void C2DLabel::OnToolTipNotify(int code)
+{
+    if (code == TTN_HIDDEN)
+        OnToolTipHidden();
+}
+
+void C2DLabel::OnToolTipHidden()
+{
+    if (!m_pointTip)
+        return;
+    m_pointTip = 0;
+    m_lastTipGraph = 0;
+    CLabelManager* manager = GetManager();
+    if (!manager || !manager->HasWindow())
+        return;
+    ILabelOwner* owner = manager->GetOwner();
+    m_tips->DelTool(owner, TOOL_POINT);
+    m_tips->SetInitialDelay(500);
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_AXIS_VALUE, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetAxisValueTip(x, y, tool); });
+    m_tips->AddTool(
+        owner, nullptr, nullptr, TOOL_GRAPH_NAME, this,
+        [](C2DLabel* label, int x, int y, CToolTipInfo& tool) { return label->GetGraphTip(x, y, tool); });
+    ClientDC dc(owner);
+    PrepareDC(*dc);
+    GetGraphSet()->HidePointMarker(*dc);
+}
+
+// ---- Commands ----
+
+bool C2DLabel::HasLegend() const
+{
+    const CLabelManager* manager = GetManager();
+    if (!manager)
+        return false;
+    for (int i = 0; i < manager->GetLabelCount(); ++i) {
+        const auto* legend = plat::DynamicDowncast<C2DLegend>(manager->GetLabel(i));
+        if (legend && legend->GetData() == GetGraphSet())
+            return true;
+    }
+    return false;
+}
+
+void C2DLabel::OnZoomIn()
+{
+    ClearAreaHighlight();
+    if (GetManager())
+        GetManager()->SetRouteToSelected();
+    m_zoomMode = 1;
+    m_zoomButtonDown = 0;
+    m_zoomStart = m_zoomEnd = QPoint(-1, -1);
+}
+
+void C2DLabel::OnZoomOut()
+{
+    if (!GetGraphSet()->ZoomOut())
+        return;
+    Invalidate(true);
+    GetGraphSet()->NotifyDataChanged(this, CLabelData::ZoomChanged);
+    if (GetManager())
+        GetManager()->SetModified();
+}
+
+void C2DLabel::OnRestoreSize()
+{
+    if (!GetGraphSet()->RestoreZoom())
+        return;
+    Invalidate(true);
+    GetGraphSet()->NotifyDataChanged(this, CLabelData::ZoomChanged);
+    if (GetManager())
+        GetManager()->SetModified();
+}
+
+void C2DLabel::OnLegend()
+{
+    CLabelManager* manager = GetManager();
+    if (!manager)
+        return;
+    if (HasLegend()) {
+        for (int i = manager->GetLabelCount(); i-- > 0;) {
+            const auto* legend = plat::DynamicDowncast<C2DLegend>(manager->GetLabel(i));
+            if (legend && legend->GetData() == GetGraphSet())
+                manager->DeleteLabel(i);
+        }
+        manager->SetModified();
+        return;
+    }
+    auto legend = std::make_unique<C2DLegend>(manager, GetGraphSet(), nullptr);
+    legend->SetParentLabel(this);
+    {
+        ClientDC dc(manager->GetOwner());
+        PrepareDC(*dc);
+        legend->SetTop(GetTopValue(*dc));
+        legend->FreeLeft();
+        legend->FreeBottom();
+        legend->SetRight(GetRightValue(*dc));
+    }
+    legend->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
+    manager->AddLabel(std::move(legend), true);
+    manager->SetModified();
+}

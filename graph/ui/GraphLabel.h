@@ -1,0 +1,185 @@
+#pragma once
+// The graph panel: the label that shows a whole plot (a C2DGraphSet) and lets the user work on it
+// with the mouse: zoom into a frame, select graphs by Shift-click or a selection frame, click a
+// chart area to highlight it, double-click an area to open its properties, read axis values and
+// graph names in tool tips and see the coordinates of a clicked point. C2DLabelRoot binds a label
+// to a graph set; the panel and the legend derive from it.
+
+#include "graph/GraphSet.h"
+#include "graph/ui/Label.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class C2DGraph;
+class C2DGraphSubSet;
+class CToolTipCtrlEx;
+class CToolTipInfo;
+
+// Commands of the panel built here.
+constexpr unsigned ID_GRAPH_ZOOM_IN = 40100;
+constexpr unsigned ID_GRAPH_ZOOM_OUT = 40101;
+constexpr unsigned ID_GRAPH_RESTORE_SIZE = 40102;
+constexpr unsigned ID_GRAPH_LEGEND = 40105;
+
+// Behaviour flags of a panel.
+constexpr int GRAPH_NO_TIPS = 0x01;
+constexpr int GRAPH_NO_SELECTION = 0x02;
+constexpr int GRAPH_NO_MENU = 0x04;
+constexpr int GRAPH_NO_ZOOM = 0x08;
+constexpr int GRAPH_NO_AREA_CLICKS = 0x10;
+constexpr int GRAPH_LOCK_MINIMUM = 0x20;
+constexpr int GRAPH_LOCK_MAXIMUM = 0x40;
+
+// The tip control's id and its tools.
+constexpr int ID_GRAPH_TIPS = 240;
+constexpr int TOOL_AXIS_VALUE = 1;
+constexpr int TOOL_GRAPH_NAME = 2;
+constexpr int TOOL_POINT = 3;
+
+// Hits closer than this (HIMETRIC) count.
+constexpr double kGraphHitDistance = 200.0;
+
+class C2DLabelRoot;
+
+// The property sheets of a panel (titles, X axis, a subset), opened by the sheets library once it
+// is there; without a handler nothing opens.
+struct GraphSheetRequest {
+    enum Kind { Titles, XAxis, SubSet };
+    Kind kind = SubSet;
+    C2DGraphSubSet* subset = nullptr;
+    int page = 0;
+    int behaviour = 0;
+};
+using GraphSheetHandler = std::function<void(C2DLabelRoot& label, const GraphSheetRequest& request)>;
+GraphSheetHandler SetGraphSheetHandler(GraphSheetHandler handler);
+
+class C2DLabelRoot : public CLabel {
+public:
+    // Without a graph set a new empty one is made (it goes with the last label showing it).
+    explicit C2DLabelRoot(CLabelManager* manager = nullptr, C2DGraphSet* set = nullptr);
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Record: the label's, version 1, the graph set.
+    void Serialize(plat::Archive& ar) override;
+    bool IsConsistentAfterLoad() const override;
+
+    void SetData(CLabelData* data) override;
+    C2DGraphSet* GetGraphSet() const { return m_graphSet; }
+    // The manager's mapping for a context.
+    void PrepareDC(plat::DC& dc);
+
+    // Renames the graph with the identifier (nothing when it is gone) and tells the labels.
+    void RenameGraph(const std::string& text, int graphId);
+    // The subset property sheet on a page, with the panel's behaviour flags.
+    void EditSubSetProperties(C2DGraphSubSet* subset, int page, int behaviour);
+    // A highlighted chart area goes, and the handles come back.
+    void ClearAreaHighlight();
+
+protected:
+    // Invalidates the label's device rectangle in the window (with erase: the background too).
+    void InvalidateDeviceRect(bool erase);
+
+private:
+    C2DGraphSet* m_graphSet = nullptr;
+};
+
+class C2DLabel : public C2DLabelRoot {
+public:
+    explicit C2DLabel(CLabelManager* manager = nullptr, C2DGraphSet* set = nullptr);
+    ~C2DLabel() override;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Record: the root's, version 1, use-profile-font flag, behaviour flags.
+    void Serialize(plat::Archive& ar) override;
+
+    void Select(bool selected, bool redraw) override;
+    void OnInitialUpdate() override;
+    void PrepareDraw(plat::DC& dc) override;
+    void DrawContents(plat::DC& dc) override;
+    plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+    void OnUpdate(plat::Object* sender, long hint, plat::Object* object) override;
+    void OnDataChanged(plat::Object* sender, unsigned flags, plat::Object* object) override;
+
+    virtual void InitToolTips();
+    virtual bool GetAxisValueTip(int x, int y, CToolTipInfo& tool);
+    virtual bool GetGraphTip(int x, int y, CToolTipInfo& tool);
+
+    void SetUseProfileFont(bool use) { m_useProfileFont = use ? 1 : 0; }
+    bool GetUseProfileFont() const { return m_useProfileFont != 0; }
+    void SetBehaviour(int flags) { m_behaviour = flags; }
+    int GetBehaviour() const { return m_behaviour; }
+    bool IsZoomMode() const { return m_zoomMode != 0; }
+    bool IsSelectionFrame() const { return m_selectionFrame != 0; }
+    bool IsPointTipShown() const { return m_pointTip != 0; }
+    CToolTipCtrlEx* GetToolTips() const { return m_tips.get(); }
+    // The graph of the last graph tip or point tip, while it is still in the set.
+    C2DGraph* GetLastToolTipGraph() const;
+
+    // The axis font of the graph set from the profile section "2D font", and back.
+    void LoadProfileFont();
+    void SaveProfileFont() const;
+
+    // Whether a legend of the manager shows this panel's graph set.
+    bool HasLegend() const;
+
+    // Commands.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnRestoreSize();
+    void OnLegend();
+
+    // Whether the panel and legend menus are loaded (while any panel lives).
+    static bool AreMenusLoaded();
+
+protected:
+    bool DrawsHandles() const override;
+
+private:
+    void RelayToolTipEvent(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
+    void OnToolTipNotify(int code);
+    void OnToolTipHidden();
+    bool OnSetCursor();
+    void OnSetFont(plat::WPARAM font, plat::LPARAM redraw);
+    void OnKeyDown(unsigned key);
+    void OnMouseMove(int x, int y);
+    bool OnLButtonDown(unsigned flags, int x, int y);
+    bool OnLButtonUp(int x, int y);
+    bool OnLButtonDblClk(int x, int y);
+    void PartialRedraw(bool reverse);
+    void RedrawInvalidGraphs(bool reverse);
+    // The selection changes between two partial redraws: the old highlighting goes, then the new
+    // one is drawn.
+    void ChangeSelection(const std::function<void()>& change);
+    void EndFrames();
+    plat::Rect FrameInLogical(QPoint start, QPoint end);
+
+    int m_useProfileFont = 1;
+    std::unique_ptr<CToolTipCtrlEx> m_tips;
+    std::string m_lastTipText;
+    int m_lastTipGraph = 0; // identifier; 0 none
+    int m_pointTip = 0;
+    int m_behaviour = 0;
+    int m_menuShown = 0;
+    int m_selectionFrame = 0;
+    int m_selectionStarted = 0;
+    QPoint m_selStart{-1, -1};
+    QPoint m_selEnd{-1, -1};
+    int m_zoomMode = 0;
+    int m_zoomButtonDown = 0;
+    QPoint m_zoomStart{-1, -1};
+    QPoint m_zoomEnd{-1, -1};
+    int m_initialized = 0;
+    int m_reverse = 0;
+    // The nearest graph the axis value tip found during the mouse message being relayed.
+    struct NearestGraph {
+        bool valid = false;
+        QPoint point;
+        int graphId = 0;
+        double distance = 0.0;
+    };
+    NearestGraph m_nearest;
+};

@@ -1,0 +1,593 @@
+#include "graph/ui/LabelManager.h"
+
+#include "platform/core/DeviceContextExtras.h"
+#include "platform/core/MessageBox.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QPicture>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned IDS_CLIPBOARD_COPY_FAILED = 40156;
+
+bool IsEmptyRect(const plat::Rect& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+// A logical label rectangle that has no area (left not below right, or bottom not below top).
+bool IsEmptyLabelRect(const plat::Rect& r)
+{
+    return r.left >= r.right || r.bottom >= r.top;
+}
+
+plat::Rect Intersect(const plat::Rect& a, const plat::Rect& b)
+{
+    plat::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return plat::Rect();
+    return r;
+}
+
+} // namespace
+
+CLabelManager::CLabelManager(ILabelOwner* owner) : m_owner(owner)
+{
+    OnCommand(ID_COPY_AS_METAFILE, [this] { CopyAsMetafile(QSize(0, 0)); });
+}
+
+CLabelManager::~CLabelManager()
+{
+    while (!m_labels.empty()) {
+        std::unique_ptr<CLabel> first = std::move(m_labels.front());
+        m_labels.erase(m_labels.begin());
+    }
+}
+
+const plat::RuntimeClass* CLabelManager::Class()
+{
+    static const auto cls =
+        plat::RuntimeClass::Make<CLabelManager>("CLabelManager", 1, plat::Object::Class());
+    return &cls;
+}
+
+// ---- Labels ----
+
+void CLabelManager::InsertLabel(std::unique_ptr<CLabel> label)
+{
+    CLabel* parent = label->GetParentLabel();
+    const std::size_t n = m_labels.size();
+    if (parent) {
+        // Children follow their parent and its earlier children, whatever their layers.
+        bool passed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!passed) {
+                passed = m_labels[i].get() == parent;
+                continue;
+            }
+            if (m_labels[i]->GetParentLabel() != parent) {
+                m_labels.insert(m_labels.begin() + static_cast<std::ptrdiff_t>(i), std::move(label));
+                return;
+            }
+        }
+        m_labels.push_back(std::move(label));
+        return;
+    }
+    const std::uint8_t layer = label->GetLayer();
+    if (n == 0 || m_labels.back()->GetLayer() <= layer) {
+        m_labels.push_back(std::move(label));
+        return;
+    }
+    // On top of every label of its own layer.
+    for (std::size_t i = n - 1; i-- > 0;) {
+        if (m_labels[i]->GetLayer() <= layer) {
+            m_labels.insert(m_labels.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(label));
+            return;
+        }
+    }
+    m_labels.insert(m_labels.begin(), std::move(label));
+}
+
+CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, bool invalidate)
+{
+    if (!label)
+        return nullptr;
+    CLabel* raw = label.get();
+    if (!raw->GetManager())
+        raw->SetManager(this);
+    const bool wasEmpty = m_labels.empty();
+    InsertLabel(std::move(label));
+    if (wasEmpty && raw->IsVisible()) {
+        raw->Select(true, false);
+        m_selected = raw;
+    }
+    if (invalidate && HasWindow())
+        raw->Invalidate(true);
+    return raw;
+}
+
+CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, int layer, bool invalidate)
+{
+    if (label)
+        label->SetLayer(static_cast<std::uint8_t>(layer));
+    return AddLabel(std::move(label), invalidate);
+}
+
+CLabel* CLabelManager::GetLabel(int index) const
+{
+    if (index < 0 || index >= GetLabelCount())
+        throw std::invalid_argument("CLabelManager::GetLabel index");
+    return m_labels[static_cast<std::size_t>(index)].get();
+}
+
+int CLabelManager::IndexOfLabel(const CLabel* label) const
+{
+    for (std::size_t i = 0; i < m_labels.size(); ++i)
+        if (m_labels[i].get() == label)
+            return static_cast<int>(i);
+    return -1;
+}
+
+plat::Rect CLabelManager::DeviceRectOf(plat::DC& dc, CLabel* label)
+{
+    return dc.GetMapping().LPtoDP(label->GetRect(dc)).Normalized();
+}
+
+// The selection and the label under the mouse let go of a label that leaves the drawing; its
+// device rectangle is returned for the redraw.
+void CLabelManager::ForgetLabel(CLabel* label, plat::Rect& deviceRect)
+{
+    if (label == m_selected) {
+        if (HasWindow())
+            ClearSelection();
+        else
+            m_selected = nullptr;
+    }
+    if (label == m_hitLabel) {
+        m_hitLabel = nullptr;
+        m_hitCode = 0;
+    }
+    if (HasWindow()) {
+        ClientDC dc(m_owner);
+        PrepareDC(*dc);
+        deviceRect = DeviceRectOf(*dc, label);
+    }
+}
+
+std::unique_ptr<CLabel> CLabelManager::TakeLabel(int index)
+{
+    auto it = m_labels.begin() + index;
+    std::unique_ptr<CLabel> label = std::move(*it);
+    m_labels.erase(it);
+    return label;
+}
+
+void CLabelManager::DeleteLabel(int index)
+{
+    CLabel* label = GetLabel(index);
+    UpdateAllLabels(label, MakeHint(HINT_DELETING, 0), nullptr);
+    plat::Rect device;
+    ForgetLabel(label, device);
+    TakeLabel(IndexOfLabel(label)).reset();
+    if (HasWindow()) {
+        m_eraseBackground = 1;
+        m_redrawAll = 1;
+        m_owner->InvalidateRect(device, true);
+    }
+}
+
+bool CLabelManager::RemoveLabel(CLabel* label)
+{
+    const int index = IndexOfLabel(label);
+    if (index < 0)
+        return false;
+    DeleteLabel(index);
+    return true;
+}
+
+void CLabelManager::ShowLabel(CLabel* label, bool show)
+{
+    if (!label)
+        return;
+    if (show) {
+        label->SetVisible(true);
+        label->Invalidate(true);
+    } else {
+        UpdateAllLabels(label, MakeHint(HINT_HIDING, 0), nullptr);
+        plat::Rect device;
+        ForgetLabel(label, device);
+        label->SetVisible(false);
+        if (HasWindow()) {
+            m_eraseBackground = 1;
+            m_redrawAll = 1;
+            m_owner->InvalidateRect(device, true);
+        }
+    }
+    m_modified = 1;
+}
+
+void CLabelManager::BringToFront(CLabel* label)
+{
+    if (!HasWindow() || m_labels.size() < 2)
+        return;
+    const int index = IndexOfLabel(label);
+    if (index < 0)
+        return;
+    // The group: the label and its children right behind it.
+    std::size_t end = static_cast<std::size_t>(index) + 1;
+    while (end < m_labels.size() && m_labels[end]->GetParentLabel() == label)
+        ++end;
+    if (end == m_labels.size())
+        return;
+    const CLabel* next = m_labels[end].get();
+    if (next->GetLayer() != label->GetLayer())
+        return;
+    if (label->GetParentLabel() && next->GetParentLabel() != label->GetParentLabel())
+        return;
+
+    std::vector<std::unique_ptr<CLabel>> group;
+    for (std::size_t i = static_cast<std::size_t>(index); i < end; ++i)
+        group.push_back(std::move(m_labels[i]));
+    m_labels.erase(m_labels.begin() + index, m_labels.begin() + static_cast<std::ptrdiff_t>(end));
+
+    std::vector<plat::Rect> uncovered;
+    std::size_t k = static_cast<std::size_t>(index);
+    {
+        ClientDC dc(m_owner);
+        PrepareDC(*dc);
+        std::vector<plat::Rect> groupRects;
+        for (const auto& member : group)
+            if (member->IsVisible())
+                groupRects.push_back(DeviceRectOf(*dc, member.get()));
+        for (; k < m_labels.size(); ++k) {
+            CLabel* passed = m_labels[k].get();
+            if (passed->GetLayer() > label->GetLayer())
+                break;
+            if (label->GetParentLabel() && passed->GetParentLabel() != label->GetParentLabel())
+                break;
+            if (!passed->IsVisible())
+                continue;
+            const plat::Rect r = DeviceRectOf(*dc, passed);
+            for (const plat::Rect& g : groupRects) {
+                const plat::Rect common = Intersect(r, g);
+                if (!IsEmptyRect(common))
+                    uncovered.push_back(common);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < group.size(); ++i)
+        m_labels.insert(m_labels.begin() + static_cast<std::ptrdiff_t>(k + i), std::move(group[i]));
+    if (uncovered.empty())
+        return;
+    m_eraseBackground = 1;
+    m_redrawAll = 1;
+    for (const plat::Rect& r : uncovered)
+        m_owner->InvalidateRect(r, true);
+}
+
+void CLabelManager::SelectHitLabel()
+{
+    if (m_hitLabel == m_selected)
+        return;
+    if (m_selected)
+        m_selected->Select(false, true);
+    if (m_hitLabel)
+        m_hitLabel->Select(true, true);
+    m_selected = m_hitLabel;
+    if (m_selected)
+        BringToFront(m_selected);
+}
+
+void CLabelManager::ClearSelection()
+{
+    if (m_selected)
+        m_selected->Select(false, true);
+    m_selected = nullptr;
+    SendOwnerMessage(WM_SETCURSOR, 0, 0);
+}
+
+void CLabelManager::OnInitialUpdate()
+{
+    for (std::size_t i = 0; i < m_labels.size(); ++i)
+        m_labels[i]->OnInitialUpdate();
+}
+
+// ---- Drawing ----
+
+void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
+{
+    plat::Mapping& mapping = dc.GetMapping();
+    mapping.SetMapMode(MM_ANISOTROPIC);
+    mapping.SetWindowOrg(0, 0);
+    mapping.SetWindowExt(2000, -2000);
+    if (!IsEmptyRect(rect)) {
+        mapping.SetViewportOrg(rect.left, rect.top);
+        mapping.SetViewportExt(rect.right - rect.left, rect.bottom - rect.top);
+        return;
+    }
+    const int horz = dc.GetDeviceCaps(HORZRES);
+    const int vert = dc.GetDeviceCaps(VERTRES);
+    if (!HasWindow()) {
+        mapping.SetViewportOrg(0, 0);
+        mapping.SetViewportExt(horz, vert);
+        return;
+    }
+    const QSize client = m_owner->GetClientSize();
+    if (!plat::IsPrintingDC(dc)) {
+        mapping.SetViewportOrg(0, 0);
+        mapping.SetViewportExt(client.width(), client.height());
+        return;
+    }
+    // 80 % of the page, 10 % in from the left and top edges, with the window's aspect ratio; a
+    // window without a client area gives the whole box.
+    const int boxWidth = static_cast<int>(0.8 * horz);
+    const int boxHeight = static_cast<int>(0.8 * vert);
+    int width = boxWidth;
+    int height = boxHeight;
+    if (client.width() > 0 && client.height() > 0) {
+        height = static_cast<int>(static_cast<long long>(client.height()) * width / client.width());
+        if (height > boxHeight) {
+            height = boxHeight;
+            width = static_cast<int>(static_cast<long long>(client.width()) * height / client.height());
+        }
+    }
+    mapping.SetViewportOrg(static_cast<int>(0.1 * horz), static_cast<int>(0.1 * vert));
+    mapping.SetViewportExt(width, height);
+}
+
+void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
+{
+    PrepareDC(dc, rect);
+    const int erase = m_eraseBackground;
+    const int redrawAll = m_redrawAll;
+    const bool metafile = plat::IsMetafileDC(dc);
+    const bool printing = plat::IsPrintingDC(dc) || metafile;
+    if (printing) {
+        m_eraseBackground = 1;
+        m_redrawAll = 1;
+    } else if (!m_redrawAll &&
+               std::none_of(m_labels.begin(), m_labels.end(), [](const auto& l) { return l->IsInvalid(); })) {
+        m_redrawAll = 1; // an ordinary paint of an uncovered area
+    }
+    const plat::Mapping& mapping = dc.GetMapping();
+    if (m_eraseBackground && m_redrawAll)
+        plat::FillDeviceRect(dc, mapping.LPtoDP(plat::Rect{0, 0, 2000, -2000}).Normalized(),
+                             RGB(255, 255, 255));
+
+    // The rectangles of the visible labels, logical and in device units.
+    const std::size_t n = m_labels.size();
+    std::vector<plat::Rect> logical(n);
+    std::vector<plat::Rect> device(n);
+    std::vector<bool> shown(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!m_labels[i]->IsVisible())
+            continue;
+        logical[i] = m_labels[i]->GetRect(dc);
+        shown[i] = !IsEmptyLabelRect(logical[i]);
+        device[i] = mapping.LPtoDP(logical[i]).Normalized();
+    }
+    const bool clip = !metafile && !plat::IsPreviewDC(dc);
+    // A later label that is drawn in this pass and fills its rectangle first paints over whatever
+    // an earlier one left there, so it needs no hole in the earlier labels' clipping. Clipping to a
+    // rectangle alone is much cheaper for a plot than clipping to a rectangle with holes.
+    std::vector<bool> hole(n, false);
+    for (std::size_t j = 0; j < n; ++j) {
+        const bool drawn = shown[j] && (m_redrawAll || m_labels[j]->IsInvalid());
+        hole[j] = shown[j] && !(drawn && m_labels[j]->FillsRectOnDraw(dc));
+    }
+    plat::DeviceClip clipper(dc);
+    for (std::size_t i = 0; i < n; ++i) {
+        CLabel* label = m_labels[i].get();
+        if (!shown[i] || !(m_redrawAll || label->IsInvalid()))
+            continue;
+        if (clip) {
+            std::vector<plat::Rect> above;
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (hole[j])
+                    above.push_back(device[j]);
+            clipper.SelectRectMinus(device[i], above);
+        }
+        label->PrepareDraw(dc);
+        label->DrawContents(dc);
+        label->FinishDraw(dc);
+        if (clip)
+            clipper.Restore();
+    }
+    if (printing) {
+        m_eraseBackground = erase;
+        m_redrawAll = redrawAll;
+    } else {
+        m_eraseBackground = 0;
+        m_redrawAll = 0;
+    }
+}
+
+void CLabelManager::DrawNow()
+{
+    if (!HasWindow())
+        return;
+    ClientDC dc(m_owner);
+    Draw(*dc);
+}
+
+// ---- Notifications and invalidation ----
+
+void CLabelManager::UpdateAllLabels(CLabel* sender, long hint, plat::Object* object)
+{
+    std::vector<CLabel*> labels;
+    labels.reserve(m_labels.size());
+    for (const auto& label : m_labels)
+        labels.push_back(label.get());
+    for (CLabel* label : labels)
+        if (label != sender)
+            label->OnUpdate(sender, hint, object);
+}
+
+void CLabelManager::Invalidate(bool erase)
+{
+    m_eraseBackground = erase ? 1 : 0;
+    m_redrawAll = 1;
+    if (HasWindow())
+        m_owner->Invalidate(erase);
+}
+
+void CLabelManager::InvalidateRect(const plat::Rect& device, bool erase)
+{
+    m_eraseBackground = erase ? 1 : 0;
+    m_redrawAll = 1;
+    if (HasWindow())
+        m_owner->InvalidateRect(device, erase);
+}
+
+plat::LRESULT CLabelManager::SendOwnerMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam)
+{
+    return HasWindow() ? m_owner->SendMessage(message, wParam, lParam) : 0;
+}
+
+// ---- Messages and commands ----
+
+plat::LRESULT CLabelManager::RouteMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam)
+{
+    if (!HasWindow())
+        return 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        m_owner->SetFocus();
+        break;
+    default:
+        break;
+    }
+    if (m_routeToSelected)
+        return m_selected ? m_selected->OnMessage(message, wParam, lParam) : 0;
+    if (m_hitLabel) {
+        if (const plat::LRESULT result = m_hitLabel->OnMessage(message, wParam, lParam))
+            return result;
+    }
+    if (m_layoutLocked)
+        return 0;
+    const int x = plat::LParamX(lParam);
+    const int y = plat::LParamY(lParam);
+    switch (message) {
+    case WM_ERASEBKGND:
+        m_eraseBackground = 1;
+        m_redrawAll = 1;
+        return 0;
+    case WM_SETCURSOR:
+        return OnSetCursor() ? 1 : 0;
+    case WM_NCHITTEST:
+        HitTestLabels(x, y);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(x, y);
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(x, y);
+        return 1;
+    case WM_LBUTTONUP:
+        OnLButtonUp(x, y);
+        return 1;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(x, y);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool CLabelManager::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
+{
+    if (HasWindow() && m_selected && m_selected->OnCmdMsg(id, code, ui))
+        return true;
+    return DispatchCmdMsg(id, code, ui);
+}
+
+bool RunCommand(plat::CommandTarget& target, unsigned id)
+{
+    plat::CmdUI ui(id);
+    plat::RouteUpdateUI(target, ui, true);
+    if (!ui.IsEnabled())
+        return false;
+    return plat::RouteCommand(target, id);
+}
+
+// ---- Clipboard picture ----
+
+bool CLabelManager::CopyAsMetafile(QSize himetric)
+{
+    if (!HasWindow())
+        return false;
+    QSize size = m_owner->GetClientSize();
+    {
+        ClientDC client(m_owner);
+        if (himetric.width() > 0 && himetric.height() > 0)
+            size = client->GetMapping().HimetricToPixels(himetric);
+    }
+    bool copied = false;
+    if (size.width() > 0 && size.height() > 0) {
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            plat::DC dc(painter);
+            plat::Mapping& mapping = dc.GetMapping();
+            mapping.SetMapMode(MM_ANISOTROPIC);
+            mapping.SetWindowOrg(0, 0);
+            mapping.SetWindowExt(2000, -2000);
+            mapping.SetViewportOrg(0, 0);
+            mapping.SetViewportExt(size.width(), size.height());
+            for (const auto& label : m_labels) {
+                if (!label->IsVisible())
+                    continue;
+                label->PrepareDraw(dc);
+                label->DrawContents(dc);
+                label->FinishDraw(dc);
+            }
+        }
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            picture.play(&painter);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+                auto* data = new QMimeData;
+                data->setData(QStringLiteral("image/png"), png);
+                QByteArray svg;
+                QBuffer svgBuffer(&svg);
+                if (svgBuffer.open(QIODevice::WriteOnly)) {
+                    QSvgGenerator generator;
+                    generator.setOutputDevice(&svgBuffer);
+                    generator.setSize(size);
+                    generator.setViewBox(QRect(QPoint(0, 0), size));
+                    QPainter painter(&generator);
+                    picture.play(&painter);
+                    painter.end();
+                    data->setData(QStringLiteral("image/svg+xml"), svg);
+                }
+                data->setImageData(image);
+                clipboard->setMimeData(data);
+                const QMimeData* now = clipboard->mimeData();
+                copied = now && now->hasFormat(QStringLiteral("image/png"));
+            }
+        }
+    }
+    if (!copied)
+        plat::MessageBox(IDS_CLIPBOARD_COPY_FAILED, MB_OK | MB_ICONWARNING);
+    return copied;
+}

@@ -1,0 +1,111 @@
+// The manager's archive record and the checks of a manager read from a stream. The stream comes
+// from the clipboard or another program, so a manager is taken only when its labels and their data
+// objects form one consistent whole; the data objects then keep themselves (they go with the last
+// label that shows them).
+
+#include "graph/ui/LabelAnchors.h"
+#include "graph/ui/LabelManager.h"
+
+#include "platform/core/Archive.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::uint8_t kManagerVersion = 1;
+// The least an object reference takes in the stream.
+constexpr std::size_t kMinReferenceBytes = 2;
+
+[[noreturn]] void BadSchema()
+{
+    throw plat::ArchiveException(plat::ArchiveException::badSchema);
+}
+
+} // namespace
+
+void CLabelManager::Serialize(plat::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteVersionByte(kManagerVersion);
+        ar.WriteInt32(GetLabelCount());
+        for (const auto& label : m_labels)
+            ar.WriteObject(label.get());
+        ar.WriteInt32(m_layoutLocked);
+        return;
+    }
+    ar.ReadVersionByte(kManagerVersion);
+    while (!m_labels.empty())
+        TakeLabel(0).reset();
+    m_selected = nullptr;
+    m_hitLabel = nullptr;
+    m_hitCode = 0;
+    const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<plat::Object> object = ar.ReadObject(CLabel::Class());
+        if (!object)
+            BadSchema();
+        AddLabel(std::unique_ptr<CLabel>(static_cast<CLabel*>(object.release())), false);
+    }
+    m_layoutLocked = ar.ReadInt32();
+    CheckLoaded(ar);
+}
+
+void CLabelManager::CheckLoaded(plat::Archive& ar)
+{
+    std::vector<CLabel*> labels;
+    for (const auto& label : m_labels)
+        labels.push_back(label.get());
+    const std::unordered_set<const CLabel*> mine(labels.begin(), labels.end());
+    auto isMine = [&](const plat::Object* object) {
+        return mine.count(static_cast<const CLabel*>(plat::DynamicDowncast<CLabel>(object))) != 0;
+    };
+
+    std::vector<CLabelData*> dataObjects;
+    for (CLabel* label : labels) {
+        if (label->GetManager() != this || !label->IsConsistentAfterLoad())
+            BadSchema();
+        if (label->GetParentLabel() && !mine.count(label->GetParentLabel()))
+            BadSchema();
+        for (int side : {LABEL_TOP, LABEL_LEFT, LABEL_BOTTOM, LABEL_RIGHT}) {
+            const CLabelCoord& coord = label->GetCoord(side);
+            if (coord.GetAnchorTarget() && !mine.count(coord.GetAnchorTarget()))
+                BadSchema();
+        }
+        CLabelData* data = label->GetData();
+        if (!data)
+            continue;
+        const auto& listed = data->GetLabels();
+        if (std::count(listed.begin(), listed.end(), label) != 1)
+            BadSchema();
+        if (std::find(dataObjects.begin(), dataObjects.end(), data) == dataObjects.end())
+            dataObjects.push_back(data);
+    }
+    // Every label a data object lists shows it, once, and lives here.
+    for (CLabelData* data : dataObjects) {
+        std::unordered_set<const plat::Object*> seen;
+        for (plat::Object* listed : data->GetLabels()) {
+            if (!isMine(listed) || static_cast<CLabel*>(listed)->GetData() != data ||
+                !seen.insert(listed).second)
+                BadSchema();
+        }
+    }
+    if (AnchorsFormCycle(labels))
+        BadSchema();
+
+    // The data objects must still be in the stream's keeping: one that something else owns
+    // already cannot be left to its labels.
+    std::vector<std::unique_ptr<plat::Object>> claimed;
+    for (CLabelData* data : dataObjects) {
+        std::unique_ptr<plat::Object> owned = ar.ClaimLooseObject(data);
+        if (!owned)
+            BadSchema();
+        claimed.push_back(std::move(owned));
+    }
+    for (auto& owned : claimed)
+        static_cast<void>(owned.release()); // each deletes itself with its last label
+    for (CLabel* label : labels) {
+        label->SetRegisteredWithData(label->GetData() != nullptr);
+        label->AfterLoad();
+    }
+}

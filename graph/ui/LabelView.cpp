@@ -1,0 +1,104 @@
+#include "graph/ui/LabelView.h"
+
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/LabelHost.h"
+#include "graph/ui/LabelManager.h"
+
+#include <QEvent>
+#include <QWidget>
+
+// ---- CLabelView ----
+
+CLabelView::CLabelView() : m_manager(std::make_unique<CLabelManager>())
+{
+    MapPrintCommands();
+}
+
+CLabelView::~CLabelView()
+{
+    m_manager.reset();
+    m_host.reset();
+}
+
+const plat::RuntimeClass* CLabelView::Class()
+{
+    static const auto cls = plat::RuntimeClass::Make<CLabelView>("CLabelView", 0xFFFF, plat::View::Class());
+    return &cls;
+}
+
+bool CLabelView::Create(QWidget* parent)
+{
+    if (!plat::View::Create(parent))
+        return false;
+    m_host = std::make_unique<LabelHost>(GetClientWidget(), this);
+    m_host->SetManager(m_manager.get());
+    m_manager->SetOwner(m_host.get());
+    return true;
+}
+
+void CLabelView::OnInitialUpdate()
+{
+    m_manager->OnInitialUpdate();
+    plat::View::OnInitialUpdate();
+}
+
+void CLabelView::OnUpdate(plat::View*, long, plat::Object*)
+{
+    m_manager->Invalidate(true);
+}
+
+void CLabelView::OnDraw(plat::DC& dc)
+{
+    m_manager->Draw(dc);
+}
+
+bool CLabelView::OnEvent(QEvent& event)
+{
+    if (m_host && m_host->HandleEvent(&event))
+        return true;
+    return plat::View::OnEvent(event);
+}
+
+bool CLabelView::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
+{
+    if (m_manager->OnCmdMsg(id, code, ui))
+        return true;
+    return plat::View::OnCmdMsg(id, code, ui);
+}
+
+// ---- C2DView ----
+
+const plat::RuntimeClass* C2DView::Class()
+{
+    static const auto cls = plat::RuntimeClass::Make<C2DView>("C2DView", 0xFFFF, CLabelView::Class());
+    return &cls;
+}
+
+bool C2DView::Create(QWidget* parent)
+{
+    if (!CLabelView::Create(parent))
+        return false;
+    m_label = CreateGraphLabel();
+    return true;
+}
+
+C2DLabel* C2DView::CreateGraphLabel()
+{
+    auto label = std::make_unique<C2DLabel>();
+    label->SetManager(GetLabelManager());
+    label->SetPosition(0, 0, 2000, -2000);
+    return static_cast<C2DLabel*>(GetLabelManager()->AddLabel(std::move(label), false));
+}
+
+C2DGraphSet* C2DView::GetGraphSet() const
+{
+    return m_label ? m_label->GetGraphSet() : nullptr;
+}
+
+void C2DView::SetGraphSet(C2DGraphSet* set)
+{
+    if (!m_label)
+        return;
+    m_label->SetData(set);
+    GetLabelManager()->Invalidate(true);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// CTextLabel: a label of formatted lines of text beside graph panels (headings and value lines of
+// the result views). It holds text tokens in display order, each with its own text, font, colour
+// and layout flags: CRow, one line aligned by text-alignment flags, and CParagraph, a block laid
+// out with DrawText flags (word-wrapped by default). The label sizes itself from its tokens and
+// four margins and offers the "Label" context menu.
+
+#include "graph/ui/Label.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CTextToken : public plat::Object {
+public:
+    // The font (a point size in lfHeight) is copied; none uses the context's current font.
+    CTextToken(const std::string& text, const LOGFONT* font, COLORREF color, bool endOfRow);
+    ~CTextToken() override = default;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Record: version 1, text, font-present flag and the font, colour, end-of-row flag.
+    void Serialize(plat::Archive& ar) override;
+
+    virtual bool IsWrapping() const { return false; }
+    // The token's size in logical units, for a line of the available width.
+    virtual QSize Measure(plat::DC& dc, int availableWidth) = 0;
+    virtual void Draw(plat::DC& dc, const plat::Rect& rect) = 0;
+
+    std::string GetText() const { return m_text; }
+    const LOGFONT* GetFont() const { return m_font.get(); }
+    COLORREF GetColor() const { return m_color; }
+    bool IsEndOfRow() const { return m_endOfRow != 0; }
+    // The token's font with its height in the context's logical units, or none without a font.
+    std::optional<LOGFONT> CreateFont(plat::DC& dc) const;
+
+protected:
+    // Selects the token's font (if any) for the life of the object.
+    class FontScope {
+    public:
+        FontScope(plat::DC& dc, const CTextToken& token);
+        ~FontScope();
+        FontScope(const FontScope&) = delete;
+        FontScope& operator=(const FontScope&) = delete;
+
+    private:
+        plat::DC& m_dc;
+        std::optional<LOGFONT> m_old;
+    };
+
+private:
+    std::string m_text;
+    std::unique_ptr<LOGFONT> m_font;
+    COLORREF m_color = 0;
+    int m_endOfRow = 1;
+};
+
+// One line of text, aligned left (TA_LEFT), right (TA_RIGHT) or centred (TA_CENTER).
+class CRow : public CTextToken {
+public:
+    CRow(const std::string& text = std::string(), const LOGFONT* font = nullptr, COLORREF color = 0,
+         unsigned align = TA_LEFT, bool endOfRow = true);
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    void Serialize(plat::Archive& ar) override;
+
+    QSize Measure(plat::DC& dc, int availableWidth) override;
+    void Draw(plat::DC& dc, const plat::Rect& rect) override;
+    unsigned GetAlign() const { return static_cast<unsigned>(m_align); }
+
+private:
+    int m_align = 0;
+};
+
+// A block of text laid out by DrawText format flags (DT_WORDBREAK by default).
+class CParagraph : public CTextToken {
+public:
+    CParagraph(const std::string& text = std::string(), const LOGFONT* font = nullptr, COLORREF color = 0,
+               unsigned format = 0x0010, bool endOfRow = true);
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    void Serialize(plat::Archive& ar) override;
+
+    bool IsWrapping() const override;
+    QSize Measure(plat::DC& dc, int availableWidth) override;
+    void Draw(plat::DC& dc, const plat::Rect& rect) override;
+    unsigned GetFormat() const { return static_cast<unsigned>(m_format); }
+
+private:
+    int m_format = 0x0010;
+};
+
+class CTextLabel : public CLabel {
+public:
+    explicit CTextLabel(CLabelManager* manager = nullptr, CLabelData* data = nullptr);
+    ~CTextLabel() override;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Record: the label's, version 1, the four margins, the token count and the tokens.
+    void Serialize(plat::Archive& ar) override;
+
+    QSize GetContentSize(plat::DC& dc) override;
+    void DrawContents(plat::DC& dc) override;
+    plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+    bool ContentFollowsWidth() const override { return true; }
+
+    // Appends a token; the label owns it.
+    void AddToken(std::unique_ptr<CTextToken> token);
+    void RemoveAllTokens();
+    int GetTokenCount() const { return static_cast<int>(m_tokens.size()); }
+    CTextToken* GetToken(int index) const { return m_tokens.at(static_cast<std::size_t>(index)).get(); }
+
+    // Margins in HIMETRIC.
+    void SetMargins(int left, int top, int right, int bottom);
+    int GetLeftMargin() const { return m_margins[0]; }
+    int GetTopMargin() const { return m_margins[1]; }
+    int GetRightMargin() const { return m_margins[2]; }
+    int GetBottomMargin() const { return m_margins[3]; }
+
+    // Whether the shared "Label" menu is loaded (while any text label lives).
+    static bool IsMenuLoaded();
+
+private:
+    std::array<int, 4> m_margins{200, 200, 200, 200};
+    std::vector<std::unique_ptr<CTextToken>> m_tokens;
+};

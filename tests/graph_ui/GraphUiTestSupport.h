@@ -1,0 +1,280 @@
+#pragma once
+// Helpers of the label tests: a window stand-in (FakeOwner) with a backing image that records what
+// the labels ask of their window, a tip window that records what it shows, plain labels that fill
+// themselves with a colour, and graph sets with line graphs.
+
+#include "../graph/GraphSetSupport.h"
+
+#include "graph/ui/GraphDialogs.h"
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/Label.h"
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
+#include "graph/ui/ToolTip.h"
+#include "platform/core/DeviceContextExtras.h"
+#include "platform/core/GdiConvert.h"
+#include "platform/ui/InputCodes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui_test {
+
+using sets_test::LineData;
+
+class FakeTipWindow : public ITipWindow {
+public:
+    void SetContent(const std::string& t, unsigned s, QSize sz) override
+    {
+        text = t;
+        style = s;
+        size = sz;
+    }
+    void MoveTo(QPoint p) override { position = p; }
+    void ShowAt(QPoint p) override
+    {
+        position = p;
+        visible = true;
+        ++shows;
+    }
+    void Hide() override { visible = false; }
+    QSize ScreenSize() const override { return screen; }
+    int CursorHeight() const override { return cursor; }
+
+    std::string text;
+    unsigned style = 0;
+    QSize size;
+    QPoint position;
+    bool visible = false;
+    int shows = 0;
+    QSize screen{1280, 1024};
+    int cursor = 32;
+};
+
+// A window of the labels without a widget: client pixels map to the screen at `origin`.
+class FakeOwner : public ILabelOwner {
+public:
+    explicit FakeOwner(QSize client = QSize(400, 300), QPoint screenOrigin = QPoint(100, 50))
+        : image(client, QImage::Format_RGB32), origin(screenOrigin)
+    {
+        image.fill(Qt::white);
+    }
+
+    QSize GetClientSize() const override { return image.size(); }
+    QPoint ClientToScreen(QPoint p) const override { return p + origin; }
+    QPoint ScreenToClient(QPoint p) const override { return p - origin; }
+    void Invalidate(bool erase) override
+    {
+        pending = QRegion(image.rect());
+        eraseRequested = eraseRequested || erase;
+        ++invalidateCount;
+    }
+    void InvalidateRect(const plat::Rect& device, bool erase) override
+    {
+        const plat::Rect r = device.Normalized();
+        invalidated.push_back({r, erase});
+        pending += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & image.rect();
+        eraseRequested = eraseRequested || erase;
+    }
+    void UpdateWindow() override { Paint(); }
+    QImage* GetBackingImage() override { return &image; }
+    void PixelsChanged() override {}
+    void SetCapture() override { captured = true; }
+    void ReleaseCapture() override { captured = false; }
+    bool HasCapture() const override { return captured; }
+    void SetCursor(unsigned id) override { cursor = id; }
+    void SetFocus() override { ++focusCount; }
+    bool IsActive() const override { return active; }
+    plat::LRESULT SendMessage(unsigned message, plat::WPARAM w, plat::LPARAM l) override
+    {
+        messages.push_back(message);
+        const plat::LRESULT result = manager ? manager->RouteMessage(message, w, l) : 0;
+        if (!result && message == WM_SETCURSOR)
+            cursor = 0;
+        return result;
+    }
+    void TrackPopupMenu(const PopupMenuRequest& request) override { popups.push_back(request); }
+    void CreateInPlaceEdit(const InPlaceEditRequest& request) override { edits.push_back(request); }
+    std::unique_ptr<ITipWindow> CreateTipWindow() override
+    {
+        auto tip = std::make_unique<FakeTipWindow>();
+        tips.push_back(tip.get());
+        return tip;
+    }
+
+    // A paint of what is invalid, as a window does it.
+    void Paint()
+    {
+        if (pending.isEmpty())
+            return;
+        const QRegion region = pending;
+        const bool erase = eraseRequested;
+        pending = QRegion();
+        eraseRequested = false;
+        if (erase && !SendMessage(WM_ERASEBKGND, 0, 0)) {
+            QPainter painter(&image);
+            painter.setClipRegion(region);
+            painter.fillRect(image.rect(), Qt::white);
+        }
+        if (!manager)
+            return;
+        ClientDC dc(this);
+        dc->Painter().setClipRegion(region);
+        manager->Draw(*dc);
+    }
+    // Everything drawn anew.
+    void Redraw()
+    {
+        Invalidate(true);
+        Paint();
+    }
+    plat::LRESULT Mouse(unsigned message, int x, int y, unsigned flags = 0)
+    {
+        return SendMouseInput(*this, message, flags, QPoint(x, y));
+    }
+    // Press, moves to each point, release, with the left button.
+    void Drag(QPoint from, const std::vector<QPoint>& path, unsigned flags = 0)
+    {
+        Mouse(WM_MOUSEMOVE, from.x(), from.y(), flags);
+        Mouse(WM_LBUTTONDOWN, from.x(), from.y(), flags | MK_LBUTTON);
+        for (const QPoint& p : path)
+            Mouse(WM_MOUSEMOVE, p.x(), p.y(), flags | MK_LBUTTON);
+        const QPoint end = path.empty() ? from : path.back();
+        Mouse(WM_LBUTTONUP, end.x(), end.y(), flags);
+    }
+
+    QImage image;
+    QPoint origin;
+    CLabelManager* manager = nullptr;
+    QRegion pending;
+    bool eraseRequested = false;
+    int invalidateCount = 0;
+    std::vector<std::pair<plat::Rect, bool>> invalidated;
+    bool captured = false;
+    unsigned cursor = 0;
+    int focusCount = 0;
+    bool active = true;
+    std::vector<unsigned> messages;
+    std::vector<PopupMenuRequest> popups;
+    std::vector<InPlaceEditRequest> edits;
+    std::vector<FakeTipWindow*> tips;
+};
+
+// A manager on a fake window.
+struct Window {
+    explicit Window(QSize client = QSize(400, 300)) : owner(client), manager(&owner)
+    {
+        owner.manager = &manager;
+    }
+    // The label's rectangle in client pixels.
+    plat::Rect Pixels(CLabel* label)
+    {
+        ClientDC dc(&owner);
+        manager.PrepareDC(*dc);
+        return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized();
+    }
+    template <class T> T* Add(std::unique_ptr<T> label, bool invalidate = false)
+    {
+        return static_cast<T*>(manager.AddLabel(std::move(label), invalidate));
+    }
+
+    FakeOwner owner;
+    CLabelManager manager;
+};
+
+// A label that fills its rectangle with a colour and counts its drawings; content size settable.
+class SolidLabel : public CLabel {
+public:
+    explicit SolidLabel(CLabelManager* manager = nullptr, COLORREF color = RGB(0, 0, 255),
+                        std::uint8_t layer = 128)
+        : CLabel(manager), color(color)
+    {
+        SetLayer(layer);
+    }
+    QSize GetContentSize(plat::DC&) override { return content; }
+    void DrawContents(plat::DC& dc) override
+    {
+        ++draws;
+        plat::FillDeviceRect(dc, dc.GetMapping().LPtoDP(GetRect(dc)).Normalized(), color);
+    }
+    plat::LRESULT OnMessage(unsigned message, plat::WPARAM w, plat::LPARAM l) override
+    {
+        received.push_back(message);
+        return handles ? 1 : 0;
+    }
+
+    COLORREF color;
+    QSize content{0, 0};
+    int draws = 0;
+    bool handles = false;
+    std::vector<unsigned> received;
+};
+
+// Answers the graph dialogs from a script (OK with a filler, or Cancel) while it lives.
+class DialogScript {
+public:
+    DialogScript()
+    {
+        m_previous = SetGraphDialogHandler([this](GraphDialogRequest& request) {
+            shown.push_back(request.dialogId);
+            if (answers.empty())
+                return IDCANCEL;
+            auto answer = std::move(answers.front());
+            answers.pop_front();
+            return answer(request);
+        });
+    }
+    ~DialogScript() { SetGraphDialogHandler(std::move(m_previous)); }
+
+    std::deque<std::function<int(GraphDialogRequest&)>> answers;
+    std::vector<unsigned> shown;
+
+private:
+    GraphDialogHandler m_previous;
+};
+
+inline QRgb Rgb(COLORREF c)
+{
+    return plat::ToQColor(c).rgb();
+}
+
+// Pixels of a colour inside a client rectangle.
+inline int CountPixels(const QImage& image, const plat::Rect& r, QRgb color)
+{
+    int count = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
+            count += image.pixel(x, y) == color;
+    return count;
+}
+
+// A set whose top-left subset holds line graphs, each a straight line from (0, y) to (100, y),
+// with the axes fixed to 0..100.
+inline std::unique_ptr<C2DGraphSet> LineSet(const std::vector<double>& levels,
+                                            const std::vector<std::string>& names = {})
+{
+    auto set = std::make_unique<C2DGraphSet>();
+    C2DGraphSubSet* subset = sets_test::AddSubSet(*set, 0);
+    subset->SetAxisText("Temperature|[°C]");
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        graph::_2D_GRAPH_DATA data = LineData({{0.0, levels[i]}, {50.0, levels[i]}, {100.0, levels[i]}},
+                                              RGB(static_cast<int>(30 * i) % 200, 100, 200));
+        data.name = i < names.size() ? names[i] : "Graph " + std::to_string(i + 1);
+        subset->AddGraph(data);
+    }
+    subset->SetAxisMin(0.0);
+    subset->SetAxisMax(100.0);
+    set->SetXAxisText("Time|[s]");
+    set->SetXRange(0.0, 100.0);
+    set->GetAxisFont().lfHeight = 8;
+    plat::SetFaceName(set->GetAxisFont(), "Arial");
+    return set;
+}
+
+} // namespace gui_test

@@ -1,0 +1,249 @@
+// The label manager: drawing order by layer and parent, the printing box, drawing with clipping,
+// selection, deletion and hiding, message routing.
+
+#include "GraphUiTestSupport.h"
+
+#include "platform/core/MessageBox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+using namespace gui_test;
+
+namespace {
+
+std::vector<int> Layers(const CLabelManager& manager)
+{
+    std::vector<int> layers;
+    for (int i = 0; i < manager.GetLabelCount(); ++i)
+        layers.push_back(manager.GetLabel(i)->GetLayer());
+    return layers;
+}
+
+} // namespace
+
+TEST(LabelManagerOrder, LayersThenParents)
+{
+    CLabelManager manager;
+    for (int layer : {128, 200, 128})
+        manager.AddLabel(std::make_unique<SolidLabel>(&manager, 0, static_cast<std::uint8_t>(layer)));
+    EXPECT_EQ(Layers(manager), (std::vector<int>{128, 128, 200}));
+    CLabel* low = manager.AddLabel(std::make_unique<SolidLabel>(&manager), 100);
+    EXPECT_EQ(Layers(manager), (std::vector<int>{100, 128, 128, 200}));
+    EXPECT_EQ(manager.IndexOfLabel(low), 0);
+
+    // A parent at index 1 with one child: the next child lands at index 3, whatever its layer.
+    CLabel* parent = manager.GetLabel(1);
+    auto first = std::make_unique<SolidLabel>(&manager, 0, 250);
+    first->SetParentLabel(parent);
+    manager.AddLabel(std::move(first));
+    auto second = std::make_unique<SolidLabel>(&manager, 0, 10);
+    second->SetParentLabel(parent);
+    CLabel* child = manager.AddLabel(std::move(second));
+    EXPECT_EQ(manager.IndexOfLabel(child), 3);
+
+    // A child whose parent is not in the array is appended.
+    SolidLabel stranger(&manager);
+    auto orphan = std::make_unique<SolidLabel>(&manager, 0, 1);
+    orphan->SetParentLabel(&stranger);
+    CLabel* last = manager.AddLabel(std::move(orphan));
+    EXPECT_EQ(manager.IndexOfLabel(last), manager.GetLabelCount() - 1);
+
+    EXPECT_EQ(manager.GetSelectedLabel(), manager.GetLabel(1)); // the first label added
+    EXPECT_THROW(manager.GetLabel(manager.GetLabelCount()), std::invalid_argument);
+    EXPECT_EQ(manager.IndexOfLabel(&stranger), -1);
+}
+
+TEST(LabelManagerMapping, PrintingBoxKeepsTheWindowsAspect)
+{
+    struct Case {
+        QSize client;
+        QSize page;
+        QPoint origin;
+        QSize extent;
+    };
+    const Case cases[] = {
+        {{400, 300}, {4000, 6000}, {400, 600}, {3200, 2400}},
+        {{100, 400}, {4000, 3000}, {400, 300}, {600, 2400}},
+        // A window without a client area takes the whole box.
+        {{0, 0}, {4000, 6000}, {400, 600}, {3200, 4800}},
+    };
+    for (const Case& c : cases) {
+        Window window(c.client);
+        QImage page(c.page, QImage::Format_RGB32);
+        QPainter painter(&page);
+        plat::DC dc(painter);
+        dc.SetPrinting(true);
+        window.manager.PrepareDC(dc);
+        EXPECT_EQ(dc.GetMapping().GetViewportOrg(), c.origin);
+        EXPECT_EQ(dc.GetMapping().GetViewportExt(), c.extent);
+        EXPECT_EQ(dc.GetMapping().GetWindowExt(), QSize(2000, -2000));
+    }
+    // Without a window: the whole device.
+    CLabelManager loose;
+    QImage device(640, 480, QImage::Format_RGB32);
+    QPainter painter(&device);
+    plat::DC dc(painter);
+    loose.PrepareDC(dc);
+    EXPECT_EQ(dc.GetMapping().GetViewportExt(), QSize(640, 480));
+}
+
+TEST(LabelManagerDraw, LaterLabelsClipEarlierOnesAndTheRestIsWhite)
+{
+    Window window;
+    window.owner.image.fill(Qt::black);
+    auto* back = window.Add(std::make_unique<SolidLabel>(&window.manager, RGB(0, 0, 255)));
+    back->SetPosition(0, 0, 1000, -1000);
+    auto* front = window.Add(std::make_unique<SolidLabel>(&window.manager, RGB(0, 255, 0)));
+    front->SetPosition(500, -500, 1500, -1500);
+    auto* empty = window.Add(std::make_unique<SolidLabel>(&window.manager, RGB(255, 0, 0)));
+    empty->SetPosition(1500, -1500, 1500, -1800); // no width
+    window.owner.Redraw();
+    const QImage& image = window.owner.image;
+    EXPECT_EQ(image.pixel(50, 40), Rgb(RGB(0, 0, 255)));
+    EXPECT_EQ(image.pixel(150, 110), Rgb(RGB(0, 255, 0))); // where both lie: the later one
+    EXPECT_EQ(image.pixel(350, 280), qRgb(255, 255, 255));
+    EXPECT_EQ(empty->draws, 0);
+    EXPECT_EQ(CountPixels(image, {0, 0, 400, 300}, qRgb(0, 0, 0)) > 0, true); // frames
+    EXPECT_EQ(CountPixels(image, {0, 0, 400, 300}, Rgb(RGB(255, 0, 0))), 0);
+
+    // A label marked invalid redraws alone, under the label above it.
+    const int backDraws = back->draws;
+    const int frontDraws = front->draws;
+    back->color = RGB(255, 255, 0);
+    back->Invalidate(false);
+    window.owner.Paint();
+    EXPECT_EQ(back->draws, backDraws + 1);
+    EXPECT_EQ(front->draws, frontDraws);
+    EXPECT_EQ(image.pixel(50, 40), Rgb(RGB(255, 255, 0)));
+    EXPECT_EQ(image.pixel(150, 110), Rgb(RGB(0, 255, 0)));
+    EXPECT_FALSE(window.manager.GetRedrawAll());
+
+    // A transparent label above that draws nothing of its own: even a full redraw keeps the label
+    // below out of it, so the white background shows through.
+    auto* glass = window.Add(std::make_unique<CLabel>(&window.manager));
+    glass->SetPosition(100, -100, 300, -300);
+    glass->SetBkMode(TRANSPARENT);
+    window.owner.image.fill(Qt::black);
+    window.owner.Redraw();
+    EXPECT_EQ(image.pixel(30, 25), qRgb(255, 255, 255)); // under the glass
+    EXPECT_EQ(image.pixel(90, 60), Rgb(RGB(255, 255, 0)));
+    EXPECT_EQ(image.pixel(150, 110), Rgb(RGB(0, 255, 0)));
+}
+
+TEST(LabelManagerDraw, PrintoutHasNoHandlesAndKeepsTheRedrawFlags)
+{
+    Window window;
+    auto* label = window.Add(std::make_unique<SolidLabel>(&window.manager, RGB(255, 255, 255)));
+    label->SetPosition(0, 0, 2000, -2000);
+    ASSERT_TRUE(label->IsSelected());
+    const QRgb highlight = Rgb(RGB(0, 120, 215));
+    window.owner.Redraw();
+    EXPECT_GT(CountPixels(window.owner.image, {0, 0, 400, 300}, highlight), 0);
+
+    QImage page(800, 1200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        plat::DC dc(painter);
+        dc.SetPrinting(true);
+        window.manager.Draw(dc);
+    }
+    EXPECT_EQ(CountPixels(page, {0, 0, 800, 1200}, highlight), 0);
+    EXPECT_EQ(page.pixel(80, 120), qRgb(0, 0, 0)); // the frame at 10 % of the page
+    EXPECT_FALSE(window.manager.GetRedrawAll());
+}
+
+TEST(LabelManagerSelection, DeletingAndHidingForgetTheLabel)
+{
+    Window window;
+    auto* a = window.Add(std::make_unique<SolidLabel>(&window.manager));
+    a->SetPosition(0, 0, 1000, -1000);
+    auto* b = window.Add(std::make_unique<SolidLabel>(&window.manager));
+    b->SetPosition(1000, 0, 2000, -1000);
+    EXPECT_EQ(window.manager.GetSelectedLabel(), a);
+
+    window.owner.invalidated.clear();
+    window.manager.ShowLabel(a, false);
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_EQ(window.manager.GetSelectedLabel(), nullptr);
+    EXPECT_TRUE(window.manager.IsModified());
+    ASSERT_FALSE(window.owner.invalidated.empty());
+    EXPECT_EQ(window.owner.invalidated.back().first, (plat::Rect{0, 0, 200, 150}));
+    EXPECT_TRUE(window.owner.invalidated.back().second);
+
+    window.owner.Mouse(WM_MOUSEMOVE, 300, 50);
+    EXPECT_EQ(window.manager.GetHitLabel(), b);
+    EXPECT_TRUE(window.manager.RemoveLabel(b));
+    EXPECT_EQ(window.manager.GetHitLabel(), nullptr);
+    EXPECT_FALSE(window.manager.RemoveLabel(b));
+    EXPECT_EQ(window.manager.GetLabelCount(), 1);
+}
+
+TEST(LabelManagerSelection, BringingToFrontRedrawsWhatWasCovered)
+{
+    Window window;
+    auto* a = window.Add(std::make_unique<SolidLabel>(&window.manager));
+    a->SetPosition(0, 0, 1000, -1000);
+    auto* b = window.Add(std::make_unique<SolidLabel>(&window.manager));
+    b->SetPosition(500, -500, 1500, -1500);
+    window.owner.invalidated.clear();
+    window.manager.BringToFront(b); // the top-most label already
+    EXPECT_TRUE(window.owner.invalidated.empty());
+    window.manager.BringToFront(a);
+    EXPECT_EQ(window.manager.IndexOfLabel(a), 1);
+    ASSERT_EQ(window.owner.invalidated.size(), 1u);
+    EXPECT_EQ(window.owner.invalidated[0].first, (plat::Rect{100, 75, 200, 150}));
+}
+
+TEST(LabelManagerRouting, LabelUnderTheMouseFirstThenTheManager)
+{
+    Window window;
+    auto* label = window.Add(std::make_unique<SolidLabel>(&window.manager));
+    label->SetPosition(0, 0, 2000, -2000);
+    label->handles = true;
+    window.owner.Mouse(WM_MOUSEMOVE, 10, 10);
+    EXPECT_EQ(window.owner.Mouse(WM_LBUTTONDOWN, 10, 10, MK_LBUTTON), 1);
+    EXPECT_EQ(window.owner.focusCount, 1);
+    EXPECT_FALSE(window.manager.IsButtonDown()); // the label took it
+    EXPECT_EQ(label->received.back(), WM_LBUTTONDOWN);
+
+    label->handles = false;
+    window.manager.SetLayoutLocked(true);
+    EXPECT_EQ(window.owner.Mouse(WM_LBUTTONDOWN, 10, 10, MK_LBUTTON), 0);
+    EXPECT_FALSE(window.manager.IsButtonDown());
+    window.manager.SetLayoutLocked(false);
+
+    // Route-to-selected sends everything to the selected label, wherever the mouse is.
+    window.manager.SetRouteToSelected();
+    label->received.clear();
+    window.manager.RouteMessage(WM_KEYDOWN, 27, 0);
+    EXPECT_EQ(label->received, (std::vector<unsigned>{WM_KEYDOWN}));
+    window.manager.ClearRouteToSelected();
+
+    CLabelManager windowless;
+    EXPECT_EQ(windowless.RouteMessage(WM_LBUTTONDOWN, 0, 0), 0);
+}
+
+TEST(LabelManagerClipboard, CopyAsPictureOrSayItFailed)
+{
+    Window window;
+    auto* label = window.Add(std::make_unique<SolidLabel>(&window.manager, RGB(0, 0, 255)));
+    label->SetPosition(0, 0, 2000, -2000);
+    plat::MessageBoxRecorder boxes;
+    ASSERT_TRUE(RunCommand(window.manager, ID_COPY_AS_METAFILE));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("image/png"));
+    EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+    const QImage copied = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(copied.size(), QSize(400, 300));
+    EXPECT_EQ(copied.pixel(200, 150), Rgb(RGB(0, 0, 255)));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    Window empty(QSize(0, 0));
+    EXPECT_FALSE(empty.manager.CopyAsMetafile());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Copying to the clipboard has failed.");
+}

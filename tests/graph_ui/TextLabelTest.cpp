@@ -1,0 +1,129 @@
+// Text labels: the size from margins and rows, the layout of rows, paragraphs that wrap, the
+// "Label" menu.
+
+#include "GraphUiTestSupport.h"
+
+#include "graph/ui/GraphMenus.h"
+#include "graph/ui/TextLabel.h"
+
+using namespace gui_test;
+
+namespace {
+
+// A token of a fixed size that records where it is drawn.
+class RecordingToken : public CTextToken {
+public:
+    RecordingToken(QSize size, bool endOfRow, bool wrapping = false)
+        : CTextToken("", nullptr, 0, endOfRow), size(size), wrapping(wrapping)
+    {
+    }
+    bool IsWrapping() const override { return wrapping; }
+    QSize Measure(plat::DC&, int) override { return size; }
+    void Draw(plat::DC&, const plat::Rect& rect) override { drawn.push_back(rect); }
+
+    QSize size;
+    bool wrapping;
+    std::vector<plat::Rect> drawn;
+};
+
+LOGFONT Arial(int points)
+{
+    LOGFONT font;
+    font.lfHeight = points;
+    font.lfWeight = FW_NORMAL;
+    plat::SetFaceName(font, "Arial");
+    return font;
+}
+
+} // namespace
+
+TEST(TextLabelSize, MarginsAndRowsMakeTheContent)
+{
+    Window window; // 5 logical units a pixel across, 6.67 down
+    auto* label = window.Add(std::make_unique<CTextLabel>(&window.manager));
+    label->SetTop(0);
+    label->SetLeft(0);
+    ClientDC dc(&window.owner);
+    window.manager.PrepareDC(*dc);
+    // No tokens: the margins alone, 4 mm by 4 mm (15 pixels at 96 dpi).
+    EXPECT_EQ(label->GetContentSize(*dc), QSize(75, 100));
+
+    auto* a = new RecordingToken(QSize(100, 50), false);
+    auto* b = new RecordingToken(QSize(60, 20), true);
+    auto* c = new RecordingToken(QSize(30, 10), true);
+    auto* after = new RecordingToken(QSize(500, 500), false); // after the last end of row
+    for (CTextToken* token : std::initializer_list<CTextToken*>{a, b, c, after})
+        label->AddToken(std::unique_ptr<CTextToken>(token));
+    EXPECT_EQ(label->GetContentSize(*dc), QSize(75 + 160, 100 + 50 + 10));
+
+    // The rows from the top-left of the content: the tall first token sets the row height, a token
+    // that ends its row reaches the right edge, the token after the last row is drawn too.
+    label->DrawContents(*dc);
+    const plat::Rect r = label->GetRect(*dc);
+    const int left = r.left + 40; // the left margin: 200 HIMETRIC, 8 pixels
+    const int top = r.top - 53;   // the top margin
+    const int right = r.right - 40;
+    ASSERT_EQ(a->drawn.size(), 1u);
+    EXPECT_EQ(a->drawn[0], (plat::Rect{left, top, left + 100, top - 50}));
+    EXPECT_EQ(b->drawn[0], (plat::Rect{left + 100, top, right, top - 50}));
+    EXPECT_EQ(c->drawn[0], (plat::Rect{left, top - 50, right, top - 60}));
+    EXPECT_EQ(after->drawn[0], (plat::Rect{left, top - 60, left + 500, top - 560}));
+}
+
+TEST(TextLabelLayout, CentredRowsAndWrappingParagraphs)
+{
+    Window window(QSize(800, 600));
+    auto* label = window.Add(std::make_unique<CTextLabel>(&window.manager));
+    label->SetPosition(0, 0, 2000, -1000);
+    LOGFONT font = Arial(12);
+    label->AddToken(std::make_unique<CRow>("Centre", &font, RGB(255, 0, 0), TA_CENTER, true));
+    window.owner.Redraw();
+    // The red text lies around the middle of the label (column 400), in the first row.
+    int minX = 800, maxX = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (qRed(window.owner.image.pixel(x, y)) > 200 && qGreen(window.owner.image.pixel(x, y)) < 100) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    ASSERT_LT(minX, maxX);
+    EXPECT_NEAR((minX + maxX) / 2.0, 400.0, 3.0);
+
+    // Width 0: every word on a line of its own, as wide as the longest word.
+    ClientDC dc(&window.owner);
+    window.manager.PrepareDC(*dc);
+    CParagraph paragraph("one three two", &font);
+    const QSize stacked = paragraph.Measure(*dc, 0);
+    CParagraph single("three", &font);
+    const QSize word = single.Measure(*dc, 0);
+    EXPECT_EQ(stacked.width(), word.width());
+    EXPECT_NEAR(stacked.height(), 3 * word.height(), 3);
+    EXPECT_TRUE(paragraph.IsWrapping());
+    EXPECT_EQ(paragraph.Measure(*dc, 2000).height(), word.height()); // one line when there is room
+    CParagraph plain("one three two", &font, 0, DT_SINGLELINE);
+    EXPECT_FALSE(plain.IsWrapping());
+}
+
+TEST(TextLabelMenu, SizeChecksAndTheSharedMenu)
+{
+    EXPECT_FALSE(CTextLabel::IsMenuLoaded());
+    Window window;
+    auto* label = window.Add(std::make_unique<CTextLabel>(&window.manager));
+    EXPECT_TRUE(CTextLabel::IsMenuLoaded());
+    label->SetPosition(0, 0, 1000, -1000);
+    label->FreeBottom();
+    window.owner.Mouse(WM_MOUSEMOVE, 50, 5); // the label is as high as its margins: 15 pixels
+    EXPECT_EQ(window.owner.Mouse(WM_RBUTTONUP, 50, 5), 1);
+    ASSERT_EQ(window.owner.popups.size(), 1u);
+    const PopupMenuRequest& menu = window.owner.popups[0];
+    EXPECT_EQ(menu.popup, &GraphMenuTable(IDR_LABEL_MENU).items[0]);
+    EXPECT_EQ(menu.screenPoint, QPoint(150, 55));
+    EXPECT_EQ(menu.checked, (std::set<unsigned>{ID_LABEL_AUTOHEIGHT}));
+    // The menu's commands reach the selected label.
+    ASSERT_TRUE(RunCommand(window.manager, ID_LABEL_AUTOHEIGHT));
+    EXPECT_TRUE(label->IsBottomFixed());
+    ASSERT_TRUE(RunCommand(window.manager, ID_LABEL_HIDE));
+    EXPECT_FALSE(label->IsVisible());
+    window.manager.DeleteLabel(0);
+    EXPECT_FALSE(CTextLabel::IsMenuLoaded());
+}
