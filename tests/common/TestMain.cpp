@@ -11,6 +11,7 @@
 #include "metallurgy/Register.h"
 #include "model/Register.h"
 #include "model/base/Register.h"
+#include "process/Register.h"
 #include "settings/Register.h"
 #include "thermal/Register.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     RegisterDevicesLine();
     RegisterDevicesCooling();
     RegisterDevicesMill();
+    RegisterProcess();
     RegisterGraphUi();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
