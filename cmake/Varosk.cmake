@@ -2,6 +2,11 @@
 
 set(VAROSK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Test code is compiled lighter than the libraries it tests: at -O3 the many small test files cost
+# half the build, while the tests themselves run in seconds either way. The libraries keep the
+# build type's optimisation, so tests and benchmarks run the code that ships.
+set(VAROSK_TEST_OPTIMISATION $<$<NOT:$<CONFIG:Debug>>:-O1>)
+
 # varosk_library(name SOURCES ... DEPS ...)
 function(varosk_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -16,7 +21,7 @@ function(varosk_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE varosk_testmain ${ARG_DEPS})
-    target_compile_options(${name} PRIVATE ${VAROSK_WARNINGS})
+    target_compile_options(${name} PRIVATE ${VAROSK_WARNINGS} ${VAROSK_TEST_OPTIMISATION})
     target_compile_definitions(${name} PRIVATE VAROSK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     target_precompile_headers(${name} REUSE_FROM varosk_testmain)
     add_test(NAME ${name} COMMAND ${name})

@@ -1,13 +1,19 @@
-// Fuzz target for the readers of the program's XML data files: the material, slab and corrections
-// databases, heat conditions and heat-transfer groups. Each reader that accepts the input writes
+// Fuzz target for the readers of the program's XML data files: the material, slab, corrections and
+// technology databases, heat conditions and heat-transfer groups. Each reader that accepts the input writes
 // its record back, so writers meet whatever a reader let through; a group that reads hands out only
 // tables without NaN or infinity.
 
 #include "conditions/Heat.h"
 #include "conditions/Register.h"
+#include "devices/cooling/Register.h"
+#include "devices/line/Register.h"
+#include "devices/mill/Register.h"
 #include "graph/Register.h"
 #include "materials/Databases.h"
 #include "materials/Register.h"
+#include "metallurgy/Register.h"
+#include "model/Register.h"
+#include "model/TechnologyDbRecord.h"
 #include "model/base/Register.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Xml.h"
@@ -70,8 +76,10 @@ template <class Database> void ReadDatabase(const plat::xml::Node& root)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool registered = (RegisterModelBase(), RegisterGraph(), RegisterMaterials(),
-                                    RegisterConditions(), RegisterThermal(), true);
+    static const bool registered =
+        (RegisterModelBase(), RegisterGraph(), RegisterMaterials(), RegisterConditions(), RegisterThermal(),
+         RegisterModel(), RegisterMetallurgy(), RegisterDevicesLine(), RegisterDevicesCooling(),
+         RegisterDevicesMill(), true);
     (void)registered;
     static plat::MessageBoxRecorder quiet; // value readers report DOM errors in boxes
 
@@ -83,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadDatabase<CZorSteelDatabase>(root);
         ReadDatabase<CZorSlabDatabase>(root);
         ReadDatabase<CZorMetCorrectionsDatabase>(root);
+        ReadDatabase<CZorTechnologyDatabase>(root);
 
         if (plat::xml::Node heatElement = document.FindFirst("Heat")) {
             CHeat heat;

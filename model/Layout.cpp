@@ -289,8 +289,11 @@ bool CLayout::ReadXml(const plat::xml::Node& element)
 {
     // The base has brought the technology and heat-transfer counts of the tree in line and the
     // current indices inside them, so every index used below exists.
+    m_readTechnologyIndex = -2;
     if (!CLayoutElement::ReadXml(element))
         return false;
+    if (m_readTechnologyIndex >= 0 && m_readTechnologyIndex < GetTechnologyCount())
+        SetCurrentTechnology(m_readTechnologyIndex);
     m_partlyRead = !IsReadCompletely(*this, element);
     if (GetReadSchema() < kFirstSchemaWithRecordsInTechnologies && !ImportLegacyLayout(*this, element))
         return false;
@@ -311,8 +314,10 @@ bool CLayout::ReadLayoutVariables(const plat::xml::Node& node)
     if (ReadXmlInt("LayoutType", layoutType, node))
         m_layoutType = layoutType;
     int technology = 0;
-    if (ReadXmlInt("ProjectTechnologyNuber", technology, node))
+    if (ReadXmlInt("ProjectTechnologyNuber", technology, node)) {
         SetCurrentTechnology(technology);
+        m_readTechnologyIndex = technology;
+    }
     std::string description;
     if (ReadXmlString("Description", description, node))
         m_description = DecodeLineBreaks(description);

@@ -245,6 +245,9 @@ private:
     std::string m_layoutFromName;
     std::string m_layoutId = "0";
     bool m_partlyRead = false;
+    // The current technology the file names; -2 while the file names none. The technologies read
+    // after it make themselves current, so it is applied again once they are all read.
+    int m_readTechnologyIndex = -2;
 };
 
 // Reads a layout or process file into a new root. A file that cannot be read gives null after the

@@ -65,13 +65,6 @@ double HeatingSource(double q, double distanceFromSurface, double h, double delt
 
 } // namespace
 
-double InterpolateOrMean(double x, double x1, double x2, double y1, double y2)
-{
-    if (std::fabs(x2 - x1) < 1e-20)
-        return (y1 + y2) / 2.0;
-    return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
-}
-
 double InterpolateTable(const double* x, const double* y, double value, int count)
 {
     if (count <= 0)

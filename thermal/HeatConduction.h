@@ -9,6 +9,7 @@
 #include "thermal/HtcRecords.h"
 
 #include <array>
+#include <cmath>
 
 // Nodes the state's arrays hold.
 inline constexpr int kConductionNodes = 50;
@@ -86,7 +87,12 @@ double MeanTemperature(const double* T, const double* h, int n, int geometry);
 // Linear interpolation in a table of count points, clamped at both ends; 0 for an empty table.
 double InterpolateTable(const double* x, const double* y, double value, int count);
 // y1 + (x − x1)(y2 − y1)/(x2 − x1); the mean of y1 and y2 when |x2 − x1| < 1e-20.
-double InterpolateOrMean(double x, double x1, double x2, double y1, double y2);
+inline double InterpolateOrMean(double x, double x1, double x2, double y1, double y2)
+{
+    if (std::fabs(x2 - x1) < 1e-20)
+        return (y1 + y2) / 2.0;
+    return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
+}
 
 // Strain and strain rate of the current step of a roll bite: kConductionOk, or kStrainNotReduced for
 // a plate that is not reduced (strain 0.03, rate 1).

@@ -12,6 +12,7 @@
 #include "metallurgy/Register.h"
 #include "model/Register.h"
 #include "model/base/Register.h"
+#include "process/Register.h"
 #include "settings/Register.h"
 #include "thermal/Register.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     RegisterDevicesLine();
     RegisterDevicesCooling();
     RegisterDevicesMill();
+    RegisterProcess();
     RegisterGraphUi();
     RegisterApp();
     ::testing::InitGoogleTest(&argc, argv);

@@ -173,16 +173,18 @@ TEST_F(LayoutFile, SaveLoadCompareRoundTrip)
 }
 
 // The writer puts the current index before the technologies, and every technology read becomes
-// current: a process comes back with its last technology current.
-TEST_F(LayoutFile, ReadProcessEndsWithItsLastTechnologyCurrent)
+// current: the stored index still decides which one the process comes back with, in the whole tree.
+TEST_F(LayoutFile, ReadProcessComesBackWithItsStoredTechnologyCurrent)
 {
-    std::unique_ptr<CLayout> layout = MakeProcess();
-    layout->SetCurrentTechnology(0);
-    ASSERT_TRUE(layout->SaveToFile(Path("a.prj")));
-    std::unique_ptr<CLayout> read = LoadLayoutFile(Path("a.prj"));
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->GetCurrentTechnologyIndex(), 1);
-    EXPECT_EQ(read->GetChild(1)->GetChild(0)->GetCurrentTechnologyIndex(), 1);
+    for (int current : {0, 1}) {
+        std::unique_ptr<CLayout> layout = MakeProcess();
+        layout->SetCurrentTechnology(current);
+        ASSERT_TRUE(layout->SaveToFile(Path("a.prj")));
+        std::unique_ptr<CLayout> read = LoadLayoutFile(Path("a.prj"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->GetCurrentTechnologyIndex(), current);
+        EXPECT_EQ(read->GetChild(1)->GetChild(0)->GetCurrentTechnologyIndex(), current);
+    }
 }
 
 TEST_F(LayoutFile, RootValuesByTheSchemaOfTheFile)

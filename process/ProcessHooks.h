@@ -1,0 +1,38 @@
+#pragma once
+// The dialogs a calculation of a process passes through that are built elsewhere: the calculation
+// wizard before a run, and, while the worker runs, the correction sheet of the metallurgy and the
+// warning that the austenite transformed during rolling. Each is one replaceable function; the
+// defaults keep a run going without those dialogs:
+// - the wizard checks the process (an error found by the validation refuses the run with its text)
+//   and hands the mode's settings to the stock;
+// - the correction sheet continues with the corrections unchanged;
+// - the austenite warning asks OK/Cancel in a message box with the warning's line.
+// The correction sheet and the warning are called on the user-interface thread while the worker
+// waits for their answer.
+
+#include "graph/Points.h"
+
+#include <functional>
+#include <string>
+
+class CZorDoc;
+struct KAVRIN_STRUCT;
+
+// Runs the wizard of the calculation mode (0 properties, 2 distribution, 3 temperatures only); true
+// when the run may start with the settings now in the mode's stock.
+using CalculationWizard = std::function<bool(CZorDoc& doc, int mode)>;
+// Shows the correction sheet on the model record filled for the last pass; IDOK to go on with the
+// corrections written into the process's corrections record, IDCANCEL to cancel the run.
+using CorrectionSheet = std::function<int(CZorDoc& doc, KAVRIN_STRUCT& record)>;
+// Shows the warning with the rolling curve between two passes and its line ("Mill: …, Pass: …,
+// Depth: … mm"); IDOK continues, anything else cancels the run.
+using AusteniteWarning =
+    std::function<int(CZorDoc& doc, const C2DPointArray& curve, const std::string& message)>;
+
+// An empty function puts the default back.
+void SetCalculationWizard(CalculationWizard wizard);
+void SetCorrectionSheet(CorrectionSheet sheet);
+void SetAusteniteWarning(AusteniteWarning warning);
+const CalculationWizard& GetCalculationWizard();
+const CorrectionSheet& GetCorrectionSheet();
+const AusteniteWarning& GetAusteniteWarning();

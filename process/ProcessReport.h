@@ -1,0 +1,43 @@
+#pragma once
+// The report of a process as the process document drives it: the template opened as the process's
+// hidden report document, filled from the results, graphs pasted into it, saved as a report file,
+// and a saved report opened again for the user. The report documents and views belong to the
+// results library above this one, which installs one object that does this (SetProcessReport).
+// Without one the process has no report: the report commands are off and no template is looked for.
+
+#include <string>
+
+class CZorDoc;
+
+namespace plat {
+class View;
+}
+
+class IProcessReport {
+public:
+    virtual ~IProcessReport() = default;
+
+    // Opens the template file as the owner's report document without showing it (an open report
+    // document is closed first). False when it cannot be opened; the report has shown its message.
+    virtual bool OpenTemplate(CZorDoc& owner, const std::string& templatePath) = 0;
+    // Opens a saved report file as the owner's report document, shown. False when it cannot be
+    // opened.
+    virtual bool OpenReportDocument(CZorDoc& owner, const std::string& path) = 0;
+    // Whether the report view exists with a window.
+    virtual bool HasReportView() = 0;
+    // Brings the report window to the top and shows it.
+    virtual void ActivateReportWindow() = 0;
+    // Closes the report window at once (the report document goes with it, without a question).
+    virtual void CloseReportWindow() = 0;
+    // Fills the open template from the owner's results; nonzero when it was filled.
+    virtual int FillReport(CZorDoc& owner) = 0;
+    // Appends the graph of the view at the end of the open report; false when the view is no graph
+    // view or no report is open.
+    virtual bool PasteGraph(plat::View* graphView) = 0;
+    // Writes the open report to the path; true once the file is written.
+    virtual bool SaveReportAs(CZorDoc& owner, const std::string& path) = 0;
+};
+
+// The report of the program, not owned; null: processes have no report.
+IProcessReport* GetProcessReport();
+void SetProcessReport(IProcessReport* report);

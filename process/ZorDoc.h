@@ -1,0 +1,441 @@
+#pragma once
+// CZorDoc: the document of one rolling process (*.prj). It owns what a process is, the mill layout
+// with the technologies and heat-transfer sets of the process, and everything a calculation uses and
+// produces: two rolled pieces (CStock) with their measuring devices (the first serves the properties
+// and temperatures-only modes, the second the property distribution over the cross-section), the
+// calculation options of the three modes, the records and bridges of the metallurgy, the result
+// blocks, the per-pass results table and the bookkeeping of the report files.
+//
+// A calculation runs in one worker thread while the user-interface thread shows the progress
+// dialog. The worker runs the pipeline of the calculation mode over the layout root and, in the
+// properties modes, the rolling-microstructure and transformation models pass by pass; the document
+// then builds the result blocks and opens the result windows, or shows the message of the error
+// code. Windows, the report and the result arguments are reached through the interfaces of
+// ZorDocWindows.h, ProcessReport.h and GraphViewFactory.h; the dialogs of a run through
+// ProcessHooks.h. No Qt Widgets here.
+
+#include "process/GraphBlock.h"
+#include "process/OutputTabViewArgs.h"
+
+#include "materials/KavrinRecord.h"
+#include "metallurgy/Metal.h"
+#include "model/base/LoadFailures.h"
+#include "platform/ui/Document.h"
+#include "thermal/MeasuringDevice.h"
+#include "thermal/Stock.h"
+#include "thermal/StockSettings.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLayout;
+class CLayoutElement;
+class CLayoutTechnology;
+class CMainLayoutRow;
+class IGraphViewFactoryHolder;
+class IProgressDialog;
+class IProcessReport;
+struct SChemContents;
+
+namespace plat {
+class View;
+}
+
+// Calculation modes (the application's calculation-mode setting).
+inline constexpr int kModeProperties = 0;
+inline constexpr int kModeDistribution = 2;
+inline constexpr int kModeTemperaturesOnly = 3;
+
+// Result codes of a run (CZorDoc::GetErrorCode); each has its message (CZorDoc::ShowCalculationError).
+namespace calc {
+inline constexpr int kNoRun = -1;
+inline constexpr int kOk = 0;
+inline constexpr int kLayoutStepFailed = 1; // the stock's own error code tells which
+inline constexpr int kAusteniteTransformation = 2;
+inline constexpr int kMetallurgyFailed = 3;
+inline constexpr int kCancelled = 4;
+inline constexpr int kNoActiveStand = 5;
+// 6 to 17: the transformation model's codes through RemapTypeCode.
+} // namespace calc
+
+// The calculation state that Cancel writes.
+inline constexpr int kCalculationCancelled = 4;
+
+// Progress of a run: the range of the bar and the amounts of each stage.
+inline constexpr int kProgressRange = 1000;
+inline constexpr int kProgressRegistration = 330;
+inline constexpr int kProgressTemperatures = 520;
+inline constexpr int kProgressFinish = 150;
+inline constexpr int kProgressPasses = 540;
+inline constexpr int kProgressFinalMetallurgy = 340;
+
+// Graph ids of the result windows (the string ids of their titles).
+namespace graphid {
+inline constexpr unsigned kRecrystallizedFraction = 118;
+inline constexpr unsigned kGrainSize = 119;
+inline constexpr unsigned kFinalProperties = 136;
+inline constexpr unsigned kRollingTable = 231;
+inline constexpr unsigned kResidualStrain = 245;
+inline constexpr unsigned kTemperatureOverDistance = 749;
+inline constexpr unsigned kTemperatureOverTime = 2000;
+} // namespace graphid
+
+// Rows of the node-result tables.
+enum NodeResultRow : int { kNodeHV, kNodeHB, kNodeRe, kNodeRm, kNodeXF, kNodeXP, kNodeXB, kNodeXM, kNodeXA };
+inline constexpr int kNodeResultRows = 9;
+inline constexpr int kNodeResultColumns = 16;
+using NodeResults = std::array<std::array<double, kNodeResultColumns>, kNodeResultRows>;
+
+class CZorDoc : public plat::Document {
+public:
+    // One report file written for this process: its name (the report name) and whether it was
+    // written by a calculation and not opened since (then it goes with the process).
+    struct SReportDoc {
+        std::string name;
+        int flag = 0;
+    };
+
+    CZorDoc();
+    ~CZorDoc() override;
+    CZorDoc(const CZorDoc&) = delete;
+    CZorDoc& operator=(const CZorDoc&) = delete;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    // Framework ---------------------------------------------------------------------------------
+
+    // A title ending in ".prj" (any case) becomes the file name without folder and extension.
+    void SetTitle(const std::string& title) override;
+    // The framework's new document; the report template as the process's report; the combos.
+    bool OnNewDocument() override;
+    // Reads the process file: message 374 when it cannot be read (the document is then invalid and
+    // keeps what it held), the repairs of older layouts, message 787 for an old format; the saved
+    // and backup copies; the report template; the combos and the main frame.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the layout root through its atomic save. False (nothing written) for an invalid
+    // document or for the file of a process that was read only in part; the framework then shows
+    // 61747. On success the result windows close and the results count as discarded.
+    bool OnSaveDocument(const std::string& path) override;
+    // Deletes the report files of the process (asking before a working copy the user changed), then
+    // the framework's close and the result windows. A modified process is asked about first.
+    void OnCloseDocument() override;
+    // Modified: the layout root differs from the saved copy (or the flag is set). Changes the user
+    // chose to drop in SaveModified count as unmodified until the next change.
+    bool IsModified() override;
+    bool SaveModified() override;
+
+    // Processes -----------------------------------------------------------------------------------
+
+    // Sets up a new process from a layout file (see the technologies and sets it gets); false with
+    // the loader's message (374, 557, a conversion message) when it cannot be set up, the document
+    // is then invalid.
+    bool InitNewProcess(const std::string& layoutPath);
+    // Save (32823) under the current path.
+    bool OnSaveProcess();
+    // Save As (32820) under the name, without folder and suffix, in the processes folder with the
+    // mill type's suffix. A name that is empty or holds a separator or ".." is refused with 61746;
+    // an existing file is replaced only after Yes to 711. False when nothing was saved.
+    bool OnSaveProcessAs(const std::string& name);
+    // The name that the Save As dialog shows: the file name without folder and without the suffix.
+    std::string GetSaveAsName() const;
+    // Delete Process (32773): asks 646; on Yes closes the document without further questions and
+    // deletes its file. True when it was deleted; the document no longer exists then.
+    bool OnDeleteProcess();
+
+    // Technologies and heat-transfer sets (32810, 32809, 32807, 32808; 32914 … 32917) -------------
+
+    void OnNewTechnology();
+    // Renames the current technology (nothing without one or for an empty name).
+    void OnRenameTechnology(const std::string& name);
+    void OnDuplicateTechnology();
+    // Asks 574; on Yes deletes the current technology.
+    void OnDeleteTechnology();
+    // A new set in every element with the mill type's standard heat-transfer files.
+    void OnNewHeatTransfer();
+    void OnRenameHeatTransfer(const std::string& name);
+    void OnDuplicateHeatTransfer();
+    // Asks 390; on Yes deletes the current set.
+    void OnDeleteHeatTransfer();
+    // The name of the current technology / set, for the rename dialogs; empty without one.
+    std::string GetCurrentTechnologyName() const;
+    std::string GetCurrentHeatTransferName() const;
+
+    // Main frame --------------------------------------------------------------------------------
+
+    void FillTechnologyCombo();
+    void FillHeatTransferCombo();
+    // Docking bars by mill type (129 without a process, 711 for wire rod or bar), then the process
+    // state of the main frame.
+    void UpdateProcessBars();
+    // Whether "Compute properties" is enabled: the material class is 100 or none.
+    bool CanComputeProperties() const;
+
+    // Layout copies -------------------------------------------------------------------------------
+
+    void BackupLayout();
+    void RestoreLayout();
+    CLayout* GetLayout() const { return m_layout.get(); }
+    CLayout* GetSavedLayout() const { return m_savedLayout.get(); }
+    CLayout* GetBackupLayout() const { return m_backupLayout.get(); }
+    CMainLayoutRow* GetMainLayoutRow() const { return m_mainRow.get(); }
+
+    // Calculation ---------------------------------------------------------------------------------
+
+    // The calculation commands: the mode, the wizard of the mode, the run, the error message.
+    // Properties (32901), temperatures only (32968), and the distribution over the cross-section
+    // (32885 and 32921).
+    void OnComputeProperties();
+    void OnComputeTemperaturesOnly();
+    void OnComputeCrossSectionProperties();
+    // The wizards (ProcessHooks.h); true when the run may start.
+    bool RunPropertiesWizard();
+    bool RunTemperatureWizard();
+    // Reset, run and results of the current mode; false when the run failed (the caller shows the
+    // error message).
+    bool RunCalculation();
+    // Template check, worker and modal progress; true when the worker finished without error.
+    bool StartCalculationThread();
+    // The worker's dispatch by mode; the result becomes the error code.
+    void RunPipelineOfMode();
+    void StepProgress(int amount);
+    void CloseProgress();
+    // The message of the error code (nothing for -1, 0 and unknown codes); for code 1 by the stock's
+    // own code, and for a material without properties the stock's text.
+    void ShowCalculationError();
+    // The message text ShowCalculationError shows; empty when none.
+    std::string GetCalculationErrorText() const;
+
+    // The calculation mode (the application setting).
+    static int GetCalculationMode();
+    static void SetCalculationMode(int mode);
+
+    // State written by Cancel and read by the pipeline between passes.
+    int GetCalculationState() const { return m_calculationState.load(); }
+    void SetCalculationState(int state) { m_calculationState.store(state); }
+    bool IsCalculationRunning() const { return m_running.load(); }
+    int GetErrorCode() const { return m_errorCode; }
+    int IsFinished() const { return m_finished; }
+    int IsTemperaturesOnlyResult() const { return m_temperaturesOnlyResult; }
+    int IsPropertiesResult() const { return m_propertiesResult; }
+    int IsDistributionResult() const { return m_distributionResult; }
+    int IsReportFilled() const { return m_reportFilled; }
+    int AreResultsDiscarded() const { return m_resultsDiscarded; }
+    int IsValid() const { return m_valid; }
+    int IsRepaired() const { return m_repaired; }
+
+    // Members of a mode (mode 2 the second, every other mode the first) and of the current mode.
+    CStock* GetStock(int mode) const;
+    CStock* GetStock() const { return GetStock(GetCalculationMode()); }
+    CStockSettings& GetStockSettings(int mode);
+    KAVRIN_STRUCT& GetKavrinInput();
+    CMetal& GetMetal();
+    NodeResults& GetNodeResults();
+    const NodeResults& GetNodeResults(int mode) const;
+
+    // Pipelines (worker thread) --------------------------------------------------------------------
+
+    int CalculateTemperaturesOnly();
+    int CalculateProperties();
+    int CalculateDistribution();
+    int CalculateFirstRun();
+    int RecalculateWithCorrections();
+    int CalculateDistributionFirstRun();
+    int RecalculateDistributionWithCorrections();
+
+    bool BuildInterpassCurve(C2DPointArray& curve, int passA, int passB) const;
+    bool BuildInterpassCurveAtNode(C2DPointArray& curve, int node, int passA, int passB) const;
+    bool BuildFinalCoolingCurve(C2DPointArray& curve) const;
+    bool BuildFinalCoolingCurveAtNode(C2DPointArray& curve, int node) const;
+    int RunCoolingStartCheck(const C2DPointArray& curve, double grainSize, double residualStrain,
+                             double& startTime, double& startTemperature, bool useCorrections);
+    int CheckInterpassCooling(const C2DPointArray& curve, double grainSize, double residualStrain,
+                              double& startTime, double& startTemperature, bool useCorrections);
+    int CheckFinalCooling(const C2DPointArray& curve, double grainSize, double residualStrain,
+                          double& startTime, double& startTemperature, bool useCorrections);
+    int CheckAusteniteDuringRolling(const C2DPointArray& curve, int pass, double grainSize,
+                                    double residualStrain, bool useCorrections, bool showWarning);
+    // The rolling-microstructure model over the first n passes at the node; g and e become the
+    // grain size and residual strain after pass n. kOk, or kMetallurgyFailed when it cannot run or
+    // the model refuses a pass (its results up to that pass are kept).
+    int CalculateRollingMicrostructure(int passCount, double startTemperature, double& grainSize,
+                                       double& residualStrain, int node);
+    int IterateFinalCooling(const C2DPointArray& curve, double startTemperature, double& grainSize,
+                            double& residualStrain, double& startTime, int node, int limit = 5);
+    bool AverageFinalInterpass(double span, int node);
+    void AverageAfterLastPass(int node, int endIndex);
+    void StoreFirstRunResults();
+    void AverageOverCrossSection(int nodeCount);
+    int CalculateFinalMetallurgy(int passCount, int node);
+    // The calls of the transformation model (start checks and final metallurgy) and of the
+    // rolling-microstructure model in the last pipeline run, for measurements.
+    int GetKavrinCallCount() const { return m_kavrinCalls; }
+    int GetLodrixCallCount() const { return m_lodrixCalls; }
+    // The correction step of the properties modes; 1 to go on, 0 to cancel.
+    int RunCorrectionSheet();
+    // The warning of a transformation found during rolling (ProcessHooks.h); its dialog result.
+    int ShowAusteniteWarning(const C2DPointArray& curve, const std::string& message);
+
+    // Results ----------------------------------------------------------------------------------------
+
+    void ClearResults();
+    void BuildResults();
+    void OpenResultWindows();
+    bool OpenResultWindow(unsigned graphId);
+    void CloseAllResultWindows();
+    void BuildRecrystallizedFractionBlock();
+    void BuildGrainSizeBlock();
+    void BuildResidualStrainBlock();
+    void BuildFinalPropertiesBlock();
+    void BuildAverageTemperatureOverTimeBlock();
+    void BuildAverageTemperatureOverDistanceBlock();
+    void BuildRollingTable();
+    int AddRollingTableRow(int rowCounter, int stand, int mill, bool reversing);
+    std::string GetResultTitle(unsigned id) const;
+    std::string GetResultLegend(unsigned id) const;
+    plat::Object* GetGraphViewFactory(unsigned graphId) const;
+    IGraphViewFactoryHolder* GetGraphViewFactoryHolder() const { return m_factoryHolder.get(); }
+    COutputTabViewArgs* GetOutputTabViewArgs() const { return m_tableArgs.get(); }
+    // The current block into the target (GraphDatatag::CopyVisibleTo); a stored block by index with
+    // the current block's title and legend (nothing for an index outside the stored blocks).
+    void GetGraphData(GraphDatatag& target) const;
+    void GetStoredGraphData(GraphDatatag& target, int index) const;
+    const GraphDatatag& GetCurrentGraphData() const { return m_graphData; }
+    int GetStoredGraphDataCount() const { return static_cast<int>(m_storedGraphData.size()); }
+    plat::View* FindResultViewById(unsigned graphId) const;
+
+    // Report files -----------------------------------------------------------------------------------
+
+    // The current technology's name, or the process file's name, made safe as a file name.
+    std::string GetReportName() const;
+    // "<REPORTS>/<name>.doc" and its working copy "<REPORTS>/<name>.tmp"; empty when the name would
+    // lead outside the reports folder.
+    std::string GetReportPath() const;
+    std::string GetReportTempPath() const;
+    const SReportDoc* FindReportDoc(const std::string& name) const;
+    // Adds the entry, or sets the flag of the entry of that name: entries stay unique by name.
+    void AddReportDoc(const std::string& name, int flag);
+    SReportDoc* SetReportDocFlag(const std::string& name, int flag);
+    const std::vector<SReportDoc>& GetReportDocs() const { return m_reportDocs; }
+    // The report file of every entry still flagged, and every working copy; a working copy that the
+    // user changed only after Yes.
+    void DeleteReportFiles();
+    // Copies the report file over the working copy; a working copy the user changed is overwritten
+    // only after Yes. False when there is no report file or the copy was refused or failed.
+    bool CopyReportToTemp(const std::string& target);
+    void BuildReport();
+    // Report (32774) and Add Graph into Report (32784); both need the program's report.
+    void OnReport();
+    void OnAddGraphIntoReport();
+    void AddViewGraphToReport(plat::View* view);
+    static bool HasReport();
+
+private:
+    friend class CZorDocTestAccess;
+
+    // The document's commands by id with their update handlers (those that need a name from a
+    // dialog, rename and Save As, are the shell's: it asks and calls the operation).
+    void RegisterCommands();
+
+    // Replaces the layout root (and the root in the main drawing row).
+    void SetLayout(std::unique_ptr<CLayout> layout);
+    // The layout repairs of opening and of a new process.
+    bool RepairLayout(bool keepRepairedFlag);
+    // Loads the standard heat-transfer files of the mill type into the current set; false after
+    // the loader's message.
+    bool LoadStandardHtcFiles();
+    void RefreshAfterTechnologyCommand(bool heatTransfer);
+    void RefreshProcessState();
+    // The template check before an open and a run: message 313 when the template is missing.
+    bool CheckReportTemplate() const;
+    bool OpenReportTemplate();
+    void CloseDocumentWithoutQuestions();
+
+    // Worker.
+    static void CalculationThreadProc(CZorDoc* doc);
+    bool IsCancelled() const { return GetCalculationState() == kCalculationCancelled; }
+    CMeasuringDevice* GetDevice() const;
+    // Rolling-pass bookkeeping of the pipelines.
+    int WalkPassesFirstRun(int node, double startTemperature, double& grainSize, double& residualStrain,
+                           bool& warningShown, bool distribution);
+    int WalkPassesSecondRun(int node, double& grainSize, double& residualStrain, bool& warningShown,
+                            bool distribution);
+    int RunLayoutSteps(CStock& stock, bool progress);
+    double NodeValue(int node, int historyIndex) const;
+    bool BuildCurveOver(C2DPointArray& curve, int from, int to, int node, bool atNode) const;
+    // Result blocks.
+    void ResetBlock(unsigned graphId);
+    void CallFactory(unsigned graphId);
+    void BuildPassBlock(unsigned graphId);
+    void BuildTemperatureBlock(unsigned graphId, bool overDistance);
+    // Report files.
+    bool ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const;
+    void RememberWorkingCopy(const std::string& path);
+
+    std::vector<std::unique_ptr<GraphDatatag>> m_storedGraphData;
+    std::unique_ptr<CLayout> m_layout;
+    std::unique_ptr<CLayout> m_savedLayout;
+    std::unique_ptr<CLayout> m_backupLayout;
+    std::array<std::unique_ptr<CMeasuringDevice>, 2> m_devices;
+    std::array<std::unique_ptr<CStock>, 2> m_stocks;
+    std::array<std::unique_ptr<CStockSettings>, 3> m_settings;
+    std::unique_ptr<IGraphViewFactoryHolder> m_factoryHolder;
+    std::unique_ptr<COutputTabViewArgs> m_tableArgs;
+    int m_valid = 1;
+    int m_repaired = 0;
+    std::unique_ptr<CMainLayoutRow> m_mainRow;
+    std::unique_ptr<IProgressDialog> m_progress;
+    std::atomic<int> m_calculationState{0};
+    std::atomic<bool> m_running{false};
+    int m_finished = 0;
+    int m_temperaturesOnlyResult = 0;
+    int m_propertiesResult = 0;
+    int m_distributionResult = 0;
+    int m_reportFilled = 0;
+    int m_resultsDiscarded = 0;
+    std::array<KAVRIN_STRUCT, 2> m_kavrin{};
+    std::array<std::unique_ptr<CMetal>, 2> m_metals;
+    std::array<NodeResults, 2> m_nodeResults{};
+    GraphDatatag m_graphData;
+    std::vector<SReportDoc> m_reportDocs;
+    int m_errorCode = calc::kNoRun;
+
+    // Files the process was read from only in part: never saved over.
+    LoadFailures m_loadFailures;
+    // The layout as it was when the user chose to drop its changes (SaveModified, No).
+    std::unique_ptr<CLayout> m_droppedLayout;
+    // The run has no report (the template was missing when it started).
+    bool m_reportOffForRun = false;
+    // The working copies this process wrote, with a fingerprint of what it wrote.
+    struct SWorkingCopy {
+        std::string path;
+        std::size_t size = 0;
+        std::size_t hash = 0;
+    };
+    std::vector<SWorkingCopy> m_workingCopies;
+    // The mode of the run in progress, fixed when it starts, and whether the distribution's first
+    // austenite warning has been shown.
+    bool m_distributionWarningShown = false;
+    int m_kavrinCalls = 0;
+    int m_lodrixCalls = 0;
+};
+
+// The radius [m] of a circle of the exit section of the layout's last active stand, else of the
+// initial slab's section; 0 without either.
+double GetProductEquivalentRadius(const CLayout& layout);
+
+// The mill (the element holding the stand group) of the rolling pass with the index, counted over
+// the line in the order the piece takes the passes (a reversing mill pass by pass), and the number
+// of that pass within its mill, from 1. Null and 0 when the line has fewer passes.
+CLayoutElement* FindMillOfPass(CLayout& layout, int pass, int& passInMill);
+
+// The message of a failed layout step (result code 1) by the stock's own code; a material without
+// properties is named by the stock's text.
+std::string GetLayoutStepMessage(int stockCode, const std::string& stockText);
+
+// The thirteen element contents in the model's order, the grain size and the residual strain.
+void FillModelChemistry(KAVRIN_STRUCT& record, const SChemContents& contents, double grainSize,
+                        double residualStrain);

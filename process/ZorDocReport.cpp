@@ -1,0 +1,296 @@
+// The report files of a process: after a run the report template is filled and kept as
+// "<name>.doc" in the reports folder; the Report command opens a working copy "<name>.tmp" of it.
+// The process remembers the files it wrote so that closing it removes those the user never opened,
+// and never removes or overwrites a working copy the user changed without asking.
+
+#include "process/ZorDoc.h"
+
+#include "process/ProcessReport.h"
+#include "process/ZorDocWindows.h"
+
+#include "model/Layout.h"
+#include "model/LayoutTechnology.h"
+#include "model/base/Helpers.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/ResourceText.h"
+#include "settings/ZorSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned IDS_TEMPLATE_MISSING = 313;
+constexpr unsigned IDS_TEMPLATE_FILE = 635;
+constexpr unsigned IDS_DELETE_CHANGED_COPY = 61770;
+constexpr unsigned IDS_REPLACE_CHANGED_COPY = 61771;
+
+constexpr const char* kReportExtension = ".doc";
+constexpr const char* kWorkingCopyExtension = ".tmp";
+
+std::string ReportsFolder()
+{
+    const CZorSettings* settings = GetZorSettings();
+    return settings ? settings->GetRegistrySettings().GetReportsFolder() : std::string();
+}
+
+std::string TemplatePath()
+{
+    const CZorSettings* settings = GetZorSettings();
+    const std::string folder =
+        settings ? settings->GetRegistrySettings().GetReportTemplateFolder() : std::string();
+    return CombinePath(folder, plat::LoadString(IDS_TEMPLATE_FILE));
+}
+
+// A report name as a file name: characters that separate folders or that file systems refuse become
+// '_', and a name of dots alone becomes underscores, so the report stays in the reports folder.
+std::string SanitiseReportName(const std::string& name)
+{
+    std::string safe = name;
+    for (char& c : safe) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    if (safe.find_first_not_of('.') == std::string::npos)
+        std::replace(safe.begin(), safe.end(), '.', '_');
+    return safe.empty() ? std::string("_") : safe;
+}
+
+// The file of a report name in the reports folder; empty when it would not lie directly in it.
+std::string ReportFile(const std::string& name, const char* extension)
+{
+    const std::string folder = ReportsFolder();
+    if (folder.empty())
+        return std::string();
+    fs::path base = fs::path(folder).lexically_normal();
+    if (!base.has_filename())
+        base = base.parent_path();
+    const fs::path path = (base / (name + extension)).lexically_normal();
+    if (path.parent_path() != base)
+        return std::string();
+    return path.string();
+}
+
+bool ReadFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::exists(path, error);
+}
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code error;
+    if (!path.empty())
+        fs::remove(path, error);
+}
+
+} // namespace
+
+bool CZorDoc::HasReport()
+{
+    return GetProcessReport() != nullptr;
+}
+
+bool CZorDoc::CheckReportTemplate() const
+{
+    if (FileExists(TemplatePath()))
+        return true;
+    plat::MessageBox(IDS_TEMPLATE_MISSING, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CZorDoc::OpenReportTemplate()
+{
+    IProcessReport* report = GetProcessReport();
+    // A missing template is reported; the process opens all the same, without its report.
+    if (!report || !CheckReportTemplate())
+        return false;
+    return report->OpenTemplate(*this, TemplatePath());
+}
+
+// ------------------------------------------------------------------------------------------------
+// Names and entries
+
+std::string CZorDoc::GetReportName() const
+{
+    if (const CLayoutTechnology* technology = m_layout->GetLayoutTechnology())
+        return SanitiseReportName(technology->GetName());
+    return SanitiseReportName(fs::path(GetPathName()).filename().string());
+}
+
+std::string CZorDoc::GetReportPath() const
+{
+    return ReportFile(GetReportName(), kReportExtension);
+}
+
+std::string CZorDoc::GetReportTempPath() const
+{
+    return ReportFile(GetReportName(), kWorkingCopyExtension);
+}
+
+const CZorDoc::SReportDoc* CZorDoc::FindReportDoc(const std::string& name) const
+{
+    for (const SReportDoc& entry : m_reportDocs) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void CZorDoc::AddReportDoc(const std::string& name, int flag)
+{
+    if (SetReportDocFlag(name, flag))
+        return;
+    m_reportDocs.push_back({name, flag});
+}
+
+CZorDoc::SReportDoc* CZorDoc::SetReportDocFlag(const std::string& name, int flag)
+{
+    for (SReportDoc& entry : m_reportDocs) {
+        if (entry.name == name) {
+            entry.flag = flag;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Working copies
+
+void CZorDoc::RememberWorkingCopy(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadFile(path, bytes))
+        return;
+    SWorkingCopy copy{path, bytes.size(), std::hash<std::string>{}(bytes)};
+    auto it = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
+                           [&](const SWorkingCopy& known) { return known.path == path; });
+    if (it != m_workingCopies.end())
+        *it = copy;
+    else
+        m_workingCopies.push_back(copy);
+}
+
+bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const
+{
+    if (!Exists(path))
+        return true;
+    // A working copy this process wrote and that still holds what it wrote may go; any other one
+    // (changed since, or left from before) holds the user's work.
+    auto it = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
+                           [&](const SWorkingCopy& known) { return known.path == path; });
+    std::string bytes;
+    if (it != m_workingCopies.end() && ReadFile(path, bytes) && bytes.size() == it->size &&
+        std::hash<std::string>{}(bytes) == it->hash)
+        return true;
+    return plat::MessageBox(plat::FormatString(questionId, {path}), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CZorDoc::DeleteReportFiles()
+{
+    const bool hasLayout = m_layout != nullptr;
+    for (const SReportDoc& entry : m_reportDocs) {
+        if (hasLayout && entry.flag)
+            RemoveFile(ReportFile(entry.name, kReportExtension));
+        const std::string copy = ReportFile(entry.name, kWorkingCopyExtension);
+        if (ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY))
+            RemoveFile(copy);
+    }
+}
+
+bool CZorDoc::CopyReportToTemp(const std::string& target)
+{
+    const std::string source = GetReportPath();
+    if (target.empty() || !Exists(source))
+        return false;
+    if (!ConfirmDiscardWorkingCopy(target, IDS_REPLACE_CHANGED_COPY))
+        return false;
+    std::error_code error;
+    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error))
+        return false;
+    RememberWorkingCopy(target);
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The report of a run and the report commands
+
+void CZorDoc::BuildReport()
+{
+    IProcessReport* report = GetProcessReport();
+    if (!m_finished || !report || m_reportOffForRun)
+        return;
+    if (report->HasReportView())
+        report->CloseReportWindow();
+    if (!OpenReportTemplate())
+        return;
+    if (!report->HasReportView())
+        return;
+    m_reportFilled = report->FillReport(*this);
+    if (m_reportFilled) {
+        const int mode = GetCalculationMode();
+        const CZorSettings* settings = GetZorSettings();
+        const bool graphs = settings && settings->GetOptions().GraphInReport;
+        if ((mode == kModeProperties || mode == kModeTemperaturesOnly) && graphs) {
+            AddViewGraphToReport(FindResultViewById(graphid::kTemperatureOverDistance));
+            AddViewGraphToReport(FindResultViewById(graphid::kTemperatureOverTime));
+        }
+        // Only a report that reached its file gets an entry.
+        const std::string path = GetReportPath();
+        if (!path.empty() && report->SaveReportAs(*this, path))
+            AddReportDoc(GetReportName(), 1);
+    }
+    report->CloseReportWindow();
+}
+
+void CZorDoc::OnReport()
+{
+    IProcessReport* report = GetProcessReport();
+    const int mode = GetCalculationMode();
+    if (!report || (mode != kModeProperties && mode != kModeTemperaturesOnly))
+        return;
+    if (report->HasReportView()) {
+        report->ActivateReportWindow();
+    } else {
+        const std::string copy = GetReportTempPath();
+        const bool fresh = CopyReportToTemp(copy);
+        // A working copy the user kept instead of a fresh one opens as it is.
+        if ((fresh || Exists(copy)) && Exists(GetReportPath()) && report->OpenReportDocument(*this, copy)) {
+            if (IZorDocWindows* windows = GetZorDocWindows())
+                windows->CascadeWindows();
+        }
+    }
+    SetReportDocFlag(GetReportName(), 0);
+}
+
+void CZorDoc::OnAddGraphIntoReport()
+{
+    IZorDocWindows* windows = GetZorDocWindows();
+    if (plat::View* view = windows ? windows->GetActiveView() : nullptr)
+        AddViewGraphToReport(view);
+}
+
+void CZorDoc::AddViewGraphToReport(plat::View* view)
+{
+    IProcessReport* report = GetProcessReport();
+    if (view && report && report->HasReportView())
+        report->PasteGraph(view);
+}
