@@ -1,5 +1,7 @@
 #include "app/ChildFrm.h"
 
+#include "process/ZorDoc.h"
+
 #include "app/AppIds.h"
 #include "app/DocKinds.h"
 #include "app/TextFormat.h"
@@ -100,8 +102,12 @@ void CChildFrame::OnUpdateFrameTitle(bool addToTitle)
         }
         return;
     }
-    if (active)
+    if (active) {
         doc->UpdateFrameIndicators();
+        // A process shows its bars by mill type and its status panes.
+        if (auto* process = plat::DynamicDowncast<CZorDoc>(doc))
+            process->UpdateProcessBars();
+    }
     SetWindowText(ComposeChildFrameTitle(doc, m_captionId));
 }
 

@@ -18,7 +18,10 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
+#include "process/ProcessCommands.h"
+#include "process/ZorDoc.h"
 
+#include <QComboBox>
 #include <QMainWindow>
 #include <QToolBar>
 
@@ -118,6 +121,9 @@ void CMainFrame::CreateToolBars()
             if (!window->AddCombo(technology ? IDS_TECHNOLOGY_LABEL : IDS_HEAT_TRANSFER_LABEL,
                                   technology ? ID_TECHNOLOGY_COMBO : ID_HEAT_TRANSFER_COMBO, 0, 262))
                 return;
+            QObject::connect(
+                window->GetCombo(), &QComboBox::activated, window->GetCombo(),
+                [this, technology](int) { technology ? OnTechnologySelected() : OnHeatTransferSelected(); });
         } else {
             m_bars[id] = new CToolBarEx(bar);
         }
@@ -396,9 +402,33 @@ void CMainFrame::OnNewProcess()
     }
 }
 
-bool CMainFrame::InitNewProcess(plat::Document*, const std::string&, const std::string&)
+bool CMainFrame::InitNewProcess(plat::Document* doc, const std::string& layoutPath,
+                                const std::string& layoutName)
 {
-    return false;
+    auto* process = plat::DynamicDowncast<CZorDoc>(doc);
+    if (!process || !process->InitNewProcess(layoutPath))
+        return false;
+    process->FillTechnologyCombo();
+    process->FillHeatTransferCombo();
+    process->GetLayout()->SetLayoutFromName(layoutName);
+    process->UpdateProcessBars();
+    return true;
+}
+
+void CMainFrame::OnTechnologySelected()
+{
+    auto* process = plat::DynamicDowncast<CZorDoc>(FindDocument(kProcessDocClass));
+    plat::ComboBoxRef combo = GetTechnologyCombo();
+    if (process && combo.HasWindow())
+        SelectTechnologyByName(*process, combo.GetWindowText());
+}
+
+void CMainFrame::OnHeatTransferSelected()
+{
+    auto* process = plat::DynamicDowncast<CZorDoc>(FindDocument(kProcessDocClass));
+    plat::ComboBoxRef combo = GetHeatTransferCombo();
+    if (process && combo.HasWindow())
+        SelectHeatTransferByName(*process, combo.GetWindowText());
 }
 
 void CMainFrame::DeleteActiveLayout()

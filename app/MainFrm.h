@@ -82,6 +82,10 @@ public:
     // Ends a pick mode of the process view. The process view answers the command itself, before
     // the frame, when it is the active view; the frame's own handler has nothing to do.
     void OnCancelPickMode() {}
+    // A choice in the technology / heat-transfer list selects that technology / set of the open
+    // process; nothing without one.
+    void OnTechnologySelected();
+    void OnHeatTransferSelected();
 
 protected:
     // Sets the new process up from the layout file (the process document's set-up); false when it

@@ -1,5 +1,7 @@
 #include "app/ZorApp.h"
 
+#include "app/ProcessWindows.h"
+
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
 #include "app/ChildFrm.h"
@@ -109,6 +111,7 @@ CZorApp::CZorApp()
 
 CZorApp::~CZorApp()
 {
+    m_processWindows.reset();
     if (GetZorSettings() == &m_settings)
         SetZorSettings(nullptr);
     if (m_messageFilter && qApp)
@@ -159,6 +162,7 @@ bool CZorApp::InitInstance(const SStartOptions& options)
     if (!frame || !frame->LoadFrame(IDR_MAINFRAME))
         return false;
     SetMainWnd(std::move(frame));
+    m_processWindows = std::make_unique<CProcessWindows>();
     m_instance->Listen([this](const std::vector<std::string>& files) { OnInstanceRequest(files); });
     m_messageFilter = std::make_unique<AppMessageFilter>();
     if (qApp)
@@ -209,6 +213,7 @@ bool CZorApp::InitInstance(const SStartOptions& options)
 
 int CZorApp::ExitInstance()
 {
+    m_processWindows.reset();
     if (m_instance)
         m_instance->Release();
     if (m_messageFilter && qApp)

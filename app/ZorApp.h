@@ -17,6 +17,7 @@
 #include <vector>
 
 class CMainFrame;
+class CProcessWindows;
 class CSingleInstance;
 class QObject;
 
@@ -126,6 +127,8 @@ private:
     CZorSettings m_settings;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<QObject> m_messageFilter;
+    // What the process documents ask of the windows, while the main frame exists.
+    std::unique_ptr<CProcessWindows> m_processWindows;
     std::string m_programFolder;
     std::string m_helpFile;
 };

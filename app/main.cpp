@@ -13,6 +13,7 @@
 #include "model/base/Register.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
+#include "process/Register.h"
 #include "settings/Register.h"
 #include "thermal/Register.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     RegisterDevicesLine();
     RegisterDevicesCooling();
     RegisterDevicesMill();
+    RegisterProcess();
     RegisterApp();
 
     SStartOptions options;

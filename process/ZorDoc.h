@@ -219,6 +219,8 @@ public:
     bool IsCalculationRunning() const { return m_running.load(); }
     int GetErrorCode() const { return m_errorCode; }
     int IsFinished() const { return m_finished; }
+    // Cleared when the results no longer belong to the process (another technology chosen).
+    void SetFinished(int finished) { m_finished = finished; }
     int IsTemperaturesOnlyResult() const { return m_temperaturesOnlyResult; }
     int IsPropertiesResult() const { return m_propertiesResult; }
     int IsDistributionResult() const { return m_distributionResult; }

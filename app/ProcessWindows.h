@@ -1,0 +1,33 @@
+#pragma once
+// What the process document asks of the program's windows, answered by the main frame and the
+// document windows: bars, status panes and combo boxes, the process window, the result windows and
+// the cascade; and the name dialogs of the process commands. Installed at start-up, removed at the
+// end. No Qt Widgets here.
+
+#include "process/ZorDocWindows.h"
+
+class CMainFrame;
+
+class CProcessWindows : public IZorDocWindows {
+public:
+    // Installs this object and the name dialogs; the destructor removes both.
+    CProcessWindows();
+    ~CProcessWindows() override;
+    CProcessWindows(const CProcessWindows&) = delete;
+    CProcessWindows& operator=(const CProcessWindows&) = delete;
+
+    // Bars by the mill type's mask (only the eight bars' bits count), then the status panes.
+    void ShowControlBars(int mask) override;
+    void RefreshProcessState(CZorDoc& doc) override;
+    void CascadeWindows() override;
+    void SetWaitCursor(bool on) override;
+    void RedrawLayoutView(CZorDoc& doc, bool immediately) override;
+    void ActivateLayoutView(CZorDoc& doc) override;
+    // The windows of result views (graphs, tables, metallurgy, report) of every document close.
+    void CloseAllResultWindows(CZorDoc& doc) override;
+    plat::View* GetActiveView() override;
+
+private:
+    CMainFrame* Frame() const;
+    int m_waitCursors = 0;
+};

@@ -1,0 +1,401 @@
+#include "process/ProcessCommands.h"
+
+#include "process/ProcessView.h"
+#include "process/ZorDoc.h"
+#include "process/ZorDocWindows.h"
+
+#include "model/Layout.h"
+#include "model/LayoutHtcGroup.h"
+#include "model/LayoutTechnology.h"
+#include "model/Technology.h"
+#include "model/base/Helpers.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/FrameIndicators.h"
+#include "platform/ui/ResourceText.h"
+#include "settings/RegistrySettings.h"
+#include "settings/ZorSettings.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned IDD_RENAME = 324;
+constexpr unsigned IDD_SAVE_AS = 144;
+constexpr unsigned IDD_SAVE_LAYOUT_AS = 47;
+constexpr unsigned IDD_LAYOUT_DESCRIPTION = 451;
+constexpr unsigned IDS_FILE_EXISTS_REWRITE = 811;
+constexpr unsigned IDS_SAVING_FAILED = 809;
+constexpr unsigned ID_REPORT_COMMAND = processcmd::kReport;
+
+ProcessTextDialog& TextDialog()
+{
+    static ProcessTextDialog dialog;
+    return dialog;
+}
+
+bool AskText(unsigned templateId, std::string& text)
+{
+    const ProcessTextDialog& dialog = TextDialog();
+    return dialog && dialog(templateId, text);
+}
+
+bool IsKindOfName(const plat::Object* object, std::string_view name)
+{
+    if (!object)
+        return false;
+    for (const plat::RuntimeClass* cls = object->GetRuntimeClass(); cls; cls = cls->base) {
+        if (cls->name == name)
+            return true;
+    }
+    return false;
+}
+
+// The first view of any document of the program whose class is one of the names.
+plat::View* FindViewOfClassNames(std::initializer_list<std::string_view> names)
+{
+    plat::Application* app = plat::GetApp();
+    if (!app)
+        return nullptr;
+    for (plat::Document* doc : app->GetDocuments()) {
+        for (plat::View* view : doc->GetViews()) {
+            for (std::string_view name : names) {
+                if (IsKindOfName(view, name))
+                    return view;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string LayoutsFolder()
+{
+    const CZorSettings* settings = GetZorSettings();
+    return settings ? settings->GetRegistrySettings().GetLayoutsFolder() : std::string();
+}
+
+// A name from a dialog names a file in its folder and nothing else.
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+void RefreshViews(CZorDoc& doc)
+{
+    if (IZorDocWindows* windows = GetZorDocWindows())
+        windows->RedrawLayoutView(doc, false);
+    doc.UpdateAllViews(nullptr);
+}
+
+void FocusMainWindow(CZorDoc& doc)
+{
+    if (IZorDocWindows* windows = GetZorDocWindows())
+        windows->ActivateLayoutView(doc);
+}
+
+bool HasLayout(const CZorDoc& doc)
+{
+    return doc.GetLayout() != nullptr && doc.GetLayout()->GetLayoutType() != -1;
+}
+
+void SaveActiveLayout(CZorDoc& doc)
+{
+    CLayout* layout = doc.GetLayout();
+    if (!layout || !GetZorSettings())
+        return;
+    std::string name = layout->GetName();
+    if (!AskText(IDD_SAVE_LAYOUT_AS, name))
+        return;
+    if (!IsPlainName(name)) {
+        plat::MessageBox(IDS_SAVING_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::string suffix = GetLayoutFileSuffix(layout->GetLayoutType());
+    const std::string path = CombinePath(LayoutsFolder(), name + suffix);
+    std::error_code error;
+    if (fs::exists(path, error) && plat::MessageBox(plat::FormatString(IDS_FILE_EXISTS_REWRITE, {path}),
+                                                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    layout->SetName(name);
+    if (!SaveLayoutCopy(doc, path))
+        plat::MessageBox(IDS_SAVING_FAILED, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void WithTextOf(unsigned templateId, std::string text, const std::function<void(const std::string&)>& apply)
+{
+    if (AskText(templateId, text))
+        apply(text);
+}
+
+void SetHtcModes(CZorDoc& doc, bool waterBoxes, int mode)
+{
+    CLayout* layout = doc.GetLayout();
+    if (!layout)
+        return;
+    if (waterBoxes)
+        layout->SetWaterBoxHtcMode(mode);
+    else
+        layout->SetStelmorHtcMode(mode);
+    doc.BackupLayout();
+    FocusMainWindow(doc);
+    doc.UpdateAllViews(nullptr);
+}
+
+} // namespace
+
+void SetProcessTextDialog(ProcessTextDialog dialog)
+{
+    TextDialog() = std::move(dialog);
+}
+
+const ProcessTextDialog& GetProcessTextDialog()
+{
+    return TextDialog();
+}
+
+bool AnyResultWindowOpen()
+{
+    return FindViewOfClassNames(
+               {"CGraphView", "CZorGraphViewBase", "COutputTabView", "CMetalView", "CReportView"}) != nullptr;
+}
+
+void SetPickMode(CZorDoc& doc, unsigned command)
+{
+    CLayout* layout = doc.GetLayout();
+    if (!layout)
+        return;
+    FocusMainWindow(doc);
+    layout->SetMeasuringPointFlag(command == processcmd::kMeasuringPoints ? 1 : 0);
+    layout->SetModifyLayoutFlag(command == processcmd::kModifyLayout ? 1 : 0);
+    layout->SetModifyHtcFlag(command == processcmd::kModifyHtcTemplates ? 1 : 0);
+    doc.UpdateAllViews(nullptr);
+}
+
+void UpdateStatusBar(CZorDoc& doc)
+{
+    CLayout* layout = doc.GetLayout();
+    const CLayoutTechnology* technology = layout ? layout->GetLayoutTechnology() : nullptr;
+    plat::FrameIndicators* frame = plat::GetFrameIndicators();
+    if (!technology || !frame)
+        return;
+    const CSteelDbRecord& steel = technology->GetSteelRecord();
+    frame->ShowStatusPanes(15);
+    const int materialClass = steel.GetMaterialClass();
+    std::string group;
+    if (!LoadSteelGroupName(materialClass, group))
+        group.clear();
+    std::string type;
+    if (materialClass == 200 || !LoadSteelTypeName(steel.SkupinaOceli, type))
+        type.clear();
+    frame->SetStatusMaterialGroup(group);
+    frame->SetStatusMaterialType(type);
+    frame->SetStatusMaterialName(steel.Name);
+    frame->SetStatusSlabId(technology->GetSlabRecord().Name);
+    frame->SetLayoutStatus(layout->GetName(), layout->GetLayoutType());
+}
+
+int SelectTechnologyByName(CZorDoc& doc, const std::string& name)
+{
+    CLayout* layout = doc.GetLayout();
+    if (!layout)
+        return 0;
+    int found = -1;
+    for (int i = 0; i < layout->GetTechnologyCount() && found < 0; ++i) {
+        if (layout->GetTechnology(i)->GetName() == name)
+            found = i;
+    }
+    if (found < 0)
+        return 0;
+    const int previous = layout->GetCurrentTechnologyIndex();
+    layout->SetCurrentTechnology(found);
+    layout->RecalculateSpeeds();
+    doc.BackupLayout();
+    UpdateStatusBar(doc);
+    if (IZorDocWindows* windows = GetZorDocWindows())
+        windows->GetTechnologyCombo().SetCurSel(found);
+    if (found != previous) {
+        doc.SetFinished(0);
+        doc.CloseAllResultWindows();
+    }
+    RefreshViews(doc);
+    return 1;
+}
+
+int SelectHeatTransferByName(CZorDoc& doc, const std::string& name)
+{
+    CLayout* layout = doc.GetLayout();
+    if (!layout)
+        return 0;
+    int found = -1;
+    for (int i = 0; i < layout->GetHtcGroupCount() && found < 0; ++i) {
+        const auto* set = plat::DynamicDowncast<CLayoutHtcGroup>(layout->GetHtcGroup(i));
+        if (set && set->Name == name)
+            found = i;
+    }
+    if (found < 0)
+        return 0;
+    const int previous = layout->GetCurrentHtcGroupIndex();
+    layout->SetCurrentHtcGroup(found);
+    doc.BackupLayout();
+    if (IZorDocWindows* windows = GetZorDocWindows())
+        windows->GetHeatTransferCombo().SetCurSel(found);
+    if (found != previous)
+        doc.CloseAllResultWindows();
+    RefreshViews(doc);
+    return 1;
+}
+
+bool CanDisplayProperties(const CZorDoc& doc)
+{
+    return !doc.AreResultsDiscarded() && doc.IsFinished() == 1 &&
+           (doc.IsTemperaturesOnlyResult() || doc.IsPropertiesResult());
+}
+
+void DisplayProperties(CZorDoc& doc)
+{
+    CZorDoc::SetCalculationMode(doc.IsTemperaturesOnlyResult() ? kModeTemperaturesOnly : kModeProperties);
+    const bool reportOpen = FindViewOfClassNames({"CReportView"}) != nullptr;
+    doc.ClearResults();
+    doc.BuildResults();
+    doc.OpenResultWindows();
+    if (reportOpen)
+        plat::RouteCommand(doc, ID_REPORT_COMMAND);
+}
+
+bool SaveLayoutCopy(const CZorDoc& doc, const std::string& path)
+{
+    const CLayout* layout = doc.GetLayout();
+    if (!layout || path.empty())
+        return false;
+    CLayout copy(*layout);
+    for (int i = copy.GetTechnologyCount() - 1; i >= 0; --i)
+        copy.RemoveTechnologyAt(i);
+    copy.SetCurrentTechnology(-1);
+    for (int i = copy.GetHtcGroupCount() - 1; i >= 0; --i)
+        copy.RemoveHtcGroupAt(i);
+    copy.SetCurrentHtcGroup(-1);
+    return copy.SaveToFile(path);
+}
+
+bool RenameProcess(CZorDoc& doc, const std::string& name)
+{
+    const std::string old = doc.GetPathName();
+    if (!doc.OnSaveProcessAs(name))
+        return false;
+    const std::string renamed = doc.GetPathName();
+    std::error_code error;
+    if (!old.empty() && !fs::equivalent(old, renamed, error))
+        fs::remove(old, error);
+    return true;
+}
+
+void InstallProcessCommands(CZorDoc& doc)
+{
+    using namespace processcmd;
+    CZorDoc* d = &doc;
+    auto enable = [d](unsigned id, std::function<bool(const CZorDoc&)> rule) {
+        d->OnUpdateCommandUI(id, [d, rule = std::move(rule)](plat::CmdUI& ui) { ui.Enable(rule(*d)); });
+    };
+    auto always = [d](unsigned id) { d->OnUpdateCommandUI(id, [](plat::CmdUI& ui) { ui.Enable(true); }); };
+    auto disabled = [d](unsigned id) { d->OnUpdateCommandUI(id, [](plat::CmdUI& ui) { ui.Enable(false); }); };
+
+    // Process file.
+    d->OnCommand(kDeleteProcess, [d] { d->OnDeleteProcess(); });
+    d->OnCommand(kSaveProcess, [d] { d->OnSaveProcess(); });
+    d->OnCommand(kSaveProcessAs, [d] {
+        std::string name = d->GetSaveAsName();
+        while (AskText(IDD_SAVE_AS, name)) {
+            if (d->OnSaveProcessAs(name))
+                break;
+        }
+    });
+    d->OnCommand(kRenameProcess, [d] {
+        std::string name = d->GetSaveAsName();
+        while (AskText(IDD_RENAME, name)) {
+            if (RenameProcess(*d, name))
+                break;
+        }
+    });
+    d->OnCommand(kCloseProcess, [d] { d->OnCloseDocument(); });
+    for (unsigned id : {kDeleteProcess, kSaveProcess, kSaveProcessAs, kRenameProcess, kCloseProcess})
+        always(id);
+
+    // Report.
+    d->OnCommand(kReport, [d] { d->OnReport(); });
+    d->OnCommand(kGraphIntoReport, [d] { d->OnAddGraphIntoReport(); });
+    // Without the program's report a process has none.
+    enable(kReport, [](const CZorDoc&) { return CZorDoc::HasReport(); });
+    enable(kGraphIntoReport, [](const CZorDoc&) { return CZorDoc::HasReport(); });
+
+    // Technologies and heat-transfer sets.
+    d->OnCommand(kNewTechnology, [d] { d->OnNewTechnology(); });
+    d->OnCommand(kRenameTechnology, [d] {
+        if (d->GetLayout() && d->GetLayout()->GetCurrentTechnology())
+            WithTextOf(IDD_RENAME, d->GetCurrentTechnologyName(),
+                       [d](const std::string& name) { d->OnRenameTechnology(name); });
+    });
+    d->OnCommand(kDuplicateTechnology, [d] { d->OnDuplicateTechnology(); });
+    d->OnCommand(kDeleteTechnology, [d] { d->OnDeleteTechnology(); });
+    d->OnCommand(kNewHeatTransfer, [d] { d->OnNewHeatTransfer(); });
+    d->OnCommand(kRenameHeatTransfer, [d] {
+        if (d->GetLayout() && d->GetLayout()->GetCurrentHtcGroup())
+            WithTextOf(IDD_RENAME, d->GetCurrentHeatTransferName(),
+                       [d](const std::string& name) { d->OnRenameHeatTransfer(name); });
+    });
+    d->OnCommand(kDuplicateHeatTransfer, [d] { d->OnDuplicateHeatTransfer(); });
+    d->OnCommand(kDeleteHeatTransfer, [d] { d->OnDeleteHeatTransfer(); });
+    for (unsigned id : {kNewTechnology, kRenameTechnology, kDuplicateTechnology, kDeleteTechnology,
+                        kNewHeatTransfer, kRenameHeatTransfer, kDuplicateHeatTransfer, kDeleteHeatTransfer})
+        always(id);
+
+    // The layout of the process.
+    d->OnCommand(kFocusMainWindow, [d] { FocusMainWindow(*d); });
+    always(kFocusMainWindow);
+    for (unsigned id : {kModifyLayout, kModifyHtcTemplates})
+        d->OnCommand(id, [d, id] { SetPickMode(*d, id); });
+    always(kModifyLayout);
+    always(kModifyHtcTemplates);
+    d->OnCommand(kMeasuringPoints, [d] { SetPickMode(*d, kMeasuringPoints); });
+    enable(kMeasuringPoints, HasLayout);
+    d->OnCommand(kLayoutDescription, [d] {
+        if (CLayout* layout = d->GetLayout())
+            WithTextOf(IDD_LAYOUT_DESCRIPTION, layout->GetDescription(),
+                       [layout](const std::string& text) { layout->SetDescription(text); });
+    });
+    always(kLayoutDescription);
+    d->OnCommand(kSaveActiveLayout, [d] { SaveActiveLayout(*d); });
+    always(kSaveActiveLayout);
+    d->OnCommand(kStandardHtcWaterBoxes, [d] { SetHtcModes(*d, true, 0); });
+    d->OnCommand(kParametricHtcWaterBoxes, [d] { SetHtcModes(*d, true, 1); });
+    d->OnCommand(kStandardHtcRollerConveyor, [d] { SetHtcModes(*d, false, 0); });
+    d->OnCommand(kParametricHtcRollerConveyor, [d] { SetHtcModes(*d, false, 1); });
+    for (unsigned id : {kStandardHtcWaterBoxes, kParametricHtcWaterBoxes, kStandardHtcRollerConveyor,
+                        kParametricHtcRollerConveyor})
+        always(id);
+
+    // Calculation and results.
+    d->OnCommand(kComputeProperties, [d] { d->OnComputeProperties(); });
+    enable(kComputeProperties, [](const CZorDoc& doc) { return doc.CanComputeProperties(); });
+    d->OnCommand(kComputeTemperaturesOnly, [d] { d->OnComputeTemperaturesOnly(); });
+    enable(kComputeTemperaturesOnly, HasLayout);
+    d->OnCommand(kComputeCrossSection, [d] { d->OnComputeCrossSectionProperties(); });
+    enable(kComputeCrossSection, HasLayout);
+    d->OnCommand(kDisplayProperties, [d] { DisplayProperties(*d); });
+    enable(kDisplayProperties, CanDisplayProperties);
+    // Both cross-section commands run the distribution over the cross-section (its wizard, then
+    // the run and its result windows).
+    d->OnCommand(kDisplayCrossSection, [d] { d->OnComputeCrossSectionProperties(); });
+    enable(kDisplayCrossSection, HasLayout);
+    d->OnCommand(kCloseAllResults, [d] { d->CloseAllResultWindows(); });
+    enable(kCloseAllResults, [](const CZorDoc&) { return AnyResultWindowOpen(); });
+
+    // Dialogs built elsewhere, not yet in the program.
+    for (unsigned id : {kModifySlab, kModifySlabMaterial, kFurnaceConditions, kExchangeTechnologyData,
+                        kDatabaseOfTechnologies, kDatabaseOfHeatTransfers, kLayoutTable, kHtcTemplatesTable,
+                        kImportRollingParameters, kRollerConveyorSettings, kExportCoilRecords})
+        disabled(id);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The command table of a rolling process: the commands of the process menu, of its toolbars and of
+// its result windows, with their enable rules, installed on the process document. Commands whose
+// dialogs are not built (the databases, slab, material, furnace conditions, technology exchange,
+// the tables, the import, the roller-conveyor settings) stay disabled. The name dialogs (rename,
+// Save As, Save Layout as, the layout description) are one replaceable function that the program
+// sets; without it those commands do nothing. No Qt Widgets here.
+
+#include <functional>
+#include <string>
+
+class CZorDoc;
+
+// Process command ids.
+namespace processcmd {
+inline constexpr unsigned kDeleteProcess = 32773;
+inline constexpr unsigned kReport = 32774;
+inline constexpr unsigned kGraphIntoReport = 32784;
+inline constexpr unsigned kCloseAllResults = 32786;
+inline constexpr unsigned kDuplicateTechnology = 32807;
+inline constexpr unsigned kDeleteTechnology = 32808;
+inline constexpr unsigned kRenameTechnology = 32809;
+inline constexpr unsigned kNewTechnology = 32810;
+inline constexpr unsigned kSaveProcessAs = 32820;
+inline constexpr unsigned kSaveProcess = 32823;
+inline constexpr unsigned kModifySlab = 32859;
+inline constexpr unsigned kFocusMainWindow = 32873;
+inline constexpr unsigned kModifyHtcTemplates = 32875;
+inline constexpr unsigned kModifyLayout = 32876;
+inline constexpr unsigned kComputeCrossSection = 32885;
+inline constexpr unsigned kComputeProperties = 32901;
+inline constexpr unsigned kNewHeatTransfer = 32914;
+inline constexpr unsigned kRenameHeatTransfer = 32915;
+inline constexpr unsigned kDuplicateHeatTransfer = 32916;
+inline constexpr unsigned kDeleteHeatTransfer = 32917;
+inline constexpr unsigned kImportRollingParameters = 32918;
+inline constexpr unsigned kDisplayProperties = 32920;
+inline constexpr unsigned kDisplayCrossSection = 32921;
+inline constexpr unsigned kCloseProcess = 32928;
+inline constexpr unsigned kDatabaseOfHeatTransfers = 32952;
+inline constexpr unsigned kDatabaseOfTechnologies = 32953;
+inline constexpr unsigned kMeasuringPoints = 32958;
+inline constexpr unsigned kLayoutTable = 32961;
+inline constexpr unsigned kLayoutDescription = 32965;
+inline constexpr unsigned kComputeTemperaturesOnly = 32968;
+inline constexpr unsigned kHtcTemplatesTable = 32970;
+inline constexpr unsigned kExchangeTechnologyData = 32973;
+inline constexpr unsigned kModifySlabMaterial = 32986;
+inline constexpr unsigned kSaveActiveLayout = 32995;
+inline constexpr unsigned kFurnaceConditions = 33040;
+inline constexpr unsigned kRenameProcess = 33051;
+inline constexpr unsigned kRollerConveyorSettings = 33052;
+inline constexpr unsigned kStandardHtcWaterBoxes = 33053;
+inline constexpr unsigned kParametricHtcWaterBoxes = 33054;
+inline constexpr unsigned kStandardHtcRollerConveyor = 33055;
+inline constexpr unsigned kParametricHtcRollerConveyor = 33056;
+inline constexpr unsigned kExportCoilRecords = 33061;
+} // namespace processcmd
+
+// The name dialogs: 324 "Rename", 144 "Save As", 47 "Save Layout as ...", 451 the layout
+// description. Shown with the text; true with the edited text on OK.
+using ProcessTextDialog = std::function<bool(unsigned templateId, std::string& text)>;
+void SetProcessTextDialog(ProcessTextDialog dialog);
+const ProcessTextDialog& GetProcessTextDialog();
+
+// Installs the handlers and enable rules on the document's own command map (once per document).
+void InstallProcessCommands(CZorDoc& doc);
+
+// The status panes of the main frame from the process technology: material name, group and type,
+// slab, layout name and mill type. Nothing without a layout whose current technology holds the
+// process records.
+void UpdateStatusBar(CZorDoc& doc);
+
+// The technology / heat-transfer set of that name (exact) becomes the current one; 0 when there is
+// none. A change of the technology clears the results; either change closes the result windows.
+int SelectTechnologyByName(CZorDoc& doc, const std::string& name);
+int SelectHeatTransferByName(CZorDoc& doc, const std::string& name);
+
+// The pick modes of the process view: 0 none, else one of the three commands' ids (32958
+// measuring points, 32876 layout parameters, 32875 heat-transfer templates).
+void SetPickMode(CZorDoc& doc, unsigned command);
+
+// "Display properties": its enable rule and its action (rebuild and reopen the results of the
+// last run, and the report when it was open).
+bool CanDisplayProperties(const CZorDoc& doc);
+void DisplayProperties(CZorDoc& doc);
+
+// "Save active Layout": writes the layout without technologies and heat-transfer sets; false for
+// an empty path, without a layout or when the file cannot be written.
+bool SaveLayoutCopy(const CZorDoc& doc, const std::string& path);
+
+// "Rename Process": the process saved under the new name (asking before it replaces a file), then
+// the old file removed. False when nothing was renamed.
+bool RenameProcess(CZorDoc& doc, const std::string& name);
+
+// Whether a result window (graph, table, metallurgy or report view) of any document is open.
+bool AnyResultWindowOpen();

@@ -1,0 +1,295 @@
+// The window of a rolling process in the program: the shipped line opened as a process through its
+// template, its title, menu, bars and status panes, the enabling of the process commands, the view's
+// scroll area, pick modes, cursors and Escape, the double click that keeps or restores the layout,
+// the printout, the chart kept while a calculation runs, and the commands that write files.
+
+#include "AppTestSupport.h"
+
+#include "app/ChildFrm.h"
+#include "app/NameDialogs.h"
+#include "app/TextFormat.h"
+
+#include "process/ProcessCommands.h"
+#include "process/ProcessView.h"
+#include "process/ZorDoc.h"
+
+#include "model/Layout.h"
+#include "model/LayoutElementRow.h"
+#include "model/Technology.h"
+#include "platform/core/DeviceContext.h"
+#include "platform/core/Mapping.h"
+
+#include <QPainter>
+#include <QTest>
+
+// The document's run state, as a calculation sets it.
+class CZorDocTestAccess {
+public:
+    static void SetRunning(CZorDoc& doc, bool running) { doc.m_running.store(running); }
+};
+
+using namespace apptest;
+
+namespace {
+
+struct ProcessWindowTest : AppFixture {
+    CZorDoc* doc = nullptr;
+    std::string processPath;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        makeApp = [] { return std::make_unique<CZorApp>(); };
+        WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
+        ASSERT_TRUE(Start());
+        processPath = data + "/Projects/WireRodMill_WIRE.prj";
+        frame()->GetMainWindow()->resize(1000, 800);
+        ASSERT_NE(app->OpenDocumentFile(processPath), nullptr) << ::testing::PrintToString(boxes.Texts());
+        doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
+        ASSERT_NE(doc, nullptr);
+        ProcessEvents();
+    }
+    CZorView* view() const { return plat::DynamicDowncast<CZorView>(doc->GetFirstView()); }
+    CLayout& layout() const { return *doc->GetLayout(); }
+    bool Enabled(unsigned id) { return frame()->IsCommandEnabled(id); }
+};
+
+TEST_F(ProcessWindowTest, OpensThroughItsTemplateWithTitleMenuBarsAndPanes)
+{
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(frame()->MDIGetActive()->GetWindowText(), "Process: WireRodMill - Mill Layout");
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_ZORTYPE);
+    EXPECT_EQ(ShownBarMask(), 0xC7); // mask 711 of a process, the bars' bits
+    EXPECT_EQ(PanesEnabled(), std::vector<bool>(4, true));
+    EXPECT_EQ(frame()->GetPaneText(4), "WIRE ROD");
+    EXPECT_FALSE(frame()->GetPaneText(1).empty());
+    EXPECT_EQ(frame()->GetTechnologyCombo().GetCount(), layout().GetTechnologyCount());
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+TEST_F(ProcessWindowTest, CommandStates)
+{
+    struct Case {
+        unsigned id;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {processcmd::kSaveProcess, true},
+        {processcmd::kMeasuringPoints, true},
+        {processcmd::kComputeTemperaturesOnly, true},
+        {processcmd::kModifyLayout, true},
+        {processcmd::kFocusMainWindow, true},
+        {processcmd::kDisplayProperties, false}, // nothing computed yet
+        {processcmd::kDisplayCrossSection, true},
+        {processcmd::kCloseAllResults, false}, // no result window
+        {processcmd::kRollerConveyorSettings, false},
+        {processcmd::kDatabaseOfTechnologies, false},
+        {processcmd::kImportRollingParameters, false},
+        {ID_SLAB_DATABASE, false},
+        {ID_MATERIAL_DATABASE, false},
+        {ID_NEW_PROCESS, true},
+        {ID_OPEN_PROCESS, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+}
+
+TEST_F(ProcessWindowTest, ScrollAreaOfAtLeast200By200)
+{
+    view()->OnUpdate(nullptr, 0, nullptr);
+    const CMainLayoutRow& row = *doc->GetMainLayoutRow();
+    EXPECT_EQ(view()->GetTotalSize().width(), std::max(row.GetRight(), 200));
+    EXPECT_EQ(view()->GetTotalSize().height(), std::max(row.GetFirstElementBottom() + 50, 200));
+    // A line of the furnace alone is smaller than that.
+    while (layout().GetChildCount() > 1)
+        layout().RemoveChildAt(layout().GetChildCount() - 1);
+    view()->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view()->GetTotalSize(), QSize(200, 200));
+}
+
+TEST_F(ProcessWindowTest, PickModesTheirCursorsAndEscape)
+{
+    struct Case {
+        unsigned command;
+        unsigned cursor;
+    };
+    const Case cases[] = {{processcmd::kMeasuringPoints, 578},
+                          {processcmd::kModifyLayout, 576},
+                          {processcmd::kModifyHtcTemplates, 543}};
+    QWidget* client = view()->GetClientWidget();
+    ASSERT_NE(client, nullptr);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(frame()->RunCommand(c.command));
+        EXPECT_EQ(view()->GetPickCursorId(), c.cursor);
+        EXPECT_EQ(client->cursor().shape(), Qt::BitmapCursor);
+        QTest::keyClick(client, Qt::Key_Escape);
+        EXPECT_EQ(view()->GetPickCursorId(), 0u);
+        EXPECT_EQ(client->cursor().shape(), Qt::ArrowCursor);
+    }
+    // Escape without a pick mode changes nothing.
+    const CLayout before(layout());
+    QTest::keyClick(client, Qt::Key_Escape);
+    EXPECT_TRUE(layout().IsEqual(before));
+    EXPECT_FALSE(doc->IsModified());
+    // A list of the toolbars ends the pick mode of the active process window.
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kModifyLayout));
+    ASSERT_TRUE(frame()->RunCommand(ID_CANCEL_PICK_MODE));
+    EXPECT_EQ(view()->GetPickCursorId(), 0u);
+}
+
+TEST_F(ProcessWindowTest, DoubleClickOnEmptySpaceRestoresTheBackupAndKeepsThePickMode)
+{
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kModifyLayout));
+    const CLayout before(layout());
+    view()->OnLButtonDblClk(MK_LBUTTON, QPoint(2, 2));
+    EXPECT_TRUE(layout().IsEqual(before));
+    EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(before));
+    EXPECT_EQ(view()->GetPickCursorId(), 576u);
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+TEST_F(ProcessWindowTest, ClickSelectsTheDeviceUnderIt)
+{
+    view()->OnUpdate(nullptr, 0, nullptr);
+    const CLayoutElement* device = layout().GetChild(1);
+    const QPoint inside((device->GetX() + device->GetRight()) / 2,
+                        (device->GetTop() + device->GetBottom()) / 2);
+    view()->OnLButtonDown(MK_LBUTTON, inside - view()->GetScrollPosition());
+    EXPECT_EQ(layout().FindSelected(), device)
+        << device->GetTypeName() << " " << inside.x() << "," << inside.y();
+}
+
+TEST_F(ProcessWindowTest, PrintoutFillsTheBoxOfThePage)
+{
+    QImage page(1000, 2000, QImage::Format_ARGB32);
+    QPainter painter(&page);
+    plat::DC dc(painter);
+    plat::PrintInfo info;
+    info.rectDraw = QRect(0, 0, 1000, 2000);
+    view()->OnPrint(dc, info);
+    const QSize client = view()->GetClientRect().size();
+    EXPECT_EQ(dc.GetMapping().LPtoDP(QPoint(0, 0)), QPoint(100, 200));
+    EXPECT_EQ(dc.GetMapping().LPtoDP(QPoint(client.width(), 0)).x(), 900);
+}
+
+TEST_F(ProcessWindowTest, WhileACalculationRunsTheViewShowsItsLastImage)
+{
+    QWidget* client = view()->GetClientWidget();
+    const QImage before = client->grab().toImage();
+    const QSize total = view()->GetTotalSize();
+    CZorDocTestAccess::SetRunning(*doc, true);
+    // The worker may change the layout at any time: nothing of it is read.
+    while (layout().GetChildCount() > 1)
+        layout().RemoveChildAt(layout().GetChildCount() - 1);
+    view()->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view()->GetTotalSize(), total);
+    EXPECT_EQ(client->grab().toImage(), before);
+    view()->OnLButtonDown(MK_LBUTTON, QPoint(50, 50));
+    EXPECT_EQ(layout().FindSelected(), nullptr);
+    CZorDocTestAccess::SetRunning(*doc, false);
+    view()->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_NE(client->grab().toImage(), before);
+}
+
+TEST_F(ProcessWindowTest, SaveActiveLayoutWritesTheLayoutWithoutTechnologies)
+{
+    ModalScript script;
+    script.ThenText(CDlgRename::IDC_NAME, "Saved");
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kSaveActiveLayout));
+    EXPECT_TRUE(script.Done());
+    const std::string path = data + "/Layouts/Saved_WIRE.lay";
+    CLayout saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    EXPECT_EQ(saved.GetTechnologyCount(), 0);
+    EXPECT_EQ(saved.GetHtcGroupCount(), 0);
+    EXPECT_GT(layout().GetTechnologyCount(), 0);
+    EXPECT_GT(layout().GetHtcGroupCount(), 0);
+
+    // An existing file is rewritten only after Yes.
+    script.ThenText(CDlgRename::IDC_NAME, "Saved");
+    boxes.Answer(IDNO);
+    std::filesystem::remove(path);
+    WriteFile(path, "kept");
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kSaveActiveLayout));
+    EXPECT_EQ(std::filesystem::file_size(path), 4u);
+}
+
+TEST_F(ProcessWindowTest, RenameToItsOwnNameLeavesOneFile)
+{
+    ModalScript script;
+    script.ThenText(CDlgRename::IDC_NAME, "WireRodMill");
+    boxes.Answer(IDYES); // replace the file of that name: its own
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kRenameProcess));
+    EXPECT_TRUE(std::filesystem::exists(processPath));
+    EXPECT_EQ(doc->GetPathName(), processPath);
+
+    script.ThenText(CDlgRename::IDC_NAME, "Other");
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kRenameProcess));
+    EXPECT_FALSE(std::filesystem::exists(processPath));
+    EXPECT_TRUE(std::filesystem::exists(data + "/Projects/Other_WIRE.prj"));
+    EXPECT_EQ(doc->GetTitle(), "Other_WIRE");
+    EXPECT_TRUE(script.Done());
+}
+
+TEST_F(ProcessWindowTest, TechnologyListSelectsByName)
+{
+    const std::string first = layout().GetCurrentTechnology()->GetName();
+    doc->OnDuplicateTechnology();
+    ASSERT_EQ(layout().GetTechnologyCount(), 2);
+    ASSERT_EQ(layout().GetCurrentTechnologyIndex(), 1);
+    plat::ComboBoxRef combo = frame()->GetTechnologyCombo();
+    ASSERT_EQ(combo.GetCount(), 2);
+
+    // A choice in the list makes that technology current.
+    auto* list = dynamic_cast<CToolBarWindow*>(frame()->GetToolBarEx(IDR_TECHNOLOGY_MANAGER_BAR))->GetCombo();
+    list->setCurrentIndex(0);
+    emit list->activated(0);
+    EXPECT_EQ(layout().GetCurrentTechnologyIndex(), 0);
+    EXPECT_EQ(layout().GetCurrentTechnology()->GetName(), first);
+    // The active one again, or a name the process does not hold, changes nothing.
+    EXPECT_EQ(SelectTechnologyByName(*doc, first), 1);
+    EXPECT_EQ(layout().GetCurrentTechnologyIndex(), 0);
+    EXPECT_EQ(SelectTechnologyByName(*doc, "no such technology"), 0);
+    EXPECT_EQ(layout().GetCurrentTechnologyIndex(), 0);
+    EXPECT_EQ(combo.GetCurSel(), 0);
+}
+
+TEST_F(ProcessWindowTest, ClosingAModifiedProcessAsks)
+{
+    layout().SetDescription("changed");
+    boxes.Answer(IDCANCEL);
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    ASSERT_EQ(boxes.Shown().size(), 1u) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(boxes.Shown()[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+    ASSERT_NE(frame()->FindDocument("CZorDoc"), nullptr);
+    boxes.Answer(IDNO);
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    EXPECT_EQ(frame()->FindDocument("CZorDoc"), nullptr);
+}
+
+TEST_F(ProcessWindowTest, ShippedProcessesOpenThroughTheirTemplate)
+{
+    int opened = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data + "/Projects")) {
+        const std::string file = entry.path().string();
+        if (!EndsWith(file, "_WIRE.prj") && !EndsWith(file, "_BAR.prj"))
+            continue;
+        SCOPED_TRACE(file);
+        boxes.Clear();
+        ASSERT_NE(app->OpenDocumentFile(file), nullptr);
+        doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(app->GetDocuments().size(), 1u); // it replaced the process before
+        EXPECT_EQ(doc->GetPathName(), file);
+        EXPECT_EQ(frame()->GetActiveMenuId(), IDR_ZORTYPE);
+        EXPECT_EQ(PanesEnabled(), std::vector<bool>(4, true));
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+        ++opened;
+    }
+    EXPECT_GT(opened, 0);
+}
+
+} // namespace
