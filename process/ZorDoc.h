@@ -361,6 +361,11 @@ private:
     bool IsCancelled() const { return GetCalculationState() == kCalculationCancelled; }
     CMeasuringDevice* GetDevice() const;
     // Rolling-pass bookkeeping of the pipelines.
+    // The cooling between pass and pass + 1 at the node (the average curve outside the
+    // distribution): its start check and, when the austenite transforms during rolling, the
+    // warning, shown in the distribution only at the run's first finding. kOk or the failing code.
+    int CheckInterpass(int pass, int node, bool distribution, bool useCorrections, double grainSize,
+                       double residualStrain, bool& warningShown);
     int WalkPassesFirstRun(int node, double startTemperature, double& grainSize, double& residualStrain,
                            bool& warningShown, bool distribution);
     int WalkPassesSecondRun(int node, double& grainSize, double& residualStrain, bool& warningShown,

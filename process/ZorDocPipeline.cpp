@@ -200,6 +200,29 @@ int CZorDoc::CalculateDistributionFirstRun()
     return calc::kOk;
 }
 
+int CZorDoc::CheckInterpass(int pass, int node, bool distribution, bool useCorrections, double grainSize,
+                            double residualStrain, bool& warningShown)
+{
+    C2DPointArray curve;
+    const bool built = distribution ? BuildInterpassCurveAtNode(curve, node, pass, pass + 1)
+                                    : BuildInterpassCurve(curve, pass, pass + 1);
+    if (!built)
+        return calc::kMetallurgyFailed;
+    double startTime = 0.0;
+    double startTemp = 0.0;
+    const int check =
+        CheckInterpassCooling(curve, grainSize, residualStrain, startTime, startTemp, useCorrections);
+    if (check != calc::kAusteniteTransformation)
+        return check;
+    // In the distribution only the first finding of the run is shown.
+    const bool show = !distribution || !warningShown;
+    const int result =
+        CheckAusteniteDuringRolling(curve, pass, grainSize, residualStrain, useCorrections, show);
+    if (show)
+        warningShown = true;
+    return result;
+}
+
 int CZorDoc::WalkPassesFirstRun(int node, double startTemperature, double& grainSize, double& residualStrain,
                                 bool& warningShown, bool distribution)
 {
@@ -212,29 +235,10 @@ int CZorDoc::WalkPassesFirstRun(int node, double startTemperature, double& grain
         device->GetPassRecord(i);
         C2DPointArray curve;
         double startTime = 0.0;
-        double startTemp = 0.0;
         if (i < passes - 1) {
-            const bool built = distribution ? BuildInterpassCurveAtNode(curve, node, i, i + 1)
-                                            : BuildInterpassCurve(curve, i, i + 1);
-            if (!built) {
-                result = calc::kMetallurgyFailed;
+            result = CheckInterpass(i, node, distribution, false, grainSize, residualStrain, warningShown);
+            if (result != calc::kOk)
                 break;
-            }
-            const int check =
-                CheckInterpassCooling(curve, grainSize, residualStrain, startTime, startTemp, false);
-            if (check != calc::kOk && check != calc::kAusteniteTransformation) {
-                result = check;
-                break;
-            }
-            if (check == calc::kAusteniteTransformation) {
-                // In the distribution only the first finding of the run is shown.
-                const bool show = !distribution || !warningShown;
-                result = CheckAusteniteDuringRolling(curve, i, grainSize, residualStrain, false, show);
-                if (show)
-                    warningShown = true;
-                if (result != calc::kOk)
-                    break;
-            }
         } else {
             const bool built =
                 distribution ? BuildFinalCoolingCurveAtNode(curve, node) : BuildFinalCoolingCurve(curve);
@@ -337,26 +341,9 @@ int CZorDoc::WalkPassesSecondRun(int node, double& grainSize, double& residualSt
         double startTime = 0.0;
         double startTemp = 0.0;
         if (i < passes - 1) {
-            const bool built = distribution ? BuildInterpassCurveAtNode(curve, node, i, i + 1)
-                                            : BuildInterpassCurve(curve, i, i + 1);
-            if (!built) {
-                result = calc::kMetallurgyFailed;
+            result = CheckInterpass(i, node, distribution, true, grainSize, residualStrain, warningShown);
+            if (result != calc::kOk)
                 break;
-            }
-            const int check =
-                CheckInterpassCooling(curve, grainSize, residualStrain, startTime, startTemp, true);
-            if (check != calc::kOk && check != calc::kAusteniteTransformation) {
-                result = check;
-                break;
-            }
-            if (check == calc::kAusteniteTransformation) {
-                const bool show = !distribution || !warningShown;
-                result = CheckAusteniteDuringRolling(curve, i, grainSize, residualStrain, true, show);
-                if (show)
-                    warningShown = true;
-                if (result != calc::kOk)
-                    break;
-            }
         } else {
             // The final cooling decides the properties: a curve that cannot be built or a check
             // that fails ends the run.
