@@ -196,8 +196,12 @@ TEST(LegendClicks, ShiftControlAndPlainClicks)
     edit.rename("Again", 999999);
     w.set->GetSubSet(0)->RemoveGraph(w.Graph(3));
     edit.rename("Again", edit.graphId);
+    // The legend's first entry is clicked where it was: the legend itself is gone.
+    const QPoint first = w.EntryPoint(0);
     ASSERT_TRUE(w.window.manager.RemoveLabel(w.legend));
-    w.Click(0, 0);
+    w.legend = nullptr;
+    w.window.owner.Mouse(WM_LBUTTONDOWN, first.x(), first.y(), MK_LBUTTON);
+    w.window.owner.Mouse(WM_LBUTTONUP, first.x(), first.y(), 0);
     const InPlaceEditRequest stale{QRect(), LOGFONT(), "x", w.Graph(0)->GetId(), edit.rename};
     stale.rename("Ghost", w.Graph(0)->GetId());
     EXPECT_EQ(w.Graph(0)->GetName(), "Graph 1");
