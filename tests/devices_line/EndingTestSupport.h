@@ -33,26 +33,26 @@ using linetest::WriteElement;
 using linetest::WriteTechnology;
 
 // A heat template with a constant coefficient (W/m²K), medium temperature (°C) and emissivity.
-struct SHeatSpec {
+struct SHeatValues {
     double alpha = 10.0;
     double medium = 30.0;
     double emissivity = 0.0;
 };
 
 // Replaces the group's items by one collection of constant templates.
-inline void FillGroup(CHtcGroup& group, const std::vector<SHeatSpec>& specs)
+inline void FillGroup(CHtcGroup& group, const std::vector<SHeatValues>& items)
 {
     group.RemoveAll();
-    for (const SHeatSpec& spec : specs) {
+    for (const SHeatValues& values : items) {
         auto item = std::make_unique<CHtcGroupHeatItem>();
         CHeat& heat = *item->GetHeat();
         heat.Name = "Test";
-        heat.ALPHA.SetConstant(spec.alpha);
-        heat.MTEMP.SetConstant(spec.medium);
-        heat.EMISS.SetConstant(spec.emissivity);
+        heat.ALPHA.SetConstant(values.alpha);
+        heat.MTEMP.SetConstant(values.medium);
+        heat.EMISS.SetConstant(values.emissivity);
         group.AddItem(std::move(item));
     }
-    group.SetCountInCollection(static_cast<int>(specs.size()));
+    group.SetCountInCollection(static_cast<int>(items.size()));
     group.SetActiveCollection(0);
 }
 
