@@ -12,10 +12,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/PrintBox.h"
 
-#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
-#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,30 +25,6 @@ CMainFrame* MainFrame()
     plat::Application* app = plat::GetApp();
     return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
 }
-
-// Answers the client widget's tool-tip events with the view's text for the point.
-class ToolTipFilter : public QObject {
-public:
-    explicit ToolTipFilter(const CLayoutView& view) : m_view(view) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return false;
-        auto* help = static_cast<QHelpEvent*>(event);
-        const std::string text = m_view.GetToolTipAt(help->pos());
-        if (text.empty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), QString::fromStdString(text),
-                               qobject_cast<QWidget*>(watched));
-        return true;
-    }
-
-private:
-    const CLayoutView& m_view;
-};
 
 } // namespace
 
@@ -88,10 +62,6 @@ void CLayoutView::OnUpdate(plat::View*, long, plat::Object*)
     CLayoutDoc* doc = GetLayoutDoc();
     if (!doc)
         return;
-    if (!m_toolTips && GetClientWidget()) {
-        m_toolTips = std::make_unique<ToolTipFilter>(*this);
-        GetClientWidget()->installEventFilter(m_toolTips.get());
-    }
     const QRect client = GetClientRect();
     // The layout is measured with the text metrics of the view's screen.
     QImage measure(1, 1, QImage::Format_ARGB32);
@@ -168,7 +138,7 @@ void CLayoutView::OnLButtonDblClk(unsigned, QPoint point)
     Invalidate();
 }
 
-std::string CLayoutView::GetToolTipAt(QPoint point) const
+std::string CLayoutView::GetToolTipText(QPoint point) const
 {
     CLayoutDoc* doc = GetLayoutDoc();
     if (!doc)

@@ -6,11 +6,9 @@
 
 #include "platform/ui/View.h"
 
-#include <memory>
 #include <string>
 
 class CLayoutDoc;
-class QObject;
 
 namespace plat {
 class Mapping;
@@ -39,14 +37,10 @@ public:
     void OnSize(int cx, int cy) override;
     // The full name of the device under the client point (its tool tip: a drawn name may be cut
     // to its symbol); empty where there is none.
-    std::string GetToolTipAt(QPoint point) const;
+    std::string GetToolTipText(QPoint point) const override;
 
     // The printing map of a client area onto a page (device units).
     static void SetPrintMapping(plat::Mapping& mapping, QSize page, QSize client);
     // The smallest scroll area.
     static constexpr int kMinimumScrollSize = 200;
-
-private:
-    // Shows the tool tips of the client widget.
-    std::unique_ptr<QObject> m_toolTips;
 };

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +36,15 @@ bool DispatchClientEvent(View* view, QWidget* client, QEvent* event)
         view->OnEraseBkgnd(dc);
         view->OnPrepareDC(dc, nullptr);
         view->OnDraw(dc);
+        return true;
+    }
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string text = view->GetToolTipText(help->pos());
+        if (text.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), client);
         return true;
     }
     case QEvent::MouseButtonPress:
@@ -264,6 +274,11 @@ void View::SetCursor(const QCursor& cursor)
 {
     if (QWidget* client = GetClientWidget())
         client->setCursor(cursor);
+}
+
+std::string View::GetToolTipText(QPoint) const
+{
+    return std::string();
 }
 
 bool View::OnEvent(QEvent& event)

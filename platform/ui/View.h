@@ -71,6 +71,8 @@ public:
     virtual void OnRButtonDown(unsigned flags, QPoint point);
     virtual void OnRButtonUp(unsigned flags, QPoint point);
     virtual void OnMouseMove(unsigned flags, QPoint point);
+    // The tool tip for a client point; an empty text shows none.
+    virtual std::string GetToolTipText(QPoint point) const;
     virtual void OnKeyDown(unsigned virtualKey, unsigned repeatCount, unsigned flags);
     virtual void OnKeyUp(unsigned virtualKey, unsigned repeatCount, unsigned flags);
     // The client area got the size cx by cy.

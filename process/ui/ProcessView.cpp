@@ -195,6 +195,17 @@ void CZorView::OnLButtonDblClk(unsigned, QPoint point)
     Invalidate();
 }
 
+std::string CZorView::GetToolTipText(QPoint point) const
+{
+    CZorDoc* doc = GetZorDoc();
+    const CLayout* layout = doc ? doc->GetLayout() : nullptr;
+    if (!layout || IsShowingLastImage())
+        return std::string();
+    const QPoint at = point + GetScrollPosition();
+    const CLayoutElement* element = FindElementAt(*layout, at.x(), at.y());
+    return element && element != layout ? element->GetName() : std::string();
+}
+
 void CZorView::OnMouseMove(unsigned, QPoint)
 {
     UpdatePickCursor();

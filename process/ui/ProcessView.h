@@ -46,6 +46,8 @@ public:
     // Backup, the dialog of the pick mode, then the backup again (confirmed) or the layout restored.
     void OnLButtonDblClk(unsigned flags, QPoint point) override;
     void OnMouseMove(unsigned flags, QPoint point) override;
+    // The full name of the device under the point (a drawn name may be cut to its symbol).
+    std::string GetToolTipText(QPoint point) const override;
     void OnKeyDown(unsigned virtualKey, unsigned repeatCount, unsigned flags) override;
     void OnSize(int cx, int cy) override;
 

@@ -216,6 +216,9 @@ TEST_F(ProcessWindowTest, ClickSelectsTheDeviceUnderIt)
     view()->OnLButtonDown(MK_LBUTTON, inside - view()->GetScrollPosition());
     EXPECT_EQ(layout().FindSelected(), device)
         << device->GetTypeName() << " " << inside.x() << "," << inside.y();
+    // The tool tip names the device in full (its drawn name may be cut), nothing over empty space.
+    EXPECT_EQ(view()->GetToolTipText(inside - view()->GetScrollPosition()), device->GetName());
+    EXPECT_EQ(view()->GetToolTipText(QPoint(-1000, -1000)), "");
 }
 
 TEST_F(ProcessWindowTest, PrintoutFillsTheBoxOfThePage)

@@ -141,8 +141,8 @@ TEST_F(SchematicTest, NamesFitTheirSymbolAndTheToolTipGivesThemWhole)
     ASSERT_EQ(furnace->GetName(), "Reheating furnace");
     EXPECT_NE(FitTextToWidth(dc, furnace->GetName(), furnace->GetWidth()), furnace->GetName());
     const QPoint inside(furnace->GetX() + furnace->GetWidth() / 2, furnace->GetY());
-    EXPECT_EQ(view->GetToolTipAt(inside - view->GetScrollPosition()), "Reheating furnace");
-    EXPECT_EQ(view->GetToolTipAt(QPoint(5, 5)), "");
+    EXPECT_EQ(view->GetToolTipText(inside - view->GetScrollPosition()), "Reheating furnace");
+    EXPECT_EQ(view->GetToolTipText(QPoint(5, 5)), "");
     // Cut by whole characters.
     EXPECT_EQ(FitTextToWidth(dc, "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
                              dc.GetTextExtent("\xC3\x84...").width()),
