@@ -18,6 +18,7 @@
 #include "materials/ui/MaterialPage.h"
 #include "model/InfoLayout.h"
 #include "model/Layout.h"
+#include "model/LayoutFileCheck.h"
 #include "model/base/Helpers.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -500,8 +501,7 @@ void CMainFrame::OnNewProcess()
             return;
         CLayout layout;
         if (!layout.LoadFromFile(page.layoutFilePath)) {
-            plat::MessageBox(FormatStringFields(IDS_LAYOUT_READ_ERROR, {page.layoutFilePath}),
-                             MB_OK | MB_ICONERROR);
+            plat::MessageBox(FileReadErrorMessage(page.layoutFilePath, false), MB_OK | MB_ICONERROR);
             continue;
         }
         // A layout that cannot become a process says why, and the sheet comes again.

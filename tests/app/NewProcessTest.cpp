@@ -10,9 +10,12 @@
 
 #include "model/ElementFactory.h"
 #include "model/Layout.h"
+#include "model/LayoutFileCheck.h"
 #include "model/base/Helpers.h"
 
 #include <QComboBox>
+
+#include <fstream>
 
 using namespace apptest;
 
@@ -246,6 +249,38 @@ TEST_F(NewProcessTest, NewProcessSetsUpANewDocumentOrClosesItAlone)
     EXPECT_EQ(process->GetPathName(), data + "/Projects/Rolling process0_BAR.prj");
     EXPECT_EQ(process->GetTitle(), "Rolling process0_BAR");
     EXPECT_TRUE(app->GetMruFileManager().GetLists()[0]->Names().empty());
+}
+
+TEST_F(NewProcessTest, ALayoutThatCannotBeReadSaysWhy)
+{
+    ASSERT_TRUE(Start());
+    StoredLayout("Good", LayoutBar, true);
+    const std::string broken = data + "/Layouts/Broken_BAR.lay";
+    {
+        std::ofstream out(broken, std::ios::binary);
+        out << "<Layout><Name>Broken";
+    }
+    CLayoutSpecifications::MillType() = LayoutBar;
+    ModalScript script;
+    bool offered = false;
+    script.Then([&](plat::DialogBase& page) {
+        auto* list = static_cast<QComboBox*>(plat::FindControl(&page, CLayoutSpecifications::IDC_LAYOUTS));
+        const int index = list->findText("Broken");
+        offered = index >= 0;
+        if (!offered) {
+            page.DispatchCommand(IDCANCEL);
+            return;
+        }
+        list->setCurrentIndex(index);
+        page.DispatchCommand(IDOK);
+    });
+    script.Then([](plat::DialogBase& page) { page.DispatchCommand(IDCANCEL); });
+    ASSERT_TRUE(frame()->RunCommand(ID_NEW_PROCESS));
+    ASSERT_TRUE(offered) << "the page lists every layout file of the type";
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, FileReadErrorMessage(broken, false));
+    EXPECT_NE(boxes.Shown()[0].text.find('\n'), std::string::npos) << "the reason on its own line";
+    EXPECT_EQ(frame()->FindDocument("CZorDoc"), nullptr);
 }
 
 } // namespace
