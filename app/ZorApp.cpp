@@ -442,6 +442,11 @@ void CZorApp::ShowHelp()
         plat::MessageBox(m_helpFile + plat::LoadString(IDS_COULD_NOT_OPEN), MB_OK | MB_ICONEXCLAMATION);
 }
 
+void CZorApp::WinHelp(unsigned long)
+{
+    ShowHelp();
+}
+
 void CZorApp::OnInstanceRequest(const std::vector<std::string>& files)
 {
     m_requests.push_back(files);

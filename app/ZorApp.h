@@ -77,6 +77,8 @@ public:
     void OnAppExit();
     // The help page of the program, opened by the desktop's browser.
     void ShowHelp();
+    // Every help context opens the program's one help page.
+    void WinHelp(unsigned long context) override;
     const std::string& GetHelpFile() const { return m_helpFile; }
 
     // The documents of the kind are closed (each asked to save first; Cancel gives null), then the

@@ -71,6 +71,9 @@ public:
     }
 
     bool IsCancelling() const { return m_cancelling; }
+    // The help of the shown page (F1 and the context-help command).
+    void ShowHelp();
+    static constexpr unsigned ID_CONTEXT_HELP = 57670;
     bool IsApplicationInactive() const { return m_applicationInactive; }
 
 protected:

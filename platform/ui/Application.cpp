@@ -40,6 +40,8 @@ Application::~Application()
         Current() = nullptr;
 }
 
+void Application::WinHelp(unsigned long) {}
+
 void Application::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate)
 {
     m_templates.push_back(std::move(docTemplate));

@@ -28,6 +28,10 @@ public:
     std::vector<DocTemplate*> GetDocTemplates() const;
 
     MainFrame* GetMainWnd() const { return m_mainWnd.get(); }
+
+    // Shows the help of a context: a dialog's page asks with 0x10000 plus its help id. The
+    // default shows none; the program opens its help page.
+    virtual void WinHelp(unsigned long context);
     void SetMainWnd(std::unique_ptr<MainFrame> frame);
 
     // Opens the file with the template that suits it best: a document that already has the path

@@ -4,6 +4,7 @@
 #include "dialogs/ZorTabSheet.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/Application.h"
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -160,6 +161,27 @@ TEST_F(TabSheetTest, PagesAreAllCreatedAndHelpIdsDefault)
     EXPECT_EQ(CZorTabPage(210, 77).GetHelpId(), 77u);
     EXPECT_EQ(sheet->FindPage<LogPage>(), &a);
     EXPECT_EQ(sheet->GetTemplateId(), 300u);
+}
+
+// An application that records the help contexts asked for.
+class HelpApp : public plat::Application {
+public:
+    void WinHelp(unsigned long context) override { contexts.push_back(context); }
+    std::vector<unsigned long> contexts;
+};
+
+TEST_F(TabSheetTest, F1AndContextHelpAskForTheShownPagesHelp)
+{
+    HelpApp app;
+    auto sheet = Open(1);
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    b.Control(IDC_VALUE)->setFocus();
+    QTest::keyClick(b.Control(IDC_VALUE), Qt::Key_F1);
+    sheet->SetActivePage(2);
+    sheet->DispatchCommand(CZorTabSheet::ID_CONTEXT_HELP);
+    EXPECT_EQ(app.contexts, (std::vector<unsigned long>{0x10000 + 202, 0x10000 + 203}));
 }
 
 TEST_F(TabSheetTest, RemovePageDeletesOnlyPagesTheSheetOwns)
