@@ -8,9 +8,9 @@
 #include "conditions/ui/DlgMtnFirst.h"
 #include "platform/core/MessageBox.h"
 #include "tests/common/ModalScript.h"
+#include "tests/conditions_ui/SheetTabs.h"
 
 #include <QComboBox>
-#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,6 @@ protected:
     template <class P = CMtnPage> static P& Page(plat::DialogBase& dialog, CDlgMtnFirst::PageIndex index)
     {
         return *static_cast<P*>(Sheet(dialog).Page(index));
-    }
-    static std::vector<std::string> Tabs(plat::DialogBase& dialog)
-    {
-        std::vector<std::string> tabs;
-        auto* bar = dialog.ControlAs<QTabBar>(CTabSheet::IDC_TABS);
-        for (int i = 0; i < bar->count(); ++i)
-            tabs.push_back(bar->tabText(i).toStdString());
-        return tabs;
     }
     static std::vector<std::string> Entries(plat::DialogBase& dialog)
     {
@@ -97,7 +89,7 @@ constexpr unsigned kOmega = 2424;
 TEST_F(MotionEditorTest, AZeroVelocityIsStoredUndefinedAndReopensAsZero)
 {
     EXPECT_EQ(Edit([](plat::DialogBase& dialog) {
-                  EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"Translation - XY"});
+                  EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"Translation - XY"});
                   Page(dialog, CDlgMtnFirst::PAGE_TRANSLATION).SetDlgItemText(kVx, "0");
                   dialog.DispatchCommand(IDOK);
               }),
@@ -159,9 +151,9 @@ TEST_F(MotionEditorTest, TheTypeFollowsTheDefinedVelocitiesAndTheTabsFollowTheTy
                                                                        "straight XY and rotating Z", "hammer",
                                                                        "crank press"}));
                   ChooseType(dialog, 3);
-                  EXPECT_EQ(Tabs(dialog), (std::vector<std::string>{"Translation - XY", "Rotation - Z"}));
+                  EXPECT_EQ(SheetTabs(dialog), (std::vector<std::string>{"Translation - XY", "Rotation - Z"}));
                   ChooseType(dialog, 1);
-                  EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"Translation - XY"});
+                  EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"Translation - XY"});
                   ChooseType(dialog, 3);
                   // Without an angular velocity the type is refused on its page.
                   dialog.DispatchCommand(IDOK);
@@ -192,12 +184,12 @@ TEST_F(MotionEditorTest, AnAxisymmetricAssemblyMovesInYAndTurnsAboutY)
         EXPECT_EQ(Entries(dialog), (std::vector<std::string>{"straight Y", "straight Y and rotating Y", "rotating Y",
                                                              "Torsion stand - upsetting and torsion",
                                                              "Torsion stand - torque only"}));
-        EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"Translation - Y"});
+        EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"Translation - Y"});
         CMtnPage& page = Page(dialog, CDlgMtnFirst::PAGE_TRANSLATION);
         EXPECT_EQ(page.Control(kVx), nullptr);
         EXPECT_EQ(page.GetDlgItemText(kVy), "2");
         ChooseType(dialog, 5);
-        EXPECT_EQ(Tabs(dialog), (std::vector<std::string>{"Translation - Y", "Rotation - Y"}));
+        EXPECT_EQ(SheetTabs(dialog), (std::vector<std::string>{"Translation - Y", "Rotation - Y"}));
         Sheet(dialog).SetActivePage(1);
         Page(dialog, CDlgMtnFirst::PAGE_ROTATION_Y).SetDlgItemText(kOmega, "1.5");
         dialog.DispatchCommand(IDOK);
@@ -257,7 +249,7 @@ TEST_F(MotionEditorTest, TheHammerAndTheCrankPressShowTheirUnits)
     m_motion.EnergyFrequency = 60;
     m_motion.EnergyDirectionCode = 1;
     EXPECT_EQ(Edit([](plat::DialogBase& dialog) {
-                  EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"Hammer"});
+                  EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"Hammer"});
                   auto& hammer = Page(dialog, CDlgMtnFirst::PAGE_HAMMER);
                   EXPECT_EQ(hammer.GetDlgItemText(CDlgMtnBucharPage::IDC_ENERGY), "25");
                   EXPECT_EQ(hammer.IsDlgButtonChecked(2372), 1);
@@ -312,7 +304,7 @@ TEST_F(MotionEditorTest, TheTorsionStandKeepsItsArmAndChecksItsMachine)
         m_boxes.Clear();
         bool accepted = false;
         Edit([&](plat::DialogBase& dialog) {
-            EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"Torsion stand - torsion only"});
+            EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"Torsion stand - torsion only"});
             auto& stand = Page(dialog, CDlgMtnFirst::PAGE_STAND_TORSION);
             EXPECT_EQ(stand.GetDlgItemText(CDlgMtnMachineRot01Page::IDC_ARM), "180");
             EXPECT_EQ(stand.GetDlgItemText(CDlgMtnMachineRot01Page::IDC_ARM_LABEL), "Arm length [mm]");
