@@ -510,6 +510,7 @@ int RunBrowser(CCondBase& facade, const std::string& title, bool databaseMode, C
     sheet.HideFlags = static_cast<unsigned>(hideFlags);
     sheet.SetCaption(title);
     sheet.SetCopyButtonText(copyText);
+    sheet.Anchor = facade.AnchorWindow;
     sheet.resize(420, 400);
     browser.HostSheet = &sheet;
     const int result = GetBrowserSheetRunner() ? GetBrowserSheetRunner()(sheet, browser) : sheet.DoModal();
