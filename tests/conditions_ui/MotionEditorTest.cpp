@@ -159,12 +159,14 @@ TEST_F(MotionEditorTest, TheTypeFollowsTheDefinedVelocitiesAndTheTabsFollowTheTy
                   dialog.DispatchCommand(IDOK);
                   EXPECT_EQ(Sheet(dialog).GetActiveIndex(), 1);
                   Page(dialog, CDlgMtnFirst::PAGE_ROTATION_Z).SetDlgItemText(kOmega, "2");
+                  Page(dialog, CDlgMtnFirst::PAGE_ROTATION_Z).SetDlgItemText(CDlgMtnRotationPage::IDC_CENTER_X, "0.5");
                   dialog.DispatchCommand(IDOK);
               }),
               1);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Velocity is not defined !"});
     EXPECT_EQ(m_motion.MotionCode, 0);
     EXPECT_DOUBLE_EQ(m_motion.OmegaZ.Value, 2.0);
+    EXPECT_DOUBLE_EQ(m_motion.CenterZX, 0.5);
 
     Edit([](plat::DialogBase& dialog) {
         EXPECT_EQ(CurrentType(dialog), 3);
