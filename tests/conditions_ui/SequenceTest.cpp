@@ -243,3 +243,39 @@ TEST(HeatSequenceDialog, ANewSequenceCopiesADatabaseHeat)
     EXPECT_EQ(list.RowText(1, 1), "time dependent");
     EXPECT_TRUE(boxes.Texts().empty());
 }
+
+TEST(HeatSequenceDialog, TheActiveAssemblyOffersItsHeatsAndTheFacadeForgetsTheDialog)
+{
+    plat::MessageBoxRecorder boxes;
+    CCondBase facade;
+    facade.HeatModels = 0xF;
+    CGlobalOptions options;
+    options.ModelOfGeometry = 0;
+    facade.SetGlobalOptions(options);
+    facade.Manager->Heats.push_back(std::make_unique<CHeat>(ConstantHeat("Water", 400.0)));
+    facade.Manager->Heats.back()->Model = 0;
+
+    CDlgHtcSequence dialog;
+    dialog.Facade = &facade;
+    dialog.m_activeAssembly = 1;
+    dialog.Create();
+    std::string caption;
+    GetBrowserSheetRunner() = [&](plat::DialogBase& sheet, CDialogPlace& browser) {
+        sheet.Create();
+        caption = sheet.windowTitle().toStdString();
+        browser.ShowList(3);
+        browser.CurrentList()->SelectRow(0);
+        sheet.DispatchCommand(2377);
+        return IDOK;
+    };
+    dialog.Table().SendNotify(CDlgHtcSequence::ID_FROM_ACTIVE, -1, -1);
+    GetBrowserSheetRunner() = nullptr;
+    EXPECT_EQ(caption, "Assembly Conditions");
+    ASSERT_EQ(dialog.Values[SEQ_ALPHA].Intervals.size(), 1u);
+    EXPECT_EQ(dialog.Values[SEQ_ALPHA].Intervals[0].Name, "Water");
+    EXPECT_EQ(dialog.Table().GetRowCount(), 2);
+    // The assembly keeps its condition; the facade no longer points at the dialog.
+    EXPECT_EQ(facade.Manager->Heats.size(), 1u);
+    EXPECT_EQ(facade.CopyTargetDialog, nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
