@@ -241,6 +241,17 @@ TEST_F(MotionEditorTest, CancelKeepsTheMotionAndItsModel)
               0);
     EXPECT_TRUE(m_motion == before);
     EXPECT_EQ(m_motion.Model, 0);
+
+    // A code the editor does not write offers no type, and OK waits for one.
+    m_motion.MotionCode = 12;
+    EXPECT_EQ(Edit([](plat::DialogBase& dialog) {
+                  EXPECT_EQ(dialog.ControlAs<QComboBox>(CDlgMtnFirst::IDC_TYPE)->currentIndex(), -1);
+                  dialog.DispatchCommand(IDOK);
+                  EXPECT_EQ(dialog.GetResult(), 0);
+                  dialog.DispatchCommand(IDCANCEL);
+              }),
+              0);
+    EXPECT_EQ(m_motion.MotionCode, 12);
 }
 
 TEST_F(MotionEditorTest, TheHammerAndTheCrankPressShowTheirUnits)
