@@ -142,6 +142,7 @@ int CCondBase::RunSequenceDialog(CHeat* condition, QWidget* parent, const CCondi
 {
     const CHeat before = *condition;
     CDlgHtcSequence dialog(parent);
+    dialog.Facade = this;
     dialog.m_name = condition->Name;
     dialog.m_description = condition->Description;
     dialog.Values = SequenceOf(*condition);

@@ -74,6 +74,8 @@ public:
     IConditionCopyTarget* CopyTargetDialog = nullptr;
     // The kind a browser shows first (view-manager index; -1 the first kind).
     int BrowserTreeIndex = -1;
+    // The browsers' sheets put their lower right corner on this window's, when set.
+    QWidget* AnchorWindow = nullptr;
 
     std::string MotionDatabasePath;
     std::string HeatDatabasePath;

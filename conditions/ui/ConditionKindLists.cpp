@@ -2,7 +2,9 @@
 
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/DlgCtcFirst.h"
+#include "conditions/ui/DlgHtcSequence.h"
 #include "conditions/ui/DlgHtcSingle.h"
+#include "conditions/ui/DlgMtnFirst.h"
 #include "conditions/ui/DlgPtcFirst.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -112,7 +114,10 @@ template <> struct ConditionKind<CMotion> {
         return facade.AreMotionModelsAccepted(GetMotionModels(motion));
     }
     static int Linked(CCondBase& facade, const CMotion& motion) { return facade.IsMotionLinked(motion.Order); }
-    static int Edit(CCondBase&, CMotion&, QWidget*, CConditionManager*, bool) { return 0; }
+    static int Edit(CCondBase& facade, CMotion& motion, QWidget* list, CConditionManager*, bool database)
+    {
+        return EditMotionCondition(facade, &motion, list, database);
+    }
 };
 
 // --- TConditionKindList
@@ -120,13 +125,6 @@ template <> struct ConditionKind<CMotion> {
 template <class Condition> TConditionKindList<Condition>::TConditionKindList(QWidget* parent) : CConditionsList(parent)
 {
     Name = plat::LoadString(ConditionKind<Condition>::NameId);
-}
-
-template <class Condition>
-typename TConditionKindList<Condition>::NewEditor& TConditionKindList<Condition>::NewConditionEditor()
-{
-    static NewEditor editor;
-    return editor;
 }
 
 template <class Condition> ConditionList<Condition>* TConditionKindList<Condition>::Shown() const
@@ -402,17 +400,6 @@ template <class Condition> void TConditionKindList<Condition>::AppendNew(std::un
     SelectRow(topLevelItemCount() - 1);
 }
 
-template <class Condition> void TConditionKindList<Condition>::NewCondition()
-{
-    if (!Shown() || !NewConditionEditor())
-        return;
-    if (std::unique_ptr<Condition> condition = NewConditionEditor()(*this)) {
-        if constexpr (!std::is_same_v<Condition, CMotion>)
-            condition->Model = ModelCodeFromOptions(m_options ? m_options->ModelOfGeometry : -1);
-        AppendNew(std::move(condition));
-    }
-}
-
 template <class Condition> bool TConditionKindList<Condition>::OnCommand(unsigned id)
 {
     if (id == ID_NEW) {
@@ -542,10 +529,48 @@ void CHtcList::NewCondition()
     AppendNew(std::move(heat));
 }
 
+void CHtcList::NewTimeDependentCondition()
+{
+    ConditionList<CHeat>* list = Shown();
+    if (!list)
+        return;
+    CDlgHtcSequence dialog(this);
+    dialog.Facade = m_facade;
+    dialog.m_name = DefaultName();
+    if (m_options)
+        dialog.Options = *m_options;
+    for (SConditionValue& value : dialog.Values) {
+        value = SConditionValue();
+        value.DependencyCode = DEPENDENCY_INTERVALS;
+    }
+    // A new sequence has no lengths to keep above a bound yet.
+    dialog.m_lengthCheck = 0;
+    dialog.m_lowerOnly1 = 1;
+    dialog.m_activeAssembly = std::any_of(list->begin(), list->end(), [](const auto& heat) {
+        return heat && heat->ALPHA.DependencyCode != DEPENDENCY_INTERVALS;
+    });
+    if (dialog.DoModal() != IDOK)
+        return;
+    auto heat = std::make_unique<CHeat>();
+    heat->Description = dialog.m_description;
+    heat->Name = dialog.m_name;
+    heat->ALPHA = dialog.Values[SEQ_ALPHA];
+    heat->EMISS = dialog.Values[SEQ_EMISS];
+    heat->MTEMP = dialog.Values[SEQ_MTEMP];
+    heat->VELOCITY = dialog.Values[SEQ_VELOCITY];
+    heat->ROZMER = dialog.Values[SEQ_ROZMER];
+    heat->Model = ModelCodeFromOptions(m_options ? m_options->ModelOfGeometry : -1);
+    AppendNew(std::move(heat));
+}
+
 bool CHtcList::OnCommand(unsigned id)
 {
     if (id == ID_NEW_TIME_INDEPENDENT) {
         NewCondition();
+        return true;
+    }
+    if (id == ID_NEW_TIME_DEPENDENT) {
+        NewTimeDependentCondition();
         return true;
     }
     return TConditionKindList<CHeat>::OnCommand(id);
@@ -596,6 +621,19 @@ void CCtcList::NewCondition()
     }
 }
 CMtnList::CMtnList(QWidget* parent) : TConditionKindList<CMotion>(parent) {}
+
+void CMtnList::NewCondition()
+{
+    if (!Shown() || !m_options)
+        return;
+    int type = 0;
+    auto motion = NewMotionCondition(*m_options, m_facade ? m_facade->MotionModels : 0, IsDatabaseView(),
+                                     DefaultName(), this, &type);
+    if (!motion)
+        return;
+    motion->Model = IsDatabaseView() ? ModelOfMotionType(type) : ModelCodeFromOptions(m_options->ModelOfGeometry);
+    AppendNew(std::move(motion));
+}
 
 int CMtnList::ModelOfMotionType(int type)
 {

@@ -5,7 +5,6 @@
 
 #include "conditions/ui/ConditionsList.h"
 
-#include <functional>
 
 // What differs by kind; one specialisation per kind in the source file.
 template <class Condition> struct ConditionKind;
@@ -42,16 +41,12 @@ public:
     // Appends a new condition to the shown set (colour and model given here) and selects its row.
     void AppendNew(std::unique_ptr<Condition> condition);
 
-    // Runs the kind's editor for a new condition; set where the kind's editor exists. Gives the
-    // filled condition, or null after Cancel or a refused sheet.
-    using NewEditor = std::function<std::unique_ptr<Condition>(TConditionKindList& list)>;
-    static NewEditor& NewConditionEditor();
-
 protected:
     ConditionList<Condition>* Shown() const;
     ConditionList<Condition>* Selected(int source) const;
     bool Accepted(const Condition& condition) const;
-    virtual void NewCondition();
+    // Opens the kind's editor and appends what it made.
+    virtual void NewCondition() = 0;
 };
 
 class CHtcList : public TConditionKindList<CHeat> {
@@ -70,6 +65,8 @@ protected:
     void SetColumnWidths(int cx) override;
     void OnRowInserted(int row, int index) override;
     void NewCondition() override;
+    // An empty time sequence in the sequence editor (2204).
+    void NewTimeDependentCondition();
 };
 
 class CPtcList : public TConditionKindList<CPressureTension> {
@@ -94,4 +91,8 @@ public:
     explicit CMtnList(QWidget* parent = nullptr);
     // The geometry model of the motion type a sheet wrote (database view): 0, 1, 3 or -1.
     static int ModelOfMotionType(int type);
+
+protected:
+    // The model from the options, or in the database view from the motion type written.
+    void NewCondition() override;
 };

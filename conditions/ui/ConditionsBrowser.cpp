@@ -3,20 +3,18 @@
 #include "conditions/ColorGenerator.h"
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/ConditionKindLists.h"
+#include "conditions/ui/DlgAuxSheet.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -46,58 +44,6 @@ protected:
 
 private:
     CDialogPlace* m_browser;
-};
-
-// The frame that hosts the browser: the page area, OK and a copy button that sends the copy
-// command to the page, enabled while the browser says something can be copied.
-class CBrowserSheet : public plat::DialogBase {
-public:
-    static constexpr unsigned IDD = 2203;
-    static constexpr unsigned IDC_PAGE = 2378;
-    static constexpr unsigned IDC_COPY = 2377;
-
-    CBrowserSheet(CDialogPlace& page, const std::string& caption, const std::string& copyText, int copyCommand,
-                  int hideFlags)
-        : plat::DialogBase(IDD), m_page(page), m_copyCommand(copyCommand)
-    {
-        setWindowTitle(QString::fromStdString(caption));
-        auto* layout = new QVBoxLayout(this);
-        auto* area = AddControl(IDC_PAGE, new QWidget(this));
-        auto* areaLayout = new QVBoxLayout(area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-        page.setParent(area);
-        page.setWindowFlags(Qt::Widget);
-        areaLayout->addWidget(&page);
-        layout->addWidget(area, 1);
-        auto* buttons = new QHBoxLayout;
-        QString text = QString::fromStdString(copyText);
-        text.remove('&');
-        m_copy = AddControl(IDC_COPY, new QPushButton(text, this));
-        auto* ok = AddControl(IDOK, new QPushButton(QStringLiteral("OK"), this));
-        ok->setDefault(true);
-        buttons->addWidget(m_copy);
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        layout->addLayout(buttons);
-        m_copy->setVisible((hideFlags & 1) == 0);
-        ok->setVisible((hideFlags & 2) == 0);
-        m_copy->setEnabled(false);
-        OnCommand(IDC_COPY, [this] { m_page.DispatchCommand(static_cast<unsigned>(m_copyCommand)); });
-        OnCommand(CDialogPlace::ID_COPY_ENABLE, [this] { m_copy->setEnabled(true); });
-        OnCommand(CDialogPlace::ID_COPY_DISABLE, [this] { m_copy->setEnabled(false); });
-        resize(420, 400);
-    }
-    bool OnInitDialog() override
-    {
-        plat::DialogBase::OnInitDialog();
-        m_page.RunInitialisation();
-        return true;
-    }
-
-private:
-    CDialogPlace& m_page;
-    QPushButton* m_copy = nullptr;
-    int m_copyCommand;
 };
 
 template <class Condition> bool SameList(const ConditionList<Condition>& a, const ConditionList<Condition>& b)
@@ -557,7 +503,15 @@ int RunBrowser(CCondBase& facade, const std::string& title, bool databaseMode, C
         copyText = popup->items.front().text;
         copyCommand = popup->items.front().id;
     }
-    CBrowserSheet sheet(browser, title, copyText, static_cast<int>(copyCommand), hideFlags);
+    CDlgAuxSheet sheet;
+    sheet.Page = &browser;
+    sheet.PageTemplateId = static_cast<int>(CDialogPlace::IDD);
+    sheet.CopyCommand = static_cast<int>(copyCommand);
+    sheet.HideFlags = static_cast<unsigned>(hideFlags);
+    sheet.SetCaption(title);
+    sheet.SetCopyButtonText(copyText);
+    sheet.Anchor = facade.AnchorWindow;
+    sheet.resize(420, 400);
     browser.HostSheet = &sheet;
     const int result = GetBrowserSheetRunner() ? GetBrowserSheetRunner()(sheet, browser) : sheet.DoModal();
     browser.CloseBrowser();

@@ -56,13 +56,7 @@ bool CDlgAuxSheet::OnInitDialog()
     m_okButton->SetIcon(2602, 16, 16);
     m_okButton->SetImagePos(10, -1);
     m_okButton->setDefault(true);
-    adjustSize();
 
-    if (Anchor) {
-        // The lower right corner on that of the anchor's client area.
-        const QPoint corner = Anchor->mapToGlobal(QPoint(Anchor->width(), Anchor->height()));
-        move(corner - QPoint(frameGeometry().width(), frameGeometry().height()));
-    }
     if (Page) {
         QWidget* area = Control(IDC_PAGE_AREA);
         Page->setParent(area, Qt::Widget);
@@ -84,6 +78,13 @@ bool CDlgAuxSheet::OnInitDialog()
         m_okButton->hide();
     SetCopyEnabled(CopyEnabled);
     setWindowTitle(QString::fromStdString(Caption));
+    // The size the opener gave, grown to what the page needs.
+    resize(size().expandedTo(minimumSizeHint()));
+    if (Anchor) {
+        // The lower right corner on that of the anchor's client area.
+        const QPoint corner = Anchor->mapToGlobal(QPoint(Anchor->width(), Anchor->height()));
+        move(corner - QPoint(frameGeometry().width(), frameGeometry().height()));
+    }
     return true;
 }
 

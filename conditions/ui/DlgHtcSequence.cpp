@@ -1,5 +1,7 @@
 #include "conditions/ui/DlgHtcSequence.h"
 
+#include "conditions/ui/CondBase.h"
+#include "conditions/ui/ConditionsBrowser.h"
 #include "conditions/ui/DlgHtcSingle.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
@@ -19,6 +21,10 @@ constexpr unsigned kCannotSave = 2723;
 constexpr unsigned kLengthMessage = 2798;
 constexpr unsigned kSequenceCaption = 2795;
 constexpr int kDisplayPrecision = 5;
+constexpr unsigned kDatabaseTitle = 2761;
+constexpr int kCopyToSequenceMenu = 2109;
+// Heat conditions whose coefficient or emissivity is a constant or a table over temperature.
+constexpr int kTimeIndependentFilter = 99;
 
 } // namespace
 
@@ -121,10 +127,10 @@ plat::MenuItem CDlgHtcSequence::BuildPopupMenu(int clickedRow, std::map<unsigned
     const int rows = m_table->GetRowCount();
     const bool clicked = clickedRow > 0;
     enabled.clear();
-    // The copies from assemblies and the database arrive through the condition browser.
-    enabled[ID_FROM_ACTIVE] = false;
-    enabled[ID_FROM_BROWSED] = false;
-    enabled[ID_FROM_DATABASE] = false;
+    // The copies from assemblies and the database arrive through the facade's browsers.
+    enabled[ID_FROM_ACTIVE] = Facade && m_activeAssembly;
+    enabled[ID_FROM_BROWSED] = Facade != nullptr;
+    enabled[ID_FROM_DATABASE] = Facade != nullptr;
     enabled[ID_DELETE] = clicked;
     enabled[ID_MODIFY] = clicked;
     enabled[ID_UP] = clickedRow > 1 && rows > 2;
@@ -173,6 +179,15 @@ bool CDlgHtcSequence::OnTableNotify(const plat::GridNotify& notify)
         return true;
     case ID_DOWN:
         MoveSequenceDown(index);
+        return true;
+    case ID_FROM_DATABASE:
+        CopyFromDatabase();
+        return true;
+    case ID_FROM_BROWSED:
+        CopyFromBrowsedAssembly();
+        return true;
+    case ID_FROM_ACTIVE:
+        CopyFromActiveAssembly();
         return true;
     default:
         return false;
@@ -251,4 +266,39 @@ void CDlgHtcSequence::TakeConditions(CConditionManager& conditions)
     DeleteAllConditions(conditions.Heats);
     FillTable();
     FocusRow(m_table->GetRowCount() - 1);
+}
+
+void CDlgHtcSequence::CopyFromDatabase()
+{
+    m_browseFilter = kTimeIndependentFilter;
+    if (!Facade)
+        return;
+    CConditionManager databases;
+    Facade->LoadDatabases(&databases);
+    BrowseConditions(*Facade, plat::LoadString(kDatabaseTitle), true, &databases, nullptr, this, kCopyToSequenceMenu);
+    FillTable();
+    FocusRow(m_table->GetRowCount() - 1);
+}
+
+void CDlgHtcSequence::CopyFromBrowsedAssembly()
+{
+    m_browseFilter = kTimeIndependentFilter;
+    if (!Facade)
+        return;
+    Facade->CopyTargetList = nullptr;
+    Facade->CopyTargetDialog = this;
+    Facade->OnCopyFromAssembly(0);
+    // The facade outlives this dialog: it must not keep pointing at it.
+    Facade->CopyTargetDialog = nullptr;
+}
+
+void CDlgHtcSequence::CopyFromActiveAssembly()
+{
+    m_browseFilter = kTimeIndependentFilter;
+    if (!Facade)
+        return;
+    Facade->CopyTargetList = nullptr;
+    Facade->CopyTargetDialog = this;
+    BrowseAssemblyConditions(*Facade);
+    Facade->CopyTargetDialog = nullptr;
 }

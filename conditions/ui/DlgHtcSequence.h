@@ -2,14 +2,18 @@
 // The time-sequence dialog (2204 "Time Sequences of Heat Transfer"): the name and description of a
 // time-dependent heat condition and its intervals in a table, one row per interval (number, length,
 // name). Rows are edited in the interval dialog (2217), moved, renamed, given a new length and
-// deleted; time-independent conditions are added as new intervals (TakeConditions).
+// deleted; time-independent conditions are added as new intervals (TakeConditions), copied from the
+// condition databases or an assembly through the condition browser.
 
 #include "conditions/ConditionManager.h"
 #include "conditions/ui/ConditionTableEx.h"
+#include "conditions/ui/ConditionsList.h"
 #include "conditions/ui/ConditionsDialog.h"
 #include "conditions/ui/HtcSequence.h"
 
-class CDlgHtcSequence : public CConditionsDialog {
+class CCondBase;
+
+class CDlgHtcSequence : public CConditionsDialog, public IConditionCopyTarget {
 public:
     static constexpr unsigned IDD = 2204;
     static constexpr unsigned IDC_TABLE = 2415;
@@ -31,7 +35,14 @@ public:
     void OnCancel() override;
 
     // Adds every heat condition of the manager as an interval, then empties the manager.
-    void TakeConditions(CConditionManager& conditions);
+    void TakeConditions(CConditionManager& conditions) override;
+    int BrowseFilter() const override { return m_browseFilter; }
+    int SourceKind() const override { return 0; }
+    // The copies into the sequence: from the databases (41028), from a browsed assembly (41029)
+    // and from the active assembly (41030); they need the facade.
+    void CopyFromDatabase();
+    void CopyFromBrowsedAssembly();
+    void CopyFromActiveAssembly();
     void ModifySequence(int index);
     void MoveSequenceUp(int index);
     void MoveSequenceDown(int index);
@@ -48,10 +59,12 @@ public:
     int m_lowerOnly1 = 1;
     int m_activeAssembly = 0;
     ConditionSpace::HeatSequence Values;
+    CCondBase* Facade = nullptr;
 
 private:
     bool OnTableNotify(const plat::GridNotify& notify);
     void FocusRow(int row);
 
     CConditionTableEx* m_table = nullptr;
+    int m_browseFilter = 0;
 };

@@ -5,9 +5,12 @@
 #include "app/ConditionsDatabase.h"
 #include "conditions/ui/ConditionKindLists.h"
 #include "conditions/ui/ConditionsBrowser.h"
+#include "conditions/ui/DlgMtnFirst.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QFile>
+
+#include <map>
 
 using namespace apptest;
 
@@ -27,12 +30,33 @@ CDialogPlace* BrowserOf(plat::DialogBase& sheet)
     return sheet.findChild<CDialogPlace*>();
 }
 
+// Runs New on the list of the view-manager index; the editor that opens is answered by step, in
+// the editor's own loop (the script's timer does not fire again inside a step). The rows before.
+int NewOnList(CDialogPlace& browser, int kind, unsigned editor, std::function<void(plat::DialogBase&)> step)
+{
+    browser.ShowList(kind);
+    CConditionsList* list = browser.CurrentList();
+    const int rows = list->RowCount();
+    QTimer::singleShot(0, [editor, step] {
+        auto* dialog = dynamic_cast<plat::DialogBase*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetTemplateId(), editor);
+        step(*dialog);
+        dialog->DispatchCommand(IDOK);
+    });
+    list->OnCommand(CConditionsList::ID_NEW);
+    EXPECT_EQ(list->RowCount(), rows + 1) << kind;
+    return rows;
+}
+
 } // namespace
 
 TEST_F(ConditionsDatabaseProgramTest, TheCommandEditsTheShippedDatabasesAndOkWritesThemAll)
 {
     ASSERT_TRUE(frame()->IsCommandEnabled(ID_CONDITIONS_DATABASE));
     ModalScript script;
+    // The rows of the motion, contact and surface-stress lists before their New.
+    std::map<int, int> before;
     script.Then([&](plat::DialogBase& sheet) {
         EXPECT_EQ(sheet.windowTitle().toStdString(), "Conditions Database");
         CDialogPlace* browser = BrowserOf(sheet);
@@ -52,6 +76,13 @@ TEST_F(ConditionsDatabaseProgramTest, TheCommandEditsTheShippedDatabasesAndOkWri
         });
         heats->OnCommand(CConditionsList::ID_NEW);
         EXPECT_EQ(heats->RowCount(), 4);
+        const auto none = [](plat::DialogBase&) {};
+        before[1] = NewOnList(*browser, 1, CDlgMtnFirst::IDD, [](plat::DialogBase& dialog) {
+            auto& sheet = static_cast<CDlgMtnFirst&>(dialog);
+            sheet.Page(CDlgMtnFirst::PAGE_TRANSLATION)->SetDlgItemText(2433, "1.5");
+        });
+        before[2] = NewOnList(*browser, 2, 2209, none);
+        before[4] = NewOnList(*browser, 4, 2214, none);
         sheet.DispatchCommand(IDOK);
     });
     EXPECT_TRUE(frame()->RunCommand(ID_CONDITIONS_DATABASE));
@@ -66,6 +97,12 @@ TEST_F(ConditionsDatabaseProgramTest, TheCommandEditsTheShippedDatabasesAndOkWri
         browser->ShowList(3);
         EXPECT_EQ(browser->CurrentList()->RowCount(), 4);
         EXPECT_EQ(browser->CurrentList()->RowText(3), "HT3");
+        const std::map<int, std::string> names = {{1, "MT"}, {2, "CT"}, {4, "PT"}};
+        for (const auto& [kind, rows] : before) {
+            browser->ShowList(kind);
+            ASSERT_EQ(browser->CurrentList()->RowCount(), rows + 1) << kind;
+            EXPECT_EQ(browser->CurrentList()->RowText(rows), names.at(kind) + std::to_string(rows));
+        }
         sheet.DispatchCommand(IDCANCEL);
     });
     EXPECT_TRUE(frame()->RunCommand(ID_CONDITIONS_DATABASE));

@@ -6,9 +6,9 @@
 #include "conditions/ui/DlgCtcFirst.h"
 #include "platform/core/MessageBox.h"
 #include "tests/common/ModalScript.h"
+#include "tests/conditions_ui/SheetTabs.h"
 
 #include <QComboBox>
-#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,6 @@ protected:
         UseModel(0);
     }
     static CDlgCtcFirst& Sheet(plat::DialogBase& dialog) { return static_cast<CDlgCtcFirst&>(dialog); }
-    static std::vector<std::string> Tabs(plat::DialogBase& dialog)
-    {
-        std::vector<std::string> tabs;
-        auto* bar = dialog.ControlAs<QTabBar>(CTabSheet::IDC_TABS);
-        for (int i = 0; i < bar->count(); ++i)
-            tabs.push_back(bar->tabText(i).toStdString());
-        return tabs;
-    }
     static void ChooseLaw(plat::DialogBase& dialog, int law)
     {
         CDlgCtcFirst& sheet = Sheet(dialog);
@@ -66,9 +58,9 @@ TEST_F(ContactEditorTest, CoulombLeavesOneTabAndStoresNoFactor)
 {
     ModalScript script;
     script.Then([](plat::DialogBase& dialog) {
-        EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"adhesive XY"});
+        EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"adhesive XY"});
         ChooseLaw(dialog, 0);
-        EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"coulomb XY"});
+        EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"coulomb XY"});
         dialog.DispatchCommand(IDOK);
     });
     EXPECT_EQ(EditContact(m_facade, &m_contact, nullptr, false), 1);
@@ -87,7 +79,7 @@ TEST_F(ContactEditorTest, CombinedStoresBothValues)
     m_contact.ContactCode = 2;
     ModalScript script;
     script.Then([](plat::DialogBase& dialog) {
-        EXPECT_EQ(Tabs(dialog), (std::vector<std::string>{"adhesive XY", "coulomb XY"}));
+        EXPECT_EQ(SheetTabs(dialog), (std::vector<std::string>{"adhesive XY", "coulomb XY"}));
         Page(dialog, 0).SetDlgItemText(Page(dialog, 0).ConstantId(), "0.55");
         dialog.DispatchCommand(IDOK);
     });
@@ -103,7 +95,7 @@ TEST_F(ContactEditorTest, PlaneStrainStickingOnXYStoresBothXYValuesAsZero)
     m_contact.ContactCode = 2;
     ModalScript script;
     script.Then([](plat::DialogBase& dialog) {
-        EXPECT_EQ(Tabs(dialog), (std::vector<std::string>{"adhesive XY", "adhesive Z", "coulomb XY", "coulomb Z"}));
+        EXPECT_EQ(SheetTabs(dialog), (std::vector<std::string>{"adhesive XY", "adhesive Z", "coulomb XY", "coulomb Z"}));
         CDlgCtcFrictionPage& adhesive = Page(dialog, 0);
         adhesive.CheckDlgButton(adhesive.StickingId(), 1);
         adhesive.DispatchCommand(adhesive.StickingId());
@@ -178,7 +170,7 @@ TEST_F(ContactEditorTest, TheFamilyFollowsTheModelAndNewMakesNothingForAnUnknown
         ModalScript script;
         int tabs = 0;
         script.Then([&](plat::DialogBase& dialog) {
-            tabs = static_cast<int>(Tabs(dialog).size());
+            tabs = static_cast<int>(SheetTabs(dialog).size());
             dialog.DispatchCommand(IDCANCEL);
         });
         // A stored model is 0 to 3: model 4 is reached from the databases, which skip the check.

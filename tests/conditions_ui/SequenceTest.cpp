@@ -2,6 +2,8 @@
 // records in step, and the dialog 2204 by control ids.
 
 #include "conditions/ui/CondBase.h"
+#include "conditions/ui/ConditionKindLists.h"
+#include "conditions/ui/ConditionsBrowser.h"
 #include "conditions/ui/DlgHtcSequence.h"
 #include "conditions/ui/DlgHtcSingle.h"
 #include "platform/core/MessageBox.h"
@@ -9,6 +11,7 @@
 #include "tests/common/ModalScript.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -163,4 +166,116 @@ TEST(HeatSequenceDialog, EditHeatOpensTheSequence)
     EXPECT_EQ(heat.ALPHA.Intervals[0].Y, (std::vector<double>{70.0, 70.0}));
     EXPECT_EQ(heat.MTEMP.Intervals[2].T, (std::vector<double>{20.0, 30.0}));
     EXPECT_EQ(Times(heat.ROZMER), (TimeList{{0.0, 10.0}, {10.0, 20.0}, {20.0, 30.0}}));
+}
+
+TEST(HeatSequenceDialog, ANewSequenceCopiesADatabaseHeat)
+{
+    plat::MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    CCondBase facade;
+    CGlobalOptions options;
+    options.ModelOfGeometry = 0;
+    facade.SetGlobalOptions(options);
+    facade.HeatModels = 0xF;
+    facade.HeatDatabasePath = folder.filePath("HeatConditions_DB.XML").toStdString();
+    {
+        CConditionManager databases;
+        databases.Heats.push_back(std::make_unique<CHeat>(ConstantHeat("Air", 30.0)));
+        HeatSequence built;
+        AddSequenceFromCondition(built, ConstantHeat("a"));
+        auto timed = std::make_unique<CHeat>(ConstantHeat("timed"));
+        timed->ALPHA = built[SEQ_ALPHA];
+        timed->EMISS = built[SEQ_EMISS];
+        timed->MTEMP = built[SEQ_MTEMP];
+        timed->VELOCITY = built[SEQ_VELOCITY];
+        databases.Heats.push_back(std::move(timed));
+        ASSERT_TRUE(databases.SaveHeats(facade.HeatDatabasePath));
+    }
+    CConditionManager shown;
+    shown.Heats.push_back(std::make_unique<CHeat>(ConstantHeat("Water")));
+    shown.Heats.back()->Model = 0;
+    CHtcList list;
+    list.SetFacade(&facade);
+    list.SetAssemblyConditions(&shown);
+    list.ViewMode = 1;
+    list.show();
+
+    std::vector<std::string> offered;
+    GetBrowserSheetRunner() = [&](plat::DialogBase& sheet, CDialogPlace& browser) {
+        sheet.Create();
+        EXPECT_EQ(sheet.windowTitle().toStdString(), "Conditions Database");
+        browser.ShowList(3);
+        CConditionsList* heats = browser.CurrentList();
+        // Time sequences are not offered to a sequence.
+        for (int row = 0; row < heats->RowCount(); ++row)
+            offered.push_back(heats->RowText(row));
+        heats->SelectRow(0);
+        sheet.DispatchCommand(2377); // "Copy to Time Sequence"
+        return IDOK;
+    };
+    ModalScript script;
+    script.Then([](plat::DialogBase& dialog) {
+        auto& sequence = dynamic_cast<CDlgHtcSequence&>(dialog);
+        EXPECT_EQ(sequence.GetDlgItemText(CDlgHtcSequence::IDC_NAME), "HT1");
+        EXPECT_EQ(sequence.Table().GetRowCount(), 1);
+        std::map<unsigned, bool> enabled;
+        sequence.BuildPopupMenu(-1, enabled);
+        EXPECT_TRUE(enabled[CDlgHtcSequence::ID_FROM_DATABASE]);
+        EXPECT_TRUE(enabled[CDlgHtcSequence::ID_FROM_ACTIVE]) << "the list holds a time-independent heat";
+        sequence.Table().SendNotify(CDlgHtcSequence::ID_FROM_DATABASE, -1, -1);
+        EXPECT_EQ(sequence.BrowseFilter(), 99);
+        EXPECT_EQ(sequence.Table().GetItemText(1, 2), "Air");
+        dialog.DispatchCommand(IDOK);
+    });
+    list.OnCommand(CConditionsList::ID_NEW_TIME_DEPENDENT);
+    GetBrowserSheetRunner() = nullptr;
+    EXPECT_EQ(script.Unexpected(), 0);
+    EXPECT_EQ(offered, std::vector<std::string>{"Air"});
+    ASSERT_EQ(shown.Heats.size(), 2u);
+    const CHeat& made = *shown.Heats[1];
+    EXPECT_EQ(made.Name, "HT1");
+    EXPECT_EQ(made.Order, shown.Heats[0]->Order + 1);
+    EXPECT_EQ(made.Model, 0);
+    ASSERT_EQ(made.ALPHA.DependencyCode, DEPENDENCY_INTERVALS);
+    ASSERT_EQ(made.ALPHA.Intervals.size(), 1u);
+    EXPECT_EQ(made.ALPHA.Intervals[0].Name, "Air");
+    EXPECT_EQ(made.ALPHA.Intervals[0].Y, (std::vector<double>{30.0, 30.0}));
+    EXPECT_EQ(list.RowText(1, 1), "time dependent");
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST(HeatSequenceDialog, TheActiveAssemblyOffersItsHeatsAndTheFacadeForgetsTheDialog)
+{
+    plat::MessageBoxRecorder boxes;
+    CCondBase facade;
+    facade.HeatModels = 0xF;
+    CGlobalOptions options;
+    options.ModelOfGeometry = 0;
+    facade.SetGlobalOptions(options);
+    facade.Manager->Heats.push_back(std::make_unique<CHeat>(ConstantHeat("Water", 400.0)));
+    facade.Manager->Heats.back()->Model = 0;
+
+    CDlgHtcSequence dialog;
+    dialog.Facade = &facade;
+    dialog.m_activeAssembly = 1;
+    dialog.Create();
+    std::string caption;
+    GetBrowserSheetRunner() = [&](plat::DialogBase& sheet, CDialogPlace& browser) {
+        sheet.Create();
+        caption = sheet.windowTitle().toStdString();
+        browser.ShowList(3);
+        browser.CurrentList()->SelectRow(0);
+        sheet.DispatchCommand(2377);
+        return IDOK;
+    };
+    dialog.Table().SendNotify(CDlgHtcSequence::ID_FROM_ACTIVE, -1, -1);
+    GetBrowserSheetRunner() = nullptr;
+    EXPECT_EQ(caption, "Assembly Conditions");
+    ASSERT_EQ(dialog.Values[SEQ_ALPHA].Intervals.size(), 1u);
+    EXPECT_EQ(dialog.Values[SEQ_ALPHA].Intervals[0].Name, "Water");
+    EXPECT_EQ(dialog.Table().GetRowCount(), 2);
+    // The assembly keeps its condition; the facade no longer points at the dialog.
+    EXPECT_EQ(facade.Manager->Heats.size(), 1u);
+    EXPECT_EQ(facade.CopyTargetDialog, nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
 }

@@ -6,8 +6,8 @@
 #include "conditions/ui/DlgPtcFirst.h"
 #include "platform/core/MessageBox.h"
 #include "tests/common/ModalScript.h"
+#include "tests/conditions_ui/SheetTabs.h"
 
-#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,6 @@ protected:
     static CDlgPtcFirstTabPage& Page(plat::DialogBase& dialog, int index)
     {
         return *static_cast<CDlgPtcFirstTabPage*>(static_cast<CDlgPtcFirst&>(dialog).GetPage(index));
-    }
-    static std::vector<std::string> Tabs(plat::DialogBase& dialog)
-    {
-        std::vector<std::string> tabs;
-        auto* bar = dialog.ControlAs<QTabBar>(CTabSheet::IDC_TABS);
-        for (int i = 0; i < bar->count(); ++i)
-            tabs.push_back(bar->tabText(i).toStdString());
-        return tabs;
     }
 
     CCondBase m_facade;
@@ -97,7 +89,7 @@ TEST_F(SurfaceStressEditorTest, TheAxisymmetricModelEditsOnlyTheNormalStressInLo
     m_condition.Model = 3;
     ModalScript script;
     script.Then([](plat::DialogBase& dialog) {
-        EXPECT_EQ(Tabs(dialog), std::vector<std::string>{"Normal Stress"});
+        EXPECT_EQ(SheetTabs(dialog), std::vector<std::string>{"Normal Stress"});
         EXPECT_FALSE(dialog.Control(CDlgPtcFirst::IDC_GLOBAL)->isEnabled());
         EXPECT_FALSE(dialog.Control(CDlgPtcFirst::IDC_LOCAL)->isEnabled());
         EXPECT_EQ(dialog.IsDlgButtonChecked(CDlgPtcFirst::IDC_LOCAL), 1);
@@ -113,11 +105,11 @@ TEST_F(SurfaceStressEditorTest, SwitchingAxesChangesOnlyCaptionsAndCancelKeepsTh
     const CPressureTension before = m_condition;
     ModalScript script;
     script.Then([](plat::DialogBase& dialog) {
-        EXPECT_EQ(Tabs(dialog), (std::vector<std::string>{"Stress Sx", "Stress Sy"}));
+        EXPECT_EQ(SheetTabs(dialog), (std::vector<std::string>{"Stress Sx", "Stress Sy"}));
         EXPECT_EQ(Page(dialog, 0).ValueTitle, "Stress Sx [MPa]");
         dialog.CheckDlgButton(CDlgPtcFirst::IDC_LOCAL, 1);
         dialog.DispatchCommand(CDlgPtcFirst::IDC_LOCAL);
-        EXPECT_EQ(Tabs(dialog), (std::vector<std::string>{"Normal Stress", "Shear Stress"}));
+        EXPECT_EQ(SheetTabs(dialog), (std::vector<std::string>{"Normal Stress", "Shear Stress"}));
         EXPECT_EQ(Page(dialog, 1).ValueTitle, "MPa");
         EXPECT_EQ(Page(dialog, 0).GetDlgItemText(CDlgPtcFirstTabPage::IDC_CONSTANT), "1");
         Page(dialog, 0).SetDlgItemText(CDlgPtcFirstTabPage::IDC_CONSTANT, "7");
