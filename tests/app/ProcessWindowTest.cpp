@@ -14,6 +14,9 @@
 #include "process/ui/ProcessView.h"
 #include "process/ZorDoc.h"
 
+#include "materials/SlabRecord.h"
+#include "materials/SteelRecord.h"
+#include "model/InfoLayout.h"
 #include "model/Layout.h"
 #include "model/LayoutElementRow.h"
 #include "model/LayoutTechnology.h"
@@ -126,6 +129,50 @@ TEST_F(ProcessWindowTest, LayoutTableKeepsItsEditsOnOkOnly)
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{792, 792}));
 }
 
+TEST_F(ProcessWindowTest, FurnaceConditionsKeepTheirEditsOnOkOnly)
+{
+    ASSERT_TRUE(Enabled(processcmd::kFurnaceConditions));
+    CSlabDbRecord& slab = layout().GetLayoutTechnology()->GetSlabRecord();
+    const double centre = slab.TempCentre;
+    const double surface = slab.TempSurface;
+    const CLayout before(layout());
+    ModalScript script;
+    for (unsigned ending : {unsigned(IDCANCEL), unsigned(IDOK)})
+        script.Then([ending](plat::DialogBase& dialog) {
+            dialog.SetDlgItemText(1201, "350");   // grain size
+            dialog.SetDlgItemText(1202, "3.5");   // scale loss
+            dialog.DispatchCommand(ending);
+        });
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
+    EXPECT_TRUE(layout().IsEqual(before));
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
+    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{909, 909}));
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_DOUBLE_EQ(layout().GetLayoutTechnology()->GetSteelRecord().GrainSize, 350.0);
+    EXPECT_DOUBLE_EQ(slab.ScaleLoss, 3.5);
+    // The furnace-exit temperatures pass through untouched.
+    EXPECT_DOUBLE_EQ(slab.TempCentre, centre);
+    EXPECT_DOUBLE_EQ(slab.TempSurface, surface);
+    EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(layout()));
+}
+
+TEST_F(ProcessWindowTest, ValidationItemsOfTheProcessOpenSlabAndFurnaceDialogs)
+{
+    struct Case {
+        int action;
+        unsigned dialog;
+    };
+    const Case cases[] = {{CInfoTechnologyLayout::kActionSlab, 16},
+                          {CInfoTechnologyLayout::kActionFurnaceConditions, 909}};
+    for (const Case& c : cases) {
+        ModalScript script;
+        script.Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDCANCEL); });
+        CInfoTechnologyLayout item(&layout(), 1, std::string("item"), c.action);
+        item.OpenPlace();
+        EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog}) << c.action;
+    }
+}
+
 TEST_F(ProcessWindowTest, CommandStates)
 {
     struct Case {
@@ -144,6 +191,7 @@ TEST_F(ProcessWindowTest, CommandStates)
         {processcmd::kRollerConveyorSettings, false},
         {processcmd::kDatabaseOfTechnologies, true},
         {processcmd::kImportRollingParameters, false},
+        {processcmd::kFurnaceConditions, true},
         {ID_SLAB_DATABASE, true},
         {ID_MATERIAL_DATABASE, true},
         {ID_NEW_PROCESS, true},
