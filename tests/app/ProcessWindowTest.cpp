@@ -14,7 +14,9 @@
 #include "process/ui/ProcessView.h"
 #include "process/ZorDoc.h"
 
+#include "devices/line/Descaler.h"
 #include "materials/SlabRecord.h"
+#include "platform/core/LocaleGuard.h"
 #include "materials/SteelRecord.h"
 #include "model/InfoLayout.h"
 #include "model/Layout.h"
@@ -253,6 +255,74 @@ TEST_F(ProcessWindowTest, DoubleClickOnEmptySpaceRestoresTheBackupAndKeepsThePic
     EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(before));
     EXPECT_EQ(view()->GetPickCursorId(), 576u);
     EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+TEST_F(ProcessWindowTest, DoubleClickOnADeviceOpensItsDialogAndKeepsItOnOkOnly)
+{
+    view()->OnUpdate(nullptr, 0, nullptr);
+    CLayoutElement* device = layout().GetChild(1);
+    ASSERT_EQ(device->GetTypeName(), "Descaler");
+    const QPoint inside = QPoint((device->GetX() + device->GetRight()) / 2, (device->GetTop() + device->GetBottom()) / 2) -
+                          view()->GetScrollPosition();
+    struct Case {
+        unsigned pickMode; // 0: none
+        unsigned dialog;
+        unsigned edit; // an edit of the dialog
+    };
+    // The technology dialog, or in the layout pick mode the layout dialog.
+    const Case cases[] = {{0, 1211, 0}, {processcmd::kModifyLayout, 331, 1016}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        if (c.pickMode)
+            ASSERT_TRUE(frame()->RunCommand(c.pickMode));
+        const CLayout before(layout());
+        ModalScript script;
+        script.ThenCancel();
+        view()->OnLButtonDblClk(MK_LBUTTON, inside);
+        EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog});
+        EXPECT_TRUE(layout().IsEqual(before));
+        if (c.edit) {
+            script.Then([&c](plat::DialogBase& dialog) {
+                dialog.SetDlgItemText(c.edit, "1234");
+                dialog.DispatchCommand(IDOK);
+            });
+            view()->OnLButtonDblClk(MK_LBUTTON, inside);
+            EXPECT_FALSE(layout().IsEqual(before));
+            EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(layout()));
+        }
+        EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    }
+}
+
+TEST_F(ProcessWindowTest, InGermanDeviceDialogsShowACommaAndProcessDialogsAPoint)
+{
+    const QLocale german("de_DE");
+    if (german.decimalPoint() != QChar(','))
+        GTEST_SKIP() << "no German locale";
+    plat::ScopedUserLocale user(german);
+    view()->OnUpdate(nullptr, 0, nullptr);
+    auto* descaler = dynamic_cast<CDescaler*>(layout().GetChild(1));
+    ASSERT_NE(descaler, nullptr);
+    descaler->SetLength(1.2345);
+    layout().GetLayoutTechnology()->GetSlabRecord().ScaleLoss = 2.5;
+    doc->BackupLayout();
+    std::vector<std::string> texts;
+    ModalScript script;
+    for (unsigned id : {1016u, 1202u})
+        script.Then([&texts, id](plat::DialogBase& dialog) {
+            texts.push_back(dialog.GetDlgItemText(id));
+            dialog.DispatchCommand(IDCANCEL);
+        });
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kModifyLayout));
+    const QPoint inside = QPoint((descaler->GetX() + descaler->GetRight()) / 2,
+                                 (descaler->GetTop() + descaler->GetBottom()) / 2) -
+                          view()->GetScrollPosition();
+    view()->OnLButtonDblClk(MK_LBUTTON, inside);
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
+    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{331, 909}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1234,5", "2.5"}));
+    // Both leave the program's own point behind them.
+    EXPECT_EQ(plat::DisplayLocale().decimalPoint(), QChar('.'));
 }
 
 TEST_F(ProcessWindowTest, ClickSelectsTheDeviceUnderIt)
