@@ -141,21 +141,37 @@ TEST_F(ProcessWindowTest, FurnaceConditionsKeepTheirEditsOnOkOnly)
     ModalScript script;
     for (unsigned ending : {unsigned(IDCANCEL), unsigned(IDOK)})
         script.Then([ending](plat::DialogBase& dialog) {
-            dialog.SetDlgItemText(1201, "350");   // grain size
-            dialog.SetDlgItemText(1202, "3.5");   // scale loss
+            auto& table = *dialog.ControlAs<plat::Grid>(1683);
+            // The table refuses a temperature out of its range and takes one inside it.
+            EXPECT_NE(dlgtest::EditCell(table, 2, 1, "1500"), "-");
+            dlgtest::CancelEditor(table);
+            EXPECT_EQ(dlgtest::EditCell(table, 2, 1, "1111"), "-");
+            EXPECT_EQ(dlgtest::EditCell(table, 2, 0, "40"), "-");
+            dialog.SetDlgItemText(1201, "350"); // grain size
+            dialog.SetDlgItemText(1202, "3.5"); // scale loss
             dialog.DispatchCommand(ending);
         });
     ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
     EXPECT_TRUE(layout().IsEqual(before));
     ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{909, 909}));
-    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>(2, "Write number from 700 to 1400."));
     EXPECT_DOUBLE_EQ(layout().GetLayoutTechnology()->GetSteelRecord().GrainSize, 350.0);
     EXPECT_DOUBLE_EQ(slab.ScaleLoss, 3.5);
+    ASSERT_GE(slab.TemperaturesHead.size(), 3u);
+    EXPECT_EQ(slab.TemperaturesHead[1]->X(), 40.0);
+    EXPECT_EQ(slab.TemperaturesHead[1]->Y(), 1111.0);
     // The furnace-exit temperatures pass through untouched.
     EXPECT_DOUBLE_EQ(slab.TempCentre, centre);
     EXPECT_DOUBLE_EQ(slab.TempSurface, surface);
     EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(layout()));
+    // Saved and read again, the process holds the edits.
+    const std::string path = data + "/furnace_conditions.prj";
+    ASSERT_TRUE(layout().SaveToFile(path));
+    CLayout reloaded;
+    ASSERT_TRUE(reloaded.LoadFromFile(path));
+    EXPECT_TRUE(reloaded.IsEqual(layout()));
+    EXPECT_EQ(reloaded.GetLayoutTechnology()->GetSlabRecord().TemperaturesHead[1]->Y(), 1111.0);
 }
 
 TEST_F(ProcessWindowTest, ValidationItemsOfTheProcessOpenSlabAndFurnaceDialogs)
