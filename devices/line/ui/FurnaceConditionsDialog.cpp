@@ -1,5 +1,6 @@
 #include "devices/line/ui/FurnaceConditionsDialog.h"
 
+#include "devices/line/ui/DeviceDialogSupport.h"
 #include "dialogs/ZorTableEx.h"
 #include "graph/Axis.h"
 #include "graph/Graph.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -54,13 +54,6 @@ constexpr COLORREF kOtherColour = 0x808080;
 bool InRange(double value, double low, double high)
 {
     return value >= low && value <= high;
-}
-
-void RangeMessage(unsigned id, double low, double high)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, plat::LoadString(id).c_str(), low, high);
-    plat::MessageBox(text);
 }
 
 LOGFONT BoldFont(LOGFONT font, int points)
