@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the shell's run-time classes (frames, and the Layout Manager's document and view).
+// Registers the shell's run-time classes (frames, and the Layout Manager's document and view) and
+// the editor that the slab database's Modify opens.
 void RegisterApp();

@@ -9,6 +9,6 @@ void RegisterDialogs()
     for (const plat::RuntimeClass* cls :
          {plat::GridCell::Class(), plat::GridBtnCell::Class(), plat::GridTreeCell::Class(),
           plat::Grid::Class(), CTableCellEx::Class(), CTableCtrlEx::Class(), CTableViewEx::Class(),
-          CZorTableCellEx::Class(), CZorTableEx::Class(), CZorTimeHttTable::Class()})
+          CZorTableCellEx::Class(), CZorComboCellEx::Class(), CZorTableEx::Class(), CZorTimeHttTable::Class()})
         plat::RuntimeClass::Register(cls);
 }

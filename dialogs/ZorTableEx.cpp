@@ -7,6 +7,7 @@
 #include "platform/ui/ResourceText.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenu>
@@ -23,8 +24,21 @@ constexpr unsigned IDS_GREATER_OR_EQUAL = 691;
 
 const plat::RuntimeClass cellClass =
     plat::RuntimeClass::Make<CZorTableCellEx>("CZorTableCellEx", 0xFFFF, plat::GridCell::Class());
+const plat::RuntimeClass comboCellClass =
+    plat::RuntimeClass::Make<CZorComboCellEx>("CZorComboCellEx", 0xFFFF, &cellClass);
 const plat::RuntimeClass tableClass =
     plat::RuntimeClass::Make<CZorTableEx>("CZorTableEx", 0xFFFF, CTableCtrlEx::Class());
+
+// The list of a drop-down cell's edit: it goes away when its popup closes without a choice.
+class CInPlaceCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        deleteLater();
+    }
+};
 
 CZorTableEx::PopupMenuSeam& MenuSeam()
 {
@@ -391,4 +405,83 @@ unsigned CZorTableEx::TrackPopupMenu(const plat::MenuItem& popup, const std::map
     AddMenuItems(menu, popup.items, enabled);
     QAction* chosen = menu.exec(at);
     return chosen ? chosen->data().toUInt() : 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Drop-down cells
+
+const plat::RuntimeClass* CZorComboCellEx::Class()
+{
+    return &comboCellClass;
+}
+
+void CZorComboCellEx::Reset()
+{
+    CZorTableCellEx::Reset();
+    options.clear();
+}
+
+CZorComboCellEx* CZorTableEx::SetComboCell(int row, int col, const std::vector<std::string>& options, int selected)
+{
+    if (!IsValid(row, col) || !SetCellType(row, col, CZorComboCellEx::Class()))
+        return nullptr;
+    auto* cell = plat::DynamicDowncast<CZorComboCellEx>(GetCell(row, col));
+    if (!cell)
+        return nullptr;
+    cell->options = options;
+    const bool shown = selected >= 0 && selected < static_cast<int>(options.size());
+    SetItemText(row, col, shown ? options[static_cast<std::size_t>(selected)] : std::string());
+    return cell;
+}
+
+void CZorTableEx::OnEditCell(int row, int col, QPoint point, unsigned firstChar)
+{
+    auto* cell = plat::DynamicDowncast<CZorComboCellEx>(GetCell(row, col));
+    if (!cell) {
+        CTableCtrlEx::OnEditCell(row, col, point, firstChar);
+        return;
+    }
+    if (!IsCellEditable(row, col) || IsEditing())
+        return;
+    CloseInPlaceCombo();
+    auto* combo = new CInPlaceCombo(viewport());
+    for (const std::string& option : cell->options)
+        combo->addItem(QString::fromStdString(option));
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(GetItemText(row, col))));
+    combo->setGeometry(visualRect(IndexOf(row, col)));
+    m_combo = combo;
+    QObject::connect(combo, &QComboBox::activated, this, [this, combo, row, col](int index) {
+        const std::string text = combo->itemText(index).toStdString();
+        if (m_combo == combo)
+            CloseInPlaceCombo();
+        if (IsValid(row, col))
+            OnEndEditCell(row, col, text);
+    });
+    combo->show();
+    combo->setFocus();
+    combo->showPopup();
+}
+
+QComboBox* CZorTableEx::GetInPlaceCombo() const
+{
+    return m_combo.data();
+}
+
+void CZorTableEx::CloseInPlaceCombo()
+{
+    if (QComboBox* combo = m_combo.data()) {
+        m_combo = nullptr;
+        combo->hide();
+        combo->deleteLater();
+        setFocus();
+    }
+}
+
+bool CZorTableEx::PasteCellText(int row, int col, const std::string& text)
+{
+    if (auto* cell = plat::DynamicDowncast<CZorComboCellEx>(GetCell(row, col))) {
+        if (std::find(cell->options.begin(), cell->options.end(), text) == cell->options.end())
+            return false;
+    }
+    return CTableCtrlEx::PasteCellText(row, col, text);
 }

@@ -3,10 +3,13 @@
 // typed-value table whose real cells may have ranges open or closed at each end or no upper bound,
 // with their own range messages; read-only and editable cells, rows and columns, row colours,
 // enabling the whole table, sizing rows and columns to their texts, and a context-menu notification
-// (code 107) to the owner with forwarding of the context menu's commands.
+// (code 107) to the owner with forwarding of the context menu's commands; drop-down cells whose
+// edit is a choice among their options.
 
 #include "dialogs/TableCtrlEx.h"
 #include "platform/ui/CommandTables.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -33,6 +36,20 @@ public:
     std::string rangeMessage;
 };
 
+// A drop-down cell: its edit is a list of its options, and the chosen one ends the edit as a typed
+// text does (the owner's end-of-edit notification when it differs from the cell's text).
+class CZorComboCellEx : public CZorTableCellEx {
+public:
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Clears the options as well.
+    void Reset() override;
+
+    std::vector<std::string> options;
+};
+
+class QComboBox;
+
 class CZorTableEx : public CTableCtrlEx {
 public:
     explicit CZorTableEx(QWidget* parent = nullptr);
@@ -57,6 +74,16 @@ public:
     // Range closures of a real cell; null when the position has no program cell.
     CZorTableCellEx* SetCellClosedRange(int row, int col, bool lowerClosed, bool upperClosed);
     CZorTableCellEx* SetCellNoUpperBound(int row, int col, bool flag);
+
+    // Makes the cell a drop-down cell with the options, showing option `selected` (none when out of
+    // range); null when the position has no cell.
+    CZorComboCellEx* SetComboCell(int row, int col, const std::vector<std::string>& options, int selected);
+    // The open list of a drop-down cell's edit; null when none is open.
+    QComboBox* GetInPlaceCombo() const;
+    // A drop-down cell opens its list; other cells their typed editor.
+    void OnEditCell(int row, int col, QPoint point, unsigned firstChar) override;
+    // A drop-down cell takes only one of its options.
+    bool PasteCellText(int row, int col, const std::string& text) override;
 
     // Sizing to the texts (plus 12 pixels), never below the minimum.
     void AutoSizeRow(int row, int minHeight);
@@ -93,6 +120,9 @@ private:
     // The extent AutoSizeRows raises a row to: lines and margins of a text, 0 for an empty one.
     QSize SizingExtent(int row, int col) const;
 
+    void CloseInPlaceCombo();
+
+    QPointer<QComboBox> m_combo;
     const plat::MenuItem* m_contextMenu = nullptr;
     std::vector<unsigned> m_contextIds;
     int m_contextRow = -1;

@@ -570,8 +570,14 @@ void InstallProcessCommands(CZorDoc& doc)
     });
     enable(kLayoutTable, [](const CZorDoc&) { return LayoutParametersTableSlot() != nullptr; });
 
+    d->OnCommand(kFurnaceConditions, [d] {
+        if (FurnaceConditionsEditorSlot() && d->GetLayout())
+            FurnaceConditionsEditorSlot()(*d);
+    });
+    enable(kFurnaceConditions,
+           [](const CZorDoc& doc) { return FurnaceConditionsEditorSlot() != nullptr && doc.GetLayout() != nullptr; });
+
     // Dialogs built elsewhere, not yet in the program.
-    for (unsigned id : {kFurnaceConditions, kImportRollingParameters,
-                        kRollerConveyorSettings})
+    for (unsigned id : {kImportRollingParameters, kRollerConveyorSettings})
         disabled(id);
 }

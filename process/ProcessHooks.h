@@ -149,3 +149,17 @@ inline void SetProcessSlabEditor(ProcessSlabEditor editor)
 {
     ProcessSlabEditorSlot() = std::move(editor);
 }
+
+// The furnace conditions of the process (command 33040), set by the program; it writes the values
+// back and stores the backup on OK, and returns the dialog result. None by default: the command is
+// then disabled.
+using FurnaceConditionsEditor = std::function<int(CZorDoc& doc)>;
+inline FurnaceConditionsEditor& FurnaceConditionsEditorSlot()
+{
+    static FurnaceConditionsEditor editor;
+    return editor;
+}
+inline void SetFurnaceConditionsEditor(FurnaceConditionsEditor editor)
+{
+    FurnaceConditionsEditorSlot() = std::move(editor);
+}

@@ -52,6 +52,36 @@ TEST_F(DatabaseCommandsTest, MaterialDatabaseExportsIntoTheOpenProcess)
     EXPECT_EQ(Material().Name, chosen);
 }
 
+TEST_F(DatabaseCommandsTest, SlabDatabaseModifiesARecordInTheSlabDimensionsDialog)
+{
+    std::vector<std::string> names;
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        auto& database = dynamic_cast<CDlgZorSlabDatabase&>(dialog);
+        database.SelectItem(0);
+        database.UpdatePopupMenu();
+        EXPECT_TRUE(database.IsMenuItemEnabled(ID_DB_MODIFY));
+        const std::string name = database.GetCurrentRecord()->Name;
+        for (unsigned ending : {unsigned(IDCANCEL), unsigned(IDOK)}) {
+            ModalScript page;
+            page.Then([ending](plat::DialogBase& slab) {
+                EXPECT_EQ(slab.GetTemplateId(), 16u);
+                slab.SetDlgItemText(1492, "edited");
+                slab.DispatchCommand(ending);
+            });
+            database.DispatchCommand(ID_DB_MODIFY);
+            EXPECT_TRUE(page.Done());
+            names.push_back(database.GetCurrentRecord()->Name);
+        }
+        EXPECT_EQ(names.front(), name);
+        database.DispatchCommand(IDCANCEL);
+    });
+    frame()->OnCmdMsg(ID_SLAB_DATABASE, plat::CmdCode::Command, nullptr);
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.back(), "edited");
+}
+
 TEST_F(DatabaseCommandsTest, LayoutRequestOpensTheRestrictedMaterialPage)
 {
     const std::string name = Material().Name;

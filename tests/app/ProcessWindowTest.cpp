@@ -14,6 +14,11 @@
 #include "process/ui/ProcessView.h"
 #include "process/ZorDoc.h"
 
+#include "devices/line/Descaler.h"
+#include "materials/SlabRecord.h"
+#include "platform/core/LocaleGuard.h"
+#include "materials/SteelRecord.h"
+#include "model/InfoLayout.h"
 #include "model/Layout.h"
 #include "model/LayoutElementRow.h"
 #include "model/LayoutTechnology.h"
@@ -126,6 +131,66 @@ TEST_F(ProcessWindowTest, LayoutTableKeepsItsEditsOnOkOnly)
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{792, 792}));
 }
 
+TEST_F(ProcessWindowTest, FurnaceConditionsKeepTheirEditsOnOkOnly)
+{
+    ASSERT_TRUE(Enabled(processcmd::kFurnaceConditions));
+    CSlabDbRecord& slab = layout().GetLayoutTechnology()->GetSlabRecord();
+    const double centre = slab.TempCentre;
+    const double surface = slab.TempSurface;
+    const CLayout before(layout());
+    ModalScript script;
+    for (unsigned ending : {unsigned(IDCANCEL), unsigned(IDOK)})
+        script.Then([ending](plat::DialogBase& dialog) {
+            auto& table = *dialog.ControlAs<plat::Grid>(1683);
+            // The table refuses a temperature out of its range and takes one inside it.
+            EXPECT_NE(dlgtest::EditCell(table, 2, 1, "1500"), "-");
+            dlgtest::CancelEditor(table);
+            EXPECT_EQ(dlgtest::EditCell(table, 2, 1, "1111"), "-");
+            EXPECT_EQ(dlgtest::EditCell(table, 2, 0, "40"), "-");
+            dialog.SetDlgItemText(1201, "350"); // grain size
+            dialog.SetDlgItemText(1202, "3.5"); // scale loss
+            dialog.DispatchCommand(ending);
+        });
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
+    EXPECT_TRUE(layout().IsEqual(before));
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
+    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{909, 909}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>(2, "Write number from 700 to 1400."));
+    EXPECT_DOUBLE_EQ(layout().GetLayoutTechnology()->GetSteelRecord().GrainSize, 350.0);
+    EXPECT_DOUBLE_EQ(slab.ScaleLoss, 3.5);
+    ASSERT_GE(slab.TemperaturesHead.size(), 3u);
+    EXPECT_EQ(slab.TemperaturesHead[1]->X(), 40.0);
+    EXPECT_EQ(slab.TemperaturesHead[1]->Y(), 1111.0);
+    // The furnace-exit temperatures pass through untouched.
+    EXPECT_DOUBLE_EQ(slab.TempCentre, centre);
+    EXPECT_DOUBLE_EQ(slab.TempSurface, surface);
+    EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(layout()));
+    // Saved and read again, the process holds the edits.
+    const std::string path = data + "/furnace_conditions.prj";
+    ASSERT_TRUE(layout().SaveToFile(path));
+    CLayout reloaded;
+    ASSERT_TRUE(reloaded.LoadFromFile(path));
+    EXPECT_TRUE(reloaded.IsEqual(layout()));
+    EXPECT_EQ(reloaded.GetLayoutTechnology()->GetSlabRecord().TemperaturesHead[1]->Y(), 1111.0);
+}
+
+TEST_F(ProcessWindowTest, ValidationItemsOfTheProcessOpenSlabAndFurnaceDialogs)
+{
+    struct Case {
+        int action;
+        unsigned dialog;
+    };
+    const Case cases[] = {{CInfoTechnologyLayout::kActionSlab, 16},
+                          {CInfoTechnologyLayout::kActionFurnaceConditions, 909}};
+    for (const Case& c : cases) {
+        ModalScript script;
+        script.Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDCANCEL); });
+        CInfoTechnologyLayout item(&layout(), 1, std::string("item"), c.action);
+        item.OpenPlace();
+        EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog}) << c.action;
+    }
+}
+
 TEST_F(ProcessWindowTest, CommandStates)
 {
     struct Case {
@@ -144,6 +209,7 @@ TEST_F(ProcessWindowTest, CommandStates)
         {processcmd::kRollerConveyorSettings, false},
         {processcmd::kDatabaseOfTechnologies, true},
         {processcmd::kImportRollingParameters, false},
+        {processcmd::kFurnaceConditions, true},
         {ID_SLAB_DATABASE, true},
         {ID_MATERIAL_DATABASE, true},
         {ID_NEW_PROCESS, true},
@@ -205,6 +271,74 @@ TEST_F(ProcessWindowTest, DoubleClickOnEmptySpaceRestoresTheBackupAndKeepsThePic
     EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(before));
     EXPECT_EQ(view()->GetPickCursorId(), 576u);
     EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+TEST_F(ProcessWindowTest, DoubleClickOnADeviceOpensItsDialogAndKeepsItOnOkOnly)
+{
+    view()->OnUpdate(nullptr, 0, nullptr);
+    CLayoutElement* device = layout().GetChild(1);
+    ASSERT_EQ(device->GetTypeName(), "Descaler");
+    const QPoint inside = QPoint((device->GetX() + device->GetRight()) / 2, (device->GetTop() + device->GetBottom()) / 2) -
+                          view()->GetScrollPosition();
+    struct Case {
+        unsigned pickMode; // 0: none
+        unsigned dialog;
+        unsigned edit; // an edit of the dialog
+    };
+    // The technology dialog, or in the layout pick mode the layout dialog.
+    const Case cases[] = {{0, 1211, 0}, {processcmd::kModifyLayout, 331, 1016}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        if (c.pickMode)
+            ASSERT_TRUE(frame()->RunCommand(c.pickMode));
+        const CLayout before(layout());
+        ModalScript script;
+        script.ThenCancel();
+        view()->OnLButtonDblClk(MK_LBUTTON, inside);
+        EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog});
+        EXPECT_TRUE(layout().IsEqual(before));
+        if (c.edit) {
+            script.Then([&c](plat::DialogBase& dialog) {
+                dialog.SetDlgItemText(c.edit, "1234");
+                dialog.DispatchCommand(IDOK);
+            });
+            view()->OnLButtonDblClk(MK_LBUTTON, inside);
+            EXPECT_FALSE(layout().IsEqual(before));
+            EXPECT_TRUE(doc->GetBackupLayout()->IsEqual(layout()));
+        }
+        EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    }
+}
+
+TEST_F(ProcessWindowTest, InGermanDeviceDialogsShowACommaAndProcessDialogsAPoint)
+{
+    const QLocale german("de_DE");
+    if (german.decimalPoint() != QChar(','))
+        GTEST_SKIP() << "no German locale";
+    plat::ScopedUserLocale user(german);
+    view()->OnUpdate(nullptr, 0, nullptr);
+    auto* descaler = dynamic_cast<CDescaler*>(layout().GetChild(1));
+    ASSERT_NE(descaler, nullptr);
+    descaler->SetLength(1.2345);
+    layout().GetLayoutTechnology()->GetSlabRecord().ScaleLoss = 2.5;
+    doc->BackupLayout();
+    std::vector<std::string> texts;
+    ModalScript script;
+    for (unsigned id : {1016u, 1202u})
+        script.Then([&texts, id](plat::DialogBase& dialog) {
+            texts.push_back(dialog.GetDlgItemText(id));
+            dialog.DispatchCommand(IDCANCEL);
+        });
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kModifyLayout));
+    const QPoint inside = QPoint((descaler->GetX() + descaler->GetRight()) / 2,
+                                 (descaler->GetTop() + descaler->GetBottom()) / 2) -
+                          view()->GetScrollPosition();
+    view()->OnLButtonDblClk(MK_LBUTTON, inside);
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kFurnaceConditions));
+    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{331, 909}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1234,5", "2.5"}));
+    // Both leave the program's own point behind them.
+    EXPECT_EQ(plat::DisplayLocale().decimalPoint(), QChar('.'));
 }
 
 TEST_F(ProcessWindowTest, ClickSelectsTheDeviceUnderIt)

@@ -12,6 +12,9 @@
 #include "dialogs/ZorTableEx.h"
 #include "platform/core/Strings.h"
 
+#include <QComboBox>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using lineui::Find;
@@ -40,6 +43,26 @@ protected:
     static bool ReadOnly(CZorTableEx& t, int row, int col)
     {
         return (t.GetItemState(row, col) & plat::GVIS_READONLY) != 0;
+    }
+
+    // Chooses the groove in the type's drop-down list as the user does (F2 opens it).
+    static void ChooseGroove(CZorTableEx& t, const char* name)
+    {
+        t.SetFocusCell(Dialog::kRowShape, 1);
+        t.setFocus();
+        QTest::keyClick(&t, Qt::Key_F2);
+        QComboBox* list = t.GetInPlaceCombo();
+        ASSERT_NE(list, nullptr);
+        const int index = list->findText(name);
+        ASSERT_GE(index, 0) << name;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        EXPECT_EQ(t.GetInPlaceCombo(), nullptr);
+    }
+    // The dialog's picture of the groove, as painted.
+    static QImage Picture(plat::DialogBase& d)
+    {
+        return d.grab(d.Control(Dialog::IDC_PICTURE)->geometry()).toImage();
     }
 
     std::unique_ptr<CLayout> layout;
@@ -85,14 +108,30 @@ TEST_F(RollGapDialogTest, CalculateRefusesBadGeometryAndCancelRestoresTheLayout)
     ModalScript script;
     script.Then([](plat::DialogBase& d) {
         CZorTableEx& t = Table(d);
+        const QImage circle = Picture(d);
+        // The groove type is a choice of the three names; a typed text is no choice.
+        EXPECT_EQ(dlgtest::EditCell(t, 2, 1, "oval"), "no editor");
+        t.SetFocusCell(Dialog::kRowShape, 1);
+        QTest::keyClick(&t, Qt::Key_F2);
+        ASSERT_NE(t.GetInPlaceCombo(), nullptr);
+        EXPECT_EQ(t.GetInPlaceCombo()->count(), 3);
+        EXPECT_EQ(t.GetInPlaceCombo()->currentText().toStdString(), "circle");
+        t.GetInPlaceCombo()->hidePopup();
+        dlgtest::ProcessEvents();
+        EXPECT_EQ(t.GetInPlaceCombo(), nullptr);
         // Oval: the radius may be edited but must exceed half the diameter difference.
-        dlgtest::EditCell(t, 2, 1, "oval");
+        ChooseGroove(t, "oval");
         EXPECT_EQ(static_cast<Dialog&>(d).GetPictureId(), Dialog::kPictureOval);
+        const QImage oval = Picture(d);
+        EXPECT_NE(oval, circle);
+        EXPECT_NE(oval.pixelColor(oval.width() / 2, oval.height() / 2), QColor(Qt::white));
         EXPECT_FALSE(ReadOnly(t, 3, 1));
         dlgtest::EditCell(t, 3, 1, "20");
         d.DispatchCommand(IDOK);
         // Box: LB must be positive and above LA.
-        dlgtest::EditCell(t, 2, 1, "box");
+        ChooseGroove(t, "box");
+        EXPECT_EQ(static_cast<Dialog&>(d).GetPictureId(), Dialog::kPictureBox);
+        EXPECT_NE(Picture(d), oval);
         EXPECT_TRUE(ReadOnly(t, 3, 1));
         EXPECT_FALSE(ReadOnly(t, 4, 1));
         dlgtest::EditCell(t, 4, 1, "30");
@@ -105,7 +144,7 @@ TEST_F(RollGapDialogTest, CalculateRefusesBadGeometryAndCancelRestoresTheLayout)
         EXPECT_NE(dlgtest::EditCell(t, 5, 1, "-1"), "-");
         dlgtest::CancelEditor(t);
         // Back to circle: the radius follows the diameters at once.
-        dlgtest::EditCell(t, 2, 1, "circle");
+        ChooseGroove(t, "circle");
         EXPECT_EQ(t.GetItemText(3, 1), "20");
         EXPECT_TRUE(d.isVisible());
         d.DispatchCommand(IDCANCEL);

@@ -4,11 +4,15 @@
 #include "devices/line/ui/RollerSpeedDialog.h"
 #include "dialogs/ZorTimeHttTable.h"
 #include "model/Layout.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "thermal/TimeConditions.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -87,4 +91,11 @@ void StartIntervalList(CTimeConditionManagerEx& list, const CLayoutElement& devi
         table.FillTable(true);
     else if (list.GetCount() > 0)
         list.RemoveAt(list.GetCount() - 1);
+}
+
+void RangeMessage(unsigned id, double low, double high)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, plat::LoadString(id).c_str(), low, high);
+    plat::MessageBox(text);
 }

@@ -35,6 +35,9 @@ private:
     std::vector<SRow> m_rows;
 };
 
+// A message box of a range message: the format (string `id`) filled with the two bounds.
+void RangeMessage(unsigned id, double low, double high);
+
 // The layout root of the device when it may be edited: null outside a layout and for a device in
 // the switched-off branch of an intermediate switch.
 CLayout* EditableLayoutOf(CLayoutElement& device);

@@ -14,6 +14,7 @@
 #include "devices/line/ThermoRoller.h"
 #include "devices/line/ui/CoilerDialogs.h"
 #include "devices/line/ui/CoolingBedDialogs.h"
+#include "devices/line/ui/FurnaceConditionsDialog.h"
 #include "devices/line/ui/FurnaceDialogs.h"
 #include "devices/line/ui/LayoutParametersTable.h"
 #include "devices/line/ui/LineDeviceDialogs.h"
@@ -41,6 +42,7 @@ void RegisterDevicesLineUi()
     SetTechnologyExchange([](CZorDoc& doc) { return ExchangeTechnologyData(doc, nullptr); });
     SetProcessSlabEditor([](CZorDoc& doc) { return ModifyProcessSlab(doc, nullptr); });
     SetLayoutParametersTable([](CZorDoc& doc) { return RunProcessLayoutParametersTable(doc, nullptr); });
+    SetFurnaceConditionsEditor([](CZorDoc& doc) { return EditProcessFurnaceConditions(doc, nullptr); });
     SetEditor<CFurnace>(EditorKind::Layout, &EditFurnaceLayout);
     SetEditor<CFurnace>(EditorKind::Technology, &EditFurnaceTechnology);
     SetEditor<CRoller>(EditorKind::Layout, &EditRollerLayout);

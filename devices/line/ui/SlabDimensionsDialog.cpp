@@ -1,5 +1,6 @@
 #include "devices/line/ui/SlabDimensionsDialog.h"
 
+#include "devices/line/ui/DeviceDialogSupport.h"
 #include "materials/SlabRecord.h"
 #include "materials/SteelRecord.h"
 #include "model/Layout.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 
@@ -30,13 +30,6 @@ constexpr unsigned kDiameterOutOfRange = 678;
 constexpr unsigned kEdgeOutOfRange = 674;
 constexpr unsigned kLengthOutOfRange = 684;
 constexpr unsigned kEnterName = 850;
-
-void RangeMessage(unsigned id, double low, double high)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, plat::LoadString(id).c_str(), low, high);
-    plat::MessageBox(text);
-}
 
 void FocusEdit(plat::DialogBase& dialog, unsigned id)
 {

@@ -2,12 +2,15 @@
 
 #include "devices/mill/RollGap.h"
 #include "devices/mill/RollGapTechnology.h"
+#include "dialogs/TransparentBitmap.h"
 #include "dialogs/ZorTableEx.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PlatformTypes.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/Resources.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +32,8 @@ constexpr unsigned kRadiusTooSmall = 689;
 constexpr unsigned kBadBoxLengths = 690;
 
 constexpr unsigned kShapeNames[] = {kCircleName, kOvalName, kBoxName};
+constexpr QSize kPictureSize(160, 120);
+constexpr COLORREF kWhite = 0xFFFFFF;
 
 } // namespace
 
@@ -38,14 +43,18 @@ CRollGapTechnologyParameters::CRollGapTechnologyParameters(QWidget* parent) : CZ
     m_table = AddControl(IDC_TABLE, new CZorTableEx(this));
     m_table->SetControlId(IDC_TABLE);
     layout->addWidget(m_table);
-    // Marks where the groove picture goes.
+    // Marks where the groove picture is painted; hidden, it keeps its place.
     QWidget* picture = AddControl(IDC_PICTURE, new QLabel(this));
-    picture->setMinimumSize(120, 90);
+    picture->setFixedSize(kPictureSize);
+    QSizePolicy policy = picture->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    picture->setSizePolicy(policy);
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
     picture->hide();
     AddOkCancelButtons();
     if (auto* ok = Control(IDOK))
         ok->setProperty("text", "Calculate");
-    resize(360, 320);
+    resize(360, 470);
     m_table->SetNotifyHandler([this](const plat::GridNotify& notify) {
         if (notify.code != plat::GVN_ENDLABELEDIT)
             return false;
@@ -109,17 +118,13 @@ void CRollGapTechnologyParameters::FillTable()
     SetRealCell(kRowRadius, t.GrooveRadius * 1000.0);
     SetRealCell(kRowLengthA, t.GrooveLengthA * 1000.0);
     SetRealCell(kRowLengthB, t.GrooveLengthB * 1000.0);
-    // The groove type: one of the three names.
-    SGridItemEx item;
-    item.row = kRowShape;
-    item.col = 1;
-    item.mask = GVIF_VALUEINFO | plat::GVIF_FORMAT;
-    item.format = kCentred;
-    item.valueInfo.kind = CELL_VALUE_TEXT;
-    item.valueInfo.check = 16;
-    m_table->SetItemEx(&item);
+    // The groove type: a choice of the three names.
+    std::vector<std::string> names;
+    for (unsigned name : kShapeNames)
+        names.push_back(plat::LoadString(name));
     const int shape = t.ShapeType >= kGrooveCircle && t.ShapeType <= kGrooveBox ? t.ShapeType : kGrooveCircle;
-    m_table->SetItemText(kRowShape, 1, plat::LoadString(kShapeNames[shape]));
+    m_table->SetComboCell(kRowShape, 1, names, shape);
+    m_table->SetItemFormat(kRowShape, 1, kCentred);
 }
 
 void CRollGapTechnologyParameters::SetEditability()
@@ -185,8 +190,6 @@ void CRollGapTechnologyParameters::OnTableEndEdit(int row, int col)
         for (int shape = kGrooveCircle; shape <= kGrooveBox; ++shape)
             if (text == plat::LoadString(kShapeNames[shape]))
                 t.ShapeType = shape;
-        // A text that names no groove shows the type kept.
-        m_table->SetItemText(row, 1, plat::LoadString(kShapeNames[t.ShapeType >= 0 && t.ShapeType <= 2 ? t.ShapeType : 0]));
         UpdateCircleRadius();
         SetEditability();
     } else {
@@ -221,6 +224,19 @@ void CRollGapTechnologyParameters::OnTableEndEdit(int row, int col)
     }
     m_table->Refresh();
     update();
+}
+
+void CRollGapTechnologyParameters::paintEvent(QPaintEvent* event)
+{
+    CZorDialogBase::paintEvent(event);
+    const QWidget* picture = Control(IDC_PICTURE);
+    if (!picture)
+        return;
+    const QRect place = picture->geometry();
+    const QImage image = plat::LoadImageResource(static_cast<unsigned>(m_pictureId), place.size());
+    QPainter painter(this);
+    CTransparentBitmap::DrawTransparent(painter, place.x(), place.y(), place.width(), place.height(), image, 0, 0,
+                                        kWhite);
 }
 
 void CRollGapTechnologyParameters::OnOK()

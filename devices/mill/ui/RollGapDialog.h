@@ -29,6 +29,10 @@ public:
     // Takes the edited cell's value into the technology.
     void OnTableEndEdit(int row, int col);
 
+protected:
+    // The groove picture of the type, white transparent, in the place of the hidden static.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void FillTable();
     void SetRealCell(int row, double valueMm);

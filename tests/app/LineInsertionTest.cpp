@@ -1,0 +1,77 @@
+// Inserting the line devices in the Layout Manager runs their layout dialog first: OK places the
+// device after the selection, Cancel drops it and leaves the layout as it was. The switches,
+// whose parts are edited once they are placed, come with their defaults.
+
+#include "AppTestSupport.h"
+
+#include "app/LayoutDoc.h"
+#include "model/ElementFactory.h"
+#include "model/Layout.h"
+#include "model/base/Helpers.h"
+
+using namespace apptest;
+
+namespace {
+
+struct LineInsertionTest : AppFixture {
+    CLayoutDoc* doc = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        makeApp = [] { return std::make_unique<CZorApp>(); };
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+        ASSERT_NE(doc, nullptr);
+    }
+    // Furnace and descaler, the descaler selected.
+    void Line()
+    {
+        doc->NewLayout(LayoutWireRod);
+        CLayoutElement* descaler = doc->GetLayout().AddChild(CreateElementOfType("Descaler", &doc->GetLayout()));
+        doc->GetLayout().InitSymbolSize();
+        descaler->SetSelected(1);
+        doc->GetUndoLayout() = doc->GetLayout();
+    }
+};
+
+TEST_F(LineInsertionTest, OkPlacesTheDeviceAndCancelDropsIt)
+{
+    struct Case {
+        unsigned command;
+        unsigned dialog; // 0: placed without a dialog
+        const char* type;
+    };
+    const Case cases[] = {{32780, 331, "Descaler"},       {32791, 392, "Shears"},
+                          {32793, 394, "ThermoRoller"},   {32794, 452, "Coiler"},
+                          {32788, 453, "CoolingBed"},     {33000, 67, "InductionHeater"},
+                          {33072, 0, "CoolingBedAndCoiler"}, {33004, 0, "IntermediateSwitch"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Line();
+        const CLayout before(doc->GetLayout());
+        ModalScript script;
+        if (c.dialog) {
+            script.ThenCancel();
+            ASSERT_TRUE(frame()->RunCommand(c.command));
+            EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog});
+            EXPECT_TRUE(doc->GetLayout().IsEqual(before)) << "a cancelled device is dropped";
+            script.Then(ConfirmLayoutDialog);
+        }
+        ASSERT_TRUE(frame()->RunCommand(c.command));
+        ASSERT_EQ(doc->GetLayout().GetChildCount(), 3);
+        CLayoutElement* device = doc->GetLayout().GetChild(2);
+        EXPECT_EQ(device->GetTypeName().find(' '), std::string::npos);
+        EXPECT_EQ(device->GetRuntimeClass(), CreateElementOfType(c.type, &doc->GetLayout())->GetRuntimeClass());
+        EXPECT_EQ(script.Unexpected(), 0);
+        if (c.dialog) {
+            EXPECT_EQ(script.Shown(), (std::vector<unsigned>{c.dialog, c.dialog}));
+            EXPECT_EQ(doc->GetLayout().FindSelected(), device);
+        } else {
+            EXPECT_TRUE(script.Shown().empty());
+        }
+    }
+}
+
+} // namespace
