@@ -1,12 +1,9 @@
 #include "dialogs/ZorTabSheet.h"
 
-#include "platform/ui/Application.h"
-
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabBar>
 
 #include <algorithm>
@@ -52,10 +49,6 @@ CZorTabSheet::CZorTabSheet(unsigned templateId, const std::string& caption, QWid
     layout->addWidget(AddControl(IDC_PAGE_AREA, new QWidget(this)), 1);
     AddOkCancelButtons();
     Control(IDCANCEL)->installEventFilter(this);
-    OnCommand(ID_CONTEXT_HELP, [this] { ShowHelp(); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
     m_applicationInactive = QGuiApplication::applicationState() != Qt::ApplicationActive;
     QObject::connect(
         qApp, &QGuiApplication::applicationStateChanged, this,
@@ -102,13 +95,6 @@ void CZorTabSheet::RemovePage(CZorTabPage* page)
 CZorTabPage* CZorTabSheet::GetPage(int index) const
 {
     return dynamic_cast<CZorTabPage*>(plat::PropertySheet::GetPage(index));
-}
-
-void CZorTabSheet::ShowHelp()
-{
-    const auto* page = dynamic_cast<const CZorTabPage*>(GetActivePage());
-    if (page && plat::GetApp())
-        plat::GetApp()->WinHelp(0x10000UL + page->GetHelpId());
 }
 
 bool CZorTabSheet::OnInitDialog()

@@ -71,9 +71,6 @@ public:
     }
 
     bool IsCancelling() const { return m_cancelling; }
-    // The help of the shown page (F1 and the context-help command).
-    void ShowHelp();
-    static constexpr unsigned ID_CONTEXT_HELP = 57670;
     bool IsApplicationInactive() const { return m_applicationInactive; }
 
 protected:

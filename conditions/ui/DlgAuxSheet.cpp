@@ -22,6 +22,8 @@ CDlgAuxSheet::CDlgAuxSheet(QWidget* parent) : plat::DialogBase(IDD, parent)
     buttons->addStretch();
     m_okButton = AddControl(IDOK, new CSXButton(this));
     m_okButton->setText("OK");
+    // The help asked for is the hosted page's.
+    MapHelpKey([this] { return 0x10000UL + static_cast<unsigned long>(PageTemplateId); });
     buttons->addWidget(m_okButton);
     layout->addLayout(buttons);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogBase.h"
 
 #include "platform/core/UiThread.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QVariant>
 
 namespace plat {
@@ -261,6 +263,18 @@ QWidget* FindControl(const QWidget* window, unsigned id)
             return child;
     }
     return nullptr;
+}
+
+void DialogBase::MapHelpKey(std::function<unsigned long()> context)
+{
+    auto ask = [context] {
+        if (Application* app = GetApp())
+            app->WinHelp(context());
+    };
+    OnCommand(ID_CONTEXT_HELP, ask);
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, this, ask);
 }
 
 } // namespace plat

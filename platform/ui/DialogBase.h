@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -18,6 +19,9 @@ class QBoxLayout;
 class QPushButton;
 
 namespace plat {
+
+// The context-help command of dialogs.
+constexpr unsigned ID_CONTEXT_HELP = 57670;
 
 class DialogBase : public QDialog, public CommandTarget {
 public:
@@ -66,6 +70,10 @@ public:
     void EndDialog(int result);
     // The result given to EndDialog (0 before).
     int GetResult() const { return result(); }
+
+    // F1 and the context-help command (ID_CONTEXT_HELP) ask the application for the help of the
+    // context the function gives at the time (a sheet: 0x10000 plus its shown page's template id).
+    void MapHelpKey(std::function<unsigned long()> context);
 
     // Runs DoDataExchange; false when a value was refused (its message shown, its control focused).
     bool UpdateData(bool saveAndValidate = true);

@@ -110,6 +110,10 @@ PropertySheet::PropertySheet(const std::string& caption, QWidget* parent, int st
     OnCommand(ID_WIZBACK, [this] { OnWizardBack(); });
     OnCommand(ID_WIZNEXT, [this] { OnWizardNext(); });
     OnCommand(ID_WIZFINISH, [this] { OnWizardFinish(); });
+    MapHelpKey([this] {
+        const PropertyPage* page = GetActivePage();
+        return 0x10000UL + (page ? page->GetTemplateId() : GetTemplateId());
+    });
 }
 
 PropertySheet::~PropertySheet()

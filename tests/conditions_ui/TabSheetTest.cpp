@@ -5,6 +5,7 @@
 #include "conditions/ui/TabSheet.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/Application.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QLineEdit>
@@ -143,6 +144,13 @@ public:
     int copies = 0;
 };
 
+// An application that records the help contexts asked for.
+class HelpApp : public plat::Application {
+public:
+    void WinHelp(unsigned long context) override { contexts.push_back(context); }
+    std::vector<unsigned long> contexts;
+};
+
 } // namespace
 
 TEST(AuxSheet, HostsItsPageAndItsButtons)
@@ -166,6 +174,12 @@ TEST(AuxSheet, HostsItsPageAndItsButtons)
     EXPECT_EQ(page.copies, 1);
     sheet.DispatchCommand(ConditionSpace::CDlgAuxSheet::ID_COPY_DISABLE);
     EXPECT_FALSE(sheet.Control(ConditionSpace::CDlgAuxSheet::IDC_COPY)->isEnabled());
+    // Help is the hosted page's.
+    {
+        HelpApp app;
+        sheet.DispatchCommand(plat::ID_CONTEXT_HELP);
+        EXPECT_EQ(app.contexts, std::vector<unsigned long>{0x10000 + 2200});
+    }
     sheet.DispatchCommand(IDOK);
     EXPECT_EQ(sheet.GetResult(), IDOK);
 }

@@ -180,7 +180,7 @@ TEST_F(TabSheetTest, F1AndContextHelpAskForTheShownPagesHelp)
     b.Control(IDC_VALUE)->setFocus();
     QTest::keyClick(b.Control(IDC_VALUE), Qt::Key_F1);
     sheet->SetActivePage(2);
-    sheet->DispatchCommand(CZorTabSheet::ID_CONTEXT_HELP);
+    sheet->DispatchCommand(plat::ID_CONTEXT_HELP);
     EXPECT_EQ(app.contexts, (std::vector<unsigned long>{0x10000 + 202, 0x10000 + 203}));
 }
 
