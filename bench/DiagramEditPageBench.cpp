@@ -6,6 +6,7 @@
 // Goal: a cell edit plus Redraw within 30 ms.
 
 #include "bench/BenchApplication.h"
+#include "tests/metallurgy_ui/SteelRecord.h"
 
 #include "dialogs/Register.h"
 #include "dialogs/ZorTableEx.h"
@@ -43,17 +44,10 @@ void EnsureRegistered()
 void BM_DiagramPageEditAndRedraw(benchmark::State& state)
 {
     EnsureRegistered();
-    KAVRIN_STRUCT record;
-    record.C = 0.45;
-    record.Mn = 0.7;
-    record.Si = 0.25;
-    record.Cr = 0.1;
-    record.Ni = 0.1;
-    record.grainSize = 20;
-    record.residualStrain = 0.1;
+    const KAVRIN_STRUCT record = metuitest::SteelAfterRolling();
     CAdaptationAndCorrectionSheet sheet;
     CDlgEdit page;
-    page.SetModelType(kavrin::Model17);
+    page.SetModelType(metuitest::kModelType);
     page.SetModelRecord(record);
     page.LoadCorrections(CKavrinCorrections(), record.grainSize, record.residualStrain);
     sheet.AddPage(&page);

@@ -24,6 +24,8 @@
 #include <QPushButton>
 
 #include <cfloat>
+#include <initializer_list>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -213,6 +215,25 @@ unsigned ChemistryMessage(const KAVRIN_STRUCT& m, int modelType)
 void Warn(unsigned id)
 {
     plat::MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Only the C-curves that take part are checked.
+bool IsCheckedCurve(const KAVRIN_STRUCT& model, int curve)
+{
+    return curve >= F && curve <= B_F && model.curves[static_cast<std::size_t>(curve)].isExist;
+}
+
+// Shows the message of every broken rule, in order; true when none is broken.
+bool PassRules(std::initializer_list<std::pair<bool, unsigned>> rules)
+{
+    bool passed = true;
+    for (const auto& [broken, message] : rules) {
+        if (!broken)
+            continue;
+        Warn(message);
+        passed = false;
+    }
+    return passed;
 }
 
 } // namespace
@@ -721,84 +742,46 @@ void CDlgEdit::CheckAndDraw()
 
 bool CDlgEdit::CheckCurveTimes(int curve)
 {
-    if (curve < F || curve > B_F || !m_model.curves[static_cast<std::size_t>(curve)].isExist)
+    if (!IsCheckedCurve(m_model, curve))
         return true;
     const auto& k = m_model.curves;
     const KAVRIN_CURVE& c = k[static_cast<std::size_t>(curve)];
-    bool passed = true;
-    auto rule = [&passed](bool broken, unsigned message) {
-        if (!broken)
-            return;
-        Warn(message);
-        passed = false;
-    };
     switch (curve) {
     case F:
-        rule(c.S0 < c.Sn, 507);
-        rule(c.S0B < c.Sn, 508);
-        break;
+        return PassRules({{c.S0 < c.Sn, 507}, {c.S0B < c.Sn, 508}});
     case P_S:
-        rule(c.S0 < c.Sn, 509);
-        rule(c.S0B < c.Sn, 510);
-        rule(k[P_F].Sn < k[P_S].Sn, 523);
-        break;
+        return PassRules({{c.S0 < c.Sn, 509}, {c.S0B < c.Sn, 510}, {k[P_F].Sn < k[P_S].Sn, 523}});
     case P_F:
-        rule(c.S0 < c.Sn, 511);
-        rule(c.S0B < c.Sn, 512);
-        rule(k[P_S].Sn > k[P_F].Sn, 523);
-        break;
+        return PassRules({{c.S0 < c.Sn, 511}, {c.S0B < c.Sn, 512}, {k[P_S].Sn > k[P_F].Sn, 523}});
     case B_S:
-        rule(c.S0 < c.Sn, 513);
-        rule(c.S0B < c.Sn, 514);
-        rule(k[B_F].isExist && k[B_F].Sn < k[B_S].Sn, 524);
-        break;
-    case B_F:
-        rule(c.S0 < c.Sn, 515);
-        rule(c.S0B < c.Sn, 516);
-        rule(k[B_S].Sn > k[B_F].Sn, 524);
-        break;
+        return PassRules({{c.S0 < c.Sn, 513}, {c.S0B < c.Sn, 514}, {k[B_F].isExist && k[B_F].Sn < k[B_S].Sn, 524}});
+    default:
+        return PassRules({{c.S0 < c.Sn, 515}, {c.S0B < c.Sn, 516}, {k[B_S].Sn > k[B_F].Sn, 524}});
     }
-    return passed;
 }
 
 bool CDlgEdit::CheckCurveTemperatures(int curve)
 {
-    if (curve < F || curve > B_F || !m_model.curves[static_cast<std::size_t>(curve)].isExist)
+    if (!IsCheckedCurve(m_model, curve))
         return true;
     const auto& k = m_model.curves;
     const KAVRIN_CURVE& c = k[static_cast<std::size_t>(curve)];
-    bool passed = true;
-    auto rule = [&passed](bool broken, unsigned message) {
-        if (!broken)
-            return;
-        Warn(message);
-        passed = false;
-    };
     switch (curve) {
     case F:
-        rule(c.Tn > c.T0, 517);
-        rule(k[P_S].T0 > k[F].T0 || k[P_F].T0 > k[F].T0, 527);
-        break;
+        return PassRules({{c.Tn > c.T0, 517}, {k[P_S].T0 > k[F].T0 || k[P_F].T0 > k[F].T0, 527}});
     case P_S:
-        rule(c.Tn > c.T0, 518);
-        rule(k[P_F].T0 > k[P_S].T0, 525);
-        rule(k[F].isExist && k[F].T0 < k[P_S].T0, 527);
-        break;
+        return PassRules({{c.Tn > c.T0, 518},
+                          {k[P_F].T0 > k[P_S].T0, 525},
+                          {k[F].isExist && k[F].T0 < k[P_S].T0, 527}});
     case P_F:
-        rule(c.Tn > c.T0, 519);
-        rule(k[P_S].T0 < k[P_F].T0, 525);
-        rule(k[F].isExist && k[F].T0 < k[P_F].T0, 527);
-        break;
+        return PassRules({{c.Tn > c.T0, 519},
+                          {k[P_S].T0 < k[P_F].T0, 525},
+                          {k[F].isExist && k[F].T0 < k[P_F].T0, 527}});
     case B_S:
-        rule(c.Tn > c.T0, 520);
-        rule(k[B_F].isExist && k[B_F].T0 > k[B_S].T0, 526);
-        break;
-    case B_F:
-        rule(c.Tn > c.T0, 521);
-        rule(k[B_S].T0 < k[B_F].T0, 526);
-        break;
+        return PassRules({{c.Tn > c.T0, 520}, {k[B_F].isExist && k[B_F].T0 > k[B_S].T0, 526}});
+    default:
+        return PassRules({{c.Tn > c.T0, 521}, {k[B_S].T0 < k[B_F].T0, 526}});
     }
-    return passed;
 }
 
 std::string CDlgEdit::GetCurveName(unsigned curveId)

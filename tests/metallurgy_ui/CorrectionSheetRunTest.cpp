@@ -1,6 +1,7 @@
 // The correction sheet in a properties run of the shipped wire-rod process: "Cancel calculations"
 // cancels the run and leaves the corrections; "Continue >>" with predefined structure shares
-// finishes the run, and the shares stay with the process through Save and reopen.
+// finishes the run, and the shares stay with the process through Save and reopen; a predefined
+// grain size on the diagram page changes the properties computed and is kept likewise.
 
 #include "tests/common/ModalScript.h"
 #include "tests/process/ProcessTestSupport.h"
@@ -20,19 +21,38 @@ public:
     ~SheetScope() { SetCorrectionSheet(nullptr); }
 };
 
-TEST(CorrectionSheetRunTest, CancelCancelsTheRunAndContinueKeepsTheShares)
-{
+// A copy of the shipped wire-rod process, opened with the sheet installed and the austenite
+// warning answered.
+struct WireProcess {
+    WireProcess()
+    {
+        SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
+        fs::copy_file(RepositoryData() / "Projects" / "WireRodMill_WIRE.prj", copy);
+    }
+    ~WireProcess() { SetAusteniteWarning(nullptr); }
+    bool Open()
+    {
+        if (!OpenProcess(doc, copy.string()))
+            return false;
+        RecordProgress(doc); // no modal progress window: the sheet is the one dialog the run shows
+        return true;
+    }
+
     ScratchFolder folder;
     plat::MessageBoxRecorder boxes;
     HolderScope holders;
     RecordingWindows windows;
     SheetScope sheet;
-    SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
-    const fs::path copy = folder.Projects() / "WireRodMill_WIRE.prj";
-    fs::copy_file(RepositoryData() / "Projects" / "WireRodMill_WIRE.prj", copy);
+    fs::path copy = folder.Projects() / "WireRodMill_WIRE.prj";
     CZorDoc doc;
-    ASSERT_TRUE(OpenProcess(doc, copy.string()));
-    RecordProgress(doc);  // no modal progress window: the sheet is the one dialog the run shows
+};
+
+TEST(CorrectionSheetRunTest, CancelCancelsTheRunAndContinueKeepsTheShares)
+{
+    WireProcess process;
+    ASSERT_TRUE(process.Open());
+    CZorDoc& doc = process.doc;
+    const fs::path& copy = process.copy;
     auto corrections = [&doc]() -> CMetCorrections& {
         return doc.GetLayout()->GetLayoutTechnology()->GetIraRecord().GetMetCorrections();
     };
@@ -80,22 +100,14 @@ TEST(CorrectionSheetRunTest, CancelCancelsTheRunAndContinueKeepsTheShares)
     const CMetCorrections& stored = reopened.GetLayout()->GetLayoutTechnology()->GetIraRecord().GetMetCorrections();
     EXPECT_TRUE(stored.GetUserDefinedStructureShares());
     EXPECT_DOUBLE_EQ(stored.GetFerriteShare(), 0.9);
-    SetAusteniteWarning(nullptr);
 }
 
 TEST(CorrectionSheetRunTest, PredefinedGrainSizeChangesTheResultAndStaysWithTheProcess)
 {
-    ScratchFolder folder;
-    plat::MessageBoxRecorder boxes;
-    HolderScope holders;
-    RecordingWindows windows;
-    SheetScope sheet;
-    SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
-    const fs::path copy = folder.Projects() / "WireRodMill_WIRE.prj";
-    fs::copy_file(RepositoryData() / "Projects" / "WireRodMill_WIRE.prj", copy);
-    CZorDoc doc;
-    ASSERT_TRUE(OpenProcess(doc, copy.string()));
-    RecordProgress(doc);
+    WireProcess process;
+    ASSERT_TRUE(process.Open());
+    CZorDoc& doc = process.doc;
+    const fs::path& copy = process.copy;
     auto continueWith = [&doc](const char* grainSize) {
         ModalScript script;
         script.Then([grainSize](plat::DialogBase& dialog) {
@@ -128,7 +140,6 @@ TEST(CorrectionSheetRunTest, PredefinedGrainSizeChangesTheResultAndStaysWithTheP
         reopened.GetLayout()->GetLayoutTechnology()->GetIraRecord().GetKavrinCorrections();
     EXPECT_TRUE(stored.GetUseGrainSize());
     EXPECT_EQ(stored.GetGrainSize(), 50.0);
-    SetAusteniteWarning(nullptr);
 }
 
 } // namespace
