@@ -928,22 +928,22 @@ void CDlgEdit::OnReset()
 
 void CDlgEdit::OnUndo()
 {
-    if (!m_useModified || !m_history->CanUndo())
-        return;
-    m_history->Undo();
-    StepToModel(CurrentStep());
-    StoreUserDiagram();
-    FillGrid();
-    ComputeDiagram(1);
-    DrawDiagram();
-    UpdateControls();
+    if (m_useModified && m_history->CanUndo()) {
+        m_history->Undo();
+        ShowCurrentStep();
+    }
 }
 
 void CDlgEdit::OnRedo()
 {
-    if (!m_useModified || !m_history->CanRedo())
-        return;
-    m_history->Redo();
+    if (m_useModified && m_history->CanRedo()) {
+        m_history->Redo();
+        ShowCurrentStep();
+    }
+}
+
+void CDlgEdit::ShowCurrentStep()
+{
     StepToModel(CurrentStep());
     StoreUserDiagram();
     FillGrid();

@@ -127,6 +127,8 @@ private:
     void ApplyCorrections();
     int ComputeDiagram(int givenDiagram);
     void CheckAndDraw();
+    // After undo or redo: the current step into the model record and the block, shown and drawn.
+    void ShowCurrentStep();
     void DrawDiagram();
     void BuildGrid();
     void FillGrid();
