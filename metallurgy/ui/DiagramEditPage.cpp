@@ -581,6 +581,7 @@ void CDlgEdit::FillGrid()
         else
             grid->SetCellReadOnly(row, col, true);
     };
+    // Empty cells hold nothing to edit.
     auto setEmpty = [&](int row, int col) {
         grid->SetItemText(row, col, "");
         grid->SetCellReadOnly(row, col, !m_useModified);
@@ -618,10 +619,6 @@ void CDlgEdit::FillGrid()
             setTemperature(row, c.T0);
             break;
         }
-        // Empty cells hold nothing to edit.
-        for (int col : {kTimeColumn, kTemperatureColumn})
-            if (grid->GetItemText(row, col).empty())
-                grid->SetCellReadOnly(row, col, !m_useModified);
     }
     grid->Refresh();
 }
