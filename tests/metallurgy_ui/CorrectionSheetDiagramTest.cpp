@@ -233,6 +233,28 @@ TEST(CorrectionSheetDiagramTest, DatabaseButtonLoadsAStoredSetAndNamesTheCorrect
     EXPECT_EQ(taken.GetGrainSize(), 20.0);
     EXPECT_EQ(taken.GetTimeShift(), 1.0);
     EXPECT_EQ(taken.Diagram.DataAreValid, 1);
+
+    // The sheet's own corrections go into the database as the model uses them: shifted once.
+    CIraDbRecord shifted;
+    shifted.GetKavrinCorrections() = ModifiedDiagram(2.0);
+    RunSheet(shifted, [&](plat::DialogBase& dialog) {
+        ModalScript database;
+        database.Then([](plat::DialogBase& db) {
+            db.DispatchCommand(ID_DB_IMPORT);
+            db.DispatchCommand(IDOK);
+        });
+        dynamic_cast<Sheet&>(dialog).FindPage<Page>()->DispatchCommand(Page::IDC_DATABASE);
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    CZorHctCorrectionsDatabase saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    ASSERT_EQ(saved.GetCount(), 3);
+    const auto* imported = dynamic_cast<const CKavrinCorrections*>(saved.GetRecord(2));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->Name, "Diagram set");
+    EXPECT_NEAR(imported->Diagram.SFS_n, shifted.GetKavrinCorrections().Diagram.SFS_n, 1e-9);
+    EXPECT_EQ(imported->GetTimeShift(), 2.0);
+    EXPECT_TRUE(imported->IsModifiedDiagramUsed());
     SetZorSettings(nullptr);
 }
 
