@@ -4,7 +4,8 @@
 #include "materials/HctCorrectionsDatabase.h"
 #include "settings/ZorSettings.h"
 
-CDlgZorHctCorrectionsDatabase::CDlgZorHctCorrectionsDatabase(QWidget* parent) : CDlgZorDatabaseBase(IDD, parent)
+CDlgZorHctCorrectionsDatabase::CDlgZorHctCorrectionsDatabase(QWidget* parent)
+    : CDlgZorDatabaseBase(IDD, parent)
 {
     setWindowTitle("Database of HCT corrections");
     SetDlgItemText(IDC_EXPORT_LABEL, "Corrections ready for export into the Process:");
@@ -22,11 +23,12 @@ void CDlgZorHctCorrectionsDatabase::UpdatePopupMenu()
     SetMenuEnabled(ID_DB_MODIFY, false);
 }
 
-int OpenHctCorrectionsDatabaseDialog(CDbRecordBase* exportTarget, CDbRecordBase* processRecord, QWidget* parent,
-                                     const std::string& locale, bool* exported)
+int OpenHctCorrectionsDatabaseDialog(CDbRecordBase* exportTarget, CDbRecordBase* processRecord,
+                                     QWidget* parent, const std::string& locale, bool* exported)
 {
     const CZorSettings* settings = GetZorSettings();
-    const std::string folder = settings ? settings->GetRegistrySettings().GetHctCorrectionsFolder() : std::string();
+    const std::string folder =
+        settings ? settings->GetRegistrySettings().GetHctCorrectionsFolder() : std::string();
     const std::string path = MakeDatabasePath(folder, kHctCorrectionsDatabaseFile);
     CZorHctCorrectionsDatabase database;
     database.LoadFromFile(path);

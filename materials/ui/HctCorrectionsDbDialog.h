@@ -19,5 +19,6 @@ public:
 // export target and the sheet's own corrections as the process record, and saves on OK
 // (RunDatabaseDialog). Returns the dialog's result; `exported`, when given, tells whether a set was
 // exported into the target.
-int OpenHctCorrectionsDatabaseDialog(CDbRecordBase* exportTarget, CDbRecordBase* processRecord, QWidget* parent,
-                                     const std::string& locale = "", bool* exported = nullptr);
+int OpenHctCorrectionsDatabaseDialog(CDbRecordBase* exportTarget, CDbRecordBase* processRecord,
+                                     QWidget* parent, const std::string& locale = "",
+                                     bool* exported = nullptr);

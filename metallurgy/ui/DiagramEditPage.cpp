@@ -24,9 +24,9 @@
 #include <QPushButton>
 
 #include <cfloat>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
-#include <cmath>
 
 namespace {
 
@@ -97,10 +97,14 @@ constexpr CurveBlock kCurveBlocks[] = {
 };
 
 // The drawing order of the bridge's curves.
-constexpr unsigned kDrawOrder[] = {CMetal::OUTPUT_FERRITE,        CMetal::OUTPUT_MARTENSITE_START,
-                                   CMetal::OUTPUT_BAINITE_START,  CMetal::OUTPUT_BAINITE_FINISH,
-                                   CMetal::OUTPUT_PEARLITE_START, CMetal::OUTPUT_PEARLITE_FINISH,
-                                   CMetal::OUTPUT_AC1,            CMetal::OUTPUT_AC3};
+constexpr unsigned kDrawOrder[] = {CMetal::OUTPUT_FERRITE,
+                                   CMetal::OUTPUT_MARTENSITE_START,
+                                   CMetal::OUTPUT_BAINITE_START,
+                                   CMetal::OUTPUT_BAINITE_FINISH,
+                                   CMetal::OUTPUT_PEARLITE_START,
+                                   CMetal::OUTPUT_PEARLITE_FINISH,
+                                   CMetal::OUTPUT_AC1,
+                                   CMetal::OUTPUT_AC3};
 
 CUndoRedoCurves::Curve ToStepCurve(const KAVRIN_CURVE& c)
 {
@@ -129,12 +133,24 @@ KAVRIN_CURVE GetStepCurve(const CUndoRedoCurves& step, int curve)
 {
     CUndoRedoCurves::Curve values{};
     switch (curve) {
-    case 0: step.GetCurve0(values); break;
-    case 1: step.GetCurve1(values); break;
-    case 2: step.GetCurve2(values); break;
-    case 3: step.GetCurve3(values); break;
-    case 4: step.GetCurve4(values); break;
-    default: step.GetCurve5(values); break;
+    case 0:
+        step.GetCurve0(values);
+        break;
+    case 1:
+        step.GetCurve1(values);
+        break;
+    case 2:
+        step.GetCurve2(values);
+        break;
+    case 3:
+        step.GetCurve3(values);
+        break;
+    case 4:
+        step.GetCurve4(values);
+        break;
+    default:
+        step.GetCurve5(values);
+        break;
     }
     return FromStepCurve(values);
 }
@@ -143,12 +159,24 @@ void SetStepCurve(CUndoRedoCurves& step, int curve, const KAVRIN_CURVE& c)
 {
     const CUndoRedoCurves::Curve values = ToStepCurve(c);
     switch (curve) {
-    case 0: step.SetCurve0(values); break;
-    case 1: step.SetCurve1(values); break;
-    case 2: step.SetCurve2(values); break;
-    case 3: step.SetCurve3(values); break;
-    case 4: step.SetCurve4(values); break;
-    default: step.SetCurve5(values); break;
+    case 0:
+        step.SetCurve0(values);
+        break;
+    case 1:
+        step.SetCurve1(values);
+        break;
+    case 2:
+        step.SetCurve2(values);
+        break;
+    case 3:
+        step.SetCurve3(values);
+        break;
+    case 4:
+        step.SetCurve4(values);
+        break;
+    default:
+        step.SetCurve5(values);
+        break;
     }
 }
 
@@ -262,16 +290,21 @@ CDlgEdit::CDlgEdit() : CZorTabPage(IDD)
     left->addLayout(buttons, 0, 0, 1, 2);
     left->addWidget(new QLabel("Time shift", this), 1, 0);
     left->addWidget(AddControl(IDC_TIME_SHIFT, new CNotifiableEdit(this)), 1, 1);
-    left->addWidget(AddControl(IDC_USE_MODIFIED, new QCheckBox("use modified HCT Diagram", this)), 2, 0, 1, 2);
+    left->addWidget(AddControl(IDC_USE_MODIFIED, new QCheckBox("use modified HCT Diagram", this)), 2, 0, 1,
+                    2);
     layout->addLayout(left, 1, 0);
 
     auto* austenite = new QGroupBox("Microstructure of austenite ", this);
     auto* group = new QGridLayout(austenite);
-    group->addWidget(AddControl(IDC_USE_GRAIN_SIZE, new QCheckBox("use predefined grain size [microns]", austenite)), 0, 0);
+    group->addWidget(
+        AddControl(IDC_USE_GRAIN_SIZE, new QCheckBox("use predefined grain size [microns]", austenite)), 0,
+        0);
     group->addWidget(AddControl(IDC_GRAIN_SIZE, new CNotifiableEdit(austenite)), 0, 1);
-    group->addWidget(AddControl(IDC_USE_STRAIN, new QCheckBox("use predefined residual strain [-]", austenite)), 1, 0);
+    group->addWidget(
+        AddControl(IDC_USE_STRAIN, new QCheckBox("use predefined residual strain [-]", austenite)), 1, 0);
     group->addWidget(AddControl(IDC_STRAIN, new CNotifiableEdit(austenite)), 1, 1);
-    group->addWidget(AddControl(IDC_DATABASE, new QPushButton("Database of HCT corrections", austenite)), 2, 0, 1, 2);
+    group->addWidget(AddControl(IDC_DATABASE, new QPushButton("Database of HCT corrections", austenite)), 2,
+                     0, 1, 2);
     layout->addWidget(austenite, 1, 1);
 
     grid->SetNotifyHandler([this](const plat::GridNotify& notify) {
@@ -290,10 +323,10 @@ CDlgEdit::CDlgEdit() : CZorTabPage(IDD)
     OnUpdateCommandUI(IDC_REDRAW,
                       [this](plat::CmdUI& ui) { ui.Enable(m_useModified || m_useGrainSize || m_useStrain); });
     OnUpdateCommandUI(IDC_RESET, [this](plat::CmdUI& ui) { ui.Enable(m_useModified); });
-    OnUpdateCommandUI(IDC_UNDO,
-                      [this](plat::CmdUI& ui) { ui.Enable(m_useModified && m_history && m_history->CanUndo()); });
-    OnUpdateCommandUI(IDC_REDO,
-                      [this](plat::CmdUI& ui) { ui.Enable(m_useModified && m_history && m_history->CanRedo()); });
+    OnUpdateCommandUI(
+        IDC_UNDO, [this](plat::CmdUI& ui) { ui.Enable(m_useModified && m_history && m_history->CanUndo()); });
+    OnUpdateCommandUI(
+        IDC_REDO, [this](plat::CmdUI& ui) { ui.Enable(m_useModified && m_history && m_history->CanRedo()); });
 }
 
 CDlgEdit::~CDlgEdit() = default;
@@ -382,7 +415,8 @@ bool CDlgEdit::OnInitDialog()
 {
     CZorTabPage::OnInitDialog();
     setWindowTitle(QString::fromStdString(GetPageTitle()));
-    const std::pair<unsigned, unsigned> icons[] = {{IDC_UNDO, IDB_UNDO}, {IDC_REDO, IDB_REDO}, {IDC_RESET, IDB_RESET}};
+    const std::pair<unsigned, unsigned> icons[] = {
+        {IDC_UNDO, IDB_UNDO}, {IDC_REDO, IDB_REDO}, {IDC_RESET, IDB_RESET}};
     for (const auto& [control, picture] : icons)
         ControlAs<CSXButton>(control)->SetIcon(picture, kIconSize, kIconSize);
     for (unsigned id : {IDC_TIME_SHIFT, IDC_GRAIN_SIZE, IDC_STRAIN})
@@ -635,7 +669,8 @@ double CDlgEdit::CellValue(int row, int col) const
 
 void CDlgEdit::OnCellEdited(int row, int col)
 {
-    if (row <= 0 || row >= static_cast<int>(m_rows.size()) || (col != kTimeColumn && col != kTemperatureColumn))
+    if (row <= 0 || row >= static_cast<int>(m_rows.size()) ||
+        (col != kTimeColumn && col != kTemperatureColumn))
         return;
     UpdateData(true);
     const int curve = m_rows[static_cast<std::size_t>(row)].curve;
@@ -751,7 +786,8 @@ bool CDlgEdit::CheckCurveTimes(int curve)
     case P_F:
         return PassRules({{c.S0 < c.Sn, 511}, {c.S0B < c.Sn, 512}, {k[P_S].Sn > k[P_F].Sn, 523}});
     case B_S:
-        return PassRules({{c.S0 < c.Sn, 513}, {c.S0B < c.Sn, 514}, {k[B_F].isExist && k[B_F].Sn < k[B_S].Sn, 524}});
+        return PassRules(
+            {{c.S0 < c.Sn, 513}, {c.S0B < c.Sn, 514}, {k[B_F].isExist && k[B_F].Sn < k[B_S].Sn, 524}});
     default:
         return PassRules({{c.S0 < c.Sn, 515}, {c.S0B < c.Sn, 516}, {k[B_S].Sn > k[B_F].Sn, 524}});
     }
@@ -767,13 +803,11 @@ bool CDlgEdit::CheckCurveTemperatures(int curve)
     case F:
         return PassRules({{c.Tn > c.T0, 517}, {k[P_S].T0 > k[F].T0 || k[P_F].T0 > k[F].T0, 527}});
     case P_S:
-        return PassRules({{c.Tn > c.T0, 518},
-                          {k[P_F].T0 > k[P_S].T0, 525},
-                          {k[F].isExist && k[F].T0 < k[P_S].T0, 527}});
+        return PassRules(
+            {{c.Tn > c.T0, 518}, {k[P_F].T0 > k[P_S].T0, 525}, {k[F].isExist && k[F].T0 < k[P_S].T0, 527}});
     case P_F:
-        return PassRules({{c.Tn > c.T0, 519},
-                          {k[P_S].T0 < k[P_F].T0, 525},
-                          {k[F].isExist && k[F].T0 < k[P_F].T0, 527}});
+        return PassRules(
+            {{c.Tn > c.T0, 519}, {k[P_S].T0 < k[P_F].T0, 525}, {k[F].isExist && k[F].T0 < k[P_F].T0, 527}});
     case B_S:
         return PassRules({{c.Tn > c.T0, 520}, {k[B_F].isExist && k[B_F].T0 > k[B_S].T0, 526}});
     default:
@@ -823,7 +857,8 @@ void CDlgEdit::DrawDiagram()
         const CMetal::STPCOutput* output = m_metal.GetOutputCurve(id);
         if (!output || output->points.empty())
             continue;
-        if ((id == CMetal::OUTPUT_AC1 && !(m_model.Ac1 > 0)) || (id == CMetal::OUTPUT_AC3 && !(m_model.Ac3 > 0)))
+        if ((id == CMetal::OUTPUT_AC1 && !(m_model.Ac1 > 0)) ||
+            (id == CMetal::OUTPUT_AC3 && !(m_model.Ac3 > 0)))
             continue;
         graph::_2D_GRAPH_DATA data;
         data.name = GetCurveName(id);

@@ -98,7 +98,8 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(plat::DataExchange& dx) override;
     void OnOK() override;
-    void OnEditChanged(CNotifiableEdit* edit, const std::string& previousText, const std::string& newText) override;
+    void OnEditChanged(CNotifiableEdit* edit, const std::string& previousText,
+                       const std::string& newText) override;
 
     // Command handlers (public so that a benchmark can drive them without the event loop).
     void OnRedraw();

@@ -119,10 +119,11 @@ TEST(CorrectionSheetDiagramTest, UnusableDiagramKeepsTheSheetOpenAndCancelKeepsT
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(onContinue, (std::vector<std::string>{
-                              "Ferrite Nose Time exceeds Ferrite Upper Branch one !",
-                              "Invalid HTC Diagram, calculation of microstructure and mechanical properties cannot be "
-                              "performed !"}));
+    EXPECT_EQ(onContinue,
+              (std::vector<std::string>{
+                  "Ferrite Nose Time exceeds Ferrite Upper Branch one !",
+                  "Invalid HTC Diagram, calculation of microstructure and mechanical properties cannot be "
+                  "performed !"}));
     EXPECT_TRUE(record.IsEqual(before));
     EXPECT_TRUE(record.GetKavrinCorrections().IsEqual(before.GetKavrinCorrections()));
 }
@@ -160,9 +161,9 @@ TEST(CorrectionSheetDiagramTest, DatabaseButtonLoadsAStoredSetAndNamesTheCorrect
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string path = MakeDatabasePath(folder, kHctCorrectionsDatabaseFile);
-    std::filesystem::copy_file(
-        MakeDatabasePath((std::filesystem::path(VAROSK_TEST_DATA) / "hct").string(), kHctCorrectionsDatabaseFile),
-        path);
+    std::filesystem::copy_file(MakeDatabasePath((std::filesystem::path(VAROSK_TEST_DATA) / "hct").string(),
+                                                kHctCorrectionsDatabaseFile),
+                               path);
     const std::string bytes = ReadBytes(path);
     CZorSettings settings;
     ASSERT_TRUE(settings.GetRegistrySettings().SetGlobalFolders({"", "", "", "", ""},

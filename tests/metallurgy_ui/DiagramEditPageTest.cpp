@@ -211,7 +211,7 @@ TEST(DiagramEditPageTest, RangeChecksAndPredefinedValues)
 
 TEST(DiagramEditPageTest, DigitsOfTimesAndTemperatures)
 {
-    const std::pair<double, int> times[] = {{0.5, 3}, {99, 3},  {100, 3},  {150, 3},  {12345, 5},
+    const std::pair<double, int> times[] = {{0.5, 3}, {99, 3},  {100, 3}, {150, 3}, {12345, 5},
                                             {5e6, 7}, {1e7, 3}, {2e7, 3}, {1e38, 3}};
     for (const auto& [time, digits] : times)
         EXPECT_EQ(Page::TimeDigits(time), digits) << time;
@@ -306,11 +306,13 @@ TEST(DiagramEditPageTest, DrawnDiagramAxesCurvesAndChemistryChecks)
         EXPECT_EQ(subset->GetAxisStep(), 100.0);
         // Ferrite, martensite start, bainite start, pearlite start and finish, Ac1, Ac3: no bainite
         // finish in this diagram.
-        const std::pair<const char*, COLORREF> expected[] = {
-            {"Ferrite", RGB(255, 0, 0)},      {"Martensite Start", RGB(255, 0, 255)},
-            {"Bainite Start", RGB(0, 0, 255)}, {"Pearlite Start", RGB(0, 128, 0)},
-            {"Pearlite Finish", RGB(0, 128, 0)}, {"Ac1", RGB(158, 80, 80)},
-            {"Ac3", RGB(158, 80, 80)}};
+        const std::pair<const char*, COLORREF> expected[] = {{"Ferrite", RGB(255, 0, 0)},
+                                                             {"Martensite Start", RGB(255, 0, 255)},
+                                                             {"Bainite Start", RGB(0, 0, 255)},
+                                                             {"Pearlite Start", RGB(0, 128, 0)},
+                                                             {"Pearlite Finish", RGB(0, 128, 0)},
+                                                             {"Ac1", RGB(158, 80, 80)},
+                                                             {"Ac3", RGB(158, 80, 80)}};
         ASSERT_EQ(subset->GetGraphCount(), 7);
         for (int i = 0; i < 7; ++i) {
             EXPECT_EQ(subset->GetGraph(i)->GetName(), expected[i].first) << i;
@@ -327,14 +329,16 @@ TEST(DiagramEditPageTest, DrawnDiagramAxesCurvesAndChemistryChecks)
         double manganese;
         double minimum;
     };
-    for (const AxisCase& c : {AxisCase{31, 1.7, 1.5, -100}, AxisCase{31, 1.5, 1.0, 0}, AxisCase{31, 0.45, 0.7, 100}}) {
+    for (const AxisCase& c :
+         {AxisCase{31, 1.7, 1.5, -100}, AxisCase{31, 1.5, 1.0, 0}, AxisCase{31, 0.45, 0.7, 100}}) {
         KAVRIN_STRUCT record = SteelAfterRolling();
         record.C = c.carbon;
         record.Mn = c.manganese;
         OpenPage open(CKavrinCorrections(), c.type, record);
         const C2DGraphSubSet* subset = open.page.Graph()->GetGraphSet()->GetTopLeftSubSet();
         ASSERT_NE(subset, nullptr) << c.carbon;
-        EXPECT_EQ(subset->GetAxisMin(), c.minimum) << c.carbon << " " << open.page.GetModelRecord().curves[6].T0;
+        EXPECT_EQ(subset->GetAxisMin(), c.minimum)
+            << c.carbon << " " << open.page.GetModelRecord().curves[6].T0;
     }
 
     // The chemistry checks of types 17 and 31 (on a modified diagram, which the checks of the curves
