@@ -313,7 +313,7 @@ CDlgEdit::CDlgEdit() : CZorTabPage(IDD)
         return false;
     });
     OnCommand(IDC_REDRAW, [this] { OnRedraw(); });
-    OnCommand(IDC_RESET, [this] { OnReset(); });
+    OnCommand(IDC_RESET, [this] { OnResetDiagram(); });
     OnCommand(IDC_UNDO, [this] { OnUndo(); });
     OnCommand(IDC_REDO, [this] { OnRedo(); });
     OnCommand(IDC_USE_MODIFIED, [this] { OnUseModified(); });
@@ -940,7 +940,7 @@ void CDlgEdit::OnRedraw()
     ApplyCorrections();
 }
 
-void CDlgEdit::OnReset()
+void CDlgEdit::OnResetDiagram()
 {
     if (!UpdateData(true) || !m_useModified)
         return;

@@ -103,7 +103,7 @@ public:
 
     // Command handlers (public so that a benchmark can drive them without the event loop).
     void OnRedraw();
-    void OnReset();
+    void OnResetDiagram();
     void OnUndo();
     void OnRedo();
     void OnUseModified();
