@@ -207,6 +207,17 @@ TEST(DiagramEditPageTest, RangeChecksAndPredefinedValues)
     EXPECT_EQ(open.page.GetDlgItemText(Page::IDC_GRAIN_SIZE), "20");
     EXPECT_EQ(open.page.GetModelRecord().grainSize, 20.0);
     EXPECT_EQ(open.sheet.GetDiagramCorrectionsText(), "no corrections");
+
+    // Opened with a predefined grain size: clearing it shows the computed one, rounded.
+    CKavrinCorrections predefined;
+    predefined.SetUseGrainSize(true);
+    predefined.SetGrainSize(50);
+    OpenPage fine(predefined);
+    EXPECT_EQ(fine.page.GetDlgItemText(Page::IDC_GRAIN_SIZE), "50");
+    EXPECT_EQ(fine.page.GetModelRecord().grainSize, 50.0);
+    fine.page.CheckDlgButton(Page::IDC_USE_GRAIN_SIZE, 0);
+    fine.page.DispatchCommand(Page::IDC_USE_GRAIN_SIZE);
+    EXPECT_EQ(fine.page.GetDlgItemText(Page::IDC_GRAIN_SIZE), "20");
 }
 
 TEST(DiagramEditPageTest, DigitsOfTimesAndTemperatures)
