@@ -129,55 +129,26 @@ KAVRIN_CURVE FromStepCurve(const CUndoRedoCurves::Curve& v)
     return c;
 }
 
+// The step's accessors of the six curves F ... M_S.
+using StepGetter = void (CUndoRedoCurves::*)(CUndoRedoCurves::Curve&) const;
+using StepSetter = void (CUndoRedoCurves::*)(const CUndoRedoCurves::Curve&);
+constexpr StepGetter kStepGetters[] = {&CUndoRedoCurves::GetCurve0, &CUndoRedoCurves::GetCurve1,
+                                       &CUndoRedoCurves::GetCurve2, &CUndoRedoCurves::GetCurve3,
+                                       &CUndoRedoCurves::GetCurve4, &CUndoRedoCurves::GetCurve5};
+constexpr StepSetter kStepSetters[] = {&CUndoRedoCurves::SetCurve0, &CUndoRedoCurves::SetCurve1,
+                                       &CUndoRedoCurves::SetCurve2, &CUndoRedoCurves::SetCurve3,
+                                       &CUndoRedoCurves::SetCurve4, &CUndoRedoCurves::SetCurve5};
+
 KAVRIN_CURVE GetStepCurve(const CUndoRedoCurves& step, int curve)
 {
     CUndoRedoCurves::Curve values{};
-    switch (curve) {
-    case 0:
-        step.GetCurve0(values);
-        break;
-    case 1:
-        step.GetCurve1(values);
-        break;
-    case 2:
-        step.GetCurve2(values);
-        break;
-    case 3:
-        step.GetCurve3(values);
-        break;
-    case 4:
-        step.GetCurve4(values);
-        break;
-    default:
-        step.GetCurve5(values);
-        break;
-    }
+    (step.*kStepGetters[static_cast<std::size_t>(curve)])(values);
     return FromStepCurve(values);
 }
 
 void SetStepCurve(CUndoRedoCurves& step, int curve, const KAVRIN_CURVE& c)
 {
-    const CUndoRedoCurves::Curve values = ToStepCurve(c);
-    switch (curve) {
-    case 0:
-        step.SetCurve0(values);
-        break;
-    case 1:
-        step.SetCurve1(values);
-        break;
-    case 2:
-        step.SetCurve2(values);
-        break;
-    case 3:
-        step.SetCurve3(values);
-        break;
-    case 4:
-        step.SetCurve4(values);
-        break;
-    default:
-        step.SetCurve5(values);
-        break;
-    }
+    (step.*kStepSetters[static_cast<std::size_t>(curve)])(ToStepCurve(c));
 }
 
 // Adds the ln factor to every time of the model record's five C-curves (and takes it off again
@@ -434,15 +405,7 @@ void CDlgEdit::StartFromCorrections()
     m_residualStrain = RoundHalfUp(m_residualStrain, 100);
     m_savedGrainSize = m_useGrainSize ? m_computedGrainSize : m_grainSize;
     m_savedResidualStrain = m_useStrain ? m_computedResidualStrain : m_residualStrain;
-    bool none = true;
-    if (m_useGrainSize) {
-        m_model.grainSize = m_grainSize;
-        none = false;
-    }
-    if (m_useStrain) {
-        m_model.residualStrain = m_residualStrain;
-        none = false;
-    }
+    bool none = !ApplyPredefinedValues();
     if (m_useModified) {
         LoadUserDiagram();
         none = false;
@@ -723,17 +686,18 @@ int CDlgEdit::ComputeDiagram(int givenDiagram)
     return code;
 }
 
+bool CDlgEdit::ApplyPredefinedValues()
+{
+    if (m_useGrainSize)
+        m_model.grainSize = m_grainSize;
+    if (m_useStrain)
+        m_model.residualStrain = m_residualStrain;
+    return m_useGrainSize || m_useStrain;
+}
+
 void CDlgEdit::ApplyCorrections()
 {
-    bool none = true;
-    if (m_useGrainSize) {
-        m_model.grainSize = m_grainSize;
-        none = false;
-    }
-    if (m_useStrain) {
-        m_model.residualStrain = m_residualStrain;
-        none = false;
-    }
+    bool none = !ApplyPredefinedValues();
     if (m_useModified) {
         m_diagram.UseMyTemp = 1;
         LoadUserDiagram();

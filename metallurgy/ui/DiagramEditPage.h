@@ -125,6 +125,9 @@ private:
     void StartFromCorrections();
     void StoreUserDiagram();
     void LoadUserDiagram();
+    // The predefined grain size and residual strain that are switched on into the model record;
+    // whether either is.
+    bool ApplyPredefinedValues();
     void ApplyCorrections();
     int ComputeDiagram(int givenDiagram);
     void CheckAndDraw();
