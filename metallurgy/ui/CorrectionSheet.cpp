@@ -3,10 +3,13 @@
 #include "materials/Databases.h"
 #include "materials/IraRecord.h"
 #include "materials/MechCorrections.h"
+#include "materials/SteelRecord.h"
 #include "materials/ui/DbDialogs.h"
+#include "metallurgy/ui/DiagramEditPage.h"
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
 #include "platform/core/LocaleGuard.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainFrame.h"
 #include "process/ProcessHooks.h"
@@ -30,6 +33,7 @@ namespace {
 
 constexpr unsigned IDS_NOT_LOADED = 1240;
 constexpr unsigned IDS_NO_CORRECTIONS = 1241;
+constexpr unsigned IDS_INVALID_DIAGRAM = 745;
 constexpr int kSpinMax = 1000;
 using Dlg = CDlgMechanicalPropertiesCorrector;
 
@@ -90,6 +94,21 @@ bool CAdaptationAndCorrectionSheet::OnInitDialog()
     SetDlgItemText(IDC_DIAGRAM_TEXT, m_diagramText);
     SetDlgItemText(IDC_PROPERTIES_TEXT, m_propertiesText);
     return true;
+}
+
+void CAdaptationAndCorrectionSheet::OnOK()
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        auto* diagram = dynamic_cast<CDlgEdit*>(GetPage(i));
+        if (!diagram)
+            continue;
+        const int answer = diagram->IsDiagramInvalid();
+        if (answer == CDlgEdit::kDiagramInvalid)
+            plat::MessageBox(IDS_INVALID_DIAGRAM, MB_OK | MB_ICONEXCLAMATION);
+        if (answer != CDlgEdit::kDiagramValid)
+            return;
+    }
+    CZorTabSheet::OnOK();
 }
 
 // CMechanicalPropertiesCorrector ------------------------------------------------------------------
@@ -274,35 +293,44 @@ void CMechanicalPropertiesCorrector::OnCorrectionsDatabase()
     UpdateEnabling();
 }
 
-int RunCorrectionSheet(CIraDbRecord& corrections, QWidget* parent)
+int RunCorrectionSheet(CIraDbRecord& corrections, const KAVRIN_STRUCT& model, int modelType, QWidget* parent)
 {
+    CKavrinCorrections& diagramCorrections = corrections.GetKavrinCorrections();
     CAdaptationAndCorrectionSheet sheet(parent, 0);
-    sheet.SetDiagramCorrectionsText(corrections.GetKavrinCorrections().Name);
+    sheet.SetDiagramCorrectionsText(diagramCorrections.Name);
     sheet.SetPropertyCorrectionsText(corrections.GetMetCorrections().Name);
-    CMechanicalPropertiesCorrector page;
-    page.LoadCorrections(corrections.GetMetCorrections());
-    sheet.AddPage(&page);
+    CDlgEdit diagram;
+    diagram.SetModelType(modelType);
+    diagram.SetModelRecord(model);
+    diagram.LoadCorrections(diagramCorrections, model.grainSize, model.residualStrain);
+    CMechanicalPropertiesCorrector properties;
+    properties.LoadCorrections(corrections.GetMetCorrections());
+    sheet.AddPage(&diagram);
+    sheet.AddPage(&properties);
     int result = IDCANCEL;
     {
         CLocaleGuard locale("English", "English");
         result = sheet.DoModal();
     }
-    if (result == IDOK)
-        page.SaveCorrections(corrections.GetMetCorrections());
+    if (result != IDOK)
+        return result;
+    if (diagram.IsLoadedFromDatabase())
+        diagramCorrections.Name = sheet.GetDiagramCorrectionsText();
+    diagram.SaveCorrections(diagramCorrections);
+    properties.SaveCorrections(corrections.GetMetCorrections());
     return result;
 }
 
 void InstallCorrectionSheet()
 {
-    SetCorrectionSheet([](CZorDoc& doc, KAVRIN_STRUCT&) {
+    SetCorrectionSheet([](CZorDoc& doc, KAVRIN_STRUCT& model) {
         CLayoutTechnology* technology = doc.GetLayout() ? doc.GetLayout()->GetLayoutTechnology() : nullptr;
         if (!technology)
             return static_cast<int>(IDOK);
+        const CSteelDbRecord* steel = doc.GetLayout()->GetSteelRecord();
+        const int modelType = steel ? steel->GetMetallurgicalModelType() : kavrin::ModelNone;
         plat::Application* app = plat::GetApp();
         QWidget* parent = app && app->GetMainWnd() ? app->GetMainWnd()->GetWidget() : nullptr;
-        const int result = RunCorrectionSheet(technology->GetIraRecord(), parent);
-        if (result == IDOK)
-            doc.BackupLayout();
-        return result;
+        return RunCorrectionSheet(technology->GetIraRecord(), model, modelType, parent);
     });
 }

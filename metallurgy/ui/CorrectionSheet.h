@@ -29,6 +29,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // A diagram page whose diagram cannot be used (745) keeps the sheet open; then the pages' OK.
+    void OnOK() override;
 
 private:
     std::string m_diagramText;
@@ -83,10 +85,14 @@ private:
 };
 
 class CIraDbRecord;
+struct KAVRIN_STRUCT;
 // Shows the sheet on a process's corrections record: the two lines name its diagram and property
-// corrections, the property page edits the latter, written back on "Continue >>" (IDOK). Cancel
-// (IDCANCEL) leaves the record untouched. Runs under the "English" number format.
-int RunCorrectionSheet(CIraDbRecord& corrections, QWidget* parent);
+// corrections; the diagram page (page 0) shows the diagram of the model record (filled with the
+// chemistry and the last pass's average grain size and residual strain) for the model type and
+// edits the diagram corrections, the property page (page 1) the property corrections. Both are
+// written back on "Continue >>" (IDOK); Cancel (IDCANCEL) leaves the record untouched. Runs under
+// the "English" number format.
+int RunCorrectionSheet(CIraDbRecord& corrections, const KAVRIN_STRUCT& model, int modelType, QWidget* parent);
 
 // Makes the process's calculations show the sheet on the process's corrections record (the layout
 // is backed up after "Continue >>"). The program calls it once at start-up.

@@ -4,6 +4,7 @@
 
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestData.h"
+#include "tests/metallurgy_ui/SteelRecord.h"
 
 #include "materials/Databases.h"
 #include "materials/IraRecord.h"
@@ -72,8 +73,8 @@ TEST(CorrectionSheetTest, LinesChecksAndCancel)
             properties = dialog.GetDlgItemText(Sheet::IDC_PROPERTIES_TEXT);
             dialog.DispatchCommand(IDOK);
         });
-        EXPECT_EQ(RunCorrectionSheet(record, nullptr), IDOK);
-        EXPECT_EQ(diagram, "Diagram set");
+        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr), IDOK);
+        EXPECT_EQ(diagram, "no corrections");
         EXPECT_EQ(properties, "no corrections");
     }
     // Typing switches the line; shares off 100 % keep the sheet open; Cancel leaves the record.
@@ -83,7 +84,7 @@ TEST(CorrectionSheetTest, LinesChecksAndCancel)
         ModalScript script;
         std::string line;
         script.Then(SharesThen({"33.3", "33.3", "33.3", "0"}, IDOK, &line));
-        EXPECT_EQ(RunCorrectionSheet(record, nullptr), IDCANCEL);
+        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr), IDCANCEL);
         EXPECT_EQ(line, "not loaded from DB");
         EXPECT_EQ(boxes.Texts().back(), "Sum of structure shares has to be 100%!");
         EXPECT_TRUE(record.IsEqual(before));
@@ -94,7 +95,7 @@ TEST(CorrectionSheetTest, LinesChecksAndCancel)
         ModalScript script;
         script.Then(SharesThen({"33.3", "33.3", "33.4", "0"}, IDOK));
         boxes.Clear();
-        EXPECT_EQ(RunCorrectionSheet(record, nullptr), IDOK);
+        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr), IDOK);
         EXPECT_TRUE(boxes.Texts().empty());
         EXPECT_DOUBLE_EQ(record.GetMetCorrections().GetBainiteShare(), 0.334);
         EXPECT_EQ(record.GetMetCorrections().Name, "Property set");
