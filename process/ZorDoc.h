@@ -248,6 +248,16 @@ public:
     CStock* GetStock() const { return GetStock(GetModeOfRun()); }
     CStockSettings& GetStockSettings(int mode);
     KAVRIN_STRUCT& GetKavrinInput();
+    // The averages the graph-block view prints under its curves (hardness HV and HB, yield and
+    // tensile strength); zero until a caller sets them.
+    struct SAverageProperties {
+        double hardnessHV = 0.0;
+        double hardnessHB = 0.0;
+        double yieldStrength = 0.0;
+        double tensileStrength = 0.0;
+    };
+    const SAverageProperties& GetAverageProperties() const { return m_averages; }
+    void SetAverageProperties(const SAverageProperties& averages) { m_averages = averages; }
     CMetal& GetMetal();
     NodeResults& GetNodeResults();
     const NodeResults& GetNodeResults(int mode) const;
@@ -423,6 +433,7 @@ private:
     std::unique_ptr<IGraphViewFactoryHolder> m_factoryHolder;
     std::unique_ptr<COutputTabViewArgs> m_tableArgs;
     int m_valid = 1;
+    SAverageProperties m_averages;
     int m_repaired = 0;
     std::unique_ptr<CMainLayoutRow> m_mainRow;
     std::unique_ptr<IProgressDialog> m_progress;

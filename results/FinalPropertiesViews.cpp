@@ -134,6 +134,19 @@ double LastPassEnd(const CMeasuringDevice& device)
 
 } // namespace
 
+void AddSteelNameRows(CTextLabel& label, int materialClass, int typeCode, const std::string& materialName)
+{
+    LOGFONT font = ResultTextFont(8, 700);
+    AddRow(label, plat::LoadString(IDS_STEEL_PROPERTIES), font, RGB(255, 0, 0), kCentredTop);
+    font.lfWeight = 400;
+    std::string name;
+    if (LoadSteelGroupName(materialClass, name))
+        CZorFinalMechanicalPropertiesView::AddTextRow(IDS_MATERIAL, name, label, font);
+    CZorFinalMechanicalPropertiesView::AddTextRow(IDS_GRADE, materialName, label, font);
+    if (LoadSteelTypeName(typeCode, name))
+        CZorFinalMechanicalPropertiesView::AddTextRow(IDS_GROUP, name, label, font);
+}
+
 void AddFinalPropertiesRows(CTextLabel& label, const KAVRIN_STRUCT& record, int hvOn, int hbOn, int tensileOn,
                             int yieldOn)
 {
@@ -225,15 +238,8 @@ void CZorFinalMechanicalPropertiesView::AddSteelPropertiesText(CTextLabel& label
                                                                const CChemComposEx& chemistry,
                                                                const std::string& materialName)
 {
-    LOGFONT font = ResultTextFont(8, 700);
-    AddRow(label, plat::LoadString(IDS_STEEL_PROPERTIES), font, RGB(255, 0, 0), kCentredTop);
-    font.lfWeight = 400;
-    std::string name;
-    if (LoadSteelGroupName(materialClass, name))
-        AddTextRow(IDS_MATERIAL, name, label, font);
-    AddTextRow(IDS_GRADE, materialName, label, font);
-    if (LoadSteelTypeName(typeCode, name))
-        AddTextRow(IDS_GROUP, name, label, font);
+    AddSteelNameRows(label, materialClass, typeCode, materialName);
+    const LOGFONT font = ResultTextFont(8, 400);
     std::vector<const CChemComposEx::SChemItem*> items;
     chemistry.GetItemsInDisplayOrder(items, typeCode);
     // Two elements to a row.

@@ -16,6 +16,9 @@ class CTextLabel;
 void AddFinalPropertiesRows(CTextLabel& label, const KAVRIN_STRUCT& record, int hvOn, int hbOn, int tensileOn,
                             int yieldOn);
 
+// The "Steel Properties" header and the steel's names: its material class, grade and group.
+void AddSteelNameRows(CTextLabel& label, int materialClass, int typeCode, const std::string& materialName);
+
 class CZorFinalMechanicalPropertiesView : public CZorGraphViewBase {
 public:
     static const plat::RuntimeClass* Class();

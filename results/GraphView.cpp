@@ -16,6 +16,7 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
+#include "materials/SteelRecord.h"
 #include "model/Layout.h"
 #include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
@@ -49,6 +50,11 @@ constexpr int kRightUnits = 5;
 constexpr int kTitleSuffix = 7;
 constexpr int kLimitToSeries1 = 8;
 constexpr int kSeries2Right = 12;
+
+constexpr unsigned IDS_AVERAGE_PROPERTIES = 713;
+constexpr unsigned IDS_AVERAGE_HARDNESS = 714;
+constexpr unsigned IDS_AVERAGE_YIELD = 715;
+constexpr unsigned IDS_AVERAGE_TENSILE = 716;
 
 constexpr int kColumnPen = 25;
 constexpr int kFilledCircle = 3;
@@ -438,4 +444,50 @@ void CGraphView::BuildCurveGraph()
         break;
     }
     AddLegend(set, m_graphId != 488);
+    if (m_graphId == 480)
+        AddAveragePropertiesLabel();
+    if (m_graphId == 480 || m_graphId == 484)
+        AddSteelLabel();
+}
+
+CTextLabel* CGraphView::AddBottomLabel(bool left)
+{
+    auto label = std::make_unique<CTextLabel>(GetLabelManager());
+    label->SetBottom(-2000);
+    label->FreeTop();
+    if (left) {
+        label->SetLeft(0);
+        label->FreeRight();
+    } else {
+        label->SetRight(2000);
+        label->FreeLeft();
+    }
+    label->SetParentLabel(GetGraphLabel());
+    label->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
+    label->SetBkMode(kOpaque);
+    return static_cast<CTextLabel*>(GetLabelManager()->AddLabel(std::move(label), 1, false));
+}
+
+void CGraphView::AddAveragePropertiesLabel()
+{
+    if (!m_doc)
+        return;
+    const CZorDoc::SAverageProperties& averages = m_doc->GetAverageProperties();
+    CTextLabel& label = *AddBottomLabel(true);
+    LOGFONT font = ResultTextFont(8, 700);
+    label.AddToken(std::make_unique<CRow>(plat::LoadString(IDS_AVERAGE_PROPERTIES), &font, RGB(255, 0, 0),
+                                          TA_CENTER, true));
+    font.lfHeight = 7;
+    AddTextRow(IDS_AVERAGE_HARDNESS,
+               plat::Printf(std::string("%5.0lf HV / %5.0lf HB"), averages.hardnessHV, averages.hardnessHB),
+               label, font);
+    AddValueRow(IDS_AVERAGE_YIELD, averages.yieldStrength, label, font);
+    AddValueRow(IDS_AVERAGE_TENSILE, averages.tensileStrength, label, font);
+}
+
+void CGraphView::AddSteelLabel()
+{
+    const CSteelDbRecord* steel = m_doc && m_doc->GetLayout() ? m_doc->GetLayout()->GetSteelRecord() : nullptr;
+    if (steel)
+        AddSteelNameRows(*AddBottomLabel(false), steel->GetMaterialClass(), steel->SkupinaOceli, steel->Name);
 }

@@ -40,6 +40,12 @@ private:
     C2DGraphSet* NewGraphSet();
     C2DGraphSubSet* RightSubSet(C2DGraphSet& set);
     void AddLegend(C2DGraphSet& set, bool keep);
+    // A text box at the bottom of the area, at its left or right edge.
+    CTextLabel* AddBottomLabel(bool left);
+    // Graph 480's box of the document's average mechanical properties.
+    void AddAveragePropertiesLabel();
+    // The steel's names (480 and 484).
+    void AddSteelLabel();
 
     int m_storedIndex = -1;
     int m_graphId = 0;

@@ -10,6 +10,7 @@
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/LabelManager.h"
+#include "graph/ui/TextLabel.h"
 
 #include <QWidget>
 
@@ -119,4 +120,37 @@ TEST(GraphViewTest, CurvesWithTheMeasuringPoints)
     const std::vector<std::string> along = g.Names(g.view->GetGraphSet()->GetTopLeftSubSet());
     EXPECT_EQ(2, std::count_if(along.begin(), along.end(),
                                [](const std::string& name) { return name.find("°C") != std::string::npos; }));
+}
+
+TEST(GraphViewTest, TextBoxesOfTheAveragePropertiesAndTheSteel)
+{
+    BlockFixture f;
+    f.doc.SetAverageProperties({250.0, 240.0, 480.5, 610.0});
+    // The texts of the view's text boxes, one string per box, rows joined by "|".
+    auto boxes = [&f] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < f.view->GetLabelManager()->GetLabelCount(); ++i) {
+            const auto* label = dynamic_cast<const CTextLabel*>(f.view->GetLabelManager()->GetLabel(i));
+            if (!label)
+                continue;
+            std::string text;
+            for (int t = 0; t < label->GetTokenCount(); ++t)
+                text += (t ? "|" : "") + label->GetToken(t)->GetText();
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    GraphDatatag block = PassBlock(480);
+    f.view->Build(block);
+    const std::vector<std::string> texts = boxes();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Average mechanical properties:|Hardness   250 HV /   240 HB|Yield stress   480 MPa|"
+                        "Tensile strength   610 MPa");
+    EXPECT_EQ(texts[1].substr(0, texts[1].find('|')), "Steel Properties");
+    EXPECT_NE(texts[1].find("Grade: "), std::string::npos);
+
+    f.view->Build(PassBlock(484)); // the steel alone
+    EXPECT_EQ(boxes().size(), 1u);
+    f.view->Build(PassBlock(487)); // neither
+    EXPECT_TRUE(boxes().empty());
 }
