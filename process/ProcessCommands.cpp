@@ -1,6 +1,7 @@
 #include "process/ProcessCommands.h"
 
 #include "process/ProcessHooks.h"
+#include "process/RollingParametersImport.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
 
@@ -570,8 +571,11 @@ void InstallProcessCommands(CZorDoc& doc)
     });
     enable(kLayoutTable, [](const CZorDoc&) { return LayoutParametersTableSlot() != nullptr; });
 
+    d->OnCommand(kImportRollingParameters, [d] { rollingimport::ImportRollingParameters(*d); });
+    enable(kImportRollingParameters,
+           [](const CZorDoc& doc) { return HasLayoutTechnology(doc) && RollingTechnologyChoiceSlot() != nullptr; });
+
     // Dialogs built elsewhere, not yet in the program.
-    for (unsigned id : {kFurnaceConditions, kImportRollingParameters,
-                        kRollerConveyorSettings})
+    for (unsigned id : {kFurnaceConditions, kRollerConveyorSettings})
         disabled(id);
 }
