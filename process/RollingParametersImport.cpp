@@ -132,6 +132,14 @@ bool IsFinite(const STechnologyValues& values)
     return true;
 }
 
+// The section the first pass reduces: the slab's. (The root's GetEntryArea answers the section at
+// the end of the line, the root holding every pass.)
+double EntryArea(const CLayout& layout)
+{
+    const CSlabDbRecord* slab = layout.GetSlabRecord();
+    return slab ? slab->GetCrossSectionArea() : -1.0;
+}
+
 // The workbook of the mill type in the database folder, matched in any case; empty when absent.
 std::string FindWorkbook(const std::string& fileName)
 {
@@ -225,7 +233,8 @@ bool ReadStandRows(const CLayout& layout, const std::string& path, const std::st
         return false;
     }
     SetContinuity(layout, rows);
-    bool valid = IsFinite(values) && std::isfinite(layout.GetEntryArea()) && layout.GetEntryArea() > 0.0;
+    const double entryArea = EntryArea(layout);
+    bool valid = IsFinite(values) && std::isfinite(entryArea) && entryArea > 0.0;
     for (const SPassDesignRow& row : rows)
         valid = valid && IsFiniteRow(row) && row.ExitArea > 0.0;
     if (!valid) {
@@ -271,7 +280,7 @@ void ImportRollingParameters(CZorDoc& doc)
     if (first && first->IsOfKind(ElementKind::Furnace))
         first->SetContiSwitch(0);
     int rowIndex = 0;
-    double previousArea = layout->GetEntryArea();
+    double previousArea = EntryArea(*layout);
     layout->ApplyPassDesign(rows, rowIndex, previousArea);
     layout->UpdateShearsStockLengths();
     layout->RecalculateSpeeds(first);
