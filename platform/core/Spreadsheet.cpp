@@ -72,7 +72,7 @@ bool ReadSpreadsheetTable(const std::string& path, const std::string& tableName,
     const std::string_view view(bytes);
     bool read = false;
     if (view.substr(0, kCompoundSignature.size()) == kCompoundSignature) {
-        read = spreadsheet_detail::ReadXlsTable(path, view, tableName, table, error);
+        read = spreadsheet_detail::ReadXlsTable(view, tableName, table, error);
     } else if (view.substr(0, kZipSignature.size()) == kZipSignature) {
         read = spreadsheet_detail::ReadXlsxTable(view, tableName, table, error);
     } else {

@@ -39,9 +39,9 @@ std::string NumberToText(double value);
 // "No table named …" for the asked name.
 std::string NoSuchTableText(std::string_view asked);
 
-// The table of an .xls file: its bytes for the compound file and its path for libfreexl.
-bool ReadXlsTable(const std::string& path, std::string_view bytes, const std::string& tableName,
-                  SpreadsheetTable& table, std::string& error);
+// The table of an .xls file from its bytes.
+bool ReadXlsTable(std::string_view bytes, const std::string& tableName, SpreadsheetTable& table,
+                  std::string& error);
 // The table of an .xlsx file from its bytes.
 bool ReadXlsxTable(std::string_view bytes, const std::string& tableName, SpreadsheetTable& table,
                    std::string& error);

@@ -1,14 +1,14 @@
-// Excel 97-2003 workbooks. libfreexl reads the sheets and their cells; it does not give the
-// workbook's defined names, so these come from the globals of the workbook stream, read here from
-// the compound file: the sheet names (BOUNDSHEET), the sheet references (EXTERNSHEET) and the names
-// with the area they stand for (NAME).
+// Excel 97-2003 workbooks (BIFF8), read from the compound file's workbook stream: the globals give
+// the sheets and their offsets (BOUNDSHEET), the sheet references (EXTERNSHEET), the defined names
+// with the area they stand for (NAME) and the shared strings (SST with its CONTINUE records); a
+// sheet's cell records give its texts and numbers. libfreexl is not used: it frees an invalid
+// pointer on some damaged workbook streams, and a workbook is outside input.
 
 #include "platform/core/SpreadsheetFormats.h"
 
 #include <QString>
 
-#include <freexl.h>
-
+#include <cstring>
 #include <algorithm>
 #include <vector>
 #include <memory>
@@ -207,8 +207,59 @@ private:
     std::vector<std::uint32_t> m_miniFat;
 };
 
-// A string of the workbook globals: 8-bit characters (Latin-1) or UTF-16LE by the flags byte; as
-// UTF-8. False when the bytes end too early.
+// A record of the workbook stream.
+struct BiffRecord {
+    std::uint16_t type = 0;
+    std::string_view data;
+};
+
+// The records from the offset up to and including the next EOF (or the stream's end), each count
+// bounded. False for a record that runs past the stream.
+bool ReadRecords(std::string_view stream, std::size_t offset, std::vector<BiffRecord>& records,
+                 std::string& error)
+{
+    records.clear();
+    while (offset + 4 <= stream.size()) {
+        if (records.size() >= spreadsheet_limits::kMaxRecords) {
+            error = "The workbook is too large.";
+            return false;
+        }
+        BiffRecord record;
+        record.type = U16(stream, offset);
+        const std::size_t size = U16(stream, offset + 2);
+        offset += 4;
+        if (stream.size() - offset < size) {
+            error = kDamaged;
+            return false;
+        }
+        record.data = stream.substr(offset, size);
+        offset += size;
+        records.push_back(record);
+        if (record.type == 0x000A) // EOF
+            break;
+    }
+    return true;
+}
+
+// Characters of a BIFF8 string: 8-bit (the low byte of UTF-16) or UTF-16LE by the flag.
+void AppendCharacters(std::string_view bytes, bool wide, std::u16string& text)
+{
+    if (wide) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            text.push_back(static_cast<char16_t>(U16(bytes, i)));
+    } else {
+        for (char c : bytes)
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+}
+
+std::string ToUtf8(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// A string of the records: its flags byte at the offset, then the characters; as UTF-8. False when
+// the bytes end too early.
 bool ReadBiffString(std::string_view data, std::size_t offset, std::size_t characters, std::string& out)
 {
     if (offset >= data.size())
@@ -219,12 +270,130 @@ bool ReadBiffString(std::string_view data, std::size_t offset, std::size_t chara
     if (data.size() - offset < bytes)
         return false;
     std::u16string text;
-    for (std::size_t i = 0; i < characters; ++i)
-        text.push_back(wide ? static_cast<char16_t>(U16(data, offset + 2 * i))
-                            : static_cast<char16_t>(static_cast<unsigned char>(data[offset + i])));
-    out = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+    AppendCharacters(data.substr(offset, bytes), wide, text);
+    out = ToUtf8(text);
     return true;
 }
+
+// The shared strings: the SST record and its CONTINUE records as segments. A string's characters
+// may go on in the next segment, which then starts with a new flags byte; its other parts run over
+// segment ends as they are.
+class SharedStringReader {
+public:
+    explicit SharedStringReader(std::vector<std::string_view> segments) : m_segments(std::move(segments)) {}
+
+    bool Read(std::vector<std::string>& strings, std::string& error)
+    {
+        std::string_view header;
+        if (!Bytes(8, header)) {
+            error = kDamaged;
+            return false;
+        }
+        const std::uint32_t unique = U32(header, 4);
+        for (std::uint32_t i = 0; i < unique; ++i) {
+            if (strings.size() >= spreadsheet_limits::kMaxSharedStrings) {
+                error = "The workbook is too large.";
+                return false;
+            }
+            std::string text;
+            if (!ReadString(text))
+                break; // a table cut short keeps the strings read so far
+            strings.push_back(std::move(text));
+        }
+        return true;
+    }
+
+private:
+    bool AtSegmentEnd() const { return m_segment < m_segments.size() && m_offset >= m_segments[m_segment].size(); }
+
+    // Bytes that may span segments, copied into the scratch buffer.
+    bool Bytes(std::size_t count, std::string_view& out)
+    {
+        m_scratch.clear();
+        while (m_scratch.size() < count) {
+            while (AtSegmentEnd()) {
+                ++m_segment;
+                m_offset = 0;
+            }
+            if (m_segment >= m_segments.size())
+                return false;
+            const std::string_view segment = m_segments[m_segment];
+            const std::size_t take = std::min(count - m_scratch.size(), segment.size() - m_offset);
+            m_scratch.append(segment.substr(m_offset, take));
+            m_offset += take;
+        }
+        out = m_scratch;
+        return true;
+    }
+
+    bool Skip(std::size_t count)
+    {
+        while (count > 0) {
+            while (AtSegmentEnd()) {
+                ++m_segment;
+                m_offset = 0;
+            }
+            if (m_segment >= m_segments.size())
+                return false;
+            const std::size_t take = std::min(count, m_segments[m_segment].size() - m_offset);
+            m_offset += take;
+            count -= take;
+        }
+        return true;
+    }
+
+    bool ReadString(std::string& out)
+    {
+        std::string_view head;
+        if (!Bytes(3, head))
+            return false;
+        std::size_t remaining = U16(head, 0);
+        const unsigned flags = static_cast<unsigned char>(head[2]);
+        bool wide = (flags & 0x01) != 0;
+        std::size_t runs = 0;
+        std::size_t extension = 0;
+        std::string_view field;
+        if (flags & 0x08) {
+            if (!Bytes(2, field))
+                return false;
+            runs = U16(field, 0);
+        }
+        if (flags & 0x04) {
+            if (!Bytes(4, field))
+                return false;
+            extension = U32(field, 0);
+        }
+        std::u16string text;
+        while (remaining > 0) {
+            if (AtSegmentEnd()) {
+                ++m_segment;
+                m_offset = 0;
+                if (m_segment >= m_segments.size() || m_segments[m_segment].empty())
+                    return false;
+                wide = (static_cast<unsigned char>(m_segments[m_segment][0]) & 1) != 0;
+                m_offset = 1;
+                continue;
+            }
+            if (m_segment >= m_segments.size())
+                return false;
+            const std::string_view segment = m_segments[m_segment];
+            const std::size_t width = wide ? 2 : 1;
+            const std::size_t fit = std::min(remaining, (segment.size() - m_offset) / width);
+            if (fit == 0)
+                return false; // half a wide character at a segment end
+            AppendCharacters(segment.substr(m_offset, fit * width), wide, text);
+            m_offset += fit * width;
+            remaining -= fit;
+        }
+        out = ToUtf8(text);
+        return Skip(4 * runs) && Skip(extension);
+    }
+
+    std::vector<std::string_view> m_segments;
+    std::size_t m_segment = 0;
+    std::size_t m_offset = 0;
+    std::string m_scratch;
+};
 
 struct DefinedName {
     std::string name;
@@ -232,17 +401,25 @@ struct DefinedName {
     CellRange range;
 };
 
+struct SheetEntry {
+    std::string name;
+    std::uint32_t offset = 0; // of the sheet's BOF in the workbook stream
+};
+
 struct WorkbookGlobals {
-    std::vector<std::string> sheets;         // BOUNDSHEET order
+    std::vector<SheetEntry> sheets;          // BOUNDSHEET order
     std::vector<std::uint16_t> referenceTab; // first sheet of each EXTERNSHEET entry
     std::vector<DefinedName> names;
+    std::vector<std::string> strings; // the shared strings
 };
 
 constexpr std::uint16_t kBof = 0x0809;
-constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kExternSheet = 0x0017;
 constexpr std::uint16_t kName = 0x0018;
+constexpr std::uint16_t kFilePass = 0x002F;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBiff8 = 0x0600;
 
 // A user's name that stands for one area or cell of a sheet (built-in names and formulas skipped).
@@ -282,41 +459,52 @@ void ReadNameRecord(std::string_view data, WorkbookGlobals& globals)
 
 bool ReadGlobals(std::string_view stream, WorkbookGlobals& globals, std::string& error)
 {
-    if (stream.size() < 8 || U16(stream, 0) != kBof) {
+    std::vector<BiffRecord> records;
+    if (!ReadRecords(stream, 0, records, error))
+        return false;
+    if (records.empty() || records.front().type != kBof || records.front().data.size() < 4) {
         error = kDamaged;
         return false;
     }
-    const bool biff8 = U16(stream, 4) == kBiff8;
-    std::size_t offset = 0;
-    for (std::size_t records = 0; offset + 4 <= stream.size(); ++records) {
-        if (records >= spreadsheet_limits::kMaxRecords) {
-            error = "The workbook is too large.";
+    if (U16(records.front().data, 0) != kBiff8) {
+        error = "The workbook is in a format older than Excel 97.";
+        return false;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string_view data = records[i].data;
+        switch (records[i].type) {
+        case kFilePass:
+            error = "The workbook is protected by a password.";
             return false;
-        }
-        const std::uint16_t type = U16(stream, offset);
-        const std::size_t size = U16(stream, offset + 2);
-        offset += 4;
-        if (stream.size() - offset < size) {
-            error = kDamaged;
-            return false;
-        }
-        const std::string_view data = stream.substr(offset, size);
-        offset += size;
-        if (type == kEof)
+        case kBoundSheet:
+            if (data.size() >= 8) {
+                SheetEntry sheet;
+                sheet.offset = U32(data, 0);
+                if (data[5] != 0 || !ReadBiffString(data, 7, static_cast<unsigned char>(data[6]), sheet.name))
+                    sheet.offset = 0; // not a worksheet, or no name: never matched
+                globals.sheets.push_back(std::move(sheet));
+            }
             break;
-        if (!biff8)
-            continue;
-        if (type == kBoundSheet && size >= 8) {
-            std::string name;
-            if (!ReadBiffString(data, 7, static_cast<unsigned char>(data[6]), name))
-                name.clear();
-            globals.sheets.push_back(std::move(name));
-        } else if (type == kExternSheet && size >= 2) {
-            const std::size_t count = U16(data, 0);
-            for (std::size_t i = 0; i < count && 2 + 6 * (i + 1) <= size; ++i)
-                globals.referenceTab.push_back(U16(data, 2 + 6 * i + 2));
-        } else if (type == kName) {
+        case kExternSheet:
+            if (data.size() >= 2) {
+                const std::size_t count = U16(data, 0);
+                for (std::size_t e = 0; e < count && 2 + 6 * (e + 1) <= data.size(); ++e)
+                    globals.referenceTab.push_back(U16(data, 2 + 6 * e + 2));
+            }
+            break;
+        case kName:
             ReadNameRecord(data, globals);
+            break;
+        case kSst: {
+            std::vector<std::string_view> segments{data};
+            for (std::size_t c = i + 1; c < records.size() && records[c].type == kContinue; ++c)
+                segments.push_back(records[c].data);
+            if (!SharedStringReader(std::move(segments)).Read(globals.strings, error))
+                return false;
+            break;
+        }
+        default:
+            break;
         }
     }
     return true;
@@ -331,49 +519,140 @@ bool FindDefinedName(const WorkbookGlobals& globals, const std::string& asked, s
         const std::uint16_t tab = globals.referenceTab[name.sheetReference];
         if (tab >= globals.sheets.size())
             continue;
-        sheet = globals.sheets[tab];
+        sheet = globals.sheets[tab].name;
         range = name.range;
         return true;
     }
     return false;
 }
 
-struct FreexlClose {
-    void operator()(const void* handle) const { freexl_close(handle); }
-};
-
-std::string FreexlCellText(const FreeXL_CellValue& value)
+// An RK number: a 30-bit integer or the high 30 bits of a double, divided by 100 when flagged.
+double RkValue(std::uint32_t rk)
 {
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        return std::to_string(value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return NumberToText(value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return value.value.text_value ? std::string(value.value.text_value) : std::string();
-    default:
-        return {};
+    double value;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
     }
+    return (rk & 0x01) ? value / 100.0 : value;
+}
+
+double DoubleAt(std::string_view data, std::size_t offset)
+{
+    const std::uint64_t bits = U32(data, offset) | static_cast<std::uint64_t>(U32(data, offset + 4)) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The cells of the worksheet whose BOF is at the offset: numbers, texts, booleans and formula
+// results; errors and blanks stay empty.
+bool ReadSheetCells(std::string_view stream, std::uint32_t offset, const std::vector<std::string>& strings,
+                    CellMap& cells, std::string& error)
+{
+    std::vector<BiffRecord> records;
+    if (offset == 0 || !ReadRecords(stream, offset, records, error) || records.empty() ||
+        records.front().type != kBof) {
+        if (error.empty())
+            error = kDamaged;
+        return false;
+    }
+    const auto put = [&cells, &error](std::uint32_t row, std::uint32_t column, std::string text) {
+        if (text.empty())
+            return true;
+        if (cells.size() >= spreadsheet_limits::kMaxCells) {
+            error = "The table is too large.";
+            return false;
+        }
+        cells[{row, column}] = std::move(text);
+        return true;
+    };
+    bool formulaString = false; // the next STRING record holds the result of the formula before
+    std::uint32_t formulaRow = 0;
+    std::uint32_t formulaColumn = 0;
+    for (const BiffRecord& record : records) {
+        const std::string_view data = record.data;
+        if (record.type != 0x0207)
+            formulaString = formulaString && record.type == kContinue;
+        if (data.size() < 6)
+            continue;
+        const std::uint32_t row = U16(data, 0);
+        const std::uint32_t column = U16(data, 2);
+        bool ok = true;
+        switch (record.type) {
+        case 0x00FD: // LABELSST
+            if (data.size() >= 10) {
+                const std::uint32_t index = U32(data, 6);
+                ok = put(row, column, index < strings.size() ? strings[index] : std::string());
+            }
+            break;
+        case 0x0203: // NUMBER
+            if (data.size() >= 14)
+                ok = put(row, column, NumberToText(DoubleAt(data, 6)));
+            break;
+        case 0x027E: // RK
+            if (data.size() >= 10)
+                ok = put(row, column, NumberToText(RkValue(U32(data, 6))));
+            break;
+        case 0x00BD: // MULRK: six bytes a cell, then the last column
+            for (std::size_t at = 4, c = column; ok && at + 6 + 2 <= data.size(); at += 6, ++c)
+                ok = put(row, static_cast<std::uint32_t>(c), NumberToText(RkValue(U32(data, at + 2))));
+            break;
+        case 0x0204: // LABEL
+            if (data.size() >= 9) {
+                std::string text;
+                if (ReadBiffString(data, 8, U16(data, 6), text))
+                    ok = put(row, column, std::move(text));
+            }
+            break;
+        case 0x0205: // BOOLERR
+            if (data.size() >= 8 && data[7] == 0)
+                ok = put(row, column, data[6] ? "1" : "0");
+            break;
+        case 0x0006: // FORMULA: a number, or a marker in the value's top bytes
+            if (data.size() >= 14) {
+                if (U16(data, 12) != 0xFFFF) {
+                    ok = put(row, column, NumberToText(DoubleAt(data, 6)));
+                } else if (data[6] == 0) {
+                    formulaString = true;
+                    formulaRow = row;
+                    formulaColumn = column;
+                } else if (data[6] == 1) {
+                    ok = put(row, column, data[8] ? "1" : "0");
+                }
+            }
+            break;
+        case 0x0207: // STRING
+            if (formulaString) {
+                std::string text;
+                if (ReadBiffString(data, 2, U16(data, 0), text))
+                    ok = put(formulaRow, formulaColumn, std::move(text));
+                formulaString = false;
+            }
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool ReadXlsTable(const std::string& path, std::string_view bytes, const std::string& tableName,
-                  SpreadsheetTable& table, std::string& error)
+bool ReadXlsTable(std::string_view bytes, const std::string& tableName, SpreadsheetTable& table,
+                  std::string& error)
 {
     CompoundFile compound;
     if (!compound.Open(bytes, error))
         return false;
     std::optional<std::string> stream = compound.ReadStream("Workbook", error);
-    if (!stream && error.empty())
-        stream = compound.ReadStream("Book", error);
     if (!stream) {
         if (error.empty())
-            error = "The file is not an Excel workbook.";
+            error = "The file is not an Excel 97-2003 workbook.";
         return false;
     }
     WorkbookGlobals globals;
@@ -383,58 +662,12 @@ bool ReadXlsTable(const std::string& path, std::string_view bytes, const std::st
     std::string sheetName(SheetNameOf(tableName));
     CellRange range;
     const bool named = FindDefinedName(globals, tableName, sheetName, range);
-
-    const void* raw = nullptr;
-    const int opened = freexl_open(path.c_str(), &raw);
-    const std::unique_ptr<const void, FreexlClose> handle(raw);
-    if (opened != FREEXL_OK) {
-        error = opened == FREEXL_BIFF_OBFUSCATED ? "The workbook is protected by a password." : kDamaged;
-        return false;
-    }
-    unsigned sheetCount = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
-        error = kDamaged;
-        return false;
-    }
-    for (unsigned i = 0; i < sheetCount && i <= 0xFFFF; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(raw, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name ||
-            !SameTableName(sheetName, name))
+    for (const SheetEntry& sheet : globals.sheets) {
+        if (sheet.offset == 0 || !SameTableName(sheetName, sheet.name))
             continue;
-        unsigned rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(raw, static_cast<unsigned short>(i)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK) {
-            error = kDamaged;
-            return false;
-        }
-        // Read one row and column beyond the dimensions: cells outside the sheet answer an error.
-        CellRange read{0, rows, 0, columns};
-        if (named) {
-            read.firstRow = std::max(read.firstRow, range.firstRow);
-            read.lastRow = std::min(read.lastRow, range.lastRow);
-            read.firstColumn = std::max(read.firstColumn, range.firstColumn);
-            read.lastColumn = std::min(read.lastColumn, range.lastColumn);
-        }
         CellMap cells;
-        if (read.firstRow <= read.lastRow && read.firstColumn <= read.lastColumn) {
-            const std::uint64_t span = (std::uint64_t{read.lastRow} - read.firstRow + 1) *
-                                       (std::uint64_t{read.lastColumn} - read.firstColumn + 1);
-            if (span > spreadsheet_limits::kMaxCells) {
-                error = "The table is too large.";
-                return false;
-            }
-            for (std::uint32_t r = read.firstRow; r <= read.lastRow; ++r) {
-                for (std::uint32_t c = read.firstColumn; c <= read.lastColumn; ++c) {
-                    FreeXL_CellValue value;
-                    if (freexl_get_cell_value(raw, r, static_cast<unsigned short>(c), &value) != FREEXL_OK)
-                        continue;
-                    std::string text = FreexlCellText(value);
-                    if (!text.empty())
-                        cells.emplace(std::make_pair(r, c), std::move(text));
-                }
-            }
-        }
+        if (!ReadSheetCells(*stream, sheet.offset, globals.strings, cells, error))
+            return false;
         return MakeTable(cells, named ? &range : nullptr, table, error);
     }
     error = NoSuchTableText(tableName);
