@@ -4,6 +4,8 @@
 
 #include "platform/core/Spreadsheet.h"
 
+#include "PlatformTestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,20 +15,6 @@ namespace {
 std::string Fixture(const std::string& name)
 {
     return std::string(VAROSK_TEST_DATA) + "/spreadsheet/" + name;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 struct TableCase {
@@ -94,11 +82,11 @@ TEST_P(SpreadsheetTableTest, ShapeTypesReadAsIntegers)
 TEST_P(SpreadsheetTableTest, RefusesWithAText)
 {
     QTemporaryDir folder;
-    const std::string bytes = ReadBytes(Fixture(GetParam()));
+    const std::string bytes = ReadFileBytes(Fixture(GetParam()));
     const std::string cut = folder.filePath("cut").toStdString();
-    WriteBytes(cut, bytes.substr(0, bytes.size() / 2));
+    WriteFileBytes(cut, bytes.substr(0, bytes.size() / 2));
     const std::string text = folder.filePath("text").toStdString();
-    WriteBytes(text, "Table;Technology\n");
+    WriteFileBytes(text, "Table;Technology\n");
     struct Case {
         std::string path;
         const char* asked;
