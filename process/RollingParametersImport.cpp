@@ -43,7 +43,9 @@ bool ReadOverview(const std::string& path, SOverview& overview)
     plat::SpreadsheetTable table;
     std::string error;
     if (!plat::ReadSpreadsheetTable(path, plat::LoadString(IDS_LIST_TABLE), table, error)) {
-        plat::MessageBox(error.substr(0, 256), kErrorCaption, MB_OK | MB_ICONERROR);
+        // At most 256 characters of the reader's text.
+        plat::MessageBox(QString::fromStdString(error).left(256).toStdString(), kErrorCaption,
+                         MB_OK | MB_ICONERROR);
         plat::MessageBox(IDS_TABLE_LOAD_ERROR, MB_OK | MB_ICONERROR);
         return false;
     }

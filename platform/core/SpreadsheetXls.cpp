@@ -574,8 +574,17 @@ bool ReadSheetCells(std::string_view stream, std::uint32_t offset, const std::ve
     std::uint32_t formulaColumn = 0;
     for (const BiffRecord& record : records) {
         const std::string_view data = record.data;
-        if (record.type != 0x0207)
-            formulaString = formulaString && record.type == kContinue;
+        if (record.type == 0x0207) { // STRING: the text result of the formula before
+            if (formulaString) {
+                std::string text;
+                if (data.size() >= 3 && ReadBiffString(data, 2, U16(data, 0), text) &&
+                    !put(formulaRow, formulaColumn, std::move(text)))
+                    return false;
+                formulaString = false;
+            }
+            continue;
+        }
+        formulaString = formulaString && record.type == kContinue;
         if (data.size() < 6)
             continue;
         const std::uint32_t row = U16(data, 0);
@@ -622,14 +631,6 @@ bool ReadSheetCells(std::string_view stream, std::uint32_t offset, const std::ve
                 } else if (data[6] == 1) {
                     ok = put(row, column, data[8] ? "1" : "0");
                 }
-            }
-            break;
-        case 0x0207: // STRING
-            if (formulaString) {
-                std::string text;
-                if (ReadBiffString(data, 2, U16(data, 0), text))
-                    ok = put(formulaRow, formulaColumn, std::move(text));
-                formulaString = false;
             }
             break;
         default:

@@ -1,6 +1,6 @@
 // The spreadsheet reader on one workbook saved in both formats (tests/data/spreadsheet, README):
 // tables by sheet and by defined name in any case, cells by position from the table's first column,
-// numbers stored as text, and the files it refuses.
+// numbers stored as text, formula results, and the files it refuses.
 
 #include "platform/core/Spreadsheet.h"
 
@@ -25,6 +25,7 @@ struct TableCase {
     int column;
     const char* text;
     double number;
+    const char* onlyIn = nullptr; // the one fixture that holds the case
 };
 
 // The same tables whatever the format.
@@ -47,6 +48,10 @@ const TableCase kTables[] = {
     {"Stands$", 5, "Pass schedule", 0, 0, "", 0.0},
     {"stands", 5, "Pass schedule", 1, 1, "Stand", 0.0},
     {"stands", 5, "Pass schedule", 2, 2, "18000", 18000.0},
+    // Formulas read as their stored results.
+    {"Formulas", 2, "Result", 0, 0, "6", 6.0},
+    // LibreOffice keeps the text result of a formula only in the .xlsx file.
+    {"formulas", 2, "Result", 1, 0, "ab", 0.0, "tables.xlsx"},
 };
 
 class SpreadsheetTableTest : public ::testing::TestWithParam<const char*> {};
@@ -54,6 +59,8 @@ class SpreadsheetTableTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(SpreadsheetTableTest, ReadsTablesBySheetAndByDefinedName)
 {
     for (const TableCase& c : kTables) {
+        if (c.onlyIn && std::string(c.onlyIn) != GetParam())
+            continue;
         SCOPED_TRACE(std::string(GetParam()) + " " + c.asked + " row " + std::to_string(c.row) + " column " +
                      std::to_string(c.column));
         plat::SpreadsheetTable table;

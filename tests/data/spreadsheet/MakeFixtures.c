@@ -45,5 +45,11 @@ int main(void)
     }
     worksheet_write_string(stands, 4, 3, "0.625", NULL); /* a speed as text */
     workbook_define_name(workbook, "Rows", "=Stands!$B$3:$J$6");
+
+    /* Formulas with their results stored: a number and a text. */
+    lxw_worksheet* formulas = workbook_add_worksheet(workbook, "Formulas");
+    worksheet_write_string(formulas, 0, 0, "Result", NULL);
+    worksheet_write_formula_num(formulas, 1, 0, "=2*3", NULL, 6);
+    worksheet_write_formula_str(formulas, 2, 0, "=\"a\"&\"b\"", NULL, "ab");
     return workbook_close(workbook) == LXW_NO_ERROR ? 0 : 1;
 }
