@@ -2,7 +2,6 @@
 
 #include "platform/core/NumberText.h"
 #include "platform/core/SpreadsheetFormats.h"
-#include "platform/core/TextCase.h"
 
 #include <QString>
 
@@ -81,12 +80,6 @@ bool ReadSpreadsheetTable(const std::string& path, const std::string& tableName,
     if (!read)
         table = SpreadsheetTable();
     return read;
-}
-
-bool IsSpreadsheetFileName(std::string_view name)
-{
-    const std::string text(name);
-    return EndsWithNoCase(text, ".xls") || EndsWithNoCase(text, ".xlsx");
 }
 
 namespace spreadsheet_detail {

@@ -52,7 +52,4 @@ inline constexpr std::size_t kMaxSharedStrings = 1u << 20;
 bool ReadSpreadsheetTable(const std::string& path, const std::string& tableName, SpreadsheetTable& table,
                           std::string& error);
 
-// Whether the file name ends in ".xls" or ".xlsx", in any case.
-bool IsSpreadsheetFileName(std::string_view name);
-
 } // namespace plat

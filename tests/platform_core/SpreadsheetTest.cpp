@@ -119,12 +119,4 @@ TEST_P(SpreadsheetTableTest, RefusesWithAText)
 
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetTableTest, ::testing::Values("tables.xls", "tables.xlsx"));
 
-TEST(SpreadsheetFileNameTest, XlsAndXlsxInAnyCase)
-{
-    for (const char* name : {"TECH_WIRE.XLS", "a.xls", "b.Xlsx", "C.XLSX"})
-        EXPECT_TRUE(plat::IsSpreadsheetFileName(name)) << name;
-    for (const char* name : {"a.xl", "a.xlsm", "xls", "a.csv"})
-        EXPECT_FALSE(plat::IsSpreadsheetFileName(name)) << name;
-}
-
 } // namespace
