@@ -126,8 +126,8 @@ bool IsFiniteRow(const SPassDesignRow& row)
 
 bool IsFinite(const STechnologyValues& values)
 {
-    for (double value : {values.defaultArea, values.slabLength, values.tempCentre, values.tempSurface,
-                         values.grainSize}) {
+    for (double value :
+         {values.defaultArea, values.slabLength, values.tempCentre, values.tempSurface, values.grainSize}) {
         if (!std::isfinite(value))
             return false;
     }

@@ -8,11 +8,10 @@
 
 #include <QString>
 
-#include <cstring>
 #include <algorithm>
-#include <vector>
-#include <memory>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace plat::spreadsheet_detail {
 
@@ -34,7 +33,8 @@ std::uint16_t U16(std::string_view bytes, std::size_t offset)
 
 std::uint32_t U32(std::string_view bytes, std::size_t offset)
 {
-    return static_cast<std::uint32_t>(U16(bytes, offset)) | static_cast<std::uint32_t>(U16(bytes, offset + 2)) << 16;
+    return static_cast<std::uint32_t>(U16(bytes, offset)) | static_cast<std::uint32_t>(U16(bytes, offset + 2))
+                                                                << 16;
 }
 
 const char* const kDamaged = "The workbook is damaged.";
@@ -72,7 +72,8 @@ public:
     {
         const std::size_t entries = m_directory.size() / kDirectoryEntrySize;
         for (std::size_t i = 1; i < entries; ++i) {
-            const std::string_view entry = std::string_view(m_directory).substr(i * kDirectoryEntrySize, kDirectoryEntrySize);
+            const std::string_view entry =
+                std::string_view(m_directory).substr(i * kDirectoryEntrySize, kDirectoryEntrySize);
             if (static_cast<unsigned char>(entry[0x42]) != 2 || !EntryNamed(entry, name))
                 continue;
             const std::uint32_t start = U32(entry, 0x74);
@@ -304,7 +305,10 @@ public:
     }
 
 private:
-    bool AtSegmentEnd() const { return m_segment < m_segments.size() && m_offset >= m_segments[m_segment].size(); }
+    bool AtSegmentEnd() const
+    {
+        return m_segment < m_segments.size() && m_offset >= m_segments[m_segment].size();
+    }
 
     // Bytes that may span segments, copied into the scratch buffer.
     bool Bytes(std::size_t count, std::string_view& out)
@@ -511,7 +515,8 @@ bool ReadGlobals(std::string_view stream, WorkbookGlobals& globals, std::string&
 }
 
 // The sheet name and range the asked name stands for.
-bool FindDefinedName(const WorkbookGlobals& globals, const std::string& asked, std::string& sheet, CellRange& range)
+bool FindDefinedName(const WorkbookGlobals& globals, const std::string& asked, std::string& sheet,
+                     CellRange& range)
 {
     for (const DefinedName& name : globals.names) {
         if (!SameTableName(asked, name.name) || name.sheetReference >= globals.referenceTab.size())

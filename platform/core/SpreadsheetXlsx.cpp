@@ -62,7 +62,8 @@ public:
         const zip_int64_t index = zip_name_locate(m_archive.get(), name.c_str(), ZIP_FL_NOCASE);
         if (index < 0)
             return std::nullopt;
-        std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
+        std::unique_ptr<zip_file_t, ZipFileClose> file(
+            zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!file) {
             error = kDamaged;
             return std::nullopt;

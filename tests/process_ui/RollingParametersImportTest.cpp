@@ -68,8 +68,12 @@ void WriteWorkbook(const fs::path& path, const std::vector<Technology>& technolo
         const auto row = static_cast<lxw_row_t>(t + 1);
         worksheet_write_string(list, row, 0, technology.table.c_str(), nullptr);
         worksheet_write_string(list, row, 1, technology.name.c_str(), nullptr);
-        const double values[] = {1, technology.defaultArea, technology.slabLength, technology.tempCentre,
-                                 technology.tempSurface, technology.grainSize};
+        const double values[] = {1,
+                                 technology.defaultArea,
+                                 technology.slabLength,
+                                 technology.tempCentre,
+                                 technology.tempSurface,
+                                 technology.grainSize};
         for (int c = 0; c < 6; ++c)
             worksheet_write_number(list, row, static_cast<lxw_col_t>(c + 2), values[c], nullptr);
         if (!technology.withSheet)
@@ -80,8 +84,9 @@ void WriteWorkbook(const fs::path& path, const std::vector<Technology>& technolo
             const StandRow& s = technology.rows[r];
             const auto sheetRow = static_cast<lxw_row_t>(r + 1);
             worksheet_write_string(sheet, sheetRow, 0, ("S" + std::to_string(r + 1)).c_str(), nullptr);
-            const double cells[] = {s.area,   s.speed,  static_cast<double>(s.shape), s.diaMin,
-                                    s.diaMax, s.radius, s.lengthA,                    s.lengthB};
+            const double cells[] = {s.area,    s.speed,  static_cast<double>(s.shape),
+                                    s.diaMin,  s.diaMax, s.radius,
+                                    s.lengthA, s.lengthB};
             for (int c = 0; c < 8; ++c)
                 worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c + 1), cells[c], nullptr);
         }
@@ -199,8 +204,8 @@ TEST_F(RollingParametersImportTest, ABlockWithoutSpeedFollowsTheNextMill)
     std::vector<SPassDesignRow> rows;
     ASSERT_TRUE(Read(*layout, technology, rows));
     ASSERT_EQ(4u, rows.size());
-    EXPECT_EQ((std::vector<int>{1, 1, 1, 0}),
-              (std::vector<int>{rows[0].ContiSwitch, rows[1].ContiSwitch, rows[2].ContiSwitch, rows[3].ContiSwitch}));
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 0}), (std::vector<int>{rows[0].ContiSwitch, rows[1].ContiSwitch,
+                                                                rows[2].ContiSwitch, rows[3].ContiSwitch}));
     EXPECT_DOUBLE_EQ(5.0 * 10000.0 / 12000.0, rows[2].Speed);
     EXPECT_DOUBLE_EQ(rows[2].Speed * 12000.0 / 15000.0, rows[1].Speed);
     EXPECT_DOUBLE_EQ(0.0, rows[0].Speed);
@@ -301,7 +306,8 @@ TEST_F(RollingParametersImportTest, RefusedWorkbooksLeaveTheProcessAsItWas)
         ASSERT_TRUE(doc.GetLayout()->SaveToFile(after));
         EXPECT_EQ(ReadBytes(before), ReadBytes(after));
         EXPECT_EQ(name, doc.GetLayout()->GetCurrentTechnology()->GetName());
-        EXPECT_EQ(std::find(windows.calls.begin(), windows.calls.end(), "close results"), windows.calls.end());
+        EXPECT_EQ(std::find(windows.calls.begin(), windows.calls.end(), "close results"),
+                  windows.calls.end());
     }
 }
 
@@ -339,7 +345,8 @@ TEST_F(RollingParametersImportTest, MissingWorkbookIsLookedFor)
     plat::CommonDialogRecorder dialogs;
     m_boxes.Answer(IDNO);
     RunImport(doc);
-    EXPECT_EQ((std::vector<std::string>{Text(rollingimport::IDS_TECHNOLOGY_FILE_NOT_FOUND)}), m_boxes.Texts());
+    EXPECT_EQ((std::vector<std::string>{Text(rollingimport::IDS_TECHNOLOGY_FILE_NOT_FOUND)}),
+              m_boxes.Texts());
     EXPECT_TRUE(dialogs.Shown().empty());
 
     m_boxes.Clear();
@@ -361,8 +368,12 @@ TEST(TechnologyNameTest, DropsCharactersNotBytes)
         const char* expected;
     };
     const Case cases[] = {
-        {"WIRE - 5.5 mm", 0, "5.5 mm"}, {"BAR - 32 mm", 1, "32 mm"}, {"Drát – 8 mm", 0, "8 mm"},
-        {"Tyč – 28 mm", 1, "28 mm"},    {"short", 0, ""},           {"𝔸𝔹𝔸𝔹𝔸𝔹x", 1, "x"},
+        {"WIRE - 5.5 mm", 0, "5.5 mm"},
+        {"BAR - 32 mm", 1, "32 mm"},
+        {"Drát – 8 mm", 0, "8 mm"},
+        {"Tyč – 28 mm", 1, "28 mm"},
+        {"short", 0, ""},
+        {"𝔸𝔹𝔸𝔹𝔸𝔹x", 1, "x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, rollingimport::TechnologyNameWithoutPrefix(c.name, c.type)) << c.name;
@@ -394,7 +405,8 @@ TEST(ImportKalibraceDlgTest, OkWaitsForAChoiceThatAClickOnNothingKeeps)
 // technology takes the workbook's name and every stand its row.
 TEST_F(RollingParametersImportTest, ShippedWorkbookOnTheShippedProcess)
 {
-    fs::copy_file(RepositoryData() / "Database" / "TECH_WIRE.XLS", m_folder.root / "Database" / "TECH_WIRE.XLS");
+    fs::copy_file(RepositoryData() / "Database" / "TECH_WIRE.XLS",
+                  m_folder.root / "Database" / "TECH_WIRE.XLS");
     RecordingWindows windows;
     CZorDoc doc;
     const fs::path process = m_folder.Projects() / "WireRodMill_WIRE.prj";
@@ -451,7 +463,8 @@ namespace {
 
 // Writes the pass schedule of the shipped wire-rod process as an .xlsx workbook: every stand's exit
 // cross-section from its reduction, its groove and rolls (a round pass with the groove of its round),
-// and each mill's exit speed on the mill's last stand (the reference stand the import takes it for). Converted to TECH_WIRE.XLS as
+// and each mill's exit speed on the mill's last stand (the reference stand the import takes it for).
+// Converted to TECH_WIRE.XLS as
 // ../data/Database/README.md says.
 TEST(ShippedWorkbook, DISABLED_WriteShippedWorkbook)
 {
