@@ -1,6 +1,7 @@
 #include "process/ProcessCommands.h"
 
 #include "process/ProcessHooks.h"
+#include "process/RollingParametersImport.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
 
@@ -577,7 +578,11 @@ void InstallProcessCommands(CZorDoc& doc)
     enable(kFurnaceConditions,
            [](const CZorDoc& doc) { return FurnaceConditionsEditorSlot() != nullptr && doc.GetLayout() != nullptr; });
 
+    d->OnCommand(kImportRollingParameters, [d] { rollingimport::ImportRollingParameters(*d); });
+    enable(kImportRollingParameters,
+           [](const CZorDoc& doc) { return HasLayoutTechnology(doc) && RollingTechnologyChoiceSlot() != nullptr; });
+
     // Dialogs built elsewhere, not yet in the program.
-    for (unsigned id : {kImportRollingParameters, kRollerConveyorSettings})
+    for (unsigned id : {kRollerConveyorSettings})
         disabled(id);
 }

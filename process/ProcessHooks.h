@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CStock;
 class CZorDoc;
@@ -162,4 +163,17 @@ inline FurnaceConditionsEditor& FurnaceConditionsEditorSlot()
 inline void SetFurnaceConditionsEditor(FurnaceConditionsEditor editor)
 {
     FurnaceConditionsEditorSlot() = std::move(editor);
+}
+
+// The choice of one technology of a rolling-parameter workbook (command 32918): the technology names
+// in the workbook's order; IDOK with the chosen index. None by default: the command is then disabled.
+using RollingTechnologyChoice = std::function<int(const std::vector<std::string>& names, int& selected)>;
+inline RollingTechnologyChoice& RollingTechnologyChoiceSlot()
+{
+    static RollingTechnologyChoice choice;
+    return choice;
+}
+inline void SetRollingTechnologyChoice(RollingTechnologyChoice choice)
+{
+    RollingTechnologyChoiceSlot() = std::move(choice);
 }

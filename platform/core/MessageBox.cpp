@@ -51,10 +51,15 @@ int DefaultMessageBoxAnswer(unsigned flags)
 
 int MessageBox(const std::string& text, unsigned flags)
 {
+    return MessageBox(text, Title(), flags);
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
     // Only the UI thread shows boxes: a worker that asks waits until the UI thread has answered.
     if (!IsUiThread()) {
         int answer = 0;
-        SendToUiThread([&] { answer = MessageBox(text, flags); });
+        SendToUiThread([&] { answer = MessageBox(text, caption, flags); });
         return answer;
     }
     ModalScope modal;
@@ -65,12 +70,12 @@ int MessageBox(const std::string& text, unsigned flags)
             recorder->m_script.pop_front();
             answer = scripted();
         }
-        recorder->m_shown.push_back({text, flags, answer});
+        recorder->m_shown.push_back({text, flags, answer, caption});
         return answer;
     }
     if (Presenter())
-        return Presenter()(Title(), text, flags);
-    std::fprintf(stderr, "%s: %s\n", Title().c_str(), text.c_str());
+        return Presenter()(caption, text, flags);
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return DefaultMessageBoxAnswer(flags);
 }
 

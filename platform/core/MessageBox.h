@@ -16,6 +16,8 @@ namespace plat {
 // the caller waits for the answer.
 int MessageBox(const std::string& text, unsigned flags = MB_OK);
 int MessageBox(unsigned stringId, unsigned flags = MB_OK);
+// A box with its own caption in place of the application title.
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
 // The caption of every box ("Varosk" unless the application sets another).
 void SetApplicationTitle(const std::string& title);
@@ -33,6 +35,7 @@ struct ShownMessageBox {
     std::string text;
     unsigned flags = 0;
     int answer = 0;
+    std::string caption; // the application title unless the box has its own
 };
 
 // Test seam: while recording, every box is recorded instead of shown and answered from the
@@ -52,7 +55,7 @@ public:
     void Clear() { m_shown.clear(); }
 
 private:
-    friend int MessageBox(const std::string&, unsigned);
+    friend int MessageBox(const std::string&, const std::string&, unsigned);
     std::deque<std::function<int()>> m_script;
     std::vector<ShownMessageBox> m_shown;
     MessageBoxRecorder* m_previous = nullptr;

@@ -6,6 +6,7 @@
 #include "process/ProcessHooks.h"
 #include "process/ui/CalculationWizard.h"
 #include "process/ui/DlgReviewOfHtc.h"
+#include "process/ui/ImportKalibraceDlg.h"
 #include "process/ui/MeasuringPointDialogs.h"
 
 #include <memory>
@@ -27,6 +28,9 @@ void InstallProcessDialogs()
     });
     SetCalculationWizard(RunCalculationWizard);
     SetHtcTemplatesReview([](CLayout& layout) { return RunHtcTemplatesReview(layout); });
+    SetRollingTechnologyChoice([](const std::vector<std::string>& names, int& selected) {
+        return RunImportKalibraceDlg(names, selected);
+    });
     // Modify in the heat-transfer template database reviews the templates of the record's layout.
     CDlgZorHtcGroupDatabase::SetEditor([](CDbRecordBase& record, QWidget* parent) {
         return RunHtcTemplatesReview(static_cast<CHtcGroupDbRecord&>(record).GetLayout(), parent);

@@ -208,7 +208,7 @@ TEST_F(ProcessWindowTest, CommandStates)
         {processcmd::kCloseAllResults, false}, // no result window
         {processcmd::kRollerConveyorSettings, false},
         {processcmd::kDatabaseOfTechnologies, true},
-        {processcmd::kImportRollingParameters, false},
+        {processcmd::kImportRollingParameters, true},
         {processcmd::kFurnaceConditions, true},
         {ID_SLAB_DATABASE, true},
         {ID_MATERIAL_DATABASE, true},

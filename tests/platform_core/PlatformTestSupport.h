@@ -4,6 +4,8 @@
 
 #include "platform/core/Archive.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -19,6 +21,21 @@ inline plat::ArchiveException::Cause CauseOf(const std::function<void()>& action
     }
     ADD_FAILURE() << "no archive exception";
     return plat::ArchiveException::generic;
+}
+
+// The bytes of a file (a test failure when it cannot be read), and a file written with the bytes.
+inline std::string ReadFileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll().toStdString();
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 // Sets LC_NUMERIC to a German locale, as a host program of the chart control may, and back to "C"

@@ -1,5 +1,7 @@
 #include "platform/core/Xml.h"
 
+#include "PlatformTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,20 +14,6 @@ using plat::xml::Document;
 using plat::xml::Node;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 // A document as the system builds one: declaration, root, then children filled before appending.
 Document MakeSampleDocument()
@@ -56,7 +44,7 @@ TEST(Xml, SavedBytesHaveTheFixedDeclarationAndNoFormatting)
     QTemporaryDir dir;
     const std::string path = dir.filePath("layout.lay").toStdString();
     ASSERT_TRUE(doc.Save(path)) << doc.LastError();
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     EXPECT_EQ(bytes.rfind("<?xml version='1.0'?>\r\n<", 0), 0u);
     EXPECT_EQ(bytes, expected);
 
@@ -70,19 +58,19 @@ TEST(Xml, SaveReplacesTheFileOnlyWhenItSucceeds)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("data.xml").toStdString();
-    WriteBytes(path, "old contents");
+    WriteFileBytes(path, "old contents");
 
     Document empty;
     EXPECT_FALSE(empty.Save(path));
     EXPECT_FALSE(empty.LastError().empty());
-    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_EQ(ReadFileBytes(path), "old contents");
 
     Document doc = MakeSampleDocument();
     EXPECT_FALSE(doc.Save(dir.filePath("missing/folder/data.xml").toStdString()));
     EXPECT_FALSE(doc.LastError().empty());
 
     ASSERT_TRUE(doc.Save(path));
-    EXPECT_EQ(ReadBytes(path), doc.SaveToString());
+    EXPECT_EQ(ReadFileBytes(path), doc.SaveToString());
     // Nothing but the file itself is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
