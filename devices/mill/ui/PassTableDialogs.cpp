@@ -1,4 +1,5 @@
 #include "devices/mill/ui/PassTableDialogs.h"
+#include "devices/mill/ui/ReversingPassDialog.h"
 
 #include "devices/cooling/WaterBox.h"
 #include "devices/line/DeviceEditors.h"
@@ -9,6 +10,7 @@
 #include "devices/line/ui/LayoutSnapshot.h"
 #include "devices/mill/Loop.h"
 #include "devices/mill/Mill.h"
+#include "devices/mill/ReversingMill.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/RollGap.h"
 #include "devices/mill/RollGapTechnology.h"
@@ -928,4 +930,5 @@ void RegisterPassTableDialogs()
 {
     devices::SetDeviceEditorOf<CMill>(devices::EditorKind::Technology, &EditMillTechnology);
     devices::SetDeviceEditorOf<CLoop>(devices::EditorKind::Technology, &EditLoopTechnology);
+    devices::SetDeviceEditorOf<CReversingMill>(devices::EditorKind::Technology, &EditReversingMillTechnology);
 }
