@@ -343,3 +343,30 @@ TEST_F(MillTechnologyDialog, CancelPutsBackTheSlittingPassOfAnotherMill)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MillTechnologyDialog, CopyDownGivesTheRollGeometryToEveryPassBelow)
+{
+    CMill& mill = *mills[2];
+    CContinuousRollGapTechnology& source = *Pass(mill, 12);
+    source.RollDiaMax = 0.161;
+    source.RollDiaMin = 0.149;
+    source.ShapeType = kGrooveOval;
+    const double above = Pass(mill, 11)->RollDiaMax;
+    Run(mill, [&](Dialog& dialog) {
+        millui::PopupAnswer answer(Dialog::ID_COPY_DOWN);
+        dialog.GetTable()->SendNotify(ZTN_CONTEXTMENU, RowOfStand(dialog, mill, 12), Dialog::COL_ROLL_DIAMETER,
+                                      QPoint(), 1);
+        EXPECT_EQ(answer.Shown(), 1);
+        dialog.DispatchCommand(IDOK);
+    });
+    for (int k : {13, 14}) {
+        EXPECT_DOUBLE_EQ(Pass(mill, k)->RollDiaMax, 0.161) << k;
+        EXPECT_DOUBLE_EQ(Pass(mill, k)->RollDiaMin, 0.149) << k;
+        EXPECT_EQ(Pass(mill, k)->ShapeType, kGrooveOval) << k;
+    }
+    EXPECT_DOUBLE_EQ(Pass(mill, 11)->RollDiaMax, above);
+}
+
+} // namespace

@@ -299,3 +299,26 @@ TEST_F(ReversingPassDialog, CoolingRowsShowAndToggleTheWaterOfTheirPass)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReversingPassDialog, DiameterIsCopiedToEveryOtherPassOfTheStand)
+{
+    SetPasses(3);
+    CReversingRollgap* gap = Gaps().front();
+    gap->GetPass(1)->RollDiaMax = 0.81;
+    gap->GetPass(1)->ShapeType = kGrooveBox;
+    Run([&](Dialog& dialog) {
+        // Only in the roll-diameter column.
+        Menu(dialog, dialog.RowOf(1, gap), Dialog::COL_AREA, Dialog::ID_COPY_DOWN, false);
+        EXPECT_NE(gap->GetPass(0)->RollDiaMax, 0.81);
+        Menu(dialog, dialog.RowOf(1, gap), Dialog::COL_ROLL_DIAMETER, Dialog::ID_COPY_DOWN);
+        dialog.DispatchCommand(IDOK);
+    });
+    for (int pass : {0, 2}) {
+        EXPECT_DOUBLE_EQ(gap->GetPass(pass)->RollDiaMax, 0.81) << pass;
+        EXPECT_EQ(gap->GetPass(pass)->ShapeType, kGrooveBox) << pass;
+    }
+}
+
+} // namespace
