@@ -1,4 +1,5 @@
 #include "devices/mill/ui/PassTableDialogs.h"
+#include "devices/mill/ui/PassTableSupport.h"
 #include "devices/mill/ui/ReversingPassDialog.h"
 
 #include "devices/cooling/WaterBox.h"
@@ -42,11 +43,7 @@
 
 namespace {
 
-constexpr unsigned kSmooth = 852;
-constexpr unsigned kRibbed = 853;
 constexpr unsigned kWorkingDiameterCaption = 1222; // "Working diameter - Stand %d/%d"
-constexpr unsigned kInvalidSlip = 963;
-constexpr unsigned kSlipTooHigh = 33075;
 constexpr unsigned kInvalidRollDimension = 964;
 constexpr unsigned kModify = 166;
 constexpr unsigned kIntegerRange = 61742; // "Please enter an integer between %1 and %2."
@@ -57,7 +54,6 @@ constexpr COLORREF kSlitColour = RGB(255, 215, 215);
 constexpr COLORREF kMenuColour = RGB(255, 235, 204);
 constexpr COLORREF kOutlineColour = RGB(0, 0, 255);
 
-constexpr double kMaxSlipPercent = 50.0;
 constexpr int kMinStrands = 2;
 constexpr int kMaxStrands = 10;
 constexpr double kTinyArea = 1e-12;
@@ -263,10 +259,7 @@ void CContinuousPassTableDialog::InitHeader()
     const CContinuousRollGapTechnology* pass = PassOf(reference);
     if (!pass)
         return;
-    m_surface->clear();
-    m_surface->addItem(QString::fromStdString(plat::LoadString(kSmooth)), 0);
-    m_surface->addItem(QString::fromStdString(plat::LoadString(kRibbed)), 1);
-    m_surface->setCurrentIndex(pass->SurfaceType != 0 ? 1 : 0);
+    passtable::FillSurfaceTypes(*m_surface, pass->SurfaceType);
 
     const auto* slit = plat::DynamicDowncast<CContinuousRollGapTechnology>(FindFlaggedRollGapTechnology(device));
     m_strands = slit && slit == FindFlaggedRollGapTechnology(layout) ? slit->Stream : 1;
@@ -284,19 +277,11 @@ void CContinuousPassTableDialog::AddRow(RowKind kind, CLayoutElement* element, i
 {
     const int row = m_table->InsertRow("");
     m_rows.push_back(SRow{kind, element, level});
-    m_table->SetCellType(row, COL_TREE, plat::GridTreeCell::Class());
-    if (auto* tree = plat::DynamicDowncast<plat::GridTreeCell>(m_table->GetCell(row, COL_TREE)))
-        tree->level = level;
-    if (kind == RowKind::Group || kind == RowKind::RollGap || kind == RowKind::Cooling) {
-        m_table->SetCellType(row, COL_SWITCH, plat::GridBtnCell::Class());
-        if (auto* check = plat::DynamicDowncast<plat::GridBtnCell>(m_table->GetCell(row, COL_SWITCH)))
-            check->SetupBtns(0, plat::DFCS_BUTTONCHECK, 0, 15, "");
-    }
-    if (kind == RowKind::WaterBox) {
-        m_table->SetCellType(row, COL_SPEED, plat::GridBtnCell::Class());
-        if (auto* button = plat::DynamicDowncast<plat::GridBtnCell>(m_table->GetCell(row, COL_SPEED)))
-            button->SetupBtns(0, plat::DFCS_BUTTONPUSH, 0, 60, plat::LoadString(kModify));
-    }
+    passtable::SetTreeLevel(*m_table, row, COL_TREE, level);
+    if (kind == RowKind::Group || kind == RowKind::RollGap || kind == RowKind::Cooling)
+        passtable::SetButtonCell(*m_table, row, COL_SWITCH);
+    if (kind == RowKind::WaterBox)
+        passtable::SetButtonCell(*m_table, row, COL_SPEED, true, plat::LoadString(kModify));
     m_table->SetItemText(row, COL_NAME, name);
     m_table->SetItemData(row, m_loop ? COL_AREA : COL_SPEED, reinterpret_cast<std::intptr_t>(element));
     m_table->SetRowReadOnly(row, false);
@@ -358,30 +343,16 @@ void CContinuousPassTableDialog::BuildRows()
 
 void CContinuousPassTableDialog::SetReal(int row, int col, double value, int precision)
 {
-    SGridItemEx item;
-    item.row = row;
-    item.col = col;
-    item.mask = GVIF_VALUEINFO | plat::GVIF_FORMAT;
-    item.format = plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_SINGLELINE;
-    item.valueInfo.kind = CELL_VALUE_REAL;
-    item.valueInfo.precision = precision;
-    item.valueInfo.realValue = value;
-    if (col == COL_REDUCTION) {
-        item.valueInfo.check = 1;
-        item.valueInfo.realMin = 0.0;
-        item.valueInfo.realMax = 100.0;
-    }
-    m_table->SetItemEx(&item);
+    // A pass keeps some section: its reduction stays below 100 %.
     if (col == COL_REDUCTION)
-        m_table->SetCellClosedRange(row, col, true, false);
+        passtable::SetRealCell(*m_table, row, col, value, precision, passtable::SRange{0.0, 100.0, true, false});
+    else
+        passtable::SetRealCell(*m_table, row, col, value, precision);
 }
 
 void CContinuousPassTableDialog::SetCheck(int row, bool on)
 {
-    if (auto* check = plat::DynamicDowncast<plat::GridBtnCell>(m_table->GetCell(row, COL_SWITCH))) {
-        const unsigned state = check->GetDrawCtlState(0);
-        check->SetDrawCtlState(0, on ? state | plat::DFCS_CHECKED : state & ~plat::DFCS_CHECKED);
-    }
+    passtable::SetCheckCell(*m_table, row, COL_SWITCH, on);
 }
 
 double CContinuousPassTableDialog::IdleStandSpeed(const CLayoutElement& stand, double own) const
@@ -621,19 +592,9 @@ void CContinuousPassTableDialog::UpdateEnableStates()
 
 bool CContinuousPassTableDialog::OnTableNotify(const plat::GridNotify& notify)
 {
-    switch (notify.code) {
-    case plat::GVN_ENDLABELEDIT:
-        OnEndEdit(notify.row, notify.col);
-        return true;
-    case plat::NM_CLICK:
-        OnClick(notify.row, notify.col);
-        return true;
-    case ZTN_CONTEXTMENU:
-        OnContextMenu(notify.row, notify.col, notify.point);
-        return true;
-    default:
-        return false;
-    }
+    return passtable::RoutePassTableNotify(
+        notify, {[this](int row, int col) { OnEndEdit(row, col); }, [this](int row, int col) { OnClick(row, col); },
+                 [this](int row, int col, QPoint at) { OnContextMenu(row, col, at); }});
 }
 
 void CContinuousPassTableDialog::OnEndEdit(int row, int col)
@@ -642,13 +603,9 @@ void CContinuousPassTableDialog::OnEndEdit(int row, int col)
         return;
     CLayoutElement* gap = m_rows[static_cast<std::size_t>(row)].element;
     CContinuousRollGapTechnology* pass = PassOf(gap);
-    SGridItemEx item;
-    item.row = row;
-    item.col = col;
-    item.mask = GVIF_VALUEINFO;
-    if (!pass || !m_table->GetItemEx(&item))
+    double x = 0.0;
+    if (!pass || !passtable::ReadRealCell(*m_table, row, col, x))
         return;
-    const double x = item.valueInfo.realValue;
     const double entryArea = gap->GetEntryArea();
     switch (col) {
     case COL_AREA:
@@ -819,7 +776,7 @@ void CContinuousPassTableDialog::OnSlipLeft()
 {
     if (!UpdateData(true))
         return;
-    if (m_slipPercent >= 0.0 && m_slipPercent <= kMaxSlipPercent)
+    if (passtable::ForwardSlipRefusal(m_slipPercent) == 0)
         m_slipSpin->SetPos(static_cast<int>(m_slipPercent * 100.0 / 50.0));
     Refresh();
 }
@@ -838,12 +795,8 @@ void CContinuousPassTableDialog::OnOK()
         return;
     }
     const bool last = HoldsLastStand();
-    if (last && m_slipPercent < 0.0) {
-        plat::MessageBox(kInvalidSlip);
-        return;
-    }
-    if (last && m_slipPercent > kMaxSlipPercent) {
-        plat::MessageBox(kSlipTooHigh);
+    if (const unsigned refusal = last ? passtable::ForwardSlipRefusal(m_slipPercent) : 0) {
+        plat::MessageBox(refusal);
         return;
     }
     std::vector<CLayoutElement*> gaps;

@@ -1,4 +1,5 @@
 #include "devices/mill/ui/ReversingPassDialog.h"
+#include "devices/mill/ui/PassTableSupport.h"
 
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
@@ -29,12 +30,8 @@
 
 namespace {
 
-constexpr unsigned kSmooth = 852;
-constexpr unsigned kRibbed = 853;
 constexpr unsigned kPassName = 859; // "Pass %d"
 constexpr unsigned kWorkingDiameterCaption = 1222;
-constexpr unsigned kInvalidSlip = 963;
-constexpr unsigned kSlipTooHigh = 33075;
 constexpr unsigned kInvalidRollDimension = 964;
 constexpr unsigned kZeroExitSpeed = 182;
 // Headers of columns 3 to 11.
@@ -46,7 +43,6 @@ constexpr COLORREF kEvenPassColour = RGB(255, 255, 255);
 constexpr COLORREF kMenuColour = RGB(255, 235, 204);
 constexpr double kTinyArea = 1e-12;
 constexpr double kLowestExitSpeed = 0.00001;
-constexpr double kMaxSlipPercent = 50.0;
 
 const plat::MenuItem& PassMenu() // 905
 {
@@ -197,10 +193,7 @@ bool CReversingMillTechnologyParameters::OnInitDialog()
     const CRollGapTechnology* reference = gaps.empty() ? nullptr : gaps.back()->GetPass(0);
     if (!reference)
         return false;
-    m_surface->clear();
-    m_surface->addItem(QString::fromStdString(plat::LoadString(kSmooth)), 0);
-    m_surface->addItem(QString::fromStdString(plat::LoadString(kRibbed)), 1);
-    m_surface->setCurrentIndex(reference->SurfaceType != 0 ? 1 : 0);
+    passtable::FillSurfaceTypes(*m_surface, reference->SurfaceType);
     m_slipPercent = reference->ForwardSlip * 100.0;
     m_slipSpin->SetRange(0, 100);
     m_slipSpin->SetPos(static_cast<int>(m_slipPercent * 2.0));
@@ -236,14 +229,9 @@ void CReversingMillTechnologyParameters::AddRow(const SRow& row, int level)
 {
     const int index = m_table->InsertRow("");
     m_rows.push_back(row);
-    m_table->SetCellType(index, COL_TREE, plat::GridTreeCell::Class());
-    if (auto* tree = plat::DynamicDowncast<plat::GridTreeCell>(m_table->GetCell(index, COL_TREE)))
-        tree->level = level;
-    if (row.kind == RowKind::Pass || row.kind == RowKind::Cooling) {
-        m_table->SetCellType(index, COL_SWITCH, plat::GridBtnCell::Class());
-        if (auto* check = plat::DynamicDowncast<plat::GridBtnCell>(m_table->GetCell(index, COL_SWITCH)))
-            check->SetupBtns(0, plat::DFCS_BUTTONCHECK, 0, 15, "");
-    }
+    passtable::SetTreeLevel(*m_table, index, COL_TREE, level);
+    if (row.kind == RowKind::Pass || row.kind == RowKind::Cooling)
+        passtable::SetButtonCell(*m_table, index, COL_SWITCH);
     m_table->SetItemData(index, COL_NAME, reinterpret_cast<std::intptr_t>(row.element));
     m_table->SetItemData(index, COL_ENTRY_SPEED, row.pass);
     m_table->SetItemData(index, COL_EXIT_SPEED, reinterpret_cast<std::intptr_t>(row.technology));
@@ -299,28 +287,15 @@ bool CReversingMillTechnologyParameters::FillTable()
 void CReversingMillTechnologyParameters::SetReal(int row, int col, double value, double low, double high,
                                                  bool lowClosed, bool highClosed, bool ranged, int precision)
 {
-    SGridItemEx item;
-    item.row = row;
-    item.col = col;
-    item.mask = GVIF_VALUEINFO | plat::GVIF_FORMAT;
-    item.format = plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_SINGLELINE;
-    item.valueInfo.kind = CELL_VALUE_REAL;
-    item.valueInfo.precision = precision;
-    item.valueInfo.realValue = value;
-    item.valueInfo.check = ranged ? 1 : 0;
-    item.valueInfo.realMin = low;
-    item.valueInfo.realMax = high;
-    m_table->SetItemEx(&item);
+    std::optional<passtable::SRange> range;
     if (ranged)
-        m_table->SetCellClosedRange(row, col, lowClosed, highClosed);
+        range = passtable::SRange{low, high, lowClosed, highClosed};
+    passtable::SetRealCell(*m_table, row, col, value, precision, range);
 }
 
 void CReversingMillTechnologyParameters::SetCheck(int row, bool on)
 {
-    if (auto* check = plat::DynamicDowncast<plat::GridBtnCell>(m_table->GetCell(row, COL_SWITCH))) {
-        const unsigned state = check->GetDrawCtlState(0);
-        check->SetDrawCtlState(0, on ? state | plat::DFCS_CHECKED : state & ~plat::DFCS_CHECKED);
-    }
+    passtable::SetCheckCell(*m_table, row, COL_SWITCH, on);
 }
 
 void CReversingMillTechnologyParameters::Refresh()
@@ -424,19 +399,9 @@ void CReversingMillTechnologyParameters::Refresh()
 
 bool CReversingMillTechnologyParameters::OnTableNotify(const plat::GridNotify& notify)
 {
-    switch (notify.code) {
-    case plat::GVN_ENDLABELEDIT:
-        OnEndEdit(notify.row, notify.col);
-        return true;
-    case plat::NM_CLICK:
-        OnClick(notify.row, notify.col);
-        return true;
-    case ZTN_CONTEXTMENU:
-        OnContextMenu(notify.row, notify.col, notify.point);
-        return true;
-    default:
-        return false;
-    }
+    return passtable::RoutePassTableNotify(
+        notify, {[this](int row, int col) { OnEndEdit(row, col); }, [this](int row, int col) { OnClick(row, col); },
+                 [this](int row, int col, QPoint at) { OnContextMenu(row, col, at); }});
 }
 
 void CReversingMillTechnologyParameters::OnEndEdit(int row, int col)
@@ -444,13 +409,9 @@ void CReversingMillTechnologyParameters::OnEndEdit(int row, int col)
     if (row < 1 || row >= static_cast<int>(m_rows.size()))
         return;
     const SRow& entry = m_rows[static_cast<std::size_t>(row)];
-    SGridItemEx item;
-    item.row = row;
-    item.col = col;
-    item.mask = GVIF_VALUEINFO;
-    if (!m_table->GetItemEx(&item))
+    double value = 0.0;
+    if (!passtable::ReadRealCell(*m_table, row, col, value))
         return;
-    const double value = item.valueInfo.realValue;
     if (entry.kind == RowKind::Pass && col == COL_REVERSING_TIME) {
         if (auto* technology = plat::DynamicDowncast<CReversingMillTechnology>(entry.technology);
             technology && PassState(entry.pass) != 0)
@@ -620,7 +581,7 @@ void CReversingMillTechnologyParameters::OnSlipLeft()
 {
     if (!UpdateData(true))
         return;
-    if (m_slipPercent >= 0.0 && m_slipPercent <= kMaxSlipPercent)
+    if (passtable::ForwardSlipRefusal(m_slipPercent) == 0)
         m_slipSpin->SetPos(static_cast<int>(m_slipPercent * 2.0));
 }
 
@@ -631,12 +592,8 @@ void CReversingMillTechnologyParameters::OnOK()
     CReversingMill* mill = Mill();
     if (!mill || !PassListOf(mill) || m_surface->currentIndex() < 0)
         return;
-    if (m_lastStand && m_slipPercent < 0.0) {
-        plat::MessageBox(kInvalidSlip);
-        return;
-    }
-    if (m_lastStand && m_slipPercent > kMaxSlipPercent) {
-        plat::MessageBox(kSlipTooHigh);
+    if (const unsigned refusal = m_lastStand ? passtable::ForwardSlipRefusal(m_slipPercent) : 0) {
+        plat::MessageBox(refusal);
         return;
     }
     const std::vector<CReversingRollgap*> gaps = RollGaps();
