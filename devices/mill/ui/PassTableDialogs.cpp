@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -825,58 +826,57 @@ void CContinuousPassTableDialog::OnOK()
 
 // Editors ----------------------------------------------------------------------------------------
 
-int EditMillTechnology(CMill& mill, QWidget* parent)
+namespace {
+
+template <class Dialog, class Device> int RunPassTableEditor(Device& device, QWidget* parent)
 {
-    CLayout* layout = EditableLayoutOf(mill);
+    constexpr bool loop = std::is_same_v<Device, CLoop>;
+    CLayout* layout = EditableLayoutOf(device);
     if (!layout)
         return devices::kEditNotApplicable;
     // The dialog edits live technologies along the whole line (the slitting pass of another mill
-    // included) and the mill's coupling: Cancel puts every one of them back.
-    const CLayoutSpeedSnapshot snapshot(mill);
-    CMillTechnologyParametersEx dialog(parent);
-    const CLayout::SCouplingFlags flags = layout->GetSpeedCouplingFlags(&mill);
-    dialog.SetPreviousSpeed(flags.fromPrevious ? layout->GetPreviousStandSpeed(&mill)
-                                               : layout->GetNextStandSpeed(&mill));
-    dialog.SetElement(&mill);
-    dialog.SetSpeed(mill.GetReferenceSpeed());
-    dialog.SetContiSwitch(mill.GetContiSwitch());
-    dialog.SetUpstreamStands(layout->CountStandsBefore(&mill));
-    dialog.SetFollowedByReversingMill(layout->IsFollowedByReversingMill(&mill));
-    const int result = dialog.DoModal();
-    if (result == IDOK) {
-        mill.SetContiSwitch(dialog.GetContiSwitch());
-        const double speed = dialog.GetSpeed();
-        layout->PropagateSpeed(&mill, speed, speed * (1.0 + mill.GetLastStandForwardSlip()));
-        layout->RecalculateTechnology();
+    // included) and the device's coupling: Cancel puts every one of them back.
+    const CLayoutSpeedSnapshot snapshot(device);
+    Dialog dialog(parent);
+    const CLayout::SCouplingFlags flags = layout->GetSpeedCouplingFlags(&device);
+    // A mill continues the speed of the stands around it, a loop that of its neighbours.
+    if constexpr (loop) {
+        dialog.SetPreviousSpeed(flags.fromPrevious ? device.GetPreviousSpeed() : device.GetNextSpeed());
     } else {
-        snapshot.Restore();
+        dialog.SetPreviousSpeed(flags.fromPrevious ? layout->GetPreviousStandSpeed(&device)
+                                                   : layout->GetNextStandSpeed(&device));
+        dialog.SetFollowedByReversingMill(layout->IsFollowedByReversingMill(&device));
     }
+    dialog.SetElement(&device);
+    dialog.SetSpeed(device.GetReferenceSpeed());
+    dialog.SetContiSwitch(device.GetContiSwitch());
+    dialog.SetUpstreamStands(layout->CountStandsBefore(&device));
+    const int result = dialog.DoModal();
+    if (result != IDOK) {
+        snapshot.Restore();
+        return result;
+    }
+    device.SetContiSwitch(dialog.GetContiSwitch());
+    // The loop settles its technology before it hands its speeds on, the mill after.
+    if (loop)
+        layout->RecalculateTechnology();
+    const double speed = dialog.GetSpeed();
+    layout->PropagateSpeed(&device, speed, speed * (1.0 + device.GetLastStandForwardSlip()));
+    if (!loop)
+        layout->RecalculateTechnology();
     return result;
+}
+
+} // namespace
+
+int EditMillTechnology(CMill& mill, QWidget* parent)
+{
+    return RunPassTableEditor<CMillTechnologyParametersEx>(mill, parent);
 }
 
 int EditLoopTechnology(CLoop& loop, QWidget* parent)
 {
-    CLayout* layout = EditableLayoutOf(loop);
-    if (!layout)
-        return devices::kEditNotApplicable;
-    const CLayoutSpeedSnapshot snapshot(loop);
-    CLoopTechnologyParametersEx dialog(parent);
-    const CLayout::SCouplingFlags flags = layout->GetSpeedCouplingFlags(&loop);
-    dialog.SetPreviousSpeed(flags.fromPrevious ? loop.GetPreviousSpeed() : loop.GetNextSpeed());
-    dialog.SetElement(&loop);
-    dialog.SetSpeed(loop.GetReferenceSpeed());
-    dialog.SetContiSwitch(loop.GetContiSwitch());
-    dialog.SetUpstreamStands(layout->CountStandsBefore(&loop));
-    const int result = dialog.DoModal();
-    if (result == IDOK) {
-        loop.SetContiSwitch(dialog.GetContiSwitch());
-        layout->RecalculateTechnology();
-        const double speed = dialog.GetSpeed();
-        layout->PropagateSpeed(&loop, speed, speed * (1.0 + loop.GetLastStandForwardSlip()));
-    } else {
-        snapshot.Restore();
-    }
-    return result;
+    return RunPassTableEditor<CLoopTechnologyParametersEx>(loop, parent);
 }
 
 void RegisterPassTableDialogs()
