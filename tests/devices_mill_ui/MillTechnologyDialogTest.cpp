@@ -195,6 +195,14 @@ TEST_F(MillTechnologyDialog, SlittingIntoThreeStrandsFromTheFifthStandKeepsOneSl
         EXPECT_FALSE(answer.Enabled(Dialog::ID_SLITTING));
         EXPECT_EQ(Pass(mill, 9)->Slitting, 0);
         Pass(mill, 9)->RollGapSwitch = 1;
+        // A strand count no file can hold is refused before anything is written.
+        dialog.SetDlgItemText(Dialog::IDC_STRANDS, "12");
+        dialog.DispatchCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 2 and 10."});
+        EXPECT_EQ(Pass(mill, 7)->Stream, 3);
+        dialog.SetDlgItemText(Dialog::IDC_STRANDS, "3");
+        boxes.Clear();
         dialog.DispatchCommand(IDOK);
     });
     ASSERT_EQ(result, IDOK) << ::testing::PrintToString(boxes.Texts());
@@ -319,8 +327,9 @@ TEST_F(MillTechnologyDialog, RollingPassWithoutRollDimensionRefusesOk)
             open = dialog.isVisible();
         });
         EXPECT_EQ(open, c.refused);
-        if (c.refused)
-            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Invalid roll dimension!"});
+        const std::vector<std::string> expected =
+            c.refused ? std::vector<std::string>{"Invalid roll dimension!"} : std::vector<std::string>{};
+        EXPECT_EQ(boxes.Texts(), expected);
     }
 }
 
