@@ -46,8 +46,8 @@ std::unique_ptr<CLayout> LoadWireRodProcess()
         RegisterDevicesMill();
         RegisterDialogs();
     });
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "Projects" / "WireRodMill_WIRE.prj";
+    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "Projects" /
+                      "WireRodMill_WIRE.prj";
     return LoadLayoutFile(path.string(), false);
 }
 

@@ -51,8 +51,9 @@ TEST_F(LoopTechnologyDialog, RowsFollowTheLineWithTheWaterBoxAndItsOwnDialog)
     std::vector<unsigned> nested;
     Run([&](Dialog& dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Technology - CONTINUOUS MILL - " + loop->GetName());
-        const std::vector<Kind> expected = {Kind::Entry,    Kind::Group, Kind::RollGap, Kind::RollGap, Kind::Blank,
-                                            Kind::WaterBox, Kind::Group, Kind::RollGap, Kind::RollGap};
+        const std::vector<Kind> expected = {Kind::Entry,   Kind::Group,   Kind::RollGap,
+                                            Kind::RollGap, Kind::Blank,   Kind::WaterBox,
+                                            Kind::Group,   Kind::RollGap, Kind::RollGap};
         std::vector<Kind> kinds;
         for (int row = 1; row < dialog.GetTable()->GetRowCount(); ++row)
             kinds.push_back(dialog.KindOfRow(row));
@@ -103,13 +104,15 @@ TEST_F(LoopTechnologyDialog, OkChecksSlipAndRollsThenKeepsTheLine)
         dialog.SetDlgItemText(Dialog::IDC_SLIP, "50.5");
         dialog.DispatchCommand(IDOK);
         EXPECT_TRUE(layout->IsEqual(*opened));
-        table.SendNotify(plat::NM_CLICK, dialog.RowOf(Find<CStand>(*loop, 2)->GetRollGap()), Dialog::COL_SWITCH);
+        table.SendNotify(plat::NM_CLICK, dialog.RowOf(Find<CStand>(*loop, 2)->GetRollGap()),
+                         Dialog::COL_SWITCH);
         EXPECT_EQ(third.RollGapSwitch, 1);
         dialog.SetDlgItemText(Dialog::IDC_SLIP, "1.5");
         dialog.DispatchCommand(IDOK);
         EXPECT_TRUE(dialog.isVisible());
         shown = boxes.Texts();
-        table.SendNotify(plat::NM_CLICK, dialog.RowOf(Find<CStand>(*loop, 2)->GetRollGap()), Dialog::COL_SWITCH);
+        table.SendNotify(plat::NM_CLICK, dialog.RowOf(Find<CStand>(*loop, 2)->GetRollGap()),
+                         Dialog::COL_SWITCH);
         dialog.DispatchCommand(IDOK);
     });
     EXPECT_EQ(shown, (std::vector<std::string>{plat::LoadString(33075), "Invalid roll dimension!"}));

@@ -72,7 +72,8 @@ TEST_F(MillTechnologyDialog, ReductionIsEditedAsSectionElongationOrPercent)
         int col;
         const char* text;
     };
-    const Case cases[] = {{Dialog::COL_AREA, "64"}, {Dialog::COL_ELONGATION, "1.25"}, {Dialog::COL_REDUCTION, "20"}};
+    const Case cases[] = {
+        {Dialog::COL_AREA, "64"}, {Dialog::COL_ELONGATION, "1.25"}, {Dialog::COL_REDUCTION, "20"}};
     EXPECT_EQ(Run(mill,
                   [&](Dialog& dialog) {
                       CZorTableEx& table = *dialog.GetTable();
@@ -80,8 +81,8 @@ TEST_F(MillTechnologyDialog, ReductionIsEditedAsSectionElongationOrPercent)
                       const int first = RowOfStand(dialog, mill, 1);
                       EXPECT_NEAR(Cell(table, first, Dialog::COL_AREA), 80.0, 1e-9);
                       EXPECT_NEAR(Cell(table, first, Dialog::COL_ELONGATION), 1.25, 1e-12);
-                      EXPECT_NEAR(Cell(table, first, Dialog::COL_LENGTH), Cell(table, 1, Dialog::COL_LENGTH) * 1.25,
-                                  1e-9);
+                      EXPECT_NEAR(Cell(table, first, Dialog::COL_LENGTH),
+                                  Cell(table, 1, Dialog::COL_LENGTH) * 1.25, 1e-9);
                       const int row = RowOfStand(dialog, mill, 2);
                       for (const Case& c : cases) {
                           SCOPED_TRACE(c.text);
@@ -125,7 +126,8 @@ TEST_F(MillTechnologyDialog, SwitchesOfHeaderGroupStandAndCooling)
         for (int k = 1; k <= 14; ++k)
             EXPECT_EQ(Pass(mill, k)->RollGapSwitch, 0) << k;
         for (CLayoutElement* each : coolings)
-            EXPECT_EQ(plat::DynamicDowncast<CRollerTechnology>(each->GetCurrentTechnology())->ISCoolSwitch, 0);
+            EXPECT_EQ(plat::DynamicDowncast<CRollerTechnology>(each->GetCurrentTechnology())->ISCoolSwitch,
+                      0);
         EXPECT_TRUE(table.GetItemState(RowOfStand(dialog, mill, 3), Dialog::COL_AREA) & plat::GVIS_READONLY);
         table.SendNotify(plat::NM_CLICK, 0, Dialog::COL_SWITCH);
         for (int k = 1; k <= 14; ++k)
@@ -289,7 +291,8 @@ TEST_F(MillTechnologyDialog, ProductionFiguresAreZeroWhileTheSpeedFollowsContinu
             ASSERT_GT(pure, 0.0);
             // The figures hold together: total = pure + the inter-billet time, and mass flow and
             // capacity divide one slab mass by these times.
-            EXPECT_NEAR(dialog.GetFigure(Dialog::TotalTime), pure + layout->GetSlabRecord()->InterBilletTime, 0.1);
+            EXPECT_NEAR(dialog.GetFigure(Dialog::TotalTime), pure + layout->GetSlabRecord()->InterBilletTime,
+                        0.1);
             EXPECT_NEAR(dialog.GetFigure(Dialog::MassFlow) * pure,
                         dialog.GetFigure(Dialog::Theoretical) * dialog.GetFigure(Dialog::TotalTime),
                         0.01 * dialog.GetFigure(Dialog::MassFlow) * pure);
@@ -342,7 +345,8 @@ TEST_F(MillTechnologyDialog, CancelPutsBackTheSlittingPassOfAnotherMill)
     CMill& middle = *mills[1];
     Run(middle, [&](Dialog& dialog) {
         millui::PopupAnswer answer(Dialog::ID_SLITTING);
-        dialog.GetTable()->SendNotify(ZTN_CONTEXTMENU, RowOfStand(dialog, middle, 2), Dialog::COL_NAME, QPoint(), 1);
+        dialog.GetTable()->SendNotify(ZTN_CONTEXTMENU, RowOfStand(dialog, middle, 2), Dialog::COL_NAME,
+                                      QPoint(), 1);
         EXPECT_EQ(Pass(last, 5)->Slitting, 0);
         EXPECT_EQ(Pass(middle, 2)->Slitting, 1);
         dialog.SetDlgItemText(Dialog::IDC_SPEED, "7");
@@ -365,8 +369,8 @@ TEST_F(MillTechnologyDialog, CopyDownGivesTheRollGeometryToEveryPassBelow)
     const double above = Pass(mill, 11)->RollDiaMax;
     Run(mill, [&](Dialog& dialog) {
         millui::PopupAnswer answer(Dialog::ID_COPY_DOWN);
-        dialog.GetTable()->SendNotify(ZTN_CONTEXTMENU, RowOfStand(dialog, mill, 12), Dialog::COL_ROLL_DIAMETER,
-                                      QPoint(), 1);
+        dialog.GetTable()->SendNotify(ZTN_CONTEXTMENU, RowOfStand(dialog, mill, 12),
+                                      Dialog::COL_ROLL_DIAMETER, QPoint(), 1);
         EXPECT_EQ(answer.Shown(), 1);
         dialog.DispatchCommand(IDOK);
     });

@@ -12,8 +12,7 @@ namespace millui {
 
 // Runs the editor; the step works on the open dialog, which is cancelled when the step leaves it
 // open. The editor's result.
-template <class Dialog>
-int RunEditor(CLayoutElement& device, const std::function<void(Dialog&)>& step)
+template <class Dialog> int RunEditor(CLayoutElement& device, const std::function<void(Dialog&)>& step)
 {
     testsupport::ModalScript script;
     script.Then([&](plat::DialogBase& base) {

@@ -217,7 +217,9 @@ TEST_F(ReversingPassDialog, SectionElongationAndReductionKeepThePassEntrySpeed)
         const int row = dialog.RowOf(1, gap);
         const double entryArea = gap->GetPassEntryArea(1);
         const std::string area = std::to_string(entryArea * 0.8 * 1e6);
-        const Case cases[] = {{Dialog::COL_AREA, area.c_str()}, {Dialog::COL_ELONGATION, "1.25"}, {Dialog::COL_REDUCTION, "20"}};
+        const Case cases[] = {{Dialog::COL_AREA, area.c_str()},
+                              {Dialog::COL_ELONGATION, "1.25"},
+                              {Dialog::COL_REDUCTION, "20"}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
             table.OnEndEditCell(row, Dialog::COL_REDUCTION, "50");
@@ -242,7 +244,8 @@ TEST_F(ReversingPassDialog, OkRefusesZeroExitSpeedsAndMissingRolls)
         const char* message; // null: accepted
     };
     const Case cases[] = {
-        {[&] { gap->GetPass(2)->RollGapSwitch = 0, gap->GetPass(2)->StockExitSpeed = 0.0; }, "Zero exit speed is not allowed!"},
+        {[&] { gap->GetPass(2)->RollGapSwitch = 0, gap->GetPass(2)->StockExitSpeed = 0.0; },
+         "Zero exit speed is not allowed!"},
         {[&] { gap->GetPass(1)->RollDia = 0.0; }, "Invalid roll dimension!"},
         {[&] { gap->GetPass(2)->RollGapSwitch = 0, gap->GetPass(2)->RollDia = 0.0; }, nullptr},
     };
@@ -284,7 +287,8 @@ TEST_F(ReversingPassDialog, CoolingRowsShowAndToggleTheWaterOfTheirPass)
     CLayoutElement* added = group->AddChild(std::move(cooling));
     ASSERT_NE(added, nullptr);
     const auto water = [&](int pass) {
-        return plat::DynamicDowncast<CReversingInterstandCoolingTechnology>(list->GetPasses().GetAt(pass))->ISCoolSwitch;
+        return plat::DynamicDowncast<CReversingInterstandCoolingTechnology>(list->GetPasses().GetAt(pass))
+            ->ISCoolSwitch;
     };
     Run([&](Dialog& dialog) {
         const int row = dialog.RowOf(1, added);

@@ -11,8 +11,8 @@
 #include "devices/line/ui/LayoutSnapshot.h"
 #include "devices/mill/Loop.h"
 #include "devices/mill/Mill.h"
-#include "devices/mill/ReversingMill.h"
 #include "devices/mill/MillSupport.h"
+#include "devices/mill/ReversingMill.h"
 #include "devices/mill/RollGap.h"
 #include "devices/mill/RollGapTechnology.h"
 #include "devices/mill/Stand.h"
@@ -68,7 +68,8 @@ const plat::MenuItem& DiameterMenu() // 1287
 
 const plat::MenuItem& SlittingMenu() // 1293
 {
-    static const plat::MenuItem menu = plat::MenuItem::Popup("", {plat::MenuItem::Command(33071, "Slitting")});
+    static const plat::MenuItem menu =
+        plat::MenuItem::Popup("", {plat::MenuItem::Command(33071, "Slitting")});
     return menu;
 }
 
@@ -209,7 +210,7 @@ int CContinuousPassTableDialog::RowOf(const CLayoutElement* element) const
 CContinuousPassTableDialog::RowKind CContinuousPassTableDialog::KindOfRow(int row) const
 {
     return row > 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)].kind
-                                                             : RowKind::Blank;
+                                                            : RowKind::Blank;
 }
 
 void CContinuousPassTableDialog::DoDataExchange(plat::DataExchange& dx)
@@ -222,7 +223,8 @@ void CContinuousPassTableDialog::DoDataExchange(plat::DataExchange& dx)
     if (dx.SaveAndValidate())
         SetContiSwitchCheck(check);
     if (!dx.SaveAndValidate()) {
-        const unsigned ids[] = {IDC_MASS_FLOW, IDC_THEORETICAL, IDC_ACTUAL, IDC_YIELD, IDC_TOTAL_TIME, IDC_PURE_TIME};
+        const unsigned ids[] = {IDC_MASS_FLOW, IDC_THEORETICAL, IDC_ACTUAL,
+                                IDC_YIELD,     IDC_TOTAL_TIME,  IDC_PURE_TIME};
         for (int i = 0; i < FigureCount; ++i)
             SetDlgItemText(ids[i], plat::FormatDialogDouble(m_figures[i], plat::DisplayLocale()));
     }
@@ -262,7 +264,8 @@ void CContinuousPassTableDialog::InitHeader()
         return;
     passtable::FillSurfaceTypes(*m_surface, pass->SurfaceType);
 
-    const auto* slit = plat::DynamicDowncast<CContinuousRollGapTechnology>(FindFlaggedRollGapTechnology(device));
+    const auto* slit =
+        plat::DynamicDowncast<CContinuousRollGapTechnology>(FindFlaggedRollGapTechnology(device));
     m_strands = slit && slit == FindFlaggedRollGapTechnology(layout) ? slit->Stream : 1;
     if (auto* mill = plat::DynamicDowncast<CMill>(device))
         m_slipPercent = mill->GetLastStandForwardSlip() * 100.0;
@@ -274,7 +277,8 @@ void CContinuousPassTableDialog::InitHeader()
     m_slipSpin->SetPos(static_cast<int>(m_slipPercent * 100.0 / 50.0));
 }
 
-void CContinuousPassTableDialog::AddRow(RowKind kind, CLayoutElement* element, int level, const std::string& name)
+void CContinuousPassTableDialog::AddRow(RowKind kind, CLayoutElement* element, int level,
+                                        const std::string& name)
 {
     const int row = m_table->InsertRow("");
     m_rows.push_back(SRow{kind, element, level});
@@ -315,8 +319,9 @@ void CContinuousPassTableDialog::BuildRows()
         } else if (element.IsOfKind(ElementKind::Stand)) {
             if (CLayoutElement* gap = element.GetRollGap()) {
                 ++stands;
-                AddRow(RowKind::RollGap, gap, 2,
-                       plat::Printf("%s %d / %d", element.GetName().c_str(), stands, m_upstreamStands + stands));
+                AddRow(
+                    RowKind::RollGap, gap, 2,
+                    plat::Printf("%s %d / %d", element.GetName().c_str(), stands, m_upstreamStands + stands));
             }
         } else if (element.IsOfKind(ElementKind::InterstandCooling)) {
             const CLayoutElement* parent = element.GetParent();
@@ -346,7 +351,8 @@ void CContinuousPassTableDialog::SetReal(int row, int col, double value, int pre
 {
     // A pass keeps some section: its reduction stays below 100 %.
     if (col == COL_REDUCTION)
-        passtable::SetRealCell(*m_table, row, col, value, precision, passtable::SRange{0.0, 100.0, true, false});
+        passtable::SetRealCell(*m_table, row, col, value, precision,
+                               passtable::SRange{0.0, 100.0, true, false});
     else
         passtable::SetRealCell(*m_table, row, col, value, precision);
 }
@@ -425,7 +431,8 @@ void CContinuousPassTableDialog::UpdateValues()
                     speed = IdleStandSpeed(*owner, speed);
             }
             ++stand;
-            pass->SetCaption(plat::Printf(plat::LoadString(kWorkingDiameterCaption), stand, m_upstreamStands + stand));
+            pass->SetCaption(
+                plat::Printf(plat::LoadString(kWorkingDiameterCaption), stand, m_upstreamStands + stand));
             const double strandArea = area / strands;
             SetReal(row, COL_SPEED, m_loop ? RoundSpeed(speed) : speed, 4);
             SetReal(row, COL_AREA, strandArea * 1e6);
@@ -468,9 +475,9 @@ void CContinuousPassTableDialog::UpdateValues()
     m_table->SetColumnReadOnly(COL_SWITCH, false);
     m_table->SetColumnWidth(COL_SWITCH, 25);
     m_table->SetColumnWidth(COL_TREE, 50);
-    const std::pair<int, int> widths[] = {{COL_NAME, 100},      {COL_SPEED, 50},     {COL_AREA, 75},
-                                          {COL_DIAMETER, 40},   {COL_REDUCTION, 40}, {COL_ELONGATION, 40},
-                                          {COL_LENGTH, 50},     {COL_ROLL_DIAMETER, 50}};
+    const std::pair<int, int> widths[] = {{COL_NAME, 100},    {COL_SPEED, 50},        {COL_AREA, 75},
+                                          {COL_DIAMETER, 40}, {COL_REDUCTION, 40},    {COL_ELONGATION, 40},
+                                          {COL_LENGTH, 50},   {COL_ROLL_DIAMETER, 50}};
     for (const auto& [col, width] : widths)
         m_table->AutoSizeColumn(col, width);
     m_table->Refresh();
@@ -509,7 +516,8 @@ void CContinuousPassTableDialog::ComputeProductionFigures()
     const double pure = mass * 1000.0 / (v * density * area);
     const double total = pure + slab->InterBilletTime;
     const double theoretical = mass / total * 3600.0;
-    const double actual = (1.0 - slab->ScaleLoss / 100.0) * (area * endLength * density / 1000.0) / total * 3600.0;
+    const double actual =
+        (1.0 - slab->ScaleLoss / 100.0) * (area * endLength * density / 1000.0) / total * 3600.0;
     m_figures[PureTime] = RoundToDecimals(pure, 1);
     m_figures[TotalTime] = RoundToDecimals(total, 1);
     m_figures[MassFlow] = RoundToDecimals(mass / pure * 3600.0, 1);
@@ -545,7 +553,8 @@ bool CContinuousPassTableDialog::Recalculate()
     if (m_loop)
         SetPreviousSpeed(flags.fromPrevious ? device->GetPreviousSpeed() : device->GetNextSpeed());
     else
-        SetPreviousSpeed(flags.fromPrevious ? layout->GetPreviousStandSpeed(device) : layout->GetNextStandSpeed(device));
+        SetPreviousSpeed(flags.fromPrevious ? layout->GetPreviousStandSpeed(device)
+                                            : layout->GetNextStandSpeed(device));
     ComputeProductionFigures();
     UpdateData(false);
     CZorRollerSpeedDialog::Recalculate();
@@ -585,7 +594,8 @@ void CContinuousPassTableDialog::UpdateEnableStates()
     for (unsigned id : {unsigned(IDC_STRANDS), unsigned(IDC_STRANDS_UNIT), unsigned(IDC_STRANDS_LABEL)})
         EnableDlgItem(id, slitting);
     const bool last = HoldsLastStand();
-    for (unsigned id : {unsigned(IDC_SLIP), unsigned(IDC_SLIP_LABEL), unsigned(IDC_SURFACE), unsigned(IDC_SURFACE_LABEL)})
+    for (unsigned id :
+         {unsigned(IDC_SLIP), unsigned(IDC_SLIP_LABEL), unsigned(IDC_SURFACE), unsigned(IDC_SURFACE_LABEL)})
         EnableDlgItem(id, last);
     for (unsigned id = 1670; id <= 1687; ++id)
         EnableDlgItem(id, last);
@@ -594,8 +604,9 @@ void CContinuousPassTableDialog::UpdateEnableStates()
 bool CContinuousPassTableDialog::OnTableNotify(const plat::GridNotify& notify)
 {
     return passtable::RoutePassTableNotify(
-        notify, {[this](int row, int col) { OnEndEdit(row, col); }, [this](int row, int col) { OnClick(row, col); },
-                 [this](int row, int col, QPoint at) { OnContextMenu(row, col, at); }});
+        notify,
+        {[this](int row, int col) { OnEndEdit(row, col); }, [this](int row, int col) { OnClick(row, col); },
+         [this](int row, int col, QPoint at) { OnContextMenu(row, col, at); }});
 }
 
 void CContinuousPassTableDialog::OnEndEdit(int row, int col)
@@ -658,7 +669,8 @@ void CContinuousPassTableDialog::OnClick(int row, int col)
         for (int* value : switches)
             *value = first != 0 ? 0 : 1;
     } else {
-        CLayoutElement* element = row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)].element : nullptr;
+        CLayoutElement* element =
+            row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)].element : nullptr;
         switch (KindOfRow(row)) {
         case RowKind::Group:
             if (auto* group = plat::DynamicDowncast<CStandGroup>(element))
@@ -701,8 +713,9 @@ void CContinuousPassTableDialog::OnContextMenu(int row, int col, QPoint at)
     m_table->SetItemBkColour(row, col, kMenuColour);
     m_table->SetFocusCell(row, col);
     const bool diameter = col == COL_ROLL_DIAMETER;
-    const unsigned chosen = diameter ? m_table->TrackPopupMenu(DiameterMenu(), {}, at)
-                                     : m_table->TrackPopupMenu(SlittingMenu(), {{ID_SLITTING, pass->IsRolling()}}, at);
+    const unsigned chosen =
+        diameter ? m_table->TrackPopupMenu(DiameterMenu(), {}, at)
+                 : m_table->TrackPopupMenu(SlittingMenu(), {{ID_SLITTING, pass->IsRolling()}}, at);
     m_table->SetItemBkColour(row, col, saved);
     if (chosen == ID_CALCULATE && diameter) {
         if (gap->EditTechnologyParameters(this) == IDOK)
@@ -729,7 +742,8 @@ void CContinuousPassTableDialog::OnSlitting(int row)
         return;
     // One slitting pass in the line: the one slitting so far gives way.
     if (pass->Slitting == 0) {
-        if (auto* current = plat::DynamicDowncast<CContinuousRollGapTechnology>(FindFlaggedRollGapTechnology(layout))) {
+        if (auto* current =
+                plat::DynamicDowncast<CContinuousRollGapTechnology>(FindFlaggedRollGapTechnology(layout))) {
             current->Slitting = 0;
             current->Stream = 1;
         }
@@ -792,7 +806,8 @@ void CContinuousPassTableDialog::OnOK()
         return;
     // A strand count a file cannot hold is refused before anything is written.
     if (HasSlitting() && (m_strands < kMinStrands || m_strands > kMaxStrands)) {
-        plat::MessageBox(plat::FormatString(kIntegerRange, {std::to_string(kMinStrands), std::to_string(kMaxStrands)}));
+        plat::MessageBox(
+            plat::FormatString(kIntegerRange, {std::to_string(kMinStrands), std::to_string(kMaxStrands)}));
         return;
     }
     const bool last = HoldsLastStand();
@@ -807,8 +822,9 @@ void CContinuousPassTableDialog::OnOK()
         if (!pass)
             return;
         if (pass->IsRolling()) {
-            const bool badDiameter = m_loop || pass->ComputeDiameterFlag == 0 ? pass->RollDia <= 0.0
-                                                                              : pass->GetCorrectedRadius() <= 0.0;
+            const bool badDiameter = m_loop || pass->ComputeDiameterFlag == 0
+                                         ? pass->RollDia <= 0.0
+                                         : pass->GetCorrectedRadius() <= 0.0;
             if (badDiameter) {
                 plat::MessageBox(kInvalidRollDimension);
                 return;

@@ -17,7 +17,8 @@ constexpr double kMaxSlipPercent = 50.0;
 
 } // namespace
 
-void SetRealCell(CZorTableEx& table, int row, int col, double value, int precision, const std::optional<SRange>& range)
+void SetRealCell(CZorTableEx& table, int row, int col, double value, int precision,
+                 const std::optional<SRange>& range)
 {
     SGridItemEx item;
     item.row = row;

@@ -348,17 +348,21 @@ void CReversingMillTechnologyParameters::Refresh()
             const bool on = technology->IsRolling();
             const double r = on ? technology->Reduction : 0.0;
             const double exitArea = on ? (1.0 - r) * area : area;
-            const double exitLength = on && std::fabs(exitArea) > kTinyArea ? area * length / exitArea : length;
-            const bool startsPass = (stand == firstStand && entry.pass % 2 == 0) ||
-                                    (stand == lastStand && entry.pass % 2 != 0);
+            const double exitLength =
+                on && std::fabs(exitArea) > kTinyArea ? area * length / exitArea : length;
+            const bool startsPass =
+                (stand == firstStand && entry.pass % 2 == 0) || (stand == lastStand && entry.pass % 2 != 0);
             if (startsPass)
-                SetReal(row, COL_ENTRY_SPEED, (1.0 - r) * technology->StockExitSpeed, 0, 0, false, false, false, 4);
+                SetReal(row, COL_ENTRY_SPEED, (1.0 - r) * technology->StockExitSpeed, 0, 0, false, false,
+                        false, 4);
             else
                 m_table->SetItemText(row, COL_ENTRY_SPEED, "");
             SetReal(row, COL_EXIT_SPEED, technology->StockExitSpeed, 0.0, 200.0, false, false, true, 4);
             SetReal(row, COL_AREA, exitArea * 1e6, 0.0, 500000.0, false, false, true);
-            SetReal(row, COL_DIAMETER, std::sqrt(4.0 * exitArea * 1e6 / milldevices::kPi), 0, 0, false, false, false);
-            SetReal(row, COL_ELONGATION, exitArea != 0.0 ? area / exitArea : 1.0, 1.0, 100.0, true, false, true);
+            SetReal(row, COL_DIAMETER, std::sqrt(4.0 * exitArea * 1e6 / milldevices::kPi), 0, 0, false, false,
+                    false);
+            SetReal(row, COL_ELONGATION, exitArea != 0.0 ? area / exitArea : 1.0, 1.0, 100.0, true, false,
+                    true);
             SetReal(row, COL_REDUCTION, r * 100.0, 0.0, 100.0, true, false, true);
             SetReal(row, COL_LENGTH, exitLength, 0, 0, false, false, false);
             SetReal(row, COL_ROLL_DIAMETER, technology->RollDia * 1000.0, 0, 0, false, false, false);
@@ -366,8 +370,8 @@ void CReversingMillTechnologyParameters::Refresh()
             const std::string name =
                 plat::Printf("%s %d/%d", stand->GetName().c_str(), number, number + m_upstreamStands);
             m_table->SetItemText(row, COL_NAME, name);
-            technology->SetCaption(plat::Printf(plat::LoadString(kWorkingDiameterCaption), number,
-                                                number + m_upstreamStands));
+            technology->SetCaption(
+                plat::Printf(plat::LoadString(kWorkingDiameterCaption), number, number + m_upstreamStands));
             if (on) {
                 area = exitArea;
                 length = exitLength;
@@ -381,7 +385,8 @@ void CReversingMillTechnologyParameters::Refresh()
             m_table->SetRowBackColour(row, background, COL_NAME);
         } else if (entry.kind == RowKind::Cooling) {
             // The water of the cooling in this pass.
-            const auto* technology = plat::DynamicDowncast<CReversingInterstandCoolingTechnology>(entry.technology);
+            const auto* technology =
+                plat::DynamicDowncast<CReversingInterstandCoolingTechnology>(entry.technology);
             m_table->SetItemText(row, COL_NAME, entry.element->GetName());
             m_table->SetRowReadOnly(row);
             SetCheck(row, technology && technology->ISCoolSwitch != 0);
@@ -400,8 +405,9 @@ void CReversingMillTechnologyParameters::Refresh()
 bool CReversingMillTechnologyParameters::OnTableNotify(const plat::GridNotify& notify)
 {
     return passtable::RoutePassTableNotify(
-        notify, {[this](int row, int col) { OnEndEdit(row, col); }, [this](int row, int col) { OnClick(row, col); },
-                 [this](int row, int col, QPoint at) { OnContextMenu(row, col, at); }});
+        notify,
+        {[this](int row, int col) { OnEndEdit(row, col); }, [this](int row, int col) { OnClick(row, col); },
+         [this](int row, int col, QPoint at) { OnContextMenu(row, col, at); }});
 }
 
 void CReversingMillTechnologyParameters::OnEndEdit(int row, int col)
@@ -611,7 +617,8 @@ void CReversingMillTechnologyParameters::OnOK()
                 return;
             }
             if (m_lastStand) {
-                technology->SurfaceType = m_surface->currentData().toInt() != 0 ? kSurfaceRibbed : kSurfaceSmooth;
+                technology->SurfaceType =
+                    m_surface->currentData().toInt() != 0 ? kSurfaceRibbed : kSurfaceSmooth;
                 technology->ForwardSlip = m_slipPercent * 0.01;
             }
         }
