@@ -1,5 +1,6 @@
 #include "devices/mill/Loop.h"
 
+#include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/RollGapTechnology.h"
@@ -247,9 +248,9 @@ int CLoop::EditLayoutParameters(QWidget*)
     return devices::kEditNotApplicable;
 }
 
-int CLoop::EditTechnologyParameters(QWidget*)
+int CLoop::EditTechnologyParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Technology, parent);
 }
 
 int CLoop::EditHtcGroup(QWidget*)

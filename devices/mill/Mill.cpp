@@ -1,5 +1,6 @@
 #include "devices/mill/Mill.h"
 
+#include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/RollGapTechnology.h"
@@ -230,9 +231,9 @@ int CMill::EditLayoutParameters(QWidget*)
     return devices::kEditNotApplicable;
 }
 
-int CMill::EditTechnologyParameters(QWidget*)
+int CMill::EditTechnologyParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Technology, parent);
 }
 
 int CMill::EditHtcGroup(QWidget*)

@@ -1,5 +1,6 @@
 #include "devices/mill/ReversingMill.h"
 
+#include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/ReversingTechnology.h"
@@ -157,9 +158,9 @@ int CReversingMill::EditLayoutParameters(QWidget*)
     return devices::kEditNotApplicable;
 }
 
-int CReversingMill::EditTechnologyParameters(QWidget*)
+int CReversingMill::EditTechnologyParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Technology, parent);
 }
 
 int CReversingMill::EditHtcGroup(QWidget*)

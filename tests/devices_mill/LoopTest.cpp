@@ -232,7 +232,6 @@ TEST(LoopTest, ReadingKeepsTheContinuitySwitch)
 
     // The editors come with the dialogs.
     EXPECT_EQ(2, line.loop->EditLayoutParameters());
-    EXPECT_EQ(2, line.loop->EditTechnologyParameters());
     EXPECT_EQ(2, line.loop->EditMeasuringPoints());
     EXPECT_EQ(0, line.loop->EditHtcGroup());
     EXPECT_EQ("Loop", line.loop->GetTypeName());

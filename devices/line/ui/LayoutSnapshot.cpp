@@ -33,8 +33,13 @@ void CLayoutSpeedSnapshot::Restore() const
         if (element.GetTechnologyCount() != static_cast<int>(entry.technologies.size()))
             continue;
         for (int i = 0; i < element.GetTechnologyCount(); ++i) {
-            if (entry.technologies[i])
-                element.GetTechnology(i)->Copy(*entry.technologies[i]);
+            if (!entry.technologies[i])
+                continue;
+            // A per-pass list appends the copied passes: it is emptied first, so it gets back
+            // exactly the passes it had.
+            if (auto* passes = plat::DynamicDowncast<CReversingTechnology>(element.GetTechnology(i)))
+                passes->GetPasses().RemoveAll();
+            element.GetTechnology(i)->Copy(*entry.technologies[i]);
         }
     }
 }
