@@ -1,5 +1,6 @@
 #include "devices/mill/Loop.h"
 
+#include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/RollGapTechnology.h"
@@ -242,9 +243,9 @@ void CLoop::Draw(plat::DC& dc) const
     }
 }
 
-int CLoop::EditLayoutParameters(QWidget*)
+int CLoop::EditLayoutParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Layout, parent);
 }
 
 int CLoop::EditTechnologyParameters(QWidget*)
@@ -252,14 +253,14 @@ int CLoop::EditTechnologyParameters(QWidget*)
     return devices::kEditNotApplicable;
 }
 
-int CLoop::EditHtcGroup(QWidget*)
+int CLoop::EditHtcGroup(QWidget* parent)
 {
-    return 0;
+    return devices::RunHeatTransferEditor(*this, parent);
 }
 
-int CLoop::EditMeasuringPoints(QWidget*)
+int CLoop::EditMeasuringPoints(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::MeasuringPoints, parent);
 }
 
 void RegisterLoop()

@@ -1,5 +1,6 @@
 #include "devices/mill/Mill.h"
 
+#include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/RollGapTechnology.h"
@@ -225,9 +226,9 @@ void CMill::Draw(plat::DC& dc) const
                                   milldevices::SymbolColour(*this));
 }
 
-int CMill::EditLayoutParameters(QWidget*)
+int CMill::EditLayoutParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Layout, parent);
 }
 
 int CMill::EditTechnologyParameters(QWidget*)
@@ -235,14 +236,14 @@ int CMill::EditTechnologyParameters(QWidget*)
     return devices::kEditNotApplicable;
 }
 
-int CMill::EditHtcGroup(QWidget*)
+int CMill::EditHtcGroup(QWidget* parent)
 {
-    return 0;
+    return devices::RunHeatTransferEditor(*this, parent);
 }
 
-int CMill::EditMeasuringPoints(QWidget*)
+int CMill::EditMeasuringPoints(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::MeasuringPoints, parent);
 }
 
 void RegisterMill()

@@ -1,5 +1,6 @@
 #include "devices/mill/ReversingMill.h"
 
+#include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/MillSupport.h"
 #include "devices/mill/ReversingTechnology.h"
@@ -152,9 +153,9 @@ void CReversingMill::Draw(plat::DC& dc) const
     dc.RestoreDC(saved);
 }
 
-int CReversingMill::EditLayoutParameters(QWidget*)
+int CReversingMill::EditLayoutParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Layout, parent);
 }
 
 int CReversingMill::EditTechnologyParameters(QWidget*)
@@ -162,9 +163,9 @@ int CReversingMill::EditTechnologyParameters(QWidget*)
     return devices::kEditNotApplicable;
 }
 
-int CReversingMill::EditHtcGroup(QWidget*)
+int CReversingMill::EditHtcGroup(QWidget* parent)
 {
-    return 0;
+    return devices::RunHeatTransferEditor(*this, parent);
 }
 
 int CReversingMill::EditMeasuringPoints(QWidget*)
