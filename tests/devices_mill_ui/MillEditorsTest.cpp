@@ -140,8 +140,18 @@ TEST(MillEditors, NewCoolingsOnlyWhereAllowedAndDeletions)
         auto& tree = TreeOf<CMillTree>(dialog, CMillLayoutParameters::IDC_TREE);
         CLayoutElement* first = mill->GetChild(0);
         CLayoutElement* last = mill->GetChild(1);
-        // Stand numbers count the stands upstream of the mill.
+        // Stand numbers count the stands upstream of the mill; the stand's dialog shows them.
         EXPECT_EQ(tree.ItemText(tree.FindItem(tree.topLevelItem(0), first->GetChild(1))), "Stand 2/8");
+        {
+            ModalScript standDialog;
+            std::string title;
+            standDialog.Then([&](plat::DialogBase& d) {
+                title = d.windowTitle().toStdString();
+                d.DispatchCommand(IDCANCEL);
+            });
+            EXPECT_TRUE(Choose(tree, seam, first->GetChild(1), ID_MODIFY_STAND));
+            EXPECT_EQ(title, "Mill Layout - STAND 2/8");
+        }
         struct Case {
             const CLayoutElement* element;
             bool offered;

@@ -2,6 +2,7 @@
 
 #include "devices/cooling/WaterBox.h"
 #include "devices/line/ui/LineDeviceDialogs.h"
+#include "devices/line/ui/SymbolSizeSpin.h"
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/mill/Loop.h"
@@ -12,7 +13,6 @@
 #include "devices/mill/ui/MillTrees.h"
 #include "dialogs/SXButton.h"
 #include "model/Layout.h"
-#include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
@@ -79,14 +79,6 @@ int RunWithBackup(CLayoutElement& device, const std::function<int()>& run)
 }
 
 } // namespace
-
-void AttachSymbolSizeSpin(plat::DialogBase& dialog, plat::UpDown& spin, unsigned editId)
-{
-    spin.SetRange(5, 20);
-    spin.SetMovedHandler([&dialog, editId](plat::UpDown&, int position) {
-        dialog.SetDlgItemText(editId, plat::DisplayLocale().toString(position / 10.0, 'f', 1).toStdString());
-    });
-}
 
 // Layout dialogs -------------------------------------------------------------------------------------
 

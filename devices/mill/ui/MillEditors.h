@@ -24,10 +24,6 @@ namespace plat {
 class UpDown;
 } // namespace plat
 
-// The spin beside a symbol-size edit: tenths from 0.5 to 2.0; the edit shows the value after each
-// step ("%1.1f").
-void AttachSymbolSizeSpin(plat::DialogBase& dialog, plat::UpDown& spin, unsigned editId);
-
 // A layout dialog of a compound device: name, symbol size with its spin, the symbol colour and the
 // structure tree (the opener's, which the dialog takes over).
 class CCompoundLayoutDialog : public plat::DialogBase {
