@@ -4,7 +4,6 @@
 #include "devices/line/Roller.h"
 #include "devices/mill/ui/MillTreeMenus.h"
 #include "model/LayoutElement.h"
-#include "model/MeasuringPoint.h"
 #include "platform/core/Strings.h"
 #include "thermal/SpecialGroups.h"
 
@@ -120,32 +119,19 @@ void CLoopTree::OnAfterCopy()
     }
 }
 
-void CLoopTree::OnTreeRightClick(QPoint point)
+void CLoopTree::ShowStructureMenu(const CLayoutElement& selected, QPoint point)
 {
-    const CLayoutElement* selected = GetSelectedElement();
-    if (!selected || selected->IsOfKind(ElementKind::Roller) || GetLayoutEditLock())
-        return;
-    if (GetMeasuringPointMode()) {
-        if (selected->IsOfKind(ElementKind::StandGroupBase) || selected->IsOfKind(ElementKind::WaterBox) ||
-            selected->IsOfKind(ElementKind::InterstandCooling))
-            ShowContextMenu(MeasuringPointMenu(IDR_ADD_MEASURING_POINTS), 1, point);
-        else if (selected->IsOfKind(ElementKind::MeasuringPointBase))
-            ShowContextMenu(MeasuringPointMenu(IDR_MEASURING_POINT), 3, point);
-        return;
-    }
-    UpdateSelectionMasks(selected);
-    UpdateInterstandPasteMasks();
-    if (selected->IsOfKind(ElementKind::Loop))
+    if (selected.IsOfKind(ElementKind::Loop))
         ShowContextMenu(MillTreeMenu(IDR_LOOP_MENU), m_loopMask, point);
-    else if (selected->IsOfKind(ElementKind::StandGroupBase))
+    else if (selected.IsOfKind(ElementKind::StandGroupBase))
         ShowContextMenu(MillTreeMenu(IDR_STAND_GROUP_MENU), m_standGroupMask, point);
-    else if (selected->IsOfKind(ElementKind::StandBase))
+    else if (selected.IsOfKind(ElementKind::StandBase))
         ShowContextMenu(MillTreeMenu(IDR_STAND_MENU), m_standMask, point);
-    else if (selected->IsOfKind(ElementKind::WaterBox))
+    else if (selected.IsOfKind(ElementKind::WaterBox))
         ShowContextMenu(MillTreeMenu(IDR_WATER_BOX_MENU), m_waterBoxMask, point);
-    else if (selected->IsOfKind(ElementKind::WaterBoxSection))
+    else if (selected.IsOfKind(ElementKind::WaterBoxSection))
         ShowContextMenu(MillTreeMenu(IDR_SECTION_MENU), m_sectionMask, point);
-    else if (selected->IsOfKind(ElementKind::InterstandCooling))
+    else if (selected.IsOfKind(ElementKind::InterstandCooling))
         ShowContextMenu(MillTreeMenu(IDR_LOOP_COOLING_MENU), m_coolingMask, point);
 }
 
@@ -158,27 +144,17 @@ void CLoopTree::OnTreeDoubleClick(QPoint)
         OnModify();
 }
 
-void CLoopTree::OnDeleteKey()
+void CLoopTree::DeleteStructure(const CLayoutElement& selected)
 {
-    const CLayoutElement* selected = GetSelectedElement();
-    if (!selected)
-        return;
-    if (GetMeasuringPointMode()) {
-        if (plat::DynamicDowncast<CMeasuringPoint>(selected))
-            OnDeleteMeasuringPoints();
-        return;
-    }
-    if (GetLayoutEditLock())
-        return;
-    if (selected->IsOfKind(ElementKind::StandGroupBase))
+    if (selected.IsOfKind(ElementKind::StandGroupBase))
         OnCommand(ID_DELETE_STAND_GROUP);
-    else if (selected->IsOfKind(ElementKind::StandBase))
+    else if (selected.IsOfKind(ElementKind::StandBase))
         OnCommand(ID_DELETE_STAND);
-    else if (selected->IsOfKind(ElementKind::InterstandCooling))
+    else if (selected.IsOfKind(ElementKind::InterstandCooling))
         OnCommand(ID_DELETE_COOLING);
-    else if (selected->IsOfKind(ElementKind::WaterBox))
+    else if (selected.IsOfKind(ElementKind::WaterBox))
         OnCommand(ID_DELETE_WATER_BOX);
-    else if (selected->IsOfKind(ElementKind::WaterBoxSection))
+    else if (selected.IsOfKind(ElementKind::WaterBoxSection))
         OnCommand(ID_DELETE_SECTION);
 }
 

@@ -20,13 +20,13 @@ public:
     int GetSectionMask() const { return m_sectionMask; }
 
     void OnAfterCopy() override;
-    void OnTreeRightClick(QPoint point) override;
     void OnTreeDoubleClick(QPoint point) override;
-    void OnDeleteKey() override;
     bool OnCommand(unsigned id) override;
 
 protected:
     ElementKind RootKind() const override { return ElementKind::Loop; }
+    void ShowStructureMenu(const CLayoutElement& selected, QPoint point) override;
+    void DeleteStructure(const CLayoutElement& selected) override;
     unsigned ImageStrip() const override { return 338; }
     bool Shows(const CLayoutElement& element) const override;
 

@@ -174,22 +174,28 @@ void CMillTree::OnTreeRightClick(QPoint point)
     if (!selected || selected->IsOfKind(ElementKind::Roller) || selected->IsOfKind(ElementKind::RollGapBase) ||
         GetLayoutEditLock())
         return;
-    UpdateSelectionMasks(selected);
-    UpdateInterstandPasteMasks();
     if (GetMeasuringPointMode()) {
-        if (selected->IsOfKind(ElementKind::StandGroupBase) || IsCooling(selected))
+        if (selected->IsOfKind(ElementKind::StandGroupBase) || selected->IsOfKind(ElementKind::WaterBox) ||
+            IsCooling(selected))
             ShowContextMenu(MeasuringPointMenu(IDR_ADD_MEASURING_POINTS), 1, point);
         else if (selected->IsOfKind(ElementKind::MeasuringPointBase))
             ShowContextMenu(MeasuringPointMenu(IDR_MEASURING_POINT), 3, point);
         return;
     }
-    if (selected->IsOfKind(ElementKind::Mill))
+    UpdateSelectionMasks(selected);
+    UpdateInterstandPasteMasks();
+    ShowStructureMenu(*selected, point);
+}
+
+void CMillTree::ShowStructureMenu(const CLayoutElement& selected, QPoint point)
+{
+    if (selected.IsOfKind(ElementKind::Mill))
         ShowContextMenu(MillTreeMenu(IDR_MILL_MENU), m_millMask, point);
-    else if (selected->IsOfKind(ElementKind::StandGroupBase))
+    else if (selected.IsOfKind(ElementKind::StandGroupBase))
         ShowContextMenu(MillTreeMenu(IDR_STAND_GROUP_MENU), m_standGroupMask, point);
-    else if (selected->IsOfKind(ElementKind::StandBase))
+    else if (selected.IsOfKind(ElementKind::StandBase))
         ShowContextMenu(MillTreeMenu(IDR_STAND_MENU), m_standMask, point);
-    else if (IsCooling(selected))
+    else if (IsCooling(&selected))
         ShowContextMenu(MillTreeMenu(IDR_MILL_COOLING_MENU), m_coolingMask, point);
 }
 
@@ -211,13 +217,17 @@ void CMillTree::OnDeleteKey()
             OnDeleteMeasuringPoints();
         return;
     }
-    if (GetLayoutEditLock())
-        return;
-    if (selected->IsOfKind(ElementKind::StandGroupBase))
+    if (!GetLayoutEditLock())
+        DeleteStructure(*selected);
+}
+
+void CMillTree::DeleteStructure(const CLayoutElement& selected)
+{
+    if (selected.IsOfKind(ElementKind::StandGroupBase))
         OnDeleteStandGroup();
-    else if (selected->IsOfKind(ElementKind::Stand))
+    else if (selected.IsOfKind(ElementKind::Stand))
         OnDeleteStand();
-    else if (IsCooling(selected))
+    else if (IsCooling(&selected))
         OnDeleteInterstandCooling();
 }
 
@@ -460,27 +470,22 @@ void CReversingMillTree::UpdateSelectionMasks(const CLayoutElement* selected)
         SetBit(m_standGroupMask, BIT_NEW_COOLING_AFTER_GROUP, false);
 }
 
-void CReversingMillTree::OnTreeRightClick(QPoint point)
+void CReversingMillTree::ShowStructureMenu(const CLayoutElement& selected, QPoint point)
 {
-    const CLayoutElement* selected = GetSelectedElement();
     const CLayoutElement* root = GetRootElement();
-    if (!selected || !root || !root->IsOfKind(ElementKind::ReversingMill) ||
-        selected->IsOfKind(ElementKind::Roller) || selected->IsOfKind(ElementKind::RollGapBase) ||
-        GetLayoutEditLock())
+    if (!root || !root->IsOfKind(ElementKind::ReversingMill))
         return;
-    UpdateSelectionMasks(selected);
-    UpdateInterstandPasteMasks();
-    const bool hasGroup = root->CountChildrenOfClass(ElementKind::ReversingStandGroup) > 0;
-    if (!hasGroup) {
-        if (selected == root)
+    // Without its stand group only the mill has a menu; with it, the mill has none.
+    if (root->CountChildrenOfClass(ElementKind::ReversingStandGroup) == 0) {
+        if (&selected == root)
             ShowContextMenu(MillTreeMenu(IDR_MILL_MENU), m_millMask, point);
         return;
     }
-    if (selected->IsOfKind(ElementKind::ReversingStandGroup))
+    if (selected.IsOfKind(ElementKind::ReversingStandGroup))
         ShowContextMenu(MillTreeMenu(IDR_STAND_GROUP_MENU), m_standGroupMask, point);
-    else if (selected->IsOfKind(ElementKind::StandBase))
+    else if (selected.IsOfKind(ElementKind::StandBase))
         ShowContextMenu(MillTreeMenu(IDR_STAND_MENU), m_standMask, point);
-    else if (IsCooling(selected))
+    else if (IsCooling(&selected))
         ShowContextMenu(MillTreeMenu(IDR_MILL_COOLING_MENU), m_coolingMask, point);
 }
 

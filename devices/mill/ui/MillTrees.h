@@ -61,6 +61,10 @@ protected:
     virtual unsigned ImageStrip() const { return 336; }
     // Whether the element's item and its subtree are shown.
     virtual bool Shows(const CLayoutElement& element) const;
+    // The menu of a structure element, after the selection rules (no lock, no measuring-point mode).
+    virtual void ShowStructureMenu(const CLayoutElement& selected, QPoint point);
+    // The Delete key on a structure element (no lock, no measuring-point mode).
+    virtual void DeleteStructure(const CLayoutElement& selected);
 
     // Shared command handlers of the mill and loop trees.
     void OnNewStandGroup();
@@ -92,7 +96,6 @@ class CReversingMillTree : public CMillTree {
 public:
     explicit CReversingMillTree(QWidget* parent = nullptr) : CMillTree(parent) {}
 
-    void OnTreeRightClick(QPoint point) override;
     // New interstand coolings go after every stand; never after the stand group.
     void UpdateSelectionMasks(const CLayoutElement* selected) override;
 
@@ -102,6 +105,7 @@ protected:
     std::unique_ptr<CLayoutElement> NewStandGroup() const override;
     std::unique_ptr<CLayoutElement> NewStand() const override;
     std::unique_ptr<CLayoutElement> NewInterstandCooling(const CLayoutElement& after) const override;
+    void ShowStructureMenu(const CLayoutElement& selected, QPoint point) override;
 };
 
 // What the heat-transfer trees share: the Paste bit of each element kind, set when the clipboard
