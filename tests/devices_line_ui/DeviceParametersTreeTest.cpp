@@ -267,14 +267,24 @@ TEST(DeviceParametersTree, MeasuringPointModeAndDeleteMeasuringPoints)
     // A device item does nothing in measuring-point mode; a point opens.
     doubleClick(stand);
     EXPECT_EQ(tree.doubleClicks, 0);
-    const CLayoutElement* point = stand->GetCurrentTechnology()->GetElement(1);
-    doubleClick(point);
+    doubleClick(stand->GetCurrentTechnology()->GetElement(1));
     EXPECT_EQ(tree.doubleClicks, 1);
     tree.SetMeasuringPointMode(0);
     doubleClick(group.get());
     EXPECT_EQ(tree.doubleClicks, 2);
+    // Modify on a point runs its device's point editor, which may remove the point itself.
+    const CLayoutElement::MeasuringPointsEditor previous = CLayoutElement::GetMeasuringPointsEditor();
+    CLayoutElement::SetMeasuringPointsEditor([](CLayoutElement::MeasuringPointsEdit& edit, QWidget*) {
+        edit.elements.Remove(edit.elements.GetAt(0));
+        return IDOK;
+    });
+    ASSERT_TRUE(tree.SelectElement(stand->GetCurrentTechnology()->GetElement(0)));
+    EXPECT_TRUE(tree.OnCommand(CDeviceParametersTreeCtrl::ID_MODIFY_MEASURING_POINTS));
+    CLayoutElement::SetMeasuringPointsEditor(previous);
+    ASSERT_EQ(stand->GetCurrentTechnology()->GetElementCount(), 1);
+    EXPECT_EQ(tree.GetSelectedElement(), stand);
     // Delete Measuring Points on one point removes every point of the device's technology.
-    ASSERT_TRUE(tree.SelectElement(point));
+    ASSERT_TRUE(tree.SelectElement(stand->GetCurrentTechnology()->GetElement(0)));
     EXPECT_TRUE(tree.OnCommand(CDeviceParametersTreeCtrl::ID_DELETE_MEASURING_POINTS));
     EXPECT_EQ(stand->GetCurrentTechnology()->GetElementCount(), 0);
     EXPECT_EQ(tree.GetSelectedElement(), stand);

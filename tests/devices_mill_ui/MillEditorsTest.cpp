@@ -207,6 +207,37 @@ TEST(MillEditors, NewCoolingsOnlyWhereAllowedAndDeletions)
     EXPECT_EQ(script.Unexpected(), 0);
 }
 
+// A deleted stand group takes the interstand cooling after it, the last one the cooling before it.
+TEST(MillEditors, DeletedStandGroupTakesItsCooling)
+{
+    CMill mill;
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<CLayoutElement> child;
+        if (i % 2 == 0)
+            child = std::make_unique<CStandGroup>();
+        else
+            child = std::make_unique<CInterstandCooling>();
+        mill.AddChild(std::move(child));
+    }
+    CLayoutElement* first = mill.GetChild(0);
+    CLayoutElement* last = mill.GetChild(4);
+    CMillTree tree;
+    tree.SetRootElement(&mill);
+    tree.InitTree();
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    tree.SelectElement(mill.GetChild(2));
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    ASSERT_EQ(mill.GetChildCount(), 3);
+    EXPECT_EQ(mill.GetChild(2), last);
+    EXPECT_EQ(tree.GetSelectedElement(), last);
+    tree.SelectElement(last);
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    ASSERT_EQ(mill.GetChildCount(), 1);
+    EXPECT_EQ(tree.GetSelectedElement(), first);
+}
+
 TEST(MillEditors, LockedLayoutOffersNoMenuAndIgnoresDelete)
 {
     auto layout = lineui::LoadShippedProcess("WireRodMill_WIRE.prj");

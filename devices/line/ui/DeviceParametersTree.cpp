@@ -376,8 +376,13 @@ void CDeviceParametersTreeCtrl::OnModify()
         return;
     if (const QTreeWidgetItem* item = FindItem(topLevelItem(0), element))
         element->SetCaption(ItemText(item));
+    // A point's editor may delete the points that items carry: none is shown meanwhile.
+    const bool point = element->IsOfKind(ElementKind::MeasuringPointBase);
+    CLayoutElement* owner = point ? element->GetOwnerDevice() : nullptr;
+    if (point)
+        clear();
     element->EditLayoutParameters(this);
-    RefillAndSelect(element);
+    RefillAndSelect(point ? owner : element);
 }
 
 void CDeviceParametersTreeCtrl::OnModifyHtc()
@@ -398,6 +403,8 @@ void CDeviceParametersTreeCtrl::OnAddMeasuringPoints()
     CLayoutElement* element = GetSelectedElement();
     if (!element)
         return;
+    // The editor may delete the points that items carry: none is shown meanwhile.
+    clear();
     element->EditMeasuringPoints(this);
     RefillAndSelect(element);
 }
