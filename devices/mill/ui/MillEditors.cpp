@@ -88,7 +88,7 @@ CCompoundLayoutDialog::CCompoundLayoutDialog(unsigned templateId, const SLook& l
 {
     setWindowTitle(look.caption);
     auto* layout = new QVBoxLayout(this);
-    auto* box = new QGroupBox(templateId == CLoopLayoutParameters::IDD ? "Identification " : "Identification", this);
+    auto* box = new QGroupBox(look.groupCaption, this);
     auto* form = new QFormLayout(box);
     form->addRow(look.nameLabel, AddControl(IDC_NAME, new QLineEdit(box)));
     auto* sizeRow = new QHBoxLayout;
@@ -151,12 +151,14 @@ bool CCompoundLayoutDialog::Refuse(unsigned stringId)
 namespace {
 
 constexpr CCompoundLayoutDialog::SLook kMillLook{"Mill Layout - ???",
+                                                 "Identification",
                                                  "Name [max. 30 chars]",
                                                  "Stand symbol size",
                                                  30,
                                                  CMillLayoutParameters::IDC_COLOUR,
                                                  CMillLayoutParameters::IDC_TREE};
 constexpr CCompoundLayoutDialog::SLook kLoopLook{"Mill Layout - LOOP",
+                                                 "Identification ",
                                                  "Name [max. 15 char]",
                                                  "Device symbol size",
                                                  15,

@@ -31,6 +31,7 @@ public:
     enum : unsigned { IDC_NAME = 1038, IDC_SYMBOL_SIZE = 1019, IDC_SPIN = 1061 };
     struct SLook {
         const char* caption;
+        const char* groupCaption;
         const char* nameLabel;
         const char* sizeLabel;
         int maxName;
