@@ -39,25 +39,20 @@ int LastRollerIndex(const CLayoutElement& box)
 
 const std::vector<SHtcMenuKind>& LoopHtcKinds()
 {
-    static const std::vector<SHtcMenuKind> kinds{
-        // The loop's Paste to All shares its bit with the water box's Copy and stays as handed in.
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::Loop); }, MaskKind::LoopAndWaterBox, 0, 0,
-         IDR_HTC_LOOP_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::WaterBox); }, MaskKind::LoopAndWaterBox, 2, 4,
-         IDR_HTC_WATER_BOX_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::WaterBoxSection); }, MaskKind::WaterBoxSection,
-         4, 0, IDR_HTC_SECTION_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::StandGroupBase); }, MaskKind::StandGroup, 2, 4,
-         IDR_HTC_STAND_GROUP_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::StandBase); }, MaskKind::Stand, 2, 0,
-         IDR_HTC_STAND_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::InterstandCooling); },
-         MaskKind::InterstandCooling, 4, 0, IDR_HTC_COOLING_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::RollGapBase); }, MaskKind::RollGap, 4, 0,
-         IDR_HTC_ROLL_GAP_MENU},
-        {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::Roller); }, MaskKind::Roller, 4, 0,
-         IDR_HTC_ROLLER_MENU},
-    };
+    static const std::vector<SHtcMenuKind> kinds = [] {
+        std::vector<SHtcMenuKind> list{
+            // The loop's Paste to All shares its bit with the water box's Copy and stays as handed in.
+            {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::Loop); }, MaskKind::LoopAndWaterBox, 0, 0,
+             IDR_HTC_LOOP_MENU},
+            {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::WaterBox); }, MaskKind::LoopAndWaterBox, 2,
+             4, IDR_HTC_WATER_BOX_MENU},
+            {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::WaterBoxSection); },
+             MaskKind::WaterBoxSection, 4, 0, IDR_HTC_SECTION_MENU},
+        };
+        const std::vector<SHtcMenuKind> parts = StandGroupHtcKinds();
+        list.insert(list.end(), parts.begin(), parts.end());
+        return list;
+    }();
     return kinds;
 }
 

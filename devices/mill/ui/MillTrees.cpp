@@ -500,8 +500,20 @@ bool IsMillBase(const CLayoutElement& e)
 
 const std::vector<SHtcMenuKind>& MillHtcKinds()
 {
-    static const std::vector<SHtcMenuKind> kinds{
-        {&IsMillBase, MaskKind::Mill, 0, 1, IDR_HTC_MILL_MENU},
+    static const std::vector<SHtcMenuKind> kinds = [] {
+        std::vector<SHtcMenuKind> list{{&IsMillBase, MaskKind::Mill, 0, 1, IDR_HTC_MILL_MENU}};
+        const std::vector<SHtcMenuKind> parts = StandGroupHtcKinds();
+        list.insert(list.end(), parts.begin(), parts.end());
+        return list;
+    }();
+    return kinds;
+}
+
+} // namespace
+
+std::vector<SHtcMenuKind> StandGroupHtcKinds()
+{
+    return {
         {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::StandGroupBase); }, MaskKind::StandGroup, 2, 4,
          IDR_HTC_STAND_GROUP_MENU},
         {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::StandBase); }, MaskKind::Stand, 2, 0,
@@ -513,10 +525,7 @@ const std::vector<SHtcMenuKind>& MillHtcKinds()
         {[](const CLayoutElement& e) { return e.IsOfKind(ElementKind::Roller); }, MaskKind::Roller, 4, 0,
          IDR_HTC_ROLLER_MENU},
     };
-    return kinds;
 }
-
-} // namespace
 
 const SHtcMenuKind* FindHtcMenuKind(const std::vector<SHtcMenuKind>& kinds, const CLayoutElement& element)
 {

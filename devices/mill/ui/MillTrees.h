@@ -136,6 +136,9 @@ protected:
 // symbol size.
 void AdoptParentVariants(const CLayoutElement& parent, CLayoutElement& element);
 
+// The kinds of a stand group's subtree, in the order they are told apart: stand group, stand,
+// interstand cooling, roll gap, roller.
+std::vector<SHtcMenuKind> StandGroupHtcKinds();
 // The heat-transfer trees' common steps over their table of kinds (first match counts).
 const SHtcMenuKind* FindHtcMenuKind(const std::vector<SHtcMenuKind>& kinds, const CLayoutElement& element);
 // Before a menu opens: the clipboard kind's Paste bit when the selection has its structure, else
