@@ -385,6 +385,28 @@ TEST(MillEditors, HeatTransferTreePastesByStructure)
     EXPECT_TRUE(reloaded->IsEqual(*layout));
 }
 
+TEST(MillEditors, ReversingMillHeatTransferTreeStartsAtItsStands)
+{
+    auto layout = lineui::LoadShippedProcess("BarMill_BAR.prj");
+    ASSERT_NE(layout, nullptr);
+    auto* mill = Find<CReversingMill>(*layout);
+    ASSERT_NE(mill, nullptr);
+    MenuSeam seam;
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        EXPECT_EQ(dialog.GetTemplateId(), CMillHtcParameters::IDD);
+        auto& tree = TreeOf<CMillHtcTree>(dialog, CMillHtcParameters::IDC_TREE);
+        CLayoutElement* group = mill->GetChild(0);
+        // Mill and stand group have nothing enabled: no menu; the stand offers Copy.
+        EXPECT_TRUE(MenuOf(tree, seam, mill).ids.empty());
+        EXPECT_TRUE(MenuOf(tree, seam, group).ids.empty());
+        EXPECT_TRUE(MenuOf(tree, seam, group->GetFirstChild()).Enabled(ID_HTC_COPY_STAND));
+        dialog.DispatchCommand(IDOK);
+    });
+    EXPECT_EQ(mill->EditHtcGroup(), 1);
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
 TEST(MillEditors, MeasuringPointDialogOffersOnlyPointCommands)
 {
     auto layout = lineui::LoadShippedProcess("WireRodMill_WIRE.prj");
