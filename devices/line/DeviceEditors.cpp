@@ -42,4 +42,10 @@ int RunDeviceEditor(CLayoutElement& element, EditorKind kind, QWidget* parent)
     return editor(element, parent);
 }
 
+int RunHeatTransferEditor(CLayoutElement& element, QWidget* parent)
+{
+    const int result = RunDeviceEditor(element, EditorKind::HeatTransfer, parent);
+    return result == kEditNotApplicable ? 0 : result;
+}
+
 } // namespace devices

@@ -18,6 +18,7 @@ enum class EditorKind {
     CompoundLayout,
     CompoundTechnology,
     HeatTransfer,
+    MeasuringPoints,
 };
 
 // Returns the dialog result (IDOK when confirmed, 2 when the edit does not apply).
@@ -29,6 +30,8 @@ void SetDeviceEditor(const plat::RuntimeClass* cls, EditorKind kind, DeviceEdito
 DeviceEditor GetDeviceEditor(const plat::RuntimeClass* cls, EditorKind kind);
 // The editor registered for exactly the element's class and the kind, or kEditNotApplicable.
 int RunDeviceEditor(CLayoutElement& element, EditorKind kind, QWidget* parent);
+// The heat-transfer editor: without one nothing is edited, 0 as for a cancelled dialog.
+int RunHeatTransferEditor(CLayoutElement& element, QWidget* parent);
 
 // Registers an editor of the device class T from a function on T.
 template <class T> void SetDeviceEditorOf(EditorKind kind, int (*edit)(T&, QWidget*))

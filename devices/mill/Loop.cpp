@@ -243,9 +243,9 @@ void CLoop::Draw(plat::DC& dc) const
     }
 }
 
-int CLoop::EditLayoutParameters(QWidget*)
+int CLoop::EditLayoutParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Layout, parent);
 }
 
 int CLoop::EditTechnologyParameters(QWidget* parent)
@@ -253,14 +253,14 @@ int CLoop::EditTechnologyParameters(QWidget* parent)
     return devices::RunDeviceEditor(*this, devices::EditorKind::Technology, parent);
 }
 
-int CLoop::EditHtcGroup(QWidget*)
+int CLoop::EditHtcGroup(QWidget* parent)
 {
-    return 0;
+    return devices::RunHeatTransferEditor(*this, parent);
 }
 
-int CLoop::EditMeasuringPoints(QWidget*)
+int CLoop::EditMeasuringPoints(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::MeasuringPoints, parent);
 }
 
 void RegisterLoop()

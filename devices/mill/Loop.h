@@ -40,7 +40,7 @@ public:
     void InitSymbolSize() override;
     // The rows, name and frame, the U-shaped path and the strand marker.
     void Draw(plat::DC& dc) const override;
-    // The dialogs come with the dialogs: nothing is edited (2; 0 for the heat transfer).
+    // The registered dialogs, on the live device (2 while none is registered; 0 for the heat transfer).
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;
     int EditHtcGroup(QWidget* parent = nullptr) override;

@@ -226,9 +226,9 @@ void CMill::Draw(plat::DC& dc) const
                                   milldevices::SymbolColour(*this));
 }
 
-int CMill::EditLayoutParameters(QWidget*)
+int CMill::EditLayoutParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Layout, parent);
 }
 
 int CMill::EditTechnologyParameters(QWidget* parent)
@@ -236,14 +236,14 @@ int CMill::EditTechnologyParameters(QWidget* parent)
     return devices::RunDeviceEditor(*this, devices::EditorKind::Technology, parent);
 }
 
-int CMill::EditHtcGroup(QWidget*)
+int CMill::EditHtcGroup(QWidget* parent)
 {
-    return 0;
+    return devices::RunHeatTransferEditor(*this, parent);
 }
 
-int CMill::EditMeasuringPoints(QWidget*)
+int CMill::EditMeasuringPoints(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::MeasuringPoints, parent);
 }
 
 void RegisterMill()

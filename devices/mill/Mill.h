@@ -66,7 +66,7 @@ public:
     std::string GetTypeName() const override;
     // The mill symbol, then the strand marker at its right edge.
     void Draw(plat::DC& dc) const override;
-    // The mill's dialogs come with the dialogs: nothing is edited (2; 0 for the heat transfer).
+    // The registered dialogs, on the live device (2 while none is registered; 0 for the heat transfer).
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;
     int EditHtcGroup(QWidget* parent = nullptr) override;

@@ -153,9 +153,9 @@ void CReversingMill::Draw(plat::DC& dc) const
     dc.RestoreDC(saved);
 }
 
-int CReversingMill::EditLayoutParameters(QWidget*)
+int CReversingMill::EditLayoutParameters(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::Layout, parent);
 }
 
 int CReversingMill::EditTechnologyParameters(QWidget* parent)
@@ -163,9 +163,9 @@ int CReversingMill::EditTechnologyParameters(QWidget* parent)
     return devices::RunDeviceEditor(*this, devices::EditorKind::Technology, parent);
 }
 
-int CReversingMill::EditHtcGroup(QWidget*)
+int CReversingMill::EditHtcGroup(QWidget* parent)
 {
-    return 0;
+    return devices::RunHeatTransferEditor(*this, parent);
 }
 
 int CReversingMill::EditMeasuringPoints(QWidget*)

@@ -47,7 +47,7 @@ public:
     void SetDefaults() override;
     // The mill symbol, then a triangle at each end.
     void Draw(plat::DC& dc) const override;
-    // The dialogs come with the dialogs: nothing is edited (2; 0 for the heat transfer).
+    // The registered dialogs, on the live device (2 while none is registered; 0 for the heat transfer).
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;
     int EditHtcGroup(QWidget* parent = nullptr) override;

@@ -230,10 +230,10 @@ TEST(LoopTest, ReadingKeepsTheContinuitySwitch)
     ASSERT_TRUE(ReadElement(readBare, WriteElement(bare)));
     EXPECT_EQ(0, readBare.GetCurrentTechnology()->GetContiSwitch());
 
-    // The editors come with the dialogs.
-    EXPECT_EQ(2, line.loop->EditLayoutParameters());
-    EXPECT_EQ(2, line.loop->EditMeasuringPoints());
-    EXPECT_EQ(0, line.loop->EditHtcGroup());
+    // Outside a layout the layout and measuring-point editors do not apply (the dialogs have
+    // their own tests).
+    EXPECT_EQ(2, bare.EditLayoutParameters());
+    EXPECT_EQ(2, bare.EditMeasuringPoints());
     EXPECT_EQ("Loop", line.loop->GetTypeName());
     EXPECT_EQ("", line.loop->GetHtcName());
     EXPECT_FALSE(line.loop->IsContiSwitchOn());

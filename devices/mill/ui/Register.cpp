@@ -3,6 +3,7 @@
 #include "devices/line/DeviceEditors.h"
 #include "devices/mill/ReversingMill.h"
 #include "devices/mill/Stand.h"
+#include "devices/mill/ui/MillEditors.h"
 #include "devices/mill/ui/PassTableDialogs.h"
 #include "devices/mill/ui/RollGapDialog.h"
 #include "devices/mill/ui/StandDialogs.h"
@@ -27,5 +28,6 @@ void RegisterDevicesMillUi()
     devices::SetDeviceEditorOf<CStand>(EditorKind::Layout, &EditStand);
     devices::SetDeviceEditorOf<CReversingStand>(EditorKind::Layout, &EditReversingStand);
     RegisterRollGapDialog();
+    RegisterMillEditors();
     RegisterPassTableDialogs();
 }

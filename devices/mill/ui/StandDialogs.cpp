@@ -14,8 +14,9 @@ int EditStandLayout(CStandBase& stand, QWidget* parent)
     CLayoutElement* roller = stand.FindRoller();
     if (!roller)
         return devices::kEditNotApplicable;
-    // The caption takes the stand's numbers: its name from the last blank on.
-    const std::string name = stand.GetName();
+    // The caption takes the stand's numbers: the text the mill's tree shows for it ("Stand 2/7")
+    // from the last blank on; its name when no tree named it.
+    const std::string name = stand.GetCaption().empty() ? stand.GetName() : stand.GetCaption();
     const std::size_t blank = name.rfind(' ');
     CStandLayoutParameters dialog(roller->GetOwnRollerLength() * 1000.0,
                                   blank == std::string::npos ? std::string() : name.substr(blank), parent);

@@ -1,0 +1,80 @@
+#pragma once
+// The context menus of the mill and loop trees, by menu id: each a table with one popup. The
+// interstand cooling has two: the mill's (670: Modify, Delete, Copy) and the loop's (78: Modify,
+// Copy, Delete), each tree keeping its own order. An unknown id gives an empty table.
+
+#include "platform/ui/CommandTables.h"
+
+enum : unsigned {
+    // Menus of the structure trees.
+    IDR_MILL_MENU = 339,
+    IDR_STAND_GROUP_MENU = 343,
+    IDR_STAND_MENU = 345,
+    IDR_MILL_COOLING_MENU = 670,
+    IDR_LOOP_MENU = 347,
+    IDR_WATER_BOX_MENU = 349,
+    IDR_SECTION_MENU = 351,
+    IDR_LOOP_COOLING_MENU = 78,
+    // Menus of the heat-transfer trees.
+    IDR_HTC_MILL_MENU = 676,
+    IDR_HTC_STAND_GROUP_MENU = 80,
+    IDR_HTC_STAND_MENU = 675,
+    IDR_HTC_COOLING_MENU = 671,
+    IDR_HTC_ROLL_GAP_MENU = 76,
+    IDR_HTC_ROLLER_MENU = 74,
+    IDR_HTC_LOOP_MENU = 677,
+    IDR_HTC_WATER_BOX_MENU = 669,
+    IDR_HTC_SECTION_MENU = 666,
+};
+
+enum : unsigned {
+    ID_NEW_STAND_GROUP = 32825,
+    ID_PASTE_STAND_GROUP = 32826,
+    ID_NEW_STAND = 32827,
+    ID_COPY_STAND_GROUP = 32828,
+    ID_DELETE_STAND = 32829,
+    ID_COPY_STAND = 32831,
+    ID_DELETE_STAND_GROUP = 32833,
+    ID_NEW_WATER_BOX = 32834,
+    ID_PASTE_WATER_BOX = 32835,
+    ID_NEW_SECTION = 32836,
+    ID_MODIFY_SECTION = 32837,
+    ID_COPY_SECTION = 32838,
+    ID_DELETE_SECTION = 32839,
+    ID_COPY_WATER_BOX = 32840,
+    ID_DELETE_WATER_BOX = 32841,
+    ID_PASTE_SECTION = 32842,
+    ID_NEW_COOLING = 32879,
+    ID_MODIFY_COOLING = 32880,
+    ID_COPY_COOLING = 32881,
+    ID_DELETE_COOLING = 32882,
+    ID_PASTE_COOLING_AFTER = 32922,
+    ID_PASTE_INTO_STAND_GROUP = 32923,
+    ID_MODIFY_STAND = 33024,
+    ID_MODIFY_ELEMENT = 33023,
+    // Heat-transfer trees.
+    ID_HTC_MODIFY_ROLLER = 32891,
+    ID_HTC_PASTE_ROLLER = 32892,
+    ID_HTC_COPY_ROLLER = 32893,
+    ID_HTC_COPY_ROLL_GAP = 32894,
+    ID_HTC_MODIFY_ROLL_GAP = 32895,
+    ID_HTC_PASTE_ROLL_GAP = 32896,
+    ID_HTC_COPY_SECTION = 32898,
+    ID_HTC_MODIFY_SECTION = 32899,
+    ID_HTC_PASTE_SECTION = 32900,
+    ID_HTC_COPY_WATER_BOX = 32902,
+    ID_HTC_PASTE_WATER_BOX = 32903,
+    ID_HTC_COPY_STAND_GROUP = 32904,
+    ID_HTC_PASTE_STAND_GROUP = 32905,
+    ID_HTC_COPY_STAND = 32906,
+    ID_HTC_PASTE_STAND = 32907,
+    ID_HTC_MODIFY_COOLING = 32924,
+    ID_HTC_COPY_COOLING = 32925,
+    ID_HTC_PASTE_COOLING = 32926,
+    ID_HTC_PASTE_ALL_STAND_GROUP = 32930,
+    ID_HTC_PASTE_ALL_MILL = 32931,
+    ID_HTC_PASTE_ALL_LOOP = 32932,
+    ID_HTC_PASTE_ALL_WATER_BOX = 32933,
+};
+
+const plat::MenuTable& MillTreeMenu(unsigned id);
