@@ -304,7 +304,8 @@ TEST_F(StelmorDialogs, ParametricConveyorRunsItsGroupEditorUnderTheSectionsTitle
     int answer = 0;
     CHtcGroup::SetEditor([&](CHtcGroup& edited, const std::string& title, QWidget*) {
         titles.push_back(title);
-        EXPECT_EQ(&edited, group);
+        // The conveyor's own group (a Cancel restores the conveyor from a copy, group included).
+        EXPECT_EQ(&edited, conveyor->GetStelmorGroup());
         return answer;
     });
     EXPECT_EQ(conveyor->EditHtcGroup(), 0);
