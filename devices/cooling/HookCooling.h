@@ -87,7 +87,6 @@ public:
     bool CanBeDeleted() const override { return false; }
     // A rail with its post and five packages hanging on it.
     void Draw(plat::DC& dc) const override;
-    // The dialogs come with the device dialogs: 2 (not applicable), nothing changed.
     // The dialogs registered for hook conveyors; 2 (not applicable) without one.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     int EditTechnologyParameters(QWidget* parent = nullptr) override;

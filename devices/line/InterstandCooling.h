@@ -42,7 +42,7 @@ public:
     void InitSymbolSize() override;
     // DrawSymbol with the current technology.
     void Draw(plat::DC& dc) const override;
-    // The length dialog comes with the device dialogs; until then it does not apply. The stand
+    // The length dialog through the registered editor (2 without one). The stand
     // group's and the mill's technology dialogs edit the cooling, so it has no technology dialog.
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     // An interstand cooling is always called "Interstand Cooling", whatever name was stored.

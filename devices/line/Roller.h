@@ -84,7 +84,7 @@ public:
     bool CanBeDeleted() const override;
     // One line across the element in the colour of its switch branch; no symbol, name or frame.
     void Draw(plat::DC& dc) const override;
-    // The length dialog comes with the device dialogs; until then it does not apply.
+    // The length dialog through the registered editor (2 without one).
     int EditLayoutParameters(QWidget* parent = nullptr) override;
     // A roller is always called "Roller", whatever name was stored.
     void SetName(const std::string& name) override;

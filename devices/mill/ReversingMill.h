@@ -110,7 +110,7 @@ public:
     // The stock section before the pass: the entry area reduced by every pass before it, rolling
     // or not; 0 when a pass before it is no roll pass or without a container.
     double GetPassEntryArea(int index) const;
-    // The working-diameter dialog comes with the dialogs: nothing is edited (2).
+    // The roll-gap dialog on the pass's technology (2 without a pass of that index).
     int EditPassTechnology(int index);
 };
 
