@@ -605,5 +605,6 @@ void InstallProcessCommands(CZorDoc& doc)
            [](const CZorDoc& doc) { return HasLayoutTechnology(doc) && RollingTechnologyChoiceSlot() != nullptr; });
 
     d->OnCommand(kRollerConveyorSettings, [d] { EditRollerConveyorSettings(*d); });
-    enable(kRollerConveyorSettings, [](const CZorDoc&) { return RollerConveyorSettingsEditorSlot() != nullptr; });
+    enable(kRollerConveyorSettings,
+           [](const CZorDoc&) { return RollerConveyorSettingsEditorSlot() != nullptr; });
 }

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr unsigned IDS_SAVE_FAILED = 190;
-constexpr unsigned IDS_GREATER_THAN = 534;    // "Enter number greater than %s !"
+constexpr unsigned IDS_GREATER_THAN = 534;     // "Enter number greater than %s !"
 constexpr unsigned IDS_GREATER_OR_EQUAL = 691; // "Enter number greater or equal %s !"
 constexpr unsigned IDS_OPENED_COVERS = 1165;
 constexpr unsigned IDS_CLOSED_COVERS = 1167;
@@ -54,9 +54,18 @@ Dlg::Values ValuesOf(const CHtcRollerConveyorSettings& settings)
 {
     const CHtcRollerConveyorOpenedCoversCorrection& o = settings.GetOpenedCoversCorrection();
     const CHtcRollerConveyorClosedCoversCorrection& c = settings.GetClosedCoversCorrection();
-    return {o.GetNaturalConvection(), o.GetForceConvection(), o.GetRadiation(), o.GetKb(),
-            o.GetKc(),                o.GetKpAC(),            o.GetKpFC(),      c.GetNaturalConvection(),
-            c.GetRadiation(),         c.GetKb(),              c.GetKc(),        c.GetKpSC()};
+    return {o.GetNaturalConvection(),
+            o.GetForceConvection(),
+            o.GetRadiation(),
+            o.GetKb(),
+            o.GetKc(),
+            o.GetKpAC(),
+            o.GetKpFC(),
+            c.GetNaturalConvection(),
+            c.GetRadiation(),
+            c.GetKb(),
+            c.GetKc(),
+            c.GetKpSC()};
 }
 
 void StoreValues(const Dlg::Values& v, CHtcRollerConveyorSettings& settings)

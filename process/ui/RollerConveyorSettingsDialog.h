@@ -35,7 +35,8 @@ public:
     using Values = std::array<double, kValueCount>;
 
     // Edits the settings; OK saves them to the file at the path.
-    CDlgRollerConveyorSettings(CHtcRollerConveyorSettings& settings, std::string path, QWidget* parent = nullptr);
+    CDlgRollerConveyorSettings(CHtcRollerConveyorSettings& settings, std::string path,
+                               QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
     // Every value must be a number; the radiation factors must not be negative, and the others

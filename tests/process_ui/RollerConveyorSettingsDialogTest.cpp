@@ -28,11 +28,18 @@ namespace {
 using Dlg = CDlgRollerConveyorSettings;
 
 // The edits in the order opened covers (7), closed covers (5).
-constexpr unsigned kEdits[] = {
-    Dlg::IDC_OPENED_NATURAL_CONVECTION, Dlg::IDC_OPENED_FORCE_CONVECTION, Dlg::IDC_OPENED_RADIATION,
-    Dlg::IDC_OPENED_KB,                 Dlg::IDC_OPENED_KC,               Dlg::IDC_OPENED_KPAC,
-    Dlg::IDC_OPENED_KPFC,               Dlg::IDC_CLOSED_NATURAL_CONVECTION, Dlg::IDC_CLOSED_RADIATION,
-    Dlg::IDC_CLOSED_KB,                 Dlg::IDC_CLOSED_KC,               Dlg::IDC_CLOSED_KPSC};
+constexpr unsigned kEdits[] = {Dlg::IDC_OPENED_NATURAL_CONVECTION,
+                               Dlg::IDC_OPENED_FORCE_CONVECTION,
+                               Dlg::IDC_OPENED_RADIATION,
+                               Dlg::IDC_OPENED_KB,
+                               Dlg::IDC_OPENED_KC,
+                               Dlg::IDC_OPENED_KPAC,
+                               Dlg::IDC_OPENED_KPFC,
+                               Dlg::IDC_CLOSED_NATURAL_CONVECTION,
+                               Dlg::IDC_CLOSED_RADIATION,
+                               Dlg::IDC_CLOSED_KB,
+                               Dlg::IDC_CLOSED_KC,
+                               Dlg::IDC_CLOSED_KPSC};
 
 std::vector<std::string> EditTexts(const plat::DialogBase& dialog)
 {
@@ -78,8 +85,8 @@ TEST_F(RollerConveyorSettingsDialogTest, ShowsTheValuesFillsTheDefaultsAndCancel
     const int result = Run(
         [](plat::DialogBase& dialog) {
             EXPECT_EQ(dialog.windowTitle().toStdString(), "Roller conveyor settings");
-            EXPECT_EQ(EditTexts(dialog),
-                      (std::vector<std::string>{"1", "1", "1", "3", "1", "0,85", "1", "1", "1", "2,5", "1", "1"}));
+            EXPECT_EQ(EditTexts(dialog), (std::vector<std::string>{"1", "1", "1", "3", "1", "0,85", "1", "1",
+                                                                   "1", "2,5", "1", "1"}));
             dialog.SetDlgItemText(Dlg::IDC_OPENED_KB, "7");
             dialog.DispatchCommand(Dlg::IDC_DEFAULTS);
             EXPECT_EQ(EditTexts(dialog),
@@ -223,8 +230,8 @@ TEST(RollerConveyorSettingsCommandTest, ChangedCorrectionsDiscardTheResults)
         EXPECT_EQ(script.Shown(), std::vector<unsigned>{Dlg::IDD});
         EXPECT_EQ(settings.GetClosedCoversCorrection().GetKpSC(), c.expectedKpSC);
         EXPECT_EQ(doc.IsFinished(), c.expectedFinished);
-        const bool closed = std::find(windows.calls.begin(), windows.calls.end(), "close results") !=
-                            windows.calls.end();
+        const bool closed =
+            std::find(windows.calls.begin(), windows.calls.end(), "close results") != windows.calls.end();
         EXPECT_EQ(closed, c.expectedFinished == 0);
     }
     CHtcRollerConveyorSettings saved;
