@@ -145,6 +145,29 @@ void SetHtcModes(CZorDoc& doc, bool waterBoxes, int mode)
     doc.UpdateAllViews(nullptr);
 }
 
+// The corrections are the program's, not the process's: a change leaves the results of every open
+// process computed with the old ones. The other processes lose only results they have, so that
+// their windows stay as they are; the process of the command ends active.
+void EditRollerConveyorSettings(CZorDoc& doc)
+{
+    CZorSettings* settings = GetZorSettings();
+    const RollerConveyorSettingsEditor& editor = RollerConveyorSettingsEditorSlot();
+    if (!settings || !editor)
+        return;
+    CHtcRollerConveyorSettings& corrections = settings->GetRollerConveyorSettings();
+    const CHtcRollerConveyorSettings before(corrections);
+    if (editor(corrections, settings->GetRollerConveyorSettingsPath()) != IDOK || corrections.IsEqual(before))
+        return;
+    if (plat::Application* app = plat::GetApp()) {
+        for (plat::Document* other : app->GetDocuments()) {
+            auto* process = plat::DynamicDowncast<CZorDoc>(other);
+            if (process && process != &doc && process->IsFinished() != 0)
+                process->DiscardFinishedResults();
+        }
+    }
+    doc.DiscardFinishedResults();
+}
+
 } // namespace
 
 void SetProcessTextDialog(ProcessTextDialog dialog)
@@ -408,7 +431,6 @@ void InstallProcessCommands(CZorDoc& doc)
         d->OnUpdateCommandUI(id, [d, rule = std::move(rule)](plat::CmdUI& ui) { ui.Enable(rule(*d)); });
     };
     auto always = [d](unsigned id) { d->OnUpdateCommandUI(id, [](plat::CmdUI& ui) { ui.Enable(true); }); };
-    auto disabled = [d](unsigned id) { d->OnUpdateCommandUI(id, [](plat::CmdUI& ui) { ui.Enable(false); }); };
 
     // Process file.
     d->OnCommand(kDeleteProcess, [d] { d->OnDeleteProcess(); });
@@ -582,7 +604,7 @@ void InstallProcessCommands(CZorDoc& doc)
     enable(kImportRollingParameters,
            [](const CZorDoc& doc) { return HasLayoutTechnology(doc) && RollingTechnologyChoiceSlot() != nullptr; });
 
-    // Dialogs built elsewhere, not yet in the program.
-    for (unsigned id : {kRollerConveyorSettings})
-        disabled(id);
+    d->OnCommand(kRollerConveyorSettings, [d] { EditRollerConveyorSettings(*d); });
+    enable(kRollerConveyorSettings,
+           [](const CZorDoc&) { return RollerConveyorSettingsEditorSlot() != nullptr; });
 }

@@ -177,3 +177,19 @@ inline void SetRollingTechnologyChoice(RollingTechnologyChoice choice)
 {
     RollingTechnologyChoiceSlot() = std::move(choice);
 }
+
+// The program's roller-conveyor heat-transfer corrections (command 33052): edits the settings and,
+// on OK, saves them to the file at the path; returns the dialog result (the settings are unchanged
+// unless it is IDOK). None by default: the command is then disabled.
+class CHtcRollerConveyorSettings;
+using RollerConveyorSettingsEditor =
+    std::function<int(CHtcRollerConveyorSettings& settings, const std::string& path)>;
+inline RollerConveyorSettingsEditor& RollerConveyorSettingsEditorSlot()
+{
+    static RollerConveyorSettingsEditor editor;
+    return editor;
+}
+inline void SetRollerConveyorSettingsEditor(RollerConveyorSettingsEditor editor)
+{
+    RollerConveyorSettingsEditorSlot() = std::move(editor);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The heat-transfer correction factors of the Stelmor-type roller conveyor: one set for sections
 // with opened covers, one for closed covers. Program-wide settings read at start-up from
-// "RollerConveyorSettings.xml" in the settings folder; the defaults apply when it cannot be read.
+// "RollerConveyorSettings.xml" in the settings folder (the defaults apply when it cannot be read)
+// and written back by the settings dialog.
 //
 // File: a document element of any name (written as "Object") > "MainNode" (with "ObjectSchema")
 // > "OpenedCoversCorrections" and "ClosedCoversCorrections", each with "ObjectSchema" and one

@@ -8,6 +8,7 @@
 #include "process/ui/DlgReviewOfHtc.h"
 #include "process/ui/ImportKalibraceDlg.h"
 #include "process/ui/MeasuringPointDialogs.h"
+#include "process/ui/RollerConveyorSettingsDialog.h"
 
 #include <memory>
 
@@ -30,6 +31,9 @@ void InstallProcessDialogs()
     SetHtcTemplatesReview([](CLayout& layout) { return RunHtcTemplatesReview(layout); });
     SetRollingTechnologyChoice([](const std::vector<std::string>& names, int& selected) {
         return RunImportKalibraceDlg(names, selected);
+    });
+    SetRollerConveyorSettingsEditor([](CHtcRollerConveyorSettings& settings, const std::string& path) {
+        return RunRollerConveyorSettingsDialog(settings, path);
     });
     // Modify in the heat-transfer template database reviews the templates of the record's layout.
     CDlgZorHtcGroupDatabase::SetEditor([](CDbRecordBase& record, QWidget* parent) {

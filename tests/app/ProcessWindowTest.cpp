@@ -206,7 +206,7 @@ TEST_F(ProcessWindowTest, CommandStates)
         {processcmd::kDisplayProperties, false}, // nothing computed yet
         {processcmd::kDisplayCrossSection, true},
         {processcmd::kCloseAllResults, false}, // no result window
-        {processcmd::kRollerConveyorSettings, false},
+        {processcmd::kRollerConveyorSettings, true},
         {processcmd::kDatabaseOfTechnologies, true},
         {processcmd::kImportRollingParameters, true},
         {processcmd::kFurnaceConditions, true},

@@ -86,6 +86,12 @@ TEST_F(HtcRollerConveyorSettingsTest, SavedSettingsLoadBack)
     CHtcRollerConveyorSettings copy;
     copy = loaded;
     EXPECT_TRUE(copy.IsEqual(saved));
+
+    // Saving again replaces the file; a folder that does not exist refuses the save.
+    ASSERT_TRUE(CHtcRollerConveyorSettings().SaveToFile(Path()));
+    ASSERT_TRUE(loaded.LoadFromFile(Path()));
+    EXPECT_TRUE(loaded.IsEqual(CHtcRollerConveyorSettings()));
+    EXPECT_FALSE(saved.SaveToFile(m_dir.path().toStdString() + "/missing/RollerConveyorSettings.xml"));
 }
 
 TEST_F(HtcRollerConveyorSettingsTest, RefusedFiles)
