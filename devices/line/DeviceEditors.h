@@ -18,6 +18,7 @@ enum class EditorKind {
     CompoundLayout,
     CompoundTechnology,
     HeatTransfer,
+    MeasuringPoints,
 };
 
 // Returns the dialog result (IDOK when confirmed, 2 when the edit does not apply).
