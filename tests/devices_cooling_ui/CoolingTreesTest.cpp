@@ -450,9 +450,11 @@ TEST_F(CoolingTrees, WaterBoxHeatTransferTreeByModel)
         OpenMenu(menus, tree, children[0], 32898); // Copy
         EXPECT_TRUE(OpenMenu(menus, tree, children[1], 32900).greyed.empty());
         EXPECT_TRUE(groupOf(children[1])->IsEqual(*groupOf(children[0])));
+        const auto rollerGroup = groupOf(roller)->Clone();
         EXPECT_TRUE(OpenMenu(menus, tree, box, 32933).greyed.empty());
         for (int i = 0; i < sectionCount; ++i)
             EXPECT_TRUE(groupOf(children[i])->IsEqual(*groupOf(children[0]))) << i;
+        EXPECT_TRUE(groupOf(roller)->IsEqual(*rollerGroup)) << "Paste to All skips the roller";
         // The roller opens its group by double click; Delete does nothing.
         tree.SelectElement(roller);
         QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.currentItem()).center());
