@@ -303,7 +303,8 @@ TEST_F(CoolingTrees, ConveyorHeatTransferTreeCopiesSectionGroups)
         EXPECT_EQ(OpenMenu(menus, tree, sections[0]).greyed, std::set<unsigned>{32913});
         // Modify by double click, titled with the item's text.
         tree.SelectElement(sections[0]);
-        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.currentItem()).center());
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
+                           tree.visualItemRect(tree.currentItem()).center());
         EXPECT_EQ(titles, std::vector<std::string>{plat::LoadString(365) + " 1"});
         ASSERT_FALSE(group(sections[0])->IsEqual(*group(sections[1])));
         // The Delete key removes nothing here.
@@ -457,7 +458,8 @@ TEST_F(CoolingTrees, WaterBoxHeatTransferTreeByModel)
         EXPECT_TRUE(groupOf(roller)->IsEqual(*rollerGroup)) << "Paste to All skips the roller";
         // The roller opens its group by double click; Delete does nothing.
         tree.SelectElement(roller);
-        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.currentItem()).center());
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
+                           tree.visualItemRect(tree.currentItem()).center());
         QTest::keyClick(&tree, Qt::Key_Delete);
         EXPECT_EQ(box->GetChildCount(), sectionCount + 1);
         base.DispatchCommand(IDCANCEL);

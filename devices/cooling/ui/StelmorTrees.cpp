@@ -69,7 +69,8 @@ void CStelmorTree::OnTreeRightClick(QPoint point)
         return;
     if (GetMeasuringPointMode()) {
         if (plat::DynamicDowncast<CStelmorSection>(element))
-            ShowContextMenu(MeasuringPointMenu(IDR_ADD_MEASURING_POINTS), HasMeasuringPoint(*element) ? 0 : 1, point);
+            ShowContextMenu(MeasuringPointMenu(IDR_ADD_MEASURING_POINTS), HasMeasuringPoint(*element) ? 0 : 1,
+                            point);
         else if (IsMeasuringPoint(element))
             ShowContextMenu(MeasuringPointMenu(IDR_MEASURING_POINT), 3, point);
         return;

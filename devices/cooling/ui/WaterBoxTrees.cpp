@@ -14,7 +14,8 @@ constexpr int kParametricModel = 1;
 
 bool IsSectionOrRoller(const CLayoutElement* element)
 {
-    return element && (element->IsOfKind(ElementKind::WaterBoxSection) || element->IsOfKind(ElementKind::Roller));
+    return element &&
+           (element->IsOfKind(ElementKind::WaterBoxSection) || element->IsOfKind(ElementKind::Roller));
 }
 
 bool IsParametric(const CLayoutElement* element)
@@ -75,7 +76,8 @@ void CWaterBoxTree::OnDeleteKey()
 {
     if (GetLayoutEditLock() || GetMeasuringPointMode())
         return;
-    if (const CLayoutElement* element = GetSelectedElement(); element && element->IsOfKind(ElementKind::WaterBoxSection))
+    if (const CLayoutElement* element = GetSelectedElement();
+        element && element->IsOfKind(ElementKind::WaterBoxSection))
         DeleteWaterBoxSection(*this);
 }
 
@@ -118,7 +120,8 @@ QTreeWidgetItem* CWaterBoxHtcTree::FillTree(QTreeWidgetItem* parent, CLayoutElem
         InsertElementItem(item, box, kPartImage, kPartImage + 1);
     for (int i = 0; i < box->GetChildCount(); ++i) {
         CLayoutElement* child = box->GetChild(i);
-        if (child->IsOfKind(ElementKind::Roller) || (!parametric && child->IsOfKind(ElementKind::WaterBoxSection)))
+        if (child->IsOfKind(ElementKind::Roller) ||
+            (!parametric && child->IsOfKind(ElementKind::WaterBoxSection)))
             InsertElementItem(item, child, kPartImage, kPartImage + 1);
     }
     item->setExpanded(true);
