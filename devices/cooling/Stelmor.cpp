@@ -339,9 +339,9 @@ int CStelmor::EditHtcGroup(QWidget* parent)
     return result == devices::kEditNotApplicable ? 0 : result;
 }
 
-int CStelmor::EditMeasuringPoints(QWidget*)
+int CStelmor::EditMeasuringPoints(QWidget* parent)
 {
-    return devices::kEditNotApplicable;
+    return devices::RunDeviceEditor(*this, devices::EditorKind::MeasuringPoints, parent);
 }
 
 std::vector<CStelmorSection*> CStelmor::GetSections() const

@@ -401,7 +401,9 @@ TEST(Stelmor, EditorsRunTheRegisteredDialogs)
     auto technology = [&] { return conveyor.EditTechnologyParameters(); };
     auto htc = [&] { return conveyor.EditHtcGroup(); };
     auto sectionLayout = [&] { return section.EditLayoutParameters(); };
+    auto points = [&] { return conveyor.EditMeasuringPoints(); };
     EXPECT_EQ(7, WithEditor(conveyor, EditorKind::Layout, AnswerFor(conveyor, 7), layout));
+    EXPECT_EQ(7, WithEditor(conveyor, EditorKind::MeasuringPoints, AnswerFor(conveyor, 7), points));
     EXPECT_EQ(7, WithEditor(conveyor, EditorKind::Technology, AnswerFor(conveyor, 7), technology));
     EXPECT_EQ(1, WithEditor(conveyor, EditorKind::HeatTransfer, AnswerFor(conveyor, 1), htc));
     EXPECT_EQ(7, WithEditor(section, EditorKind::Layout, AnswerFor(section, 7), sectionLayout));
@@ -410,7 +412,7 @@ TEST(Stelmor, EditorsRunTheRegisteredDialogs)
     EXPECT_EQ(IDCANCEL, WithEditor(conveyor, EditorKind::Technology, {}, technology));
     EXPECT_EQ(0, WithEditor(conveyor, EditorKind::HeatTransfer, {}, htc));
     EXPECT_EQ(IDCANCEL, WithEditor(section, EditorKind::Layout, {}, sectionLayout));
-    EXPECT_EQ(IDCANCEL, conveyor.EditMeasuringPoints());
+    EXPECT_EQ(IDCANCEL, WithEditor(conveyor, EditorKind::MeasuringPoints, {}, points));
     EXPECT_EQ(IDCANCEL, section.EditMeasuringPoints());
     EXPECT_EQ(before, Write(conveyor));
 }

@@ -7,6 +7,7 @@
 #include "devices/cooling/StelmorTechnology.h"
 #include "devices/cooling/ui/DropDownTable.h"
 #include "devices/cooling/ui/StelmorDialogs.h"
+#include "devices/cooling/ui/StelmorTrees.h"
 #include "devices/line/ui/SpeedPercentageDialog.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
@@ -231,8 +232,14 @@ TEST_F(StelmorDialogs, LayoutDialogNeedsASection)
     ModalScript script;
     script.Then([&](plat::DialogBase& dialog) {
         EXPECT_EQ(dialog.GetTemplateId(), CStelmorLayoutParameters::IDD);
-        for (CStelmorSection* section : conveyor->GetSections())
-            conveyor->RemoveChild(section);
+        // Every section deleted through the dialog's tree.
+        CStelmorTree& tree = *dynamic_cast<CStelmorLayoutParameters&>(dialog).GetTree();
+        for (CStelmorSection* section : conveyor->GetSections()) {
+            boxes.Answer(IDYES);
+            tree.SelectElement(section);
+            tree.OnDeleteSection();
+        }
+        boxes.Clear();
         dialog.DispatchCommand(IDOK);
         EXPECT_TRUE(dialog.isVisible());
         dialog.DispatchCommand(IDCANCEL);

@@ -5,6 +5,7 @@
 #include "devices/cooling/WaterBox.h"
 #include "devices/cooling/ui/HookCoolingDialogs.h"
 #include "devices/cooling/ui/StelmorDialogs.h"
+#include "devices/cooling/ui/StelmorTrees.h"
 #include "devices/cooling/ui/WaterBoxDialogs.h"
 #include "devices/line/DeviceEditors.h"
 
@@ -20,5 +21,6 @@ void RegisterDevicesCoolingUi()
     devices::SetDeviceEditorOf<CStelmor>(EditorKind::Layout, &EditStelmorLayout);
     devices::SetDeviceEditorOf<CStelmor>(EditorKind::Technology, &EditStelmorTechnology);
     devices::SetDeviceEditorOf<CStelmor>(EditorKind::HeatTransfer, &EditStelmorHtc);
+    devices::SetDeviceEditorOf<CStelmor>(EditorKind::MeasuringPoints, &EditStelmorMeasuringPoints);
     devices::SetDeviceEditorOf<CStelmorSection>(EditorKind::Layout, &EditStelmorSectionLayout);
 }

@@ -3,6 +3,7 @@
 #include "devices/cooling/Stelmor.h"
 #include "devices/cooling/StelmorTechnology.h"
 #include "devices/cooling/ui/DropDownTable.h"
+#include "devices/cooling/ui/StelmorTrees.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/line/ui/DeviceDialogSupport.h"
 #include "devices/line/ui/LayoutSnapshot.h"
@@ -386,12 +387,15 @@ CStelmorLayoutParameters::CStelmorLayoutParameters(CStelmor& conveyor, QWidget* 
     auto* form = new QFormLayout;
     column->addLayout(form);
     form->addRow("Name [max. 30 char]", AddControl(IDC_NAME, new QLineEdit(this)));
+    m_tree = AddControl(IDC_TREE, new CStelmorTree(this));
+    column->addWidget(m_tree, 1);
     AddOkCancelButtons();
 }
 
 bool CStelmorLayoutParameters::OnInitDialog()
 {
     m_name = m_conveyor.GetName();
+    m_tree->InitTree(&m_conveyor);
     return CZorDialogBase::OnInitDialog();
 }
 
@@ -486,6 +490,12 @@ int EditStelmorLayout(CStelmor& conveyor, QWidget* parent)
         return devices::kEditNotApplicable;
     const auto backup = CloneElement(conveyor);
     CStelmorLayoutParameters dialog(conveyor, parent);
+    const auto* layout = plat::DynamicDowncast<CLayout>(devices::FindLayoutRoot(conveyor));
+    CStelmorTree& tree = *dialog.GetTree();
+    tree.SetLayoutEditLock(layout ? layout->GetModifyLayoutFlag() : 0);
+    tree.SetMeasuringPointMode(0);
+    tree.SetConveyorMask(1);
+    tree.SetSectionMask(31);
     const int result = dialog.DoModal();
     if (result != IDOK)
         conveyor.Assign(*backup);
@@ -516,10 +526,20 @@ int EditStelmorTechnology(CStelmor& conveyor, QWidget* parent)
 int EditStelmorHtc(CStelmor& conveyor, QWidget* parent)
 {
     CHtcGroupStelmor* group = conveyor.GetStelmorGroup();
-    if (!group || group->GetModel() != 1)
+    if (!group || (group->GetModel() != 0 && group->GetModel() != 1))
         return 0;
     const auto backup = CloneElement(conveyor);
-    if (group->Edit(plat::LoadString(kModelOneTitle), parent) != 0)
+    bool confirmed = false;
+    if (group->GetModel() == 0) {
+        // The standard model: the sections' own groups, edited and copied in the tree.
+        CStelmorHtcParameters dialog(conveyor, parent);
+        dialog.GetTree()->Mask(CDeviceParametersTreeCtrl::MaskKind::StelmorSection) = 3;
+        dialog.GetTree()->Mask(CDeviceParametersTreeCtrl::MaskKind::Stelmor) = 0;
+        confirmed = dialog.DoModal() == IDOK;
+    } else {
+        confirmed = group->Edit(plat::LoadString(kModelOneTitle), parent) != 0;
+    }
+    if (confirmed)
         return 1;
     conveyor.Assign(*backup);
     return 0;

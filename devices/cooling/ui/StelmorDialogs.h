@@ -13,6 +13,7 @@
 class CDropDownTable;
 class CStelmor;
 class CStelmorSection;
+class CStelmorTree;
 
 class CStelmorTechnologyParametersEx : public CZorDeviceDialog {
 public:
@@ -65,11 +66,14 @@ public:
     void DoDataExchange(plat::DataExchange& dx) override;
     // Refuses a conveyor without sections (799); otherwise renames it.
     void OnOK() override;
+    // The structure tree; the editor sets its lock and masks before the dialog runs.
+    CStelmorTree* GetTree() const { return m_tree; }
 
     std::string m_name;
 
 private:
     CStelmor& m_conveyor;
+    CStelmorTree* m_tree = nullptr;
 };
 
 class CStelmorSectionLayoutParameters : public CZorDialogBase {
@@ -92,6 +96,7 @@ private:
 
 int EditStelmorLayout(CStelmor& conveyor, QWidget* parent);
 int EditStelmorTechnology(CStelmor& conveyor, QWidget* parent);
-// The model 1 group's own editor; 0 for other models (nothing changed) or when not confirmed.
+// The standard model's section tree (dialog 1216) or the model 1 group's own editor: 1 when
+// confirmed, else 0 with the conveyor put back; 0 for other models (nothing changed).
 int EditStelmorHtc(CStelmor& conveyor, QWidget* parent);
 int EditStelmorSectionLayout(CStelmorSection& section, QWidget* parent);

@@ -3,6 +3,7 @@
 #include "devices/cooling/WaterBox.h"
 #include "devices/cooling/WaterBoxTechnology.h"
 #include "devices/cooling/ui/DropDownTable.h"
+#include "devices/cooling/ui/WaterBoxTrees.h"
 #include "devices/line/DeviceSupport.h"
 #include "devices/line/ui/DeviceDialogSupport.h"
 #include "devices/line/ui/LayoutSnapshot.h"
@@ -336,12 +337,15 @@ CWaterBoxLayoutParameters::CWaterBoxLayoutParameters(CWaterBox& box, QWidget* pa
     QFormLayout* form = NewForm(this, column);
     auto* name = AddControl(IDC_NAME, new QLineEdit(this));
     form->addRow("Name [max. 15 char]", name);
+    m_tree = AddControl(IDC_TREE, new CWaterBoxTree(this));
+    column->addWidget(m_tree, 1);
     AddOkCancelButtons();
 }
 
 bool CWaterBoxLayoutParameters::OnInitDialog()
 {
     m_name = m_box.GetName();
+    m_tree->InitTree(&m_box);
     return CZorDialogBase::OnInitDialog();
 }
 
@@ -397,6 +401,8 @@ CWaterBoxHtcParameters::CWaterBoxHtcParameters(CWaterBox& box, QWidget* parent)
     setWindowTitle("Heat Transfer Parameters - WATER BOX");
     QVBoxLayout* column = nullptr;
     QFormLayout* form = NewForm(this, column);
+    m_tree = AddControl(IDC_TREE, new CWaterBoxHtcTree(this));
+    column->insertWidget(0, m_tree, 1);
     m_models = AddControl(IDC_MODEL, new QComboBox(this));
     form->addRow("Model of Heat transfer conditions", m_models);
     AddOkCancelButtons();
@@ -405,6 +411,7 @@ CWaterBoxHtcParameters::CWaterBoxHtcParameters(CWaterBox& box, QWidget* parent)
 
 bool CWaterBoxHtcParameters::OnInitDialog()
 {
+    m_tree->InitTree(&m_box);
     SetElement(&m_box);
     if (auto* group = plat::DynamicDowncast<CHtcGroupModel>(m_box.GetCurrentHtcGroup())) {
         m_models->addItem(QString::fromStdString(plat::LoadString(kStandardModel)), 0);
@@ -420,6 +427,7 @@ void CWaterBoxHtcParameters::OnModelSelected(int index)
         return;
     if (auto* group = plat::DynamicDowncast<CHtcGroupModel>(m_box.GetCurrentHtcGroup()))
         group->SetModel(m_models->itemData(index).toInt());
+    m_tree->Refill();
 }
 
 // Editors ------------------------------------------------------------------------------------------
@@ -428,6 +436,11 @@ int EditWaterBoxLayout(CWaterBox& box, QWidget* parent)
 {
     const auto copy = CloneElement(box);
     CWaterBoxLayoutParameters dialog(box, parent);
+    const auto* layout = plat::DynamicDowncast<CLayout>(devices::FindLayoutRoot(box));
+    CWaterBoxTree& tree = *dialog.GetTree();
+    tree.SetLayoutEditLock(layout ? layout->GetModifyLayoutFlag() : 0);
+    tree.SetWaterBoxMask(1);
+    tree.SetSectionMask(7);
     const int result = dialog.DoModal();
     if (result == IDOK)
         box.InitSymbolSize();
@@ -451,6 +464,8 @@ int EditWaterBoxHtc(CWaterBox& box, QWidget* parent)
 {
     const auto copy = CloneElement(box);
     CWaterBoxHtcParameters dialog(box, parent);
+    dialog.GetTree()->Mask(CDeviceParametersTreeCtrl::MaskKind::LoopAndWaterBox) = 0;
+    dialog.GetTree()->Mask(CDeviceParametersTreeCtrl::MaskKind::WaterBoxSection) = 3;
     if (dialog.DoModal() == IDOK)
         return 1;
     box = static_cast<const CWaterBox&>(*copy);

@@ -11,6 +11,8 @@
 class CWaterBox;
 class CWaterBoxSection;
 class CDropDownTable;
+class CWaterBoxTree;
+class CWaterBoxHtcTree;
 class QComboBox;
 
 class CWaterBoxTechnologyParametersEx : public CZorRollerSpeedDialog {
@@ -76,11 +78,14 @@ public:
     void DoDataExchange(plat::DataExchange& dx) override;
     // Refuses a water box without a section (436); otherwise renames it.
     void OnOK() override;
+    // The structure tree; the editor sets its lock and masks before the dialog runs.
+    CWaterBoxTree* GetTree() const { return m_tree; }
 
     std::string m_name;
 
 private:
     CWaterBox& m_box;
+    CWaterBoxTree* m_tree = nullptr;
 };
 
 class CWaterBoxSectionLayoutParameters : public CZorDialogBase {
@@ -104,11 +109,13 @@ public:
     explicit CWaterBoxHtcParameters(CWaterBox& box, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
+    CWaterBoxHtcTree* GetTree() const { return m_tree; }
 
 private:
     void OnModelSelected(int index);
 
     CWaterBox& m_box;
+    CWaterBoxHtcTree* m_tree = nullptr;
     QComboBox* m_models = nullptr;
 };
 
