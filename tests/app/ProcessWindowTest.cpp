@@ -11,6 +11,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include "process/ProcessCommands.h"
+#include "process/ui/InstallDialogs.h"
 #include "process/ui/ProcessView.h"
 #include "process/ZorDoc.h"
 
@@ -193,6 +194,9 @@ TEST_F(ProcessWindowTest, ValidationItemsOfTheProcessOpenSlabAndFurnaceDialogs)
 
 TEST_F(ProcessWindowTest, CommandStates)
 {
+    // The dialogs the program's start-up installs (the test main does not); some commands are
+    // enabled only while their dialog is there.
+    InstallProcessDialogs();
     struct Case {
         unsigned id;
         bool enabled;
