@@ -2,6 +2,7 @@
 
 #include "devices/cooling/WaterBox.h"
 #include "devices/line/Roller.h"
+#include "devices/line/ui/WaterBoxSectionCommands.h"
 #include "devices/mill/ui/MillTreeMenus.h"
 #include "model/LayoutElement.h"
 #include "platform/core/Strings.h"
@@ -25,16 +26,6 @@ enum : int {
 bool Is(const CLayoutElement* element, ElementKind kind)
 {
     return element && element->IsOfKind(kind);
-}
-
-// The index of the water box's last roller among its children; -1 without one.
-int LastRollerIndex(const CLayoutElement& box)
-{
-    for (int i = box.GetChildCount() - 1; i >= 0; --i) {
-        if (box.GetChild(i)->IsOfKind(ElementKind::Roller))
-            return i;
-    }
-    return -1;
 }
 
 const std::vector<SHtcMenuKind>& LoopHtcKinds()
@@ -163,10 +154,10 @@ bool CLoopTree::OnCommand(unsigned id)
         OnPasteWaterBox();
         return true;
     case ID_NEW_SECTION:
-        OnNewSection();
+        NewWaterBoxSection(*this);
         return true;
     case ID_PASTE_SECTION:
-        OnPasteSection();
+        PasteWaterBoxSection(*this);
         return true;
     case ID_MODIFY_SECTION:
         OnModify();
@@ -185,7 +176,7 @@ bool CLoopTree::OnCommand(unsigned id)
         DeleteSelectedChild(ElementKind::WaterBox, ElementKind::Loop);
         return true;
     case ID_DELETE_SECTION:
-        OnDeleteSection();
+        DeleteWaterBoxSection(*this);
         return true;
     default:
         return CMillTree::OnCommand(id);
@@ -217,56 +208,12 @@ void CLoopTree::OnPasteWaterBox()
     RefillAndSelect(added);
 }
 
-void CLoopTree::OnNewSection()
-{
-    CLayoutElement* box = GetSelectedElement();
-    if (!Is(box, ElementKind::WaterBox))
-        return;
-    const int roller = LastRollerIndex(*box);
-    if (roller < 0)
-        return;
-    InsertWithLayoutDialog(*box, roller, std::make_unique<CWaterBoxSection>());
-}
-
-void CLoopTree::OnPasteSection()
-{
-    CLayoutElement* box = GetSelectedElement();
-    const CLayoutElement* clip = GetClipboardElement();
-    if (!Is(box, ElementKind::WaterBox) || !Is(clip, ElementKind::WaterBoxSection))
-        return;
-    // A water box without sections takes the section before its roller too.
-    const int roller = LastRollerIndex(*box);
-    if (roller < 0)
-        return;
-    CLayoutElement* section = box->InsertChild(roller, CloneElement(*clip));
-    if (section)
-        AdoptParentVariants(*box, *section);
-    RefillAndSelect(section);
-}
-
 void CLoopTree::DeleteSelectedChild(ElementKind kind, ElementKind parentKind)
 {
     CLayoutElement* child = GetSelectedElement();
     CLayoutElement* parent = child ? child->GetParent() : nullptr;
     if (Is(child, kind) && Is(parent, parentKind))
         DeleteChildAndSelect(*parent, *child);
-}
-
-void CLoopTree::OnDeleteSection()
-{
-    CLayoutElement* section = GetSelectedElement();
-    CLayoutElement* box = section ? section->GetParent() : nullptr;
-    if (!Is(section, ElementKind::WaterBoxSection) || !box)
-        return;
-    if (ConfirmDelete(*section) != IDYES)
-        return;
-    const int index = box->IndexOfChild(section);
-    box->RemoveChild(section);
-    Refill();
-    const CLayoutElement* at = box->GetChild(index);
-    if (!at || at->IsOfKind(ElementKind::Roller))
-        at = index > 0 ? box->GetChild(index - 1) : nullptr;
-    SelectElement(at ? at : box);
 }
 
 // Heat-transfer tree ---------------------------------------------------------------------------------

@@ -32,11 +32,8 @@ protected:
 
     void OnNewWaterBox();
     void OnPasteWaterBox();
-    void OnNewSection();
-    void OnPasteSection();
     // Deletes the selected child of the kind when its parent is of the parent kind.
     void DeleteSelectedChild(ElementKind kind, ElementKind parentKind);
-    void OnDeleteSection();
 
     int m_loopMask = 0;
     int m_waterBoxMask = 0;
