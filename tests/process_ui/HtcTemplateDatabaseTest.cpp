@@ -147,10 +147,14 @@ TEST_F(HtcTemplateDatabaseTest, DialogListsTheLayoutsRecordsAndKeepsNamesUnique)
     database.Add(RecordNamed(*m_process, "A"));
     database.Add(RecordNamed(*m_process, "Foreign", "another layout"));
     database.Add(RecordNamed(*m_process, "A_1"));
+    // Without a layout editor (the program installs one; another test may have) Modify is grey.
+    const RecordEditor previous = CDlgZorHtcGroupDatabase::GetEditor();
+    CDlgZorHtcGroupDatabase::SetEditor(nullptr);
     Open(database);
     EXPECT_EQ(ListTexts(m_dialog), (std::vector<std::string>{"A", "A_1"}));
     m_dialog.UpdatePopupMenu();
-    EXPECT_FALSE(m_dialog.IsMenuItemEnabled(ID_DB_MODIFY));  // no selection
+    EXPECT_FALSE(m_dialog.IsMenuItemEnabled(ID_DB_MODIFY));
+    CDlgZorHtcGroupDatabase::SetEditor(previous);
 
     // Duplicating A with A and A_1 present gives A_2, counting every record of the database.
     m_dialog.SelectItem(0);
