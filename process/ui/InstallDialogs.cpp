@@ -40,3 +40,13 @@ void InstallProcessDialogs()
         return RunHtcTemplatesReview(static_cast<CHtcGroupDbRecord&>(record).GetLayout(), parent);
     });
 }
+
+void UninstallProcessDialogs()
+{
+    CLayoutElement::SetMeasuringPointsEditor({});
+    SetCalculationWizard({});
+    SetHtcTemplatesReview({});
+    SetRollingTechnologyChoice({});
+    SetRollerConveyorSettingsEditor({});
+    CDlgZorHtcGroupDatabase::SetEditor({});
+}

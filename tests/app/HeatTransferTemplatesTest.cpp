@@ -45,9 +45,7 @@ struct HeatTransferTemplatesTest : ProgramFixture {
         CHtcGroup::SetEditor(nullptr);
         GetHtcItemEditors() = previousItemEditors;
         CInfoHtcStelmorItems::GetTableEditors() = CInfoHtcStelmorItems::TableEditors();
-        CLayoutElement::SetMeasuringPointsEditor({});
-        SetCalculationWizard({});
-        SetHtcTemplatesReview({});
+        UninstallProcessDialogs();
     }
 
     CZorDoc* OpenProcess(const std::string& path)

@@ -197,6 +197,9 @@ TEST_F(ProcessWindowTest, CommandStates)
     // The dialogs the program's start-up installs (the test main does not); some commands are
     // enabled only while their dialog is there.
     InstallProcessDialogs();
+    struct Uninstall {
+        ~Uninstall() { UninstallProcessDialogs(); }
+    } uninstall;
     struct Case {
         unsigned id;
         bool enabled;

@@ -37,9 +37,7 @@ protected:
     void TearDown() override
     {
         CZorTableEx::SetPopupMenuSeam(nullptr);
-        CLayoutElement::SetMeasuringPointsEditor({});
-        SetCalculationWizard({});
-        SetHtcTemplatesReview({});
+        UninstallProcessDialogs();
     }
     void ChooseFromMenu(unsigned command)
     {

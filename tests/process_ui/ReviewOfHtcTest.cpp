@@ -217,9 +217,7 @@ TEST(ReviewOfHtcCommandTest, CancelPutsTheLayoutBackAndOkKeepsTheEdits)
         EXPECT_TRUE(doc.OnCmdMsg(32970, plat::CmdCode::Command, nullptr));
     }
     EXPECT_EQ(firstItemName(), "Renamed");
-    CLayoutElement::SetMeasuringPointsEditor({});
-    SetCalculationWizard({});
-    SetHtcTemplatesReview({});
+    UninstallProcessDialogs();
     GetHtcItemEditors() = HtcItemEditors();
 }
 

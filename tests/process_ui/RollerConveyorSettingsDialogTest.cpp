@@ -241,7 +241,7 @@ TEST(RollerConveyorSettingsCommandTest, ChangedCorrectionsDiscardTheResults)
 
     SetRollerConveyorSettingsEditor(nullptr);
     EXPECT_FALSE(enabled());
-    InstallProcessDialogs();
+    UninstallProcessDialogs();
 }
 
 } // namespace
