@@ -54,15 +54,27 @@ double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const
     const double exitRadius = R0 + (s.R - R0) / share;
     const double previousShare = std::max(share - dt / s.t, 0.0);
     const double rate = CylinderStrain(R0, exitRadius) / s.t;
+    // The work done up to an elapsed share at temperature T, J/m³; both temperatures below use the
+    // same strains.
+    struct SWork {
+        SWork(const SThermophysicalProperties& p, double strain, bool started)
+            : strain(strain), started(started), meanFlowStress(p, strain)
+        {
+        }
+        double At(double rate, double T) const { return started ? meanFlowStress.At(rate, T) * strain : 0.0; }
+
+        double strain;
+        bool started;
+        CMeanFlowStress meanFlowStress;
+    };
+    auto worked = [&](double elapsedShare) {
+        return SWork(p, CylinderStrain(R0, R0 + (exitRadius - R0) * elapsedShare), elapsedShare > 1e-12);
+    };
+    const SWork workNow = worked(share);
+    const SWork workBefore = worked(previousShare);
     // The work over the step's strain at temperature T, J/m³.
     auto stepWork = [&](double T) {
-        auto work = [&](double elapsedShare) {
-            if (elapsedShare <= 1e-12)
-                return 0.0;
-            const double strain = CylinderStrain(R0, R0 + (exitRadius - R0) * elapsedShare);
-            return MeanFlowStress(p, rate, strain, T) * strain;
-        };
-        return kHeatShareOfWork * (work(share) - work(previousShare)) * rb.deformationHeatFactor;
+        return kHeatShareOfWork * (workNow.At(rate, T) - workBefore.At(rate, T)) * rb.deformationHeatFactor;
     };
     // The piece heats while it is worked and the flow stress falls with it: the work is taken at
     // the mean temperature of the step, estimated from the heat of the work at its start.

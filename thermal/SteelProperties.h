@@ -30,6 +30,27 @@ double FlowStress(const SThermophysicalProperties& properties, double strain, do
 // intervals), Pa.
 double MeanFlowStress(const SThermophysicalProperties& properties, double rate, double strain, double T);
 
+// MeanFlowStress of one strain at several temperatures and rates, the same bits: the strain points
+// of the trapezoids and the factors that depend on the strain alone are computed once, and a term
+// whose exponent is zero (most of them for carbon steels) costs no pow or exp.
+class CMeanFlowStress {
+public:
+    CMeanFlowStress(const SThermophysicalProperties& properties, double strain);
+    double At(double rate, double T) const;
+
+    static constexpr int kIntervals = 50;
+
+private:
+    const SThermophysicalProperties& m_p;
+    double m_step = 0.0;
+    double m_span = 0.0;
+    // Per strain point: ε, ε^m2, e^(m4/ε), e^(m7·ε).
+    std::array<double, kIntervals + 1> m_strain{};
+    std::array<double, kIntervals + 1> m_powStrain{};
+    std::array<double, kIntervals + 1> m_expInverse{};
+    std::array<double, kIntervals + 1> m_expStrain{};
+};
+
 // The three tables of a carbon steel from the record's contents: 53 rows from 0 to 1300 °C, with
 // the austenitic and ferritic high-alloy formulas where the alloy content asks for them. Returns 20.
 int SteelTablesFromChemistry(SThermophysicalProperties& properties);
