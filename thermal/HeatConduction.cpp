@@ -43,7 +43,7 @@ double CylinderStrain(double R0, double R)
 // The deformation heat of the current step of a cylinder's bite, W/m³: the plastic work done on
 // the piece since the previous step, σm(ε)·ε − σm(ε_prev)·ε_prev, over the step, at the mean rate
 // of the whole bite. The steps of a bite thus release 0.9·σm·ε in all, the work of the pass.
-double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const SThermophysicalProperties& p,
+double CylinderBiteSource(int n, double dt, SHeatConductionState& s, const SThermophysicalProperties& p,
                           const SRollBiteData& rb)
 {
     const double share = s.biteFraction; // elapsed share of the bite at the end of the step
@@ -57,21 +57,23 @@ double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const
     // The work done up to an elapsed share at temperature T, J/m³; both temperatures below use the
     // same strains.
     struct SWork {
-        SWork(const SThermophysicalProperties& p, double strain, bool started)
-            : strain(strain), started(started), meanFlowStress(p, strain)
-        {
-        }
-        double At(double rate, double T) const { return started ? meanFlowStress.At(rate, T) * strain : 0.0; }
-
-        double strain;
-        bool started;
-        CMeanFlowStress meanFlowStress;
+        double strain = 0.0;
+        const CMeanFlowStress* meanFlowStress = nullptr; // null before the bite has started
+        double At(double rate, double T) const { return meanFlowStress ? meanFlowStress->At(rate, T) * strain : 0.0; }
     };
-    auto worked = [&](double elapsedShare) {
-        return SWork(p, CylinderStrain(R0, R0 + (exitRadius - R0) * elapsedShare), elapsedShare > 1e-12);
+    auto worked = [&](double elapsedShare, int slot) {
+        if (elapsedShare <= 1e-12)
+            return SWork{};
+        const double strain = CylinderStrain(R0, R0 + (exitRadius - R0) * elapsedShare);
+        CMeanFlowStress& grid = s.biteWork[static_cast<std::size_t>(slot)];
+        grid.Assign(p, strain);
+        return SWork{strain, &grid};
     };
-    const SWork workNow = worked(share);
-    const SWork workBefore = worked(previousShare);
+    // The last step's end slot takes this step's start, the other one its end.
+    const int startSlot = s.biteWorkEnd;
+    const SWork workBefore = worked(previousShare, startSlot);
+    const SWork workNow = worked(share, 1 - startSlot);
+    s.biteWorkEnd = 1 - startSlot;
     // The work over the step's strain at temperature T, J/m³.
     auto stepWork = [&](double T) {
         return kHeatShareOfWork * (workNow.At(rate, T) - workBefore.At(rate, T)) * rb.deformationHeatFactor;
@@ -89,7 +91,7 @@ double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const
 
 // The volumetric source of the step, W/m³: deformation heat in a roll bite or the induction power
 // spread over the skin.
-double StepSource(int n, double dt, const SHeatConductionState& s, const SThermophysicalProperties& p,
+double StepSource(int n, double dt, SHeatConductionState& s, const SThermophysicalProperties& p,
                   const SRollBiteData& rb)
 {
     if (s.mode == kSegmentModeRolling) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -368,8 +370,18 @@ constexpr double kMeanStrainStart = 0.025;
 
 } // namespace
 
-CMeanFlowStress::CMeanFlowStress(const SThermophysicalProperties& p, double strain) : m_p(p)
+void CMeanFlowStress::Assign(const SThermophysicalProperties& p, double strain)
 {
+    m_p = &p;
+    const std::array<double, 3> exponents = {p.m[1], p.m[3], p.m[6]};
+    // Bits, not values: a NaN asked again is computed again, and -0 is not +0.
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (m_filled && same(m_strainAsked, strain) && same(m_strainExponents[0], exponents[0]) &&
+        same(m_strainExponents[1], exponents[1]) && same(m_strainExponents[2], exponents[2]))
+        return;
+    m_filled = true;
+    m_strainAsked = strain;
+    m_strainExponents = exponents;
     const double end = std::max(strain, 0.0275);
     m_span = end - kMeanStrainStart;
     m_step = m_span / kIntervals;
@@ -387,8 +399,10 @@ CMeanFlowStress::CMeanFlowStress(const SThermophysicalProperties& p, double stra
 
 double CMeanFlowStress::At(double rate, double T) const
 {
-    const auto& m = m_p.m;
-    const double lead = m_p.A * ExpTerm(m[0] * T) * PowTerm(T, m[8]);
+    if (!m_p)
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto& m = m_p->m;
+    const double lead = m_p->A * ExpTerm(m[0] * T) * PowTerm(T, m[8]);
     const double hardeningExponent = m[4] * T;
     const double rateTerm = PowTerm(rate, m[2]);
     const double rateTemperatureTerm = PowTerm(rate, m[7] * T);

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -277,22 +278,31 @@ TEST(SteelProperties, MeanFlowStressHasTheBitsOfTheTrapezoidsOverFlowStress)
                           {"high carbon", 101, Chemistry(0.72, 0.7, 0.25)},
                           {"stainless set", 301, Chemistry(0.05, 1.5, 0.5, 18, 9)},
                           {"every term", 0, {}}};
+    std::vector<SThermophysicalProperties> laws;
     for (const Case& c : cases) {
         SThermophysicalProperties p = everyTerm;
         if (c.type != 0) {
             ASSERT_EQ(FillThermophysicalProperties(p, c.chemistry, c.type), 1) << c.law;
         }
-        for (const double strain : {0.001, 0.0275, 0.05, 0.31, 1.7})
+        laws.push_back(p);
+    }
+    // One object assigned again for every case: it keeps its strain factors for the same strain
+    // and exponents and must compute them anew when either changes (the laws of one strain follow
+    // each other).
+    CMeanFlowStress reused;
+    for (const double strain : {0.001, 0.0275, 0.05, 0.31, 1.7})
+        for (std::size_t law = 0; law < laws.size(); ++law)
             for (const double T : {-20.0, 0.0, 750.0, 1180.0})
                 for (const double rate : {0.0, 0.5, 35.0}) {
+                    const SThermophysicalProperties& p = laws[law];
                     const CMeanFlowStress grid(p, strain);
+                    reused.Assign(p, strain);
                     // Bits, not values: a NaN (a power of a negative temperature) must stay one.
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(grid.At(rate, T)),
-                              std::bit_cast<std::uint64_t>(trapezoids(p, rate, strain, T)))
-                        << c.law << " strain " << strain << " T " << T << " rate " << rate;
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(MeanFlowStress(p, rate, strain, T)),
-                              std::bit_cast<std::uint64_t>(grid.At(rate, T)))
-                        << c.law;
+                    const std::uint64_t bits = std::bit_cast<std::uint64_t>(trapezoids(p, rate, strain, T));
+                    SCOPED_TRACE(::testing::Message() << cases[law].law << " strain " << strain << " T " << T
+                                                      << " rate " << rate);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(grid.At(rate, T)), bits);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(reused.At(rate, T)), bits);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(MeanFlowStress(p, rate, strain, T)), bits);
                 }
-    }
 }
