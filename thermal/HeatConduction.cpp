@@ -144,11 +144,12 @@ namespace {
 
 bool IsNonDecreasing(const double* x, int count)
 {
-    for (int i = 1; i < count; ++i) {
-        if (!(x[i - 1] <= x[i]))
-            return false;
-    }
-    return true;
+    // No early exit: the solver asks this of every table in every step, and the whole loop runs
+    // as a few vector compares.
+    bool ordered = true;
+    for (int i = 1; i < count; ++i)
+        ordered &= x[i - 1] <= x[i];
+    return ordered;
 }
 
 // InterpolateTable by bisection: the first row at or above the value is the one the scan finds when
@@ -341,12 +342,20 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
     const bool cylinder = s.geometry != kGeometryPlate;
     const double delta = std::min(s.penetrationDepth, s.R);
 
-    // Diagonal and super-diagonal of each row, the right-hand side, and the scheme's X values.
-    std::array<double, 2 * kConductionNodes> A{};
-    std::array<double, kConductionNodes> B{};
-    std::array<double, kConductionNodes> X{};
-    for (int j = 0; j <= n; ++j)
-        X[j] = s.T[j] / thetaDt + s.D[j] * (1.0 - kTheta) / kTheta;
+    // Diagonal and super-diagonal of each row, the right-hand side, and the scheme's X values. The
+    // arrays are sized for the largest mesh: only the n + 1 rows in use are set (and the sums
+    // cleared), which a step of the small meshes would otherwise spend much of its time on.
+    std::array<double, 2 * kConductionNodes> A;
+    std::array<double, kConductionNodes> B;
+    std::array<double, kConductionNodes> X;
+    std::fill_n(A.begin(), 2 * (n + 1), 0.0);
+    std::fill_n(B.begin(), n + 1, 0.0);
+    // The old rates' share, also taken off the new rates at the end.
+    std::array<double, kConductionNodes> oldRateShare;
+    for (int j = 0; j <= n; ++j) {
+        oldRateShare[j] = s.D[j] * (1.0 - kTheta) / kTheta;
+        X[j] = s.T[j] / thetaDt + oldRateShare[j];
+    }
 
     double totalSize = 0.0;
     for (int e = 0; e < n; ++e)
@@ -354,8 +363,8 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
 
     // The properties depend on a node's temperature only: each node is looked up once, though both
     // elements beside it use it.
-    std::array<double, kConductionNodes> nodeLambda{};
-    std::array<double, kConductionNodes> nodeRhoC{};
+    std::array<double, kConductionNodes> nodeLambda;
+    std::array<double, kConductionNodes> nodeRhoC;
     const bool lambdaSorted = IsNonDecreasing(p.conductivityT.data(), p.conductivityCount);
     const bool cSorted = IsNonDecreasing(p.heatCapacityT.data(), p.heatCapacityCount);
     const bool rhoSorted = IsNonDecreasing(p.densityT.data(), p.densityCount);
@@ -369,6 +378,14 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
         const double rho = InterpolatePropertyFrom(p.densityT.data(), p.density.data(), Tj, p.densityCount,
                                                    rhoSorted, rows[2]);
         nodeRhoC[j] = rho * c;
+    }
+    // A node's capacity terms over the time step with the same shape value twice are the same
+    // quotients in both elements beside it: computed once per node.
+    std::array<double, kConductionNodes> nearNear;
+    std::array<double, kConductionNodes> farFar;
+    for (int j = 0; j <= n; ++j) {
+        nearNear[j] = nodeRhoC[j] * kNear * kNear / thetaDt;
+        farFar[j] = nodeRhoC[j] * kFar * kFar / thetaDt;
     }
 
     double innerRadius = 0.0; // r_e: the sizes of the elements inside element e
@@ -391,9 +408,12 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
             if (cylinder)
                 w = kPi * h * (innerRadius + (k == 0 ? kFar : kNear) * h);
 
-            A[2 * e] += w * (lambda / (h * h) + rhoC * Ne * Ne / thetaDt);
+            // rhoC·Ne·Ne/θΔt and rhoC·Nf·Nf/θΔt: nearNear and farFar of the node.
+            const double NeNe = k == 0 ? nearNear[node] : farFar[node];
+            const double NfNf = k == 0 ? farFar[node] : nearNear[node];
+            A[2 * e] += w * (lambda / (h * h) + NeNe);
             A[2 * e + 1] += w * (rhoC * Ne * Nf / thetaDt - lambda / (h * h));
-            A[2 * (e + 1)] += w * (lambda / (h * h) + rhoC * Nf * Nf / thetaDt);
+            A[2 * (e + 1)] += w * (lambda / (h * h) + NfNf);
 
             B[e] += w * (source * Ne + rhoC * Ne * Ne * X[e] + rhoC * Ne * Nf * X[e + 1]);
             B[e + 1] += w * (source * Nf + rhoC * Ne * Nf * X[e] + rhoC * Nf * Nf * X[e + 1]);
@@ -419,7 +439,7 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
         return code;
 
     for (int j = 0; j <= n; ++j) {
-        s.D[j] = (B[j] - s.T[j]) / thetaDt - s.D[j] * (1.0 - kTheta) / kTheta;
+        s.D[j] = (B[j] - s.T[j]) / thetaDt - oldRateShare[j];
         s.T[j] = B[j];
         if (B[j] > kMaxTemperature)
             return kConductionTooHot;
