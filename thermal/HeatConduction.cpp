@@ -173,21 +173,36 @@ double InterpolateProperty(const double* x, const double* y, double value, int c
                          : InterpolateTable(x, y, value, count);
 }
 
+// Whether the row the node used in its last step is the first row at or above the value, the one
+// the search of a non-decreasing table would find.
+inline bool IsRowOf(const double* x, double value, int count, int row)
+{
+    return row >= 1 && row < count && x[row] >= value && (row == 1 || x[row - 1] < value);
+}
+
 // InterpolateProperty that first tries the row the node used in its last step (a node's
-// temperature moves little from step to step): the row is taken only when it is the first row at or
-// above the value, the one the search would find, so the result is the same to the bit. row keeps
-// the row found.
+// temperature moves little from step to step): the row is taken only when IsRowOf, so the result
+// is the same to the bit. row keeps the row found.
 double InterpolatePropertyFrom(const double* x, const double* y, double value, int count, bool nonDecreasing,
                                int& row)
 {
     if (!nonDecreasing || count <= 0 || value < x[0] || value >= x[count - 1])
         return InterpolateProperty(x, y, value, count, nonDecreasing);
     int i = row;
-    if (!(i >= 1 && i < count && x[i] >= value && (i == 1 || x[i - 1] < value))) {
+    if (!IsRowOf(x, value, count, i)) {
         i = static_cast<int>(std::lower_bound(x + 1, x + count, value) - x);
         row = i;
     }
     return InterpolateOrMean(value, x[i], x[i - 1], y[i], y[i - 1]);
+}
+
+// InterpolatePropertyFrom with its common case, the last row again, inline in the solver's loop.
+inline double InterpolatePropertyNear(const double* x, const double* y, double value, int count,
+                                      bool nonDecreasing, int& row)
+{
+    if (nonDecreasing && IsRowOf(x, value, count, row) && value >= x[0] && value < x[count - 1])
+        return InterpolateOrMean(value, x[row], x[row - 1], y[row], y[row - 1]);
+    return InterpolatePropertyFrom(x, y, value, count, nonDecreasing, row);
 }
 
 } // namespace
@@ -371,11 +386,11 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
     for (int j = 0; j <= n; ++j) {
         const double Tj = s.T[j];
         int* rows = &s.propertyRows[static_cast<std::size_t>(3 * j)];
-        nodeLambda[j] = InterpolatePropertyFrom(p.conductivityT.data(), p.conductivity.data(), Tj,
+        nodeLambda[j] = InterpolatePropertyNear(p.conductivityT.data(), p.conductivity.data(), Tj,
                                                 p.conductivityCount, lambdaSorted, rows[0]);
-        const double c = InterpolatePropertyFrom(p.heatCapacityT.data(), p.heatCapacity.data(), Tj,
+        const double c = InterpolatePropertyNear(p.heatCapacityT.data(), p.heatCapacity.data(), Tj,
                                                  p.heatCapacityCount, cSorted, rows[1]);
-        const double rho = InterpolatePropertyFrom(p.densityT.data(), p.density.data(), Tj, p.densityCount,
+        const double rho = InterpolatePropertyNear(p.densityT.data(), p.density.data(), Tj, p.densityCount,
                                                    rhoSorted, rows[2]);
         nodeRhoC[j] = rho * c;
     }
