@@ -65,8 +65,13 @@ std::uint32_t PointerIndexMap::Find(const void* key) const
 
 void PointerIndexMap::Grow()
 {
+    Rehash(std::max<std::size_t>(16, m_slots.size() * 2));
+}
+
+void PointerIndexMap::Rehash(std::size_t slotCount)
+{
     std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    m_slots.assign(slotCount, Slot{});
     for (const Slot& slot : old) {
         if (slot.key) {
             std::size_t i = SlotOf(slot.key);
@@ -85,6 +90,16 @@ PointerIndexMap::Slot& PointerIndexMap::SlotFor(const void* key)
     while (m_slots[i].key && m_slots[i].key != key)
         i = (i + 1) & (m_slots.size() - 1);
     return m_slots[i];
+}
+
+void PointerIndexMap::Reserve(std::size_t count)
+{
+    // Room for count more keys at the load that SlotFor keeps (at most half the slots filled).
+    std::size_t slotCount = std::max<std::size_t>(16, m_slots.size());
+    while ((m_size + count + 1) * 2 > slotCount)
+        slotCount *= 2;
+    if (slotCount != m_slots.size())
+        Rehash(slotCount);
 }
 
 void PointerIndexMap::Insert(const void* key, std::uint32_t index)
@@ -550,6 +565,42 @@ Object* Archive::ReadReference(const RuntimeClass* expected)
     entry.looseSlot = static_cast<std::uint32_t>(m_loose.size());
     m_loose.push_back(std::move(object));
     return static_cast<Object*>(const_cast<void*>(entry.item));
+}
+
+const std::uint8_t* Archive::TakePlainRecord(const RuntimeClass* cls, std::size_t recordSize)
+{
+    RequireLoading();
+    // Anything ReadObject would refuse or treat otherwise is left to it.
+    if (m_broken || m_depth >= kMaxDepth || NextLoadIndex() > kMaxIndex || recordSize > BytesLeft() ||
+        BytesLeft() - recordSize < sizeof(std::uint16_t))
+        return nullptr;
+    const std::uint16_t shortTag = FromLittleEndian<std::uint16_t>(m_in.data() + m_pos);
+    if (!(shortTag & kClassTag) || shortTag == kNewClassTag)
+        return nullptr;
+    const std::uint32_t index = shortTag & ~kClassTag;
+    if (index == 0 || index >= NextLoadIndex())
+        return nullptr;
+    const LoadEntry& entry = m_loadMap[index];
+    if (entry.kind != EntryKind::klass || entry.item != cls)
+        return nullptr;
+    const std::uint8_t* record = m_in.data() + m_pos + sizeof shortTag;
+    m_pos += sizeof shortTag + recordSize;
+    return record;
+}
+
+void Archive::EnterOwnedObject(Object* object)
+{
+    m_loadMap.push_back({object, 0, EntryKind::owned});
+}
+
+void Archive::ReserveObjects(std::size_t count, std::size_t bytes)
+{
+    if (m_storing) {
+        m_storedObjects.Reserve(count);
+        m_out.reserve(m_out.size() + bytes);
+    } else {
+        m_loadMap.reserve(m_loadMap.size() + count);
+    }
 }
 
 bool Archive::ReadPresentFlag()

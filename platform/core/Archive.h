@@ -8,6 +8,9 @@
 #include "platform/core/RuntimeClass.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -27,6 +30,8 @@ public:
     // The index stored for key, or 0.
     std::uint32_t Find(const void* key) const;
     void Insert(const void* key, std::uint32_t index);
+    // Room for count more keys without growing.
+    void Reserve(std::size_t count);
 
     struct Slot {
         const void* key = nullptr;
@@ -43,6 +48,7 @@ public:
 
 private:
     void Grow();
+    void Rehash(std::size_t slotCount); // a power of two
     std::size_t SlotOf(const void* key) const;
     std::vector<Slot> m_slots; // a power of two of them
     std::size_t m_size = 0;
@@ -172,6 +178,19 @@ public:
     // Owned object of class T; "no object" raises badSchema too.
     template <class T> std::unique_ptr<T> ReadObjectOf();
 
+    // A fast path for stores of many small objects whose records are plain values (no strings, no
+    // objects), with the bytes, objects and indices of ReadObjectOf<T>(): when the next object is
+    // a new T whose class the stream has named before, make(record) builds it from its
+    // recordSize bytes (raising ArchiveException as T's Serialize would for a bad record). Any
+    // other next object, and a stream too short for the record, take ReadObjectOf<T>().
+    template <class T, class Make> std::unique_ptr<T> ReadPlainObjectOf(std::size_t recordSize, Make make);
+    // Little-endian values of a plain record.
+    template <class V> static V PlainValue(const std::uint8_t* bytes);
+
+    // Room for `count` more objects (and, storing, `bytes` more bytes) for a record that knows how
+    // many objects follow; only the speed changes.
+    void ReserveObjects(std::size_t count, std::size_t bytes = 0);
+
     // Reads a non-owning link: usually a back reference to an object read before (or still being
     // read). A new object met here stays owned by the archive until a later ReadObject claims it
     // or TakeLooseObjects hands it out; it is deleted with the archive otherwise.
@@ -223,6 +242,11 @@ private:
     Object* ExistingObject(std::uint32_t index, const RuntimeClass* expected);
     std::unique_ptr<Object> CreateAndRead(const RuntimeClass* cls, std::uint32_t& index);
     bool ReadPresentFlag();
+    // ReadPlainObjectOf's halves: the record of the next object when it is a new object of class
+    // cls named before (its tag and record then consumed), else null with nothing consumed; and
+    // the new object's entry under the next index.
+    const std::uint8_t* TakePlainRecord(const RuntimeClass* cls, std::size_t recordSize);
+    void EnterOwnedObject(Object* object);
     [[noreturn]] static void Fail(ArchiveException::Cause cause);
 
     bool m_storing;
@@ -257,6 +281,35 @@ template <class T> std::unique_ptr<T> Archive::ReadObjectOf()
     if (!object)
         Fail(ArchiveException::badSchema);
     return std::unique_ptr<T>(static_cast<T*>(object.release()));
+}
+
+template <class T, class Make> std::unique_ptr<T> Archive::ReadPlainObjectOf(std::size_t recordSize, Make make)
+{
+    const std::uint8_t* record = TakePlainRecord(T::Class(), recordSize);
+    if (!record)
+        return ReadObjectOf<T>();
+    std::unique_ptr<T> object;
+    try {
+        object = make(record);
+    } catch (...) {
+        // As after any failed record: nothing more may be read from this stream.
+        m_broken = true;
+        throw;
+    }
+    EnterOwnedObject(object.get());
+    return object;
+}
+
+template <class V> V Archive::PlainValue(const std::uint8_t* bytes)
+{
+    static_assert(std::is_arithmetic_v<V>);
+    V v;
+    std::memcpy(&v, bytes, sizeof v);
+    if constexpr (std::endian::native == std::endian::big && sizeof(V) > 1) {
+        auto* b = reinterpret_cast<unsigned char*>(&v);
+        std::reverse(b, b + sizeof v);
+    }
+    return v;
 }
 
 template <class T> T* Archive::ReadReferenceOf()

@@ -94,6 +94,20 @@ TEST(Points, BadRecordsLeaveTheStoreEmpty)
          ArchiveException::endOfFile},
         {"fewer points than counted", ArchiveBytes().u8(1).u32(3).newClass("C2DPoint").vector({1, 2}).v,
          ArchiveException::endOfFile},
+        // The points after the first, behind the class tag 0x8001, are read in place: the same
+        // records are refused with the same causes.
+        {"a later point of version 2",
+         ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2}).u16(0x8001).u32(2).u16(2).f64(3).f64(4).v,
+         ArchiveException::badSchema},
+        {"a later point of three elements",
+         ArchiveBytes().u8(1).u32(3).newClass("C2DPoint").vector({1, 2}).u16(0x8001).vector({3, 4, 5}).u16(0).v,
+         ArchiveException::badSchema},
+        {"a later point cut short",
+         ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2}).u16(0x8001).u32(1).u16(2).f64(3).v,
+         ArchiveException::endOfFile},
+        {"a later point of another class", ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2})
+                                               .newClass("CVector").vector({3, 4}).v,
+         ArchiveException::badSchema},
     };
     for (const Case& c : cases) {
         C2DPoints store;
@@ -103,6 +117,36 @@ TEST(Points, BadRecordsLeaveTheStoreEmpty)
         EXPECT_EQ(store.GetCount(), 0) << c.what;
         EXPECT_FALSE(store.IsOwner()) << c.what;
     }
+}
+
+// Points read in place take their indices like any object: a later reference finds them, and a
+// bad record ends the stream as any failed record does.
+TEST(Points, PointsReadInPlaceKeepTheirIndices)
+{
+    const auto bytes = ArchiveBytes()
+                           .u8(1)
+                           .u32(3)
+                           .newClass("C2DPoint")
+                           .vector({1, 2})
+                           .u16(0x8001)
+                           .vector({3, 4})
+                           .u16(0x8001)
+                           .vector({5, 6})
+                           .u16(3) // the second point again
+                           .v;
+    Archive in(bytes);
+    C2DPoints store;
+    store.Serialize(in);
+    EXPECT_EQ(Contents(store), (std::vector<C2DPoint>{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_EQ(in.ReadReferenceOf<C2DPoint>(), &store.PointAt(1));
+    EXPECT_EQ(in.BytesLeft(), 0u);
+
+    const auto bad =
+        ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2}).u16(0x8001).vector({3}).u16(2).v;
+    Archive broken(bad);
+    C2DPoints failed;
+    EXPECT_EQ(CauseOf([&] { failed.Serialize(broken); }), ArchiveException::badSchema);
+    EXPECT_EQ(CauseOf([&] { broken.ReadReference(); }), ArchiveException::generic);
 }
 
 TEST(Points, ForeignArrayIsLeftUntouched)
