@@ -133,8 +133,13 @@ void C2DPoints::Serialize(plat::Archive& ar)
         ar.WriteVersionByte(kPointsVersion);
         ar << static_cast<std::int32_t>(count);
         ar.ReserveObjects(count, count * kMinPointObjectBytes);
-        for (const auto& point : Points())
-            ar.WriteObject(point.get());
+        for (const auto& point : Points()) {
+            if (point && point->HasPlainRecord())
+                ar.WritePlainObject(point.get(), C2DPoint::kRecordBytes,
+                                    [&](std::uint8_t* record) { point->PutRecord(record); });
+            else
+                ar.WriteObject(point.get());
+        }
         return;
     }
 

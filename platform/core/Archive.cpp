@@ -395,15 +395,30 @@ void Archive::WriteIndex(std::uint32_t index, std::uint32_t classBit)
 
 void Archive::WriteObject(const Object* object)
 {
+    // Records are written by the same Serialize that reads them; storing leaves the object as it is.
+    if (WriteObjectTag(object))
+        const_cast<Object*>(object)->Serialize(*this);
+}
+
+std::uint8_t* Archive::Extend(std::size_t size)
+{
+    RequireStoring();
+    const std::size_t at = m_out.size();
+    m_out.resize(at + size);
+    return m_out.data() + at;
+}
+
+bool Archive::WriteObjectTag(const Object* object)
+{
     RequireStoring();
     if (!object) {
         WriteUInt16(kNullTag);
-        return;
+        return false;
     }
     detail::PointerIndexMap::Slot& slot = m_storedObjects.SlotFor(object);
     if (slot.key) {
         WriteIndex(slot.index, 0);
-        return;
+        return false;
     }
     const RuntimeClass* cls = object->GetRuntimeClass();
     if (cls->schema > 0xFFFE || cls->name.size() > kMaxClassName)
@@ -421,8 +436,7 @@ void Archive::WriteObject(const Object* object)
         m_storedClasses.Insert(cls, m_nextStoreIndex++);
     }
     m_storedObjects.Fill(slot, object, m_nextStoreIndex++);
-    // Records are written by the same Serialize that reads them; storing leaves the object as it is.
-    const_cast<Object*>(object)->Serialize(*this);
+    return true;
 }
 
 void Archive::WriteOptionalObject(const Object* object)

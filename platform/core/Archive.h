@@ -162,6 +162,9 @@ public:
     // afterwards; null is written as "no object". Writing an object whose class has no schema
     // raises generic.
     void WriteObject(const Object* object);
+    // WriteObject for an object whose record is `recordSize` bytes of plain values that
+    // write(bytes) puts in place (PutPlainValue), the same bytes as its Serialize would write.
+    template <class Write> void WritePlainObject(const Object* object, std::size_t recordSize, Write write);
     // Object pointers go to WriteObject rather than converting to bool.
     template <class T> Archive& operator<<(const T* object)
     {
@@ -186,6 +189,7 @@ public:
     template <class T, class Make> std::unique_ptr<T> ReadPlainObjectOf(std::size_t recordSize, Make make);
     // Little-endian values of a plain record.
     template <class V> static V PlainValue(const std::uint8_t* bytes);
+    template <class V> static void PutPlainValue(V v, std::uint8_t* bytes);
 
     // Room for `count` more objects (and, storing, `bytes` more bytes) for a record that knows how
     // many objects follow; only the speed changes.
@@ -236,6 +240,11 @@ private:
     std::size_t ReadStringLength(bool& wide);
 
     void WriteIndex(std::uint32_t index, std::uint32_t classBit);
+    // WriteObject up to the record: the tag (and the class on its first use), or the back
+    // reference. True when the object's record must follow.
+    bool WriteObjectTag(const Object* object);
+    // Room for size more bytes at the end of the output, returned to be filled.
+    std::uint8_t* Extend(std::size_t size);
     Tag ReadTag();
     const RuntimeClass* ReadNewClass();
     std::uint32_t NextLoadIndex() const;
@@ -298,6 +307,20 @@ template <class T, class Make> std::unique_ptr<T> Archive::ReadPlainObjectOf(std
     }
     EnterOwnedObject(object.get());
     return object;
+}
+
+template <class Write> void Archive::WritePlainObject(const Object* object, std::size_t recordSize, Write write)
+{
+    if (WriteObjectTag(object))
+        write(Extend(recordSize));
+}
+
+template <class V> void Archive::PutPlainValue(V v, std::uint8_t* bytes)
+{
+    static_assert(std::is_arithmetic_v<V>);
+    std::memcpy(bytes, &v, sizeof v);
+    if constexpr (std::endian::native == std::endian::big && sizeof(V) > 1)
+        std::reverse(bytes, bytes + sizeof v);
 }
 
 template <class V> V Archive::PlainValue(const std::uint8_t* bytes)

@@ -56,6 +56,29 @@ TEST(Points, StoreRecord)
     EXPECT_EQ(Contents(*read), (std::vector<C2DPoint>{{1, 2}, {3, 4}}));
 }
 
+// The store writes its points in place; the bytes are those of each point's own Serialize, also
+// for a point given another count through its vector and for a point written before.
+TEST(Points, PointsWrittenInPlaceHaveTheirOwnBytes)
+{
+    C2DPoints store;
+    store.Attach(MakeArray({{1, 2}, {3, 4}, {5, 6}}));
+    static_cast<CVector&>(store.PointAt(1)) = CVector(3);
+    Archive out;
+    out.WriteObject(&store.PointAt(2));
+    store.Serialize(out);
+
+    Archive expected;
+    expected.WriteObject(&store.PointAt(2));
+    expected.WriteVersionByte(1);
+    expected << std::int32_t{3};
+    for (int i = 0; i < 3; ++i)
+        expected.WriteObject(&store.PointAt(i));
+    EXPECT_EQ(out.GetBuffer(), expected.GetBuffer());
+    // The third point with its class (36), the store's version and count (5), the first point
+    // (24), the second with three elements (32), the third again as a back reference (2).
+    EXPECT_EQ(out.GetBuffer().size(), 36u + 5 + 24 + 32 + 2);
+}
+
 TEST(Points, CountZeroRecord)
 {
     C2DPoints empty;
