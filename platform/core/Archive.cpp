@@ -19,24 +19,6 @@ constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
 constexpr std::size_t kMaxClassName = 63;
 constexpr std::uint16_t kWideMarker = 0xFFFE;
 
-template <class T> T FromLittleEndian(const std::uint8_t* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
-        auto* b = reinterpret_cast<unsigned char*>(&v);
-        std::reverse(b, b + sizeof v);
-    }
-    return v;
-}
-
-template <class T> void ToLittleEndian(T v, std::uint8_t* p)
-{
-    std::memcpy(p, &v, sizeof v);
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1)
-        std::reverse(p, p + sizeof v);
-}
-
 } // namespace
 
 namespace detail {
@@ -201,13 +183,13 @@ const std::uint8_t* Archive::Take(std::size_t size)
 template <class T> void Archive::PutValue(T v)
 {
     std::uint8_t bytes[sizeof(T)];
-    ToLittleEndian(v, bytes);
+    PutPlainValue(v, bytes);
     Put(bytes, sizeof bytes);
 }
 
 template <class T> T Archive::TakeValue()
 {
-    return FromLittleEndian<T>(Take(sizeof(T)));
+    return PlainValue<T>(Take(sizeof(T)));
 }
 
 void Archive::WriteInt8(std::int8_t v)
@@ -377,7 +359,7 @@ std::string Archive::ReadString()
     const std::uint8_t* p = Take(length * 2);
     std::u16string units(length, u'\0');
     for (std::size_t i = 0; i < length; ++i)
-        units[i] = static_cast<char16_t>(FromLittleEndian<std::uint16_t>(p + 2 * i));
+        units[i] = static_cast<char16_t>(PlainValue<std::uint16_t>(p + 2 * i));
     return Utf16ToUtf8(units);
 }
 
@@ -588,7 +570,7 @@ const std::uint8_t* Archive::TakePlainRecord(const RuntimeClass* cls, std::size_
     if (m_broken || m_depth >= kMaxDepth || NextLoadIndex() > kMaxIndex || recordSize > BytesLeft() ||
         BytesLeft() - recordSize < sizeof(std::uint16_t))
         return nullptr;
-    const std::uint16_t shortTag = FromLittleEndian<std::uint16_t>(m_in.data() + m_pos);
+    const std::uint16_t shortTag = PlainValue<std::uint16_t>(m_in.data() + m_pos);
     if (!(shortTag & kClassTag) || shortTag == kNewClassTag)
         return nullptr;
     const std::uint32_t index = shortTag & ~kClassTag;
