@@ -132,8 +132,14 @@ void C2DPoints::Serialize(plat::Archive& ar)
             throw plat::ArchiveException(plat::ArchiveException::generic);
         ar.WriteVersionByte(kPointsVersion);
         ar << static_cast<std::int32_t>(count);
-        for (const auto& point : Points())
-            ar.WriteObject(point.get());
+        ar.ReserveObjects(count, count * kMinPointObjectBytes);
+        for (const auto& point : Points()) {
+            if (point && point->HasPlainRecord())
+                ar.WritePlainObject(point.get(), C2DPoint::kRecordBytes,
+                                    [&](std::uint8_t* record) { point->PutRecord(record); });
+            else
+                ar.WriteObject(point.get());
+        }
         return;
     }
 
@@ -144,8 +150,10 @@ void C2DPoints::Serialize(plat::Archive& ar)
     if (count == 0)
         return;
     auto points = std::make_unique<C2DPointArray>();
-    points->reserve(std::min<std::size_t>(count, ar.BytesLeft() / kMinPointObjectBytes + 1));
+    const std::size_t room = std::min<std::size_t>(count, ar.BytesLeft() / kMinPointObjectBytes + 1);
+    points->reserve(room);
+    ar.ReserveObjects(room);
     for (std::int32_t i = 0; i < count; ++i)
-        points->push_back(ar.ReadObjectOf<C2DPoint>());
+        points->push_back(ar.ReadPlainObjectOf<C2DPoint>(C2DPoint::kRecordBytes, &C2DPoint::FromRecord));
     Attach(std::move(points));
 }

@@ -185,3 +185,22 @@ void C2DPoint::Serialize(plat::Archive& ar)
 {
     SerializeRecord(ar, 2);
 }
+
+void C2DPoint::PutRecord(std::uint8_t* record) const
+{
+    using plat::Archive;
+    Archive::PutPlainValue(kVectorRecordVersion, record);
+    Archive::PutPlainValue(std::uint16_t{2}, record + 4);
+    Archive::PutPlainValue(X(), record + 6);
+    Archive::PutPlainValue(Y(), record + 6 + sizeof(double));
+}
+
+std::unique_ptr<C2DPoint> C2DPoint::FromRecord(const std::uint8_t* record)
+{
+    using plat::Archive;
+    if (Archive::PlainValue<std::int32_t>(record) != kVectorRecordVersion ||
+        Archive::PlainValue<std::uint16_t>(record + 4) != 2)
+        throw plat::ArchiveException(plat::ArchiveException::badSchema);
+    return std::make_unique<C2DPoint>(Archive::PlainValue<double>(record + 6),
+                                      Archive::PlainValue<double>(record + 6 + sizeof(double)));
+}

@@ -92,6 +92,14 @@ public:
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
     // The CVector record with count 2; a point record of another count raises badSchema.
     void Serialize(plat::Archive& ar) override;
+    // The point of a record of kRecordBytes read in place (Archive::ReadPlainObjectOf), raising
+    // what Serialize raises for it.
+    static constexpr std::size_t kRecordBytes = 4 + 2 + 2 * sizeof(double);
+    static std::unique_ptr<C2DPoint> FromRecord(const std::uint8_t* record);
+    // Whether the point's record is the plain kRecordBytes one (Archive::WritePlainObject): a
+    // C2DPoint itself, of two elements. PutRecord writes it.
+    bool HasPlainRecord() const { return GetRuntimeClass() == Class() && GetCount() == 2; }
+    void PutRecord(std::uint8_t* record) const;
 
     double& X() { return Element(1); }
     double& Y() { return Element(2); }

@@ -43,7 +43,7 @@ double CylinderStrain(double R0, double R)
 // The deformation heat of the current step of a cylinder's bite, W/m³: the plastic work done on
 // the piece since the previous step, σm(ε)·ε − σm(ε_prev)·ε_prev, over the step, at the mean rate
 // of the whole bite. The steps of a bite thus release 0.9·σm·ε in all, the work of the pass.
-double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const SThermophysicalProperties& p,
+double CylinderBiteSource(int n, double dt, SHeatConductionState& s, const SThermophysicalProperties& p,
                           const SRollBiteData& rb)
 {
     const double share = s.biteFraction; // elapsed share of the bite at the end of the step
@@ -54,15 +54,29 @@ double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const
     const double exitRadius = R0 + (s.R - R0) / share;
     const double previousShare = std::max(share - dt / s.t, 0.0);
     const double rate = CylinderStrain(R0, exitRadius) / s.t;
+    // The work done up to an elapsed share at temperature T, J/m³; both temperatures below use the
+    // same strains.
+    struct SWork {
+        double strain = 0.0;
+        const CMeanFlowStress* meanFlowStress = nullptr; // null before the bite has started
+        double At(double rate, double T) const { return meanFlowStress ? meanFlowStress->At(rate, T) * strain : 0.0; }
+    };
+    auto worked = [&](double elapsedShare, int slot) {
+        if (elapsedShare <= 1e-12)
+            return SWork{};
+        const double strain = CylinderStrain(R0, R0 + (exitRadius - R0) * elapsedShare);
+        CMeanFlowStress& grid = s.biteWork[static_cast<std::size_t>(slot)];
+        grid.Assign(p, strain);
+        return SWork{strain, &grid};
+    };
+    // The last step's end slot takes this step's start, the other one its end.
+    const int startSlot = s.biteWorkEnd;
+    const SWork workBefore = worked(previousShare, startSlot);
+    const SWork workNow = worked(share, 1 - startSlot);
+    s.biteWorkEnd = 1 - startSlot;
     // The work over the step's strain at temperature T, J/m³.
     auto stepWork = [&](double T) {
-        auto work = [&](double elapsedShare) {
-            if (elapsedShare <= 1e-12)
-                return 0.0;
-            const double strain = CylinderStrain(R0, R0 + (exitRadius - R0) * elapsedShare);
-            return MeanFlowStress(p, rate, strain, T) * strain;
-        };
-        return kHeatShareOfWork * (work(share) - work(previousShare)) * rb.deformationHeatFactor;
+        return kHeatShareOfWork * (workNow.At(rate, T) - workBefore.At(rate, T)) * rb.deformationHeatFactor;
     };
     // The piece heats while it is worked and the flow stress falls with it: the work is taken at
     // the mean temperature of the step, estimated from the heat of the work at its start.
@@ -77,7 +91,7 @@ double CylinderBiteSource(int n, double dt, const SHeatConductionState& s, const
 
 // The volumetric source of the step, W/m³: deformation heat in a roll bite or the induction power
 // spread over the skin.
-double StepSource(int n, double dt, const SHeatConductionState& s, const SThermophysicalProperties& p,
+double StepSource(int n, double dt, SHeatConductionState& s, const SThermophysicalProperties& p,
                   const SRollBiteData& rb)
 {
     if (s.mode == kSegmentModeRolling) {
@@ -130,11 +144,12 @@ namespace {
 
 bool IsNonDecreasing(const double* x, int count)
 {
-    for (int i = 1; i < count; ++i) {
-        if (!(x[i - 1] <= x[i]))
-            return false;
-    }
-    return true;
+    // No early exit: the solver asks this of every table in every step, and the whole loop runs
+    // as a few vector compares.
+    bool ordered = true;
+    for (int i = 1; i < count; ++i)
+        ordered &= x[i - 1] <= x[i];
+    return ordered;
 }
 
 // InterpolateTable by bisection: the first row at or above the value is the one the scan finds when
@@ -158,21 +173,36 @@ double InterpolateProperty(const double* x, const double* y, double value, int c
                          : InterpolateTable(x, y, value, count);
 }
 
+// Whether the row the node used in its last step is the first row at or above the value, the one
+// the search of a non-decreasing table would find.
+inline bool IsRowOf(const double* x, double value, int count, int row)
+{
+    return row >= 1 && row < count && x[row] >= value && (row == 1 || x[row - 1] < value);
+}
+
 // InterpolateProperty that first tries the row the node used in its last step (a node's
-// temperature moves little from step to step): the row is taken only when it is the first row at or
-// above the value, the one the search would find, so the result is the same to the bit. row keeps
-// the row found.
+// temperature moves little from step to step): the row is taken only when IsRowOf, so the result
+// is the same to the bit. row keeps the row found.
 double InterpolatePropertyFrom(const double* x, const double* y, double value, int count, bool nonDecreasing,
                                int& row)
 {
     if (!nonDecreasing || count <= 0 || value < x[0] || value >= x[count - 1])
         return InterpolateProperty(x, y, value, count, nonDecreasing);
     int i = row;
-    if (!(i >= 1 && i < count && x[i] >= value && (i == 1 || x[i - 1] < value))) {
+    if (!IsRowOf(x, value, count, i)) {
         i = static_cast<int>(std::lower_bound(x + 1, x + count, value) - x);
         row = i;
     }
     return InterpolateOrMean(value, x[i], x[i - 1], y[i], y[i - 1]);
+}
+
+// InterpolatePropertyFrom with its common case, the last row again, inline in the solver's loop.
+inline double InterpolatePropertyNear(const double* x, const double* y, double value, int count,
+                                      bool nonDecreasing, int& row)
+{
+    if (nonDecreasing && IsRowOf(x, value, count, row) && value >= x[0] && value < x[count - 1])
+        return InterpolateOrMean(value, x[row], x[row - 1], y[row], y[row - 1]);
+    return InterpolatePropertyFrom(x, y, value, count, nonDecreasing, row);
 }
 
 } // namespace
@@ -327,12 +357,20 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
     const bool cylinder = s.geometry != kGeometryPlate;
     const double delta = std::min(s.penetrationDepth, s.R);
 
-    // Diagonal and super-diagonal of each row, the right-hand side, and the scheme's X values.
-    std::array<double, 2 * kConductionNodes> A{};
-    std::array<double, kConductionNodes> B{};
-    std::array<double, kConductionNodes> X{};
-    for (int j = 0; j <= n; ++j)
-        X[j] = s.T[j] / thetaDt + s.D[j] * (1.0 - kTheta) / kTheta;
+    // Diagonal and super-diagonal of each row, the right-hand side, and the scheme's X values. The
+    // arrays are sized for the largest mesh: only the n + 1 rows in use are set (and the sums
+    // cleared), which a step of the small meshes would otherwise spend much of its time on.
+    std::array<double, 2 * kConductionNodes> A;
+    std::array<double, kConductionNodes> B;
+    std::array<double, kConductionNodes> X;
+    std::fill_n(A.begin(), 2 * (n + 1), 0.0);
+    std::fill_n(B.begin(), n + 1, 0.0);
+    // The old rates' share, also taken off the new rates at the end.
+    std::array<double, kConductionNodes> oldRateShare;
+    for (int j = 0; j <= n; ++j) {
+        oldRateShare[j] = s.D[j] * (1.0 - kTheta) / kTheta;
+        X[j] = s.T[j] / thetaDt + oldRateShare[j];
+    }
 
     double totalSize = 0.0;
     for (int e = 0; e < n; ++e)
@@ -340,21 +378,29 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
 
     // The properties depend on a node's temperature only: each node is looked up once, though both
     // elements beside it use it.
-    std::array<double, kConductionNodes> nodeLambda{};
-    std::array<double, kConductionNodes> nodeRhoC{};
+    std::array<double, kConductionNodes> nodeLambda;
+    std::array<double, kConductionNodes> nodeRhoC;
     const bool lambdaSorted = IsNonDecreasing(p.conductivityT.data(), p.conductivityCount);
     const bool cSorted = IsNonDecreasing(p.heatCapacityT.data(), p.heatCapacityCount);
     const bool rhoSorted = IsNonDecreasing(p.densityT.data(), p.densityCount);
     for (int j = 0; j <= n; ++j) {
         const double Tj = s.T[j];
         int* rows = &s.propertyRows[static_cast<std::size_t>(3 * j)];
-        nodeLambda[j] = InterpolatePropertyFrom(p.conductivityT.data(), p.conductivity.data(), Tj,
+        nodeLambda[j] = InterpolatePropertyNear(p.conductivityT.data(), p.conductivity.data(), Tj,
                                                 p.conductivityCount, lambdaSorted, rows[0]);
-        const double c = InterpolatePropertyFrom(p.heatCapacityT.data(), p.heatCapacity.data(), Tj,
+        const double c = InterpolatePropertyNear(p.heatCapacityT.data(), p.heatCapacity.data(), Tj,
                                                  p.heatCapacityCount, cSorted, rows[1]);
-        const double rho = InterpolatePropertyFrom(p.densityT.data(), p.density.data(), Tj, p.densityCount,
+        const double rho = InterpolatePropertyNear(p.densityT.data(), p.density.data(), Tj, p.densityCount,
                                                    rhoSorted, rows[2]);
         nodeRhoC[j] = rho * c;
+    }
+    // A node's capacity terms over the time step with the same shape value twice are the same
+    // quotients in both elements beside it: computed once per node.
+    std::array<double, kConductionNodes> nearNear;
+    std::array<double, kConductionNodes> farFar;
+    for (int j = 0; j <= n; ++j) {
+        nearNear[j] = nodeRhoC[j] * kNear * kNear / thetaDt;
+        farFar[j] = nodeRhoC[j] * kFar * kFar / thetaDt;
     }
 
     double innerRadius = 0.0; // r_e: the sizes of the elements inside element e
@@ -377,9 +423,12 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
             if (cylinder)
                 w = kPi * h * (innerRadius + (k == 0 ? kFar : kNear) * h);
 
-            A[2 * e] += w * (lambda / (h * h) + rhoC * Ne * Ne / thetaDt);
+            // rhoC·Ne·Ne/θΔt and rhoC·Nf·Nf/θΔt: nearNear and farFar of the node.
+            const double NeNe = k == 0 ? nearNear[node] : farFar[node];
+            const double NfNf = k == 0 ? farFar[node] : nearNear[node];
+            A[2 * e] += w * (lambda / (h * h) + NeNe);
             A[2 * e + 1] += w * (rhoC * Ne * Nf / thetaDt - lambda / (h * h));
-            A[2 * (e + 1)] += w * (lambda / (h * h) + rhoC * Nf * Nf / thetaDt);
+            A[2 * (e + 1)] += w * (lambda / (h * h) + NfNf);
 
             B[e] += w * (source * Ne + rhoC * Ne * Ne * X[e] + rhoC * Ne * Nf * X[e + 1]);
             B[e + 1] += w * (source * Nf + rhoC * Ne * Nf * X[e] + rhoC * Nf * Nf * X[e + 1]);
@@ -405,7 +454,7 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
         return code;
 
     for (int j = 0; j <= n; ++j) {
-        s.D[j] = (B[j] - s.T[j]) / thetaDt - s.D[j] * (1.0 - kTheta) / kTheta;
+        s.D[j] = (B[j] - s.T[j]) / thetaDt - oldRateShare[j];
         s.T[j] = B[j];
         if (B[j] > kMaxTemperature)
             return kConductionTooHot;

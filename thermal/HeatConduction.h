@@ -7,6 +7,7 @@
 // nothing of devices. A step allocates nothing: every work array is fixed-size.
 
 #include "thermal/HtcRecords.h"
+#include "thermal/SteelProperties.h"
 
 #include <array>
 #include <cmath>
@@ -55,6 +56,11 @@ struct SHeatConductionState {
     // Per node, the property-table rows (conductivity, heat capacity, density) its last step used:
     // where the next lookup starts. Any value is safe; a wrong one only costs the search.
     std::array<int, 3 * kConductionNodes> propertyRows{};
+    // The mean flow stresses of a cylinder bite's last step, up to its start and end strains: a
+    // step's start is mostly the last step's end, whose strain factors then serve again. Any
+    // content is safe; a grid is kept only for the same strain and strain exponents.
+    std::array<CMeanFlowStress, 2> biteWork{};
+    int biteWorkEnd = 0; // the slot of the last step's end
 };
 
 // Integrates the segment: builds the mesh for R, runs `steps` time steps of t/steps and copies the

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -350,15 +352,71 @@ double FlowStress(const SThermophysicalProperties& p, double strain, double T, d
            std::pow(rate, m[7] * T);
 }
 
+namespace {
+
+// pow and exp of a zero exponent are exactly 1 whatever the base, so a zero term is not computed.
+// The products keep FlowStress's order, so the values are its bits.
+double PowTerm(double x, double exponent)
+{
+    return exponent == 0.0 ? 1.0 : std::pow(x, exponent);
+}
+
+double ExpTerm(double exponent)
+{
+    return exponent == 0.0 ? 1.0 : std::exp(exponent);
+}
+
+constexpr double kMeanStrainStart = 0.025;
+
+} // namespace
+
+void CMeanFlowStress::Assign(const SThermophysicalProperties& p, double strain)
+{
+    m_p = &p;
+    const std::array<double, 3> exponents = {p.m[1], p.m[3], p.m[6]};
+    // Bits, not values: a NaN asked again is computed again, and -0 is not +0.
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (m_filled && same(m_strainAsked, strain) && same(m_strainExponents[0], exponents[0]) &&
+        same(m_strainExponents[1], exponents[1]) && same(m_strainExponents[2], exponents[2]))
+        return;
+    m_filled = true;
+    m_strainAsked = strain;
+    m_strainExponents = exponents;
+    const double end = std::max(strain, 0.0275);
+    m_span = end - kMeanStrainStart;
+    m_step = m_span / kIntervals;
+    m_strain[0] = kMeanStrainStart;
+    for (int i = 1; i < kIntervals; ++i)
+        m_strain[i] = kMeanStrainStart + i * m_step;
+    m_strain[kIntervals] = end;
+    for (int i = 0; i <= kIntervals; ++i) {
+        const double e = m_strain[i];
+        m_powStrain[i] = PowTerm(e, p.m[1]);
+        m_expInverse[i] = ExpTerm(p.m[3] / e);
+        m_expStrain[i] = ExpTerm(p.m[6] * e);
+    }
+}
+
+double CMeanFlowStress::At(double rate, double T) const
+{
+    if (!m_p)
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto& m = m_p->m;
+    const double lead = m_p->A * ExpTerm(m[0] * T) * PowTerm(T, m[8]);
+    const double hardeningExponent = m[4] * T;
+    const double rateTerm = PowTerm(rate, m[2]);
+    const double rateTemperatureTerm = PowTerm(rate, m[7] * T);
+    auto at = [&](int i) {
+        return lead * m_powStrain[i] * m_expInverse[i] * PowTerm(1.0 + m_strain[i], hardeningExponent) *
+               m_expStrain[i] * rateTerm * rateTemperatureTerm;
+    };
+    double sum = (at(0) + at(kIntervals)) / 2.0;
+    for (int i = 1; i < kIntervals; ++i)
+        sum += at(i);
+    return sum * m_step / m_span;
+}
+
 double MeanFlowStress(const SThermophysicalProperties& p, double rate, double strain, double T)
 {
-    constexpr double kStart = 0.025;
-    constexpr int kIntervals = 50;
-    const double end = std::max(strain, 0.0275);
-    const double span = end - kStart;
-    const double step = span / kIntervals;
-    double sum = (FlowStress(p, kStart, T, rate) + FlowStress(p, end, T, rate)) / 2.0;
-    for (int i = 1; i < kIntervals; ++i)
-        sum += FlowStress(p, kStart + i * step, T, rate);
-    return sum * step / span;
+    return CMeanFlowStress(p, strain).At(rate, T);
 }

@@ -30,6 +30,37 @@ double FlowStress(const SThermophysicalProperties& properties, double strain, do
 // intervals), Pa.
 double MeanFlowStress(const SThermophysicalProperties& properties, double rate, double strain, double T);
 
+// MeanFlowStress of one strain at several temperatures and rates, the same bits: the strain points
+// of the trapezoids and the factors that depend on the strain alone are computed once, and a term
+// whose exponent is zero (most of them for carbon steels) costs no pow or exp.
+class CMeanFlowStress {
+public:
+    // Empty: At answers NaN until Assign.
+    constexpr CMeanFlowStress() = default;
+    CMeanFlowStress(const SThermophysicalProperties& properties, double strain) { Assign(properties, strain); }
+    // Makes this the mean flow stress of the properties up to the strain. The strain factors are
+    // kept when the strain and the exponents of the strain terms are those already held, so an
+    // object that is assigned again and again costs only what changes.
+    void Assign(const SThermophysicalProperties& properties, double strain);
+    double At(double rate, double T) const;
+
+    static constexpr int kIntervals = 50;
+
+private:
+    const SThermophysicalProperties* m_p = nullptr;
+    // What the strain factors were computed for: the strain asked and the exponents m2, m4, m7.
+    double m_strainAsked = 0.0;
+    std::array<double, 3> m_strainExponents{};
+    bool m_filled = false;
+    double m_step = 0.0;
+    double m_span = 0.0;
+    // Per strain point: ε, ε^m2, e^(m4/ε), e^(m7·ε).
+    std::array<double, kIntervals + 1> m_strain{};
+    std::array<double, kIntervals + 1> m_powStrain{};
+    std::array<double, kIntervals + 1> m_expInverse{};
+    std::array<double, kIntervals + 1> m_expStrain{};
+};
+
 // The three tables of a carbon steel from the record's contents: 53 rows from 0 to 1300 °C, with
 // the austenitic and ferritic high-alloy formulas where the alloy content asks for them. Returns 20.
 int SteelTablesFromChemistry(SThermophysicalProperties& properties);

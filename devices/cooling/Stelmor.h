@@ -108,6 +108,11 @@ public:
     bool SetWholeHtc(CStock& stock) const;
 
 private:
+    // SetPartHtc's table and emissivity, the stock left alone.
+    bool ComputePartHtc(CStock& stock, int part, SHtcTable& table, double& emissivity) const;
+    // Whether part i's table depends on the surface temperature: closed covers of the parametric
+    // model whose air temperature comes from the table over it.
+    bool PartHtcFollowsSurface(int part) const;
     // The table of the conveyor's model for an open or closed cover and a fan intensity.
     bool ComputeHtc(CStock& stock, bool open, double fanIntensity, bool fansOn, SHtcTable& table,
                     double& emissivity) const;

@@ -124,14 +124,21 @@ int CStelmorSection::CalculateTemperatures(CStock& stock)
         const int parts = GetPartCount();
         for (int part = 0; part < parts; ++part) {
             if (m_covers > 0) {
-                // The closed-cover heat transfer follows the surface temperature, so a covered part
-                // takes its table anew before each of its steps.
+                // A closed cover's air may follow the surface temperature: such a part takes its
+                // table anew before each of its steps. Any other part's table depends on nothing
+                // its steps change, so its first step's table serves them all.
                 const int steps = GetPartStepCount(part);
                 if (steps <= 0)
                     return devices::kStepFailed;
+                const bool followsSurface = PartHtcFollowsSurface(part);
+                SHtcTable table;
+                double emissivity = 0.0;
                 for (int n = 0; n < steps; ++n) {
-                    if (!SetPartHtc(stock, part) ||
-                        Step(stock, sectionTime / parts / steps) != devices::kStepOk)
+                    if ((n == 0 || followsSurface) && !ComputePartHtc(stock, part, table, emissivity))
+                        return devices::kStepFailed;
+                    stock.Segment.HtcTable = table;
+                    stock.Segment.Emissivity = emissivity;
+                    if (Step(stock, sectionTime / parts / steps) != devices::kStepOk)
                         return devices::kStepFailed;
                 }
             } else if (!SetPartHtc(stock, part) || Step(stock, sectionTime / parts) != devices::kStepOk) {
@@ -145,18 +152,36 @@ int CStelmorSection::CalculateTemperatures(CStock& stock)
 
 bool CStelmorSection::SetPartHtc(CStock& stock, int part) const
 {
+    SHtcTable table;
+    double emissivity = 0.0;
+    if (!ComputePartHtc(stock, part, table, emissivity))
+        return false;
+    stock.Segment.HtcTable = table;
+    stock.Segment.Emissivity = emissivity;
+    return true;
+}
+
+bool CStelmorSection::ComputePartHtc(CStock& stock, int part, SHtcTable& table, double& emissivity) const
+{
     const CStelmorSectionTechnology* technology = GetSectionTechnology();
     if (!technology)
         return false;
     const bool open = technology->GetCoverSwitch(part) == 0;
     const double intensity = technology->GetFanIntensity(part);
-    SHtcTable table;
-    double emissivity = 0.0;
-    if (!ComputeHtc(stock, open, intensity, intensity >= kFanOnIntensity, table, emissivity))
+    return ComputeHtc(stock, open, intensity, intensity >= kFanOnIntensity, table, emissivity);
+}
+
+bool CStelmorSection::PartHtcFollowsSurface(int part) const
+{
+    const CStelmorSectionTechnology* technology = GetSectionTechnology();
+    const auto* conveyor = plat::DynamicDowncast<CStelmor>(GetParent());
+    const CHtcGroupStelmor* group = conveyor ? conveyor->GetStelmorGroup() : nullptr;
+    if (!technology || !group)
+        return true; // the table fails anyway; nothing to keep
+    if (group->GetModel() != kHtcModelParametric || technology->GetCoverSwitch(part) == 0)
         return false;
-    stock.Segment.HtcTable = table;
-    stock.Segment.Emissivity = emissivity;
-    return true;
+    const auto* closed = plat::DynamicDowncast<CHtcGroupStelmorClosedCoverItem>(group->GetItem(kClosedCoverIndex));
+    return !closed || closed->UseAirTable != 0;
 }
 
 bool CStelmorSection::SetWholeHtc(CStock& stock) const

@@ -19,24 +19,6 @@ constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
 constexpr std::size_t kMaxClassName = 63;
 constexpr std::uint16_t kWideMarker = 0xFFFE;
 
-template <class T> T FromLittleEndian(const std::uint8_t* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
-        auto* b = reinterpret_cast<unsigned char*>(&v);
-        std::reverse(b, b + sizeof v);
-    }
-    return v;
-}
-
-template <class T> void ToLittleEndian(T v, std::uint8_t* p)
-{
-    std::memcpy(p, &v, sizeof v);
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1)
-        std::reverse(p, p + sizeof v);
-}
-
 } // namespace
 
 namespace detail {
@@ -65,8 +47,13 @@ std::uint32_t PointerIndexMap::Find(const void* key) const
 
 void PointerIndexMap::Grow()
 {
+    Rehash(std::max<std::size_t>(16, m_slots.size() * 2));
+}
+
+void PointerIndexMap::Rehash(std::size_t slotCount)
+{
     std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    m_slots.assign(slotCount, Slot{});
     for (const Slot& slot : old) {
         if (slot.key) {
             std::size_t i = SlotOf(slot.key);
@@ -85,6 +72,16 @@ PointerIndexMap::Slot& PointerIndexMap::SlotFor(const void* key)
     while (m_slots[i].key && m_slots[i].key != key)
         i = (i + 1) & (m_slots.size() - 1);
     return m_slots[i];
+}
+
+void PointerIndexMap::Reserve(std::size_t count)
+{
+    // Room for count more keys at the load that SlotFor keeps (at most half the slots filled).
+    std::size_t slotCount = std::max<std::size_t>(16, m_slots.size());
+    while ((m_size + count + 1) * 2 > slotCount)
+        slotCount *= 2;
+    if (slotCount != m_slots.size())
+        Rehash(slotCount);
 }
 
 void PointerIndexMap::Insert(const void* key, std::uint32_t index)
@@ -186,13 +183,13 @@ const std::uint8_t* Archive::Take(std::size_t size)
 template <class T> void Archive::PutValue(T v)
 {
     std::uint8_t bytes[sizeof(T)];
-    ToLittleEndian(v, bytes);
+    PutPlainValue(v, bytes);
     Put(bytes, sizeof bytes);
 }
 
 template <class T> T Archive::TakeValue()
 {
-    return FromLittleEndian<T>(Take(sizeof(T)));
+    return PlainValue<T>(Take(sizeof(T)));
 }
 
 void Archive::WriteInt8(std::int8_t v)
@@ -362,7 +359,7 @@ std::string Archive::ReadString()
     const std::uint8_t* p = Take(length * 2);
     std::u16string units(length, u'\0');
     for (std::size_t i = 0; i < length; ++i)
-        units[i] = static_cast<char16_t>(FromLittleEndian<std::uint16_t>(p + 2 * i));
+        units[i] = static_cast<char16_t>(PlainValue<std::uint16_t>(p + 2 * i));
     return Utf16ToUtf8(units);
 }
 
@@ -380,15 +377,30 @@ void Archive::WriteIndex(std::uint32_t index, std::uint32_t classBit)
 
 void Archive::WriteObject(const Object* object)
 {
+    // Records are written by the same Serialize that reads them; storing leaves the object as it is.
+    if (WriteObjectTag(object))
+        const_cast<Object*>(object)->Serialize(*this);
+}
+
+std::uint8_t* Archive::Extend(std::size_t size)
+{
+    RequireStoring();
+    const std::size_t at = m_out.size();
+    m_out.resize(at + size);
+    return m_out.data() + at;
+}
+
+bool Archive::WriteObjectTag(const Object* object)
+{
     RequireStoring();
     if (!object) {
         WriteUInt16(kNullTag);
-        return;
+        return false;
     }
     detail::PointerIndexMap::Slot& slot = m_storedObjects.SlotFor(object);
     if (slot.key) {
         WriteIndex(slot.index, 0);
-        return;
+        return false;
     }
     const RuntimeClass* cls = object->GetRuntimeClass();
     if (cls->schema > 0xFFFE || cls->name.size() > kMaxClassName)
@@ -406,8 +418,7 @@ void Archive::WriteObject(const Object* object)
         m_storedClasses.Insert(cls, m_nextStoreIndex++);
     }
     m_storedObjects.Fill(slot, object, m_nextStoreIndex++);
-    // Records are written by the same Serialize that reads them; storing leaves the object as it is.
-    const_cast<Object*>(object)->Serialize(*this);
+    return true;
 }
 
 void Archive::WriteOptionalObject(const Object* object)
@@ -550,6 +561,42 @@ Object* Archive::ReadReference(const RuntimeClass* expected)
     entry.looseSlot = static_cast<std::uint32_t>(m_loose.size());
     m_loose.push_back(std::move(object));
     return static_cast<Object*>(const_cast<void*>(entry.item));
+}
+
+const std::uint8_t* Archive::TakePlainRecord(const RuntimeClass* cls, std::size_t recordSize)
+{
+    RequireLoading();
+    // Anything ReadObject would refuse or treat otherwise is left to it.
+    if (m_broken || m_depth >= kMaxDepth || NextLoadIndex() > kMaxIndex || recordSize > BytesLeft() ||
+        BytesLeft() - recordSize < sizeof(std::uint16_t))
+        return nullptr;
+    const std::uint16_t shortTag = PlainValue<std::uint16_t>(m_in.data() + m_pos);
+    if (!(shortTag & kClassTag) || shortTag == kNewClassTag)
+        return nullptr;
+    const std::uint32_t index = shortTag & ~kClassTag;
+    if (index == 0 || index >= NextLoadIndex())
+        return nullptr;
+    const LoadEntry& entry = m_loadMap[index];
+    if (entry.kind != EntryKind::klass || entry.item != cls)
+        return nullptr;
+    const std::uint8_t* record = m_in.data() + m_pos + sizeof shortTag;
+    m_pos += sizeof shortTag + recordSize;
+    return record;
+}
+
+void Archive::EnterOwnedObject(Object* object)
+{
+    m_loadMap.push_back({object, 0, EntryKind::owned});
+}
+
+void Archive::ReserveObjects(std::size_t count, std::size_t bytes)
+{
+    if (m_storing) {
+        m_storedObjects.Reserve(count);
+        m_out.reserve(m_out.size() + bytes);
+    } else {
+        m_loadMap.reserve(m_loadMap.size() + count);
+    }
 }
 
 bool Archive::ReadPresentFlag()

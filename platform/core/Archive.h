@@ -8,6 +8,9 @@
 #include "platform/core/RuntimeClass.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -27,6 +30,8 @@ public:
     // The index stored for key, or 0.
     std::uint32_t Find(const void* key) const;
     void Insert(const void* key, std::uint32_t index);
+    // Room for count more keys without growing.
+    void Reserve(std::size_t count);
 
     struct Slot {
         const void* key = nullptr;
@@ -43,6 +48,7 @@ public:
 
 private:
     void Grow();
+    void Rehash(std::size_t slotCount); // a power of two
     std::size_t SlotOf(const void* key) const;
     std::vector<Slot> m_slots; // a power of two of them
     std::size_t m_size = 0;
@@ -156,6 +162,9 @@ public:
     // afterwards; null is written as "no object". Writing an object whose class has no schema
     // raises generic.
     void WriteObject(const Object* object);
+    // WriteObject for an object whose record is `recordSize` bytes of plain values that
+    // write(bytes) puts in place (PutPlainValue), the same bytes as its Serialize would write.
+    template <class Write> void WritePlainObject(const Object* object, std::size_t recordSize, Write write);
     // Object pointers go to WriteObject rather than converting to bool.
     template <class T> Archive& operator<<(const T* object)
     {
@@ -171,6 +180,20 @@ public:
     std::unique_ptr<Object> ReadObject(const RuntimeClass* expected = nullptr);
     // Owned object of class T; "no object" raises badSchema too.
     template <class T> std::unique_ptr<T> ReadObjectOf();
+
+    // A fast path for stores of many small objects whose records are plain values (no strings, no
+    // objects), with the bytes, objects and indices of ReadObjectOf<T>(): when the next object is
+    // a new T whose class the stream has named before, make(record) builds it from its
+    // recordSize bytes (raising ArchiveException as T's Serialize would for a bad record). Any
+    // other next object, and a stream too short for the record, take ReadObjectOf<T>().
+    template <class T, class Make> std::unique_ptr<T> ReadPlainObjectOf(std::size_t recordSize, Make make);
+    // Little-endian values of a plain record.
+    template <class V> static V PlainValue(const std::uint8_t* bytes);
+    template <class V> static void PutPlainValue(V v, std::uint8_t* bytes);
+
+    // Room for `count` more objects (and, storing, `bytes` more bytes) for a record that knows how
+    // many objects follow; only the speed changes.
+    void ReserveObjects(std::size_t count, std::size_t bytes = 0);
 
     // Reads a non-owning link: usually a back reference to an object read before (or still being
     // read). A new object met here stays owned by the archive until a later ReadObject claims it
@@ -217,12 +240,22 @@ private:
     std::size_t ReadStringLength(bool& wide);
 
     void WriteIndex(std::uint32_t index, std::uint32_t classBit);
+    // WriteObject up to the record: the tag (and the class on its first use), or the back
+    // reference. True when the object's record must follow.
+    bool WriteObjectTag(const Object* object);
+    // Room for size more bytes at the end of the output, returned to be filled.
+    std::uint8_t* Extend(std::size_t size);
     Tag ReadTag();
     const RuntimeClass* ReadNewClass();
     std::uint32_t NextLoadIndex() const;
     Object* ExistingObject(std::uint32_t index, const RuntimeClass* expected);
     std::unique_ptr<Object> CreateAndRead(const RuntimeClass* cls, std::uint32_t& index);
     bool ReadPresentFlag();
+    // ReadPlainObjectOf's halves: the record of the next object when it is a new object of class
+    // cls named before (its tag and record then consumed), else null with nothing consumed; and
+    // the new object's entry under the next index.
+    const std::uint8_t* TakePlainRecord(const RuntimeClass* cls, std::size_t recordSize);
+    void EnterOwnedObject(Object* object);
     [[noreturn]] static void Fail(ArchiveException::Cause cause);
 
     bool m_storing;
@@ -257,6 +290,49 @@ template <class T> std::unique_ptr<T> Archive::ReadObjectOf()
     if (!object)
         Fail(ArchiveException::badSchema);
     return std::unique_ptr<T>(static_cast<T*>(object.release()));
+}
+
+template <class T, class Make> std::unique_ptr<T> Archive::ReadPlainObjectOf(std::size_t recordSize, Make make)
+{
+    const std::uint8_t* record = TakePlainRecord(T::Class(), recordSize);
+    if (!record)
+        return ReadObjectOf<T>();
+    std::unique_ptr<T> object;
+    try {
+        object = make(record);
+    } catch (...) {
+        // As after any failed record: nothing more may be read from this stream.
+        m_broken = true;
+        throw;
+    }
+    EnterOwnedObject(object.get());
+    return object;
+}
+
+template <class Write> void Archive::WritePlainObject(const Object* object, std::size_t recordSize, Write write)
+{
+    if (WriteObjectTag(object))
+        write(Extend(recordSize));
+}
+
+template <class V> void Archive::PutPlainValue(V v, std::uint8_t* bytes)
+{
+    static_assert(std::is_arithmetic_v<V>);
+    std::memcpy(bytes, &v, sizeof v);
+    if constexpr (std::endian::native == std::endian::big && sizeof(V) > 1)
+        std::reverse(bytes, bytes + sizeof v);
+}
+
+template <class V> V Archive::PlainValue(const std::uint8_t* bytes)
+{
+    static_assert(std::is_arithmetic_v<V>);
+    V v;
+    std::memcpy(&v, bytes, sizeof v);
+    if constexpr (std::endian::native == std::endian::big && sizeof(V) > 1) {
+        auto* b = reinterpret_cast<unsigned char*>(&v);
+        std::reverse(b, b + sizeof v);
+    }
+    return v;
 }
 
 template <class T> T* Archive::ReadReferenceOf()

@@ -495,6 +495,51 @@ TEST(Stelmor, ParametricTablesCarryTheirOwnRadiation)
     EXPECT_FALSE(still->SetPartHtc(piece.stock, 0));
 }
 
+// A covered part keeps its first step's table unless the closed covers' air follows the surface
+// temperature; then every step takes the air of the surface it starts from.
+TEST(Stelmor, ClosedCoversTakeTheirAirAnewOnlyWhenItFollowsTheSurface)
+{
+    struct Run {
+        double average;
+        double lastAmbient;
+        double lastStartSurface;
+        int times;
+    };
+    auto run = [](int useAirTable, std::vector<SAirSurfaceTemperItem> air) {
+        ParametricRig rig;
+        CStelmorSection* section = rig.AddSection(10.0, 0.8, 1, 0);
+        Technology(section).SetCoverSwitch(0, 1);
+        auto* closed = plat::DynamicDowncast<CHtcGroupStelmorClosedCoverItem>(rig.Group().GetItem(1));
+        EXPECT_TRUE(closed);
+        closed->UseAirTable = useAirTable;
+        if (air.empty()) // flat at the item's own air temperature
+            air = {{0.0, closed->AirTemperature}, {1000.0, closed->AirTemperature}};
+        closed->SetAirSurfaceTemperItems(air);
+        Piece piece(0.0055, 850.0);
+        EXPECT_EQ(0, rig.conveyor->CalculateTemperatures(piece.stock));
+        // The last step of the part (its steps record several sub-steps) starts at the record of
+        // its start time.
+        const int steps = 101;
+        const double lastStart = piece.Time() - 12.5 / steps;
+        int start = piece.Times() - 1;
+        while (start > 0 && piece.device.GetTime(start) > lastStart + 1e-9)
+            --start;
+        return Run{piece.Average(), piece.stock.Segment.HtcTable.ambientTemperature,
+                   piece.device.GetSurfaceTemperature(start), piece.Times()};
+    };
+    // Air at the item's own temperature, once as the item's value (one table for the part) and
+    // once from a flat table over the surface (a table per step): the same bits.
+    const Run kept = run(0, {});
+    const Run flat = run(1, {});
+    EXPECT_EQ(kept.times, flat.times);
+    EXPECT_EQ(kept.average, flat.average);
+    EXPECT_EQ(kept.lastAmbient, flat.lastAmbient);
+    // Air warmed by the rings: the last step's air is that of the surface before it, not at 850 °C.
+    const Run warmed = run(1, {{0.0, 20.0}, {1000.0, 520.0}});
+    EXPECT_LT(warmed.lastStartSurface, 840.0);
+    EXPECT_DOUBLE_EQ(20.0 + warmed.lastStartSurface / 2.0, warmed.lastAmbient);
+}
+
 // In both models a section blown by its fans at full power cools the rings faster than one under
 // closed covers.
 TEST(Stelmor, FansCoolFasterThanClosedCoversInBothModels)

@@ -56,6 +56,29 @@ TEST(Points, StoreRecord)
     EXPECT_EQ(Contents(*read), (std::vector<C2DPoint>{{1, 2}, {3, 4}}));
 }
 
+// The store writes its points in place; the bytes are those of each point's own Serialize, also
+// for a point given another count through its vector and for a point written before.
+TEST(Points, PointsWrittenInPlaceHaveTheirOwnBytes)
+{
+    C2DPoints store;
+    store.Attach(MakeArray({{1, 2}, {3, 4}, {5, 6}}));
+    static_cast<CVector&>(store.PointAt(1)) = CVector(3);
+    Archive out;
+    out.WriteObject(&store.PointAt(2));
+    store.Serialize(out);
+
+    Archive expected;
+    expected.WriteObject(&store.PointAt(2));
+    expected.WriteVersionByte(1);
+    expected << std::int32_t{3};
+    for (int i = 0; i < 3; ++i)
+        expected.WriteObject(&store.PointAt(i));
+    EXPECT_EQ(out.GetBuffer(), expected.GetBuffer());
+    // The third point with its class (36), the store's version and count (5), the first point
+    // (24), the second with three elements (32), the third again as a back reference (2).
+    EXPECT_EQ(out.GetBuffer().size(), 36u + 5 + 24 + 32 + 2);
+}
+
 TEST(Points, CountZeroRecord)
 {
     C2DPoints empty;
@@ -94,6 +117,20 @@ TEST(Points, BadRecordsLeaveTheStoreEmpty)
          ArchiveException::endOfFile},
         {"fewer points than counted", ArchiveBytes().u8(1).u32(3).newClass("C2DPoint").vector({1, 2}).v,
          ArchiveException::endOfFile},
+        // The points after the first, behind the class tag 0x8001, are read in place: the same
+        // records are refused with the same causes.
+        {"a later point of version 2",
+         ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2}).u16(0x8001).u32(2).u16(2).f64(3).f64(4).v,
+         ArchiveException::badSchema},
+        {"a later point of three elements",
+         ArchiveBytes().u8(1).u32(3).newClass("C2DPoint").vector({1, 2}).u16(0x8001).vector({3, 4, 5}).u16(0).v,
+         ArchiveException::badSchema},
+        {"a later point cut short",
+         ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2}).u16(0x8001).u32(1).u16(2).f64(3).v,
+         ArchiveException::endOfFile},
+        {"a later point of another class", ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2})
+                                               .newClass("CVector").vector({3, 4}).v,
+         ArchiveException::badSchema},
     };
     for (const Case& c : cases) {
         C2DPoints store;
@@ -103,6 +140,36 @@ TEST(Points, BadRecordsLeaveTheStoreEmpty)
         EXPECT_EQ(store.GetCount(), 0) << c.what;
         EXPECT_FALSE(store.IsOwner()) << c.what;
     }
+}
+
+// Points read in place take their indices like any object: a later reference finds them, and a
+// bad record ends the stream as any failed record does.
+TEST(Points, PointsReadInPlaceKeepTheirIndices)
+{
+    const auto bytes = ArchiveBytes()
+                           .u8(1)
+                           .u32(3)
+                           .newClass("C2DPoint")
+                           .vector({1, 2})
+                           .u16(0x8001)
+                           .vector({3, 4})
+                           .u16(0x8001)
+                           .vector({5, 6})
+                           .u16(3) // the second point again
+                           .v;
+    Archive in(bytes);
+    C2DPoints store;
+    store.Serialize(in);
+    EXPECT_EQ(Contents(store), (std::vector<C2DPoint>{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_EQ(in.ReadReferenceOf<C2DPoint>(), &store.PointAt(1));
+    EXPECT_EQ(in.BytesLeft(), 0u);
+
+    const auto bad =
+        ArchiveBytes().u8(1).u32(2).newClass("C2DPoint").vector({1, 2}).u16(0x8001).vector({3}).u16(2).v;
+    Archive broken(bad);
+    C2DPoints failed;
+    EXPECT_EQ(CauseOf([&] { failed.Serialize(broken); }), ArchiveException::badSchema);
+    EXPECT_EQ(CauseOf([&] { broken.ReadReference(); }), ArchiveException::generic);
 }
 
 TEST(Points, ForeignArrayIsLeftUntouched)

@@ -220,7 +220,9 @@ TEST_F(ThreadCountTest, DISABLED_WriteRunBits)
     const char* path = std::getenv("VAROSK_RUN_BITS");
     ASSERT_TRUE(path);
     std::string all;
-    for (const Shipped& shipped : kShipped) {
+    // The benchmarks' process too, so a speed change is checked on what it was measured on.
+    constexpr Shipped kWritten[] = {kShipped[0], kShipped[1], {"WireRodGrades_WIRE.prj", 0}};
+    for (const Shipped& shipped : kWritten) {
         ShippedRun run(shipped);
         for (const int mode : {kModeProperties, kModeDistribution, kModeTemperaturesOnly})
             all += std::string("run ") + shipped.file + " mode " + std::to_string(mode) + '\n' + run.Run(mode, 1);

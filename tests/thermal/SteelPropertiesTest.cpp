@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -249,4 +252,57 @@ TEST(SteelProperties, MeanFlowStressIntegratesFromTheStartStrain)
     EXPECT_NEAR(MeanFlowStress(p, 1.0, 0.4, 1000), exact, 1e-4 * exact);
     // Strains below 0.0275 integrate up to 0.0275.
     EXPECT_DOUBLE_EQ(MeanFlowStress(p, 1.0, 0.001, 1000), MeanFlowStress(p, 1.0, 0.0275, 1000));
+}
+
+// The mean flow stress computes the strain factors once and skips zero terms; its bits must stay
+// those of the trapezoids summed over FlowStress, for laws with every term present or absent.
+TEST(SteelProperties, MeanFlowStressHasTheBitsOfTheTrapezoidsOverFlowStress)
+{
+    auto trapezoids = [](const SThermophysicalProperties& p, double rate, double strain, double T) {
+        const double end = std::max(strain, 0.0275);
+        const double step = (end - 0.025) / 50;
+        double sum = (FlowStress(p, 0.025, T, rate) + FlowStress(p, end, T, rate)) / 2.0;
+        for (int i = 1; i < 50; ++i)
+            sum += FlowStress(p, 0.025 + i * step, T, rate);
+        return sum * step / (end - 0.025);
+    };
+    SThermophysicalProperties everyTerm;
+    everyTerm.A = 3.2e8;
+    everyTerm.m = {-0.0025, 0.21, 0.13, 4e-5, -2e-4, 0.0, 0.3, 1e-4, -0.4, 0.0};
+    struct Case {
+        const char* law;
+        int type;
+        SChemContents chemistry;
+    };
+    const Case cases[] = {{"carbon steel", 101, Chemistry(0.2, 0.5, 0.2)},
+                          {"high carbon", 101, Chemistry(0.72, 0.7, 0.25)},
+                          {"stainless set", 301, Chemistry(0.05, 1.5, 0.5, 18, 9)},
+                          {"every term", 0, {}}};
+    std::vector<SThermophysicalProperties> laws;
+    for (const Case& c : cases) {
+        SThermophysicalProperties p = everyTerm;
+        if (c.type != 0) {
+            ASSERT_EQ(FillThermophysicalProperties(p, c.chemistry, c.type), 1) << c.law;
+        }
+        laws.push_back(p);
+    }
+    // One object assigned again for every case: it keeps its strain factors for the same strain
+    // and exponents and must compute them anew when either changes (the laws of one strain follow
+    // each other).
+    CMeanFlowStress reused;
+    for (const double strain : {0.001, 0.0275, 0.05, 0.31, 1.7})
+        for (std::size_t law = 0; law < laws.size(); ++law)
+            for (const double T : {-20.0, 0.0, 750.0, 1180.0})
+                for (const double rate : {0.0, 0.5, 35.0}) {
+                    const SThermophysicalProperties& p = laws[law];
+                    const CMeanFlowStress grid(p, strain);
+                    reused.Assign(p, strain);
+                    // Bits, not values: a NaN (a power of a negative temperature) must stay one.
+                    const std::uint64_t bits = std::bit_cast<std::uint64_t>(trapezoids(p, rate, strain, T));
+                    SCOPED_TRACE(::testing::Message() << cases[law].law << " strain " << strain << " T " << T
+                                                      << " rate " << rate);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(grid.At(rate, T)), bits);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(reused.At(rate, T)), bits);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(MeanFlowStress(p, rate, strain, T)), bits);
+                }
 }
