@@ -6,6 +6,7 @@
 
 #include "app/AppIds.h"
 #include "app/DocKinds.h"
+#include "app/LayoutDoc.h"
 #include "app/MainFrm.h"
 #include "app/Splash.h"
 #include "app/ToolBarEx.h"
@@ -255,6 +256,21 @@ struct ProgramFixture : AppFixture {
         makeApp = [] { return std::make_unique<CZorApp>(); };
         WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
         ASSERT_TRUE(Start());
+    }
+};
+
+// The program's own Layout Manager open on the copied data, without a process template.
+struct LayoutManagerFixture : AppFixture {
+    CLayoutDoc* doc = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        makeApp = [] { return std::make_unique<CZorApp>(); };
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument(kLayoutDoc));
+        ASSERT_NE(doc, nullptr);
     }
 };
 

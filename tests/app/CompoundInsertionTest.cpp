@@ -21,17 +21,12 @@ using treetest::MenuSeam;
 
 namespace {
 
-struct CompoundInsertionTest : AppFixture {
-    CLayoutDoc* doc = nullptr;
-
+struct CompoundInsertionTest : LayoutManagerFixture {
     void SetUp() override
     {
-        AppFixture::SetUp();
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
-        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
-        ASSERT_NE(doc, nullptr);
+        LayoutManagerFixture::SetUp();
+        if (!doc)
+            return;
         doc->NewLayout(LayoutWireRod);
         CLayout& layout = doc->GetLayout();
         CLayoutElement* descaler = layout.AddChild(CreateElementOfType("Descaler", &layout));

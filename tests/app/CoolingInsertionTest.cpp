@@ -16,17 +16,12 @@ using namespace apptest;
 
 namespace {
 
-struct CoolingInsertionTest : AppFixture {
-    CLayoutDoc* doc = nullptr;
-
+struct CoolingInsertionTest : LayoutManagerFixture {
     void SetUp() override
     {
-        AppFixture::SetUp();
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
-        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
-        ASSERT_NE(doc, nullptr);
+        LayoutManagerFixture::SetUp();
+        if (!doc)
+            return;
         doc->NewLayout(LayoutWireRod);
         CLayoutElement* descaler =
             doc->GetLayout().AddChild(CreateElementOfType("Descaler", &doc->GetLayout()));

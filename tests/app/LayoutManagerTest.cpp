@@ -47,19 +47,7 @@ public:
 using Coiler = KindElement<ElementKind::Coiler>;
 using Stelmor = KindElement<ElementKind::Stelmor>;
 
-struct LayoutManagerTest : AppFixture {
-    CLayoutDoc* doc = nullptr;
-
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        // The program's own Layout Manager and no process template.
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
-        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
-        ASSERT_NE(doc, nullptr);
-    }
+struct LayoutManagerTest : LayoutManagerFixture {
     CLayout& layout() { return doc->GetLayout(); }
     CLayoutView* view() { return dynamic_cast<CLayoutView*>(doc->GetFirstView()); }
     bool Enabled(unsigned id) { return frame()->IsCommandEnabled(id); }

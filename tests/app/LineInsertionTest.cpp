@@ -13,18 +13,7 @@ using namespace apptest;
 
 namespace {
 
-struct LineInsertionTest : AppFixture {
-    CLayoutDoc* doc = nullptr;
-
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
-        doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
-        ASSERT_NE(doc, nullptr);
-    }
+struct LineInsertionTest : LayoutManagerFixture {
     // Furnace and descaler, the descaler selected.
     void Line()
     {
