@@ -4,6 +4,16 @@
 // benchmarks of widgets and of plain drawing run in any order, with the C numeric locale the
 // program keeps.
 
+#include "devices/cooling/Register.h"
+#include "devices/line/Register.h"
+#include "devices/mill/Register.h"
+#include "materials/Register.h"
+#include "metallurgy/Register.h"
+#include "model/Register.h"
+#include "model/base/Register.h"
+#include "settings/Register.h"
+#include "thermal/Register.h"
+
 #include <QApplication>
 
 #include <clocale>
@@ -18,4 +28,23 @@ inline void EnsureBenchApplication()
         new QApplication(argc, argv); // lives for the whole run
         std::setlocale(LC_NUMERIC, "C");
     }
+}
+
+// The libraries of the line model (its elements, materials, metallurgy and devices), registered
+// once for the whole run.
+inline void EnsureLineLibraries()
+{
+    static const bool registered = [] {
+        RegisterModelBase();
+        RegisterSettings();
+        RegisterMaterials();
+        RegisterThermal();
+        RegisterModel();
+        RegisterMetallurgy();
+        RegisterDevicesLine();
+        RegisterDevicesCooling();
+        RegisterDevicesMill();
+        return true;
+    }();
+    (void)registered;
 }

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <clocale>
@@ -34,15 +36,7 @@ std::unique_ptr<CLayout> LoadWireRodLine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterModelBase();
-        RegisterSettings();
-        RegisterMaterials();
-        RegisterThermal();
-        RegisterModel();
-        RegisterMetallurgy();
-        RegisterDevicesLine();
-        RegisterDevicesCooling();
-        RegisterDevicesMill();
+        EnsureLineLibraries();
         RegisterDialogs();
     });
     const auto path =

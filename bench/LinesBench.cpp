@@ -20,6 +20,8 @@
 #include "thermal/Register.h"
 #include "thermal/Stock.h"
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -44,15 +46,7 @@ bool Prepare()
     static CZorSettings settings;
     static bool loaded = false;
     std::call_once(once, [] {
-        RegisterModelBase();
-        RegisterSettings();
-        RegisterMaterials();
-        RegisterThermal();
-        RegisterModel();
-        RegisterMetallurgy();
-        RegisterDevicesLine();
-        RegisterDevicesCooling();
-        RegisterDevicesMill();
+        EnsureLineLibraries();
         const std::filesystem::path folder = DataFolder() / "Database";
         loaded = settings.GetWaterboxSettings().LoadFromFile(
                      (folder / "WaterboxCoolingParameters.xml").string()) &&

@@ -22,6 +22,8 @@
 
 #include <QApplication>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -35,15 +37,7 @@ std::unique_ptr<CLayout> LoadWireRodProcess()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterModelBase();
-        RegisterSettings();
-        RegisterMaterials();
-        RegisterThermal();
-        RegisterModel();
-        RegisterMetallurgy();
-        RegisterDevicesLine();
-        RegisterDevicesCooling();
-        RegisterDevicesMill();
+        EnsureLineLibraries();
         RegisterDialogs();
     });
     const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "Projects" /

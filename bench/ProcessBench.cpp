@@ -22,6 +22,8 @@
 #include "settings/ZorSettings.h"
 #include "thermal/Register.h"
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -40,15 +42,7 @@ bool Prepare()
     static CZorSettings settings;
     static bool loaded = false;
     std::call_once(once, [] {
-        RegisterModelBase();
-        RegisterSettings();
-        RegisterMaterials();
-        RegisterThermal();
-        RegisterModel();
-        RegisterMetallurgy();
-        RegisterDevicesLine();
-        RegisterDevicesCooling();
-        RegisterDevicesMill();
+        EnsureLineLibraries();
         RegisterProcess();
         const std::filesystem::path folder = DataFolder() / "Database";
         loaded = settings.GetWaterboxSettings().LoadFromFile(
