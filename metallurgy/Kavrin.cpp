@@ -3,6 +3,7 @@
 #include "metallurgy/CoolingAnalysis.h"
 #include "metallurgy/DiagramBuilders.h"
 #include "metallurgy/ModelDrivers.h"
+#include "platform/core/VectorState.h"
 
 using namespace kavrin;
 
@@ -76,6 +77,7 @@ ModelEntry ModelOf(int modelType)
 
 int32_t KavrinCalculate(KAVRIN_STRUCT& record, int32_t useGivenDiagram, int32_t reserved)
 {
+    plat::ClearUpperVectorState();
     ClearDiagramUnlessGiven(record, useGivenDiagram);
     const SavedInput saved = Save(record);
     const ModelEntry model = ModelOf(record.modelType);
@@ -86,6 +88,7 @@ int32_t KavrinCalculate(KAVRIN_STRUCT& record, int32_t useGivenDiagram, int32_t 
 
 int32_t KavrinCalculateDiagram(KAVRIN_STRUCT& record, int32_t useGivenDiagram, int32_t reserved)
 {
+    plat::ClearUpperVectorState();
     ClearDiagramUnlessGiven(record, useGivenDiagram);
     const SavedInput saved = Save(record);
     const ModelEntry model = ModelOf(record.modelType);

@@ -1,4 +1,5 @@
 #include "metallurgy/Lodrix.h"
+#include "platform/core/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,7 @@ using namespace lodrix;
 
 int32_t CLodrix::Calculate(const LODRIX_INPUT& input, LODRIX_OUTPUT& output)
 {
+    plat::ClearUpperVectorState();
     if (!PrepareInput(input)) {
         FillOutput(output, 0);
         return kCalculateBadInput;

@@ -18,6 +18,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/core/UiThread.h"
+#include "platform/core/VectorState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +124,8 @@ void RunNodePool(int nodes, const std::function<bool(int)>& work, const std::fun
     int done = 0;
     int toReport = 0;
     auto run = [&] {
+        // A thread starts with the vector state of the one that made it.
+        plat::ClearUpperVectorState();
         SModelWorkspace workspace;
         t_workspace = &workspace;
         for (int node = next++; node < nodes; node = next++) {
@@ -222,6 +225,7 @@ int CZorDoc::RunLayoutSteps(CStock& stock, bool progress)
 
 int CZorDoc::CalculateTemperaturesOnly()
 {
+    plat::ClearUpperVectorState();
     m_kavrinCalls = 0;
     m_lodrixCalls = 0;
     CStock* stock = GetStock();
@@ -240,6 +244,7 @@ int CZorDoc::CalculateTemperaturesOnly()
 
 int CZorDoc::CalculateProperties()
 {
+    plat::ClearUpperVectorState();
     m_kavrinCalls = 0;
     m_lodrixCalls = 0;
     int result = CalculateFirstRun();
@@ -251,6 +256,7 @@ int CZorDoc::CalculateProperties()
 
 int CZorDoc::CalculateDistribution()
 {
+    plat::ClearUpperVectorState();
     m_kavrinCalls = 0;
     m_lodrixCalls = 0;
     int result = CalculateDistributionFirstRun();

@@ -1,6 +1,7 @@
 #include "thermal/HeatConduction.h"
 
 #include "thermal/SteelProperties.h"
+#include "platform/core/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -465,6 +466,7 @@ int HeatConductionStep(int n, double dt, SHeatConductionState& s, const SThermop
 int SolveHeatConduction(SHeatConductionState& state, const SThermophysicalProperties& properties,
                         const SRollBiteData& rollBite)
 {
+    plat::ClearUpperVectorState();
     if (state.steps <= 0)
         return kConductionNoSteps;
     const int n = ElementCount(state.geometry);
