@@ -3,6 +3,7 @@
 // 100 points, and the archive write and read of the panel.
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchPanel.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr int kSubSets = 4;
-constexpr int kGraphs = 20;
-constexpr int kPoints = 5000;
 constexpr int kColumnCharts = 50;
 constexpr int kColumnPoints = 100;
 
@@ -38,54 +36,10 @@ void EnsureApplication()
     (void)ready;
 }
 
-graph::_2D_GRAPH_DATA Curve(int index)
-{
-    graph::_2D_GRAPH_DATA data;
-    auto points = std::make_unique<C2DPointArray>();
-    points->reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-        const double x = i * 0.1;
-        points->push_back(
-            std::make_unique<C2DPoint>(x, 900.0 - 2.0 * index + 50.0 * std::sin(x * 0.05 + index)));
-    }
-    data.points = points.release();
-    data.color = RGB(40 * index % 256, 90, 200 - 5 * index);
-    data.markType = 1 + index % 9;
-    data.markColor = data.color;
-    data.markWidth = data.markHeight = 100;
-    data.lineStyle = index % 3 == 1   ? C2DGraphSet::GetDefaultLineStyle(1)
-                     : index % 3 == 2 ? C2DGraphSet::GetDefaultLineStyle(2)
-                                      : nullptr;
-    return data;
-}
 
 std::unique_ptr<C2DGraphSet> Panel()
 {
-    auto set = std::make_unique<C2DGraphSet>();
-    set->SetTitle("Temperatures");
-    set->SetXAxisText("Time|[s]");
-    for (int s = 0; s < kSubSets; ++s) {
-        auto subset = std::make_unique<C2DGraphSubSet>();
-        subset->SetAxisText("Temperature|[°C]");
-        for (int g = s; g < kGraphs; g += kSubSets)
-            subset->AddGraph(Curve(g));
-        C2DGraphSubSet* raw = subset.release();
-        switch (s) {
-        case 0:
-            set->SetTopLeftSubSet(raw, true);
-            break;
-        case 1:
-            set->SetTopRightSubSet(raw, true);
-            break;
-        case 2:
-            set->SetBottomLeftSubSet(raw, true);
-            break;
-        default:
-            set->SetBottomRightSubSet(raw, true);
-            break;
-        }
-    }
-    return set;
+    return benchpanel::Panel();
 }
 
 struct Image {

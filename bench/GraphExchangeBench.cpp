@@ -3,6 +3,7 @@
 // into a set, the image export in each format (800 x 600) and the workbook.
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchPanel.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr int kSubSets = 4;
-constexpr int kGraphs = 20;
-constexpr int kPoints = 5000;
 
 void EnsureApplication()
 {
@@ -41,48 +39,10 @@ void EnsureApplication()
     (void)ready;
 }
 
-graph::_2D_GRAPH_DATA Curve(int index)
-{
-    graph::_2D_GRAPH_DATA data;
-    auto points = std::make_unique<C2DPointArray>();
-    points->reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-        const double x = i * 0.1;
-        points->push_back(
-            std::make_unique<C2DPoint>(x, 900.0 - 2.0 * index + 50.0 * std::sin(x * 0.05 + index)));
-    }
-    data.points = points.release();
-    data.name = "Graph " + std::to_string(index);
-    data.color = RGB(40 * index % 256, 90, 200 - 5 * index);
-    data.markType = 1 + index % 9;
-    data.markColor = data.color;
-    data.markWidth = data.markHeight = 100;
-    data.lineStyle = index % 3 == 1   ? C2DGraphSet::GetDefaultLineStyle(1)
-                     : index % 3 == 2 ? C2DGraphSet::GetDefaultLineStyle(2)
-                                      : nullptr;
-    return data;
-}
 
 C2DGraphSet* Panel()
 {
-    auto* set = new C2DGraphSet();
-    set->SetTitle("Temperatures");
-    set->SetXAxisText("Time|[s]");
-    for (int s = 0; s < kSubSets; ++s) {
-        auto* subset = new C2DGraphSubSet();
-        subset->SetAxisText("Temperature|[°C]");
-        for (int g = s; g < kGraphs; g += kSubSets)
-            subset->AddGraph(Curve(g));
-        if (s == 0)
-            set->SetTopLeftSubSet(subset, true);
-        else if (s == 1)
-            set->SetTopRightSubSet(subset, true);
-        else if (s == 2)
-            set->SetBottomLeftSubSet(subset, true);
-        else
-            set->SetBottomRightSubSet(subset, true);
-    }
-    return set;
+    return benchpanel::Panel([](int index) { return "Graph " + std::to_string(index); }).release();
 }
 
 // A label manager without a window holding the panel.
