@@ -149,14 +149,15 @@ void CGraphView::Build(const GraphDatatag& block)
         BuildPassColumnGraph();
 }
 
+// The same rows as the final-properties view writes.
 void CGraphView::AddValueRow(unsigned stringId, double value, CTextLabel& label, const LOGFONT& font)
 {
-    label.AddToken(std::make_unique<CRow>(plat::Printf(plat::LoadString(stringId), value), &font, 0, 0, true));
+    CZorFinalMechanicalPropertiesView::AddValueRow(stringId, value, label, font);
 }
 
 void CGraphView::AddTextRow(unsigned stringId, const std::string& value, CTextLabel& label, const LOGFONT& font)
 {
-    label.AddToken(std::make_unique<CRow>(plat::Printf(plat::LoadString(stringId), value), &font, 0, 0, true));
+    CZorFinalMechanicalPropertiesView::AddTextRow(stringId, value, label, font);
 }
 
 C2DGraphSet* CGraphView::NewGraphSet()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX__)
 #include <cpuid.h>
 
@@ -53,10 +55,14 @@ TEST(VectorState, ClearingPutsTheUpperHalvesBackUnused)
 
 #else
 
-TEST(VectorState, ClearingIsHarmlessWithoutAvxState)
+// Where there is no AVX state to clear, clearing must still leave live values as they were.
+TEST(VectorState, ClearingKeepsLiveValues)
 {
+    volatile double kept = 1.5;
+    const double before = std::log(kept);
     plat::ClearUpperVectorState();
-    SUCCEED();
+    EXPECT_EQ(kept, 1.5);
+    EXPECT_EQ(std::log(kept), before);
 }
 
 #endif
