@@ -198,11 +198,7 @@ void CGraphView::AddLegend(C2DGraphSet& set, bool keep)
     if (!keep)
         return;
     auto legend = std::make_unique<C2DLegend>(GetLabelManager(), &set);
-    legend->SetTop(0);
-    legend->SetRight(2000);
-    legend->FreeBottom();
-    legend->FreeLeft();
-    legend->SetParentLabel(GetGraphLabel());
+    PlaceOnPanel(*this, legend.get(), kPlaceTop | kPlaceRight);
     legend->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
     legend->SetBkMode(kOpaque);
     GetLabelManager()->AddLabel(std::move(legend), 1, false);
@@ -454,16 +450,7 @@ void CGraphView::BuildCurveGraph()
 CTextLabel* CGraphView::AddBottomLabel(bool left)
 {
     auto label = std::make_unique<CTextLabel>(GetLabelManager());
-    label->SetBottom(-2000);
-    label->FreeTop();
-    if (left) {
-        label->SetLeft(0);
-        label->FreeRight();
-    } else {
-        label->SetRight(2000);
-        label->FreeLeft();
-    }
-    label->SetParentLabel(GetGraphLabel());
+    PlaceOnPanel(*this, label.get(), kPlaceBottom | (left ? kPlaceLeft : kPlaceRight));
     label->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
     label->SetBkMode(kOpaque);
     return static_cast<CTextLabel*>(GetLabelManager()->AddLabel(std::move(label), 1, false));

@@ -157,7 +157,7 @@ C2DGraphSubSet* CZorGraphViewBase::AddSubSet(int flags)
     return subset;
 }
 
-void CZorGraphViewBase::PlaceLabel(CLabel* label, int flags)
+void PlaceOnPanel(C2DView& view, CLabel* label, int flags)
 {
     if (!label)
         return;
@@ -181,7 +181,12 @@ void CZorGraphViewBase::PlaceLabel(CLabel* label, int flags)
         label->FreeLeft();
         label->FreeRight();
     }
-    label->SetParentLabel(GetGraphLabel());
+    label->SetParentLabel(view.GetGraphLabel());
+}
+
+void CZorGraphViewBase::PlaceLabel(CLabel* label, int flags)
+{
+    PlaceOnPanel(*this, label, flags);
 }
 
 C2DLegend* CZorGraphViewBase::AddLegend(int flags, C2DGraphSet* set)

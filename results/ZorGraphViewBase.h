@@ -112,5 +112,9 @@ void SetPassAxis(C2DGraphSet& set, double end, const std::string& caption, const
 // 119 to the next 100, 10 or 10 by 50, 5 or 1, 245 to the next tenth, any other to the next 10.
 void SetPassColumnRange(C2DGraphSubSet& left, int graphId, double m);
 
+// Places a label on the view's graph panel by the kPlace flags: at the panel's top or bottom, left
+// or right edge, or free on an axis without a flag.
+void PlaceOnPanel(C2DView& view, CLabel* label, int flags);
+
 // A LOGFONT of the result views' text boxes: "Arial CE", Central European, height and weight.
 LOGFONT ResultTextFont(int height, int weight);
