@@ -8,6 +8,11 @@
 #include "devices/line/ui/SlabDimensionsDialog.h"
 #include "materials/SlabRecord.h"
 #include "materials/ui/DbDialogs.h"
+#include "metallurgy/ui/CorrectionSheet.h"
+#include "process/ui/InstallDialogs.h"
+#include "results/DlgExportResultToXml.h"
+#include "results/GraphViewFactoryHolder.h"
+#include "thermal/ui/Register.h"
 
 namespace {
 
@@ -37,4 +42,14 @@ void RegisterApp()
         page.SetDensity(DefaultSlabDensity());
         return page.DoModal();
     });
+}
+
+void InstallProgramDialogs()
+{
+    InstallThermalDialogs();
+    InstallProcessDialogs();
+    // The result windows: their arguments cache in every process document.
+    SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    InstallCoilRecordExport();
+    InstallCorrectionSheet();
 }

@@ -16,21 +16,16 @@
 #include "materials/Register.h"
 #include "materials/ui/Register.h"
 #include "metallurgy/Register.h"
-#include "metallurgy/ui/CorrectionSheet.h"
 #include "metallurgy/ui/Register.h"
 #include "model/Register.h"
 #include "model/base/Register.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
 #include "process/Register.h"
-#include "results/DlgExportResultToXml.h"
-#include "results/GraphViewFactoryHolder.h"
-#include "process/ui/InstallDialogs.h"
 #include "process/ui/Register.h"
 #include "results/Register.h"
 #include "settings/Register.h"
 #include "thermal/Register.h"
-#include "thermal/ui/Register.h"
 
 #include <QApplication>
 
@@ -63,17 +58,12 @@ int main(int argc, char** argv)
     RegisterProcessUi();
     RegisterMaterialsUi();
     RegisterMetallurgyUi();
-    InstallThermalDialogs();
-    InstallProcessDialogs();
     RegisterDevicesLineUi();
     RegisterDevicesCoolingUi();
     RegisterDevicesMillUi();
     RegisterResults();
     RegisterApp();
-    // The result windows: their arguments cache in every process document.
-    SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
-    InstallCoilRecordExport();
-    InstallCorrectionSheet();
+    InstallProgramDialogs();
 
     SStartOptions options;
     const QStringList arguments = QCoreApplication::arguments();

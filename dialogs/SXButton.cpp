@@ -4,6 +4,7 @@
 #include "platform/ui/Resources.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
@@ -19,6 +20,10 @@ bool CSXButton::SetIcon(unsigned iconId, int width, int height)
     m_icon = icon;
     m_imageSize = QSize(width, height);
     m_swatch = false;
+    // The button's own icon too, so what asks a button for its picture finds one; it draws its own.
+    QPushButton::setIcon(icon);
+    setIconSize(m_imageSize);
+    updateGeometry();
     update();
     return true;
 }
@@ -28,7 +33,38 @@ void CSXButton::SetColour(COLORREF colour, int width, int height)
     m_swatch = true;
     m_swatchColour = colour;
     m_imageSize = QSize(width, height);
+    QPushButton::setIcon(QIcon());
+    updateGeometry();
     update();
+}
+
+QSize CSXButton::sizeHint() const
+{
+    QSize hint = QPushButton::sizeHint();
+    const bool image = !m_icon.isNull() || m_swatch;
+    if (!image)
+        return hint;
+    // The bevel's own margins come on top of the image's margin and the gap before the caption.
+    const int bevel = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+    const int caption = text().isEmpty() ? 0 : CaptionExtent().width();
+    int width = 0;
+    if (m_autoPlacement) {
+        width = 2 * m_imageMargin + m_imageSize.width() + (caption ? m_imageTextGap + caption : 0);
+    } else {
+        // Fixed positions: both must fit, a centred one with a margin on either side.
+        const int imageX = ImageX();
+        const int imageRight = imageX >= 0 ? imageX + m_imageSize.width() + m_imageMargin
+                                           : m_imageSize.width() + 2 * m_imageMargin;
+        const int textRight = m_textPos.x() >= 0 ? m_textPos.x() + caption + m_imageMargin : caption + 2 * m_imageMargin;
+        width = std::max(imageRight, textRight);
+        // A centred caption beside a fixed image keeps clear of it.
+        if (caption && imageX >= 0 && m_textPos.x() < 0)
+            width = std::max(width, 2 * (imageX + m_imageSize.width() + m_imageMargin) + caption);
+    }
+    width += bevel;
+    hint.setWidth(std::max(hint.width(), width));
+    hint.setHeight(std::max(hint.height(), m_imageSize.height() + bevel));
+    return hint;
 }
 
 QPoint CSXButton::SetImagePos(int x, int y)
@@ -36,6 +72,7 @@ QPoint CSXButton::SetImagePos(int x, int y)
     const QPoint previous = m_imagePos;
     m_imagePos = QPoint(x, y);
     m_autoPlacement = false;
+    updateGeometry();
     update();
     return previous;
 }
@@ -45,6 +82,7 @@ QPoint CSXButton::SetTextPos(int x, int y)
     const QPoint previous = m_textPos;
     m_textPos = QPoint(x, y);
     m_autoPlacement = false;
+    updateGeometry();
     update();
     return previous;
 }
@@ -54,12 +92,19 @@ QSize CSXButton::CaptionExtent() const
     return fontMetrics().size(Qt::TextShowMnemonic, text());
 }
 
+int CSXButton::ImageX() const
+{
+    if (m_autoPlacement)
+        return text().isEmpty() ? -1 : m_imageMargin;
+    if (!text().isEmpty() && m_textPos.x() >= 0 && m_imagePos.x() > m_textPos.x())
+        return std::max(m_imagePos.x(), m_textPos.x() + CaptionExtent().width() + m_imageTextGap);
+    return m_imagePos.x();
+}
+
 QPoint CSXButton::ImagePosition() const
 {
     const QSize client = size();
-    QPoint at = m_imagePos;
-    if (m_autoPlacement)
-        at = QPoint(text().isEmpty() ? -1 : m_imageMargin, -1);
+    QPoint at(ImageX(), m_autoPlacement ? -1 : m_imagePos.y());
     if (at.x() == -1)
         at.setX((client.width() - m_imageSize.width()) >> 1);
     if (at.y() == -1)

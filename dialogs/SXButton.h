@@ -25,16 +25,24 @@ public:
     QPoint ImagePosition() const;
     QPoint TextPosition() const;
 
+    // Room for the image and the caption side by side, as the button places them.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QSize CaptionExtent() const;
+    // The image's x before centring and the pressed offset: a fixed image right of a fixed caption
+    // moves right of it when the caption is wider than the positions allowed for.
+    int ImageX() const;
     int PressedOffset() const { return isDown() ? 1 : 0; }
 
     bool m_autoPlacement = true;
-    QPoint m_imagePos;
-    QPoint m_textPos;
+    // Centred until set.
+    QPoint m_imagePos{-1, -1};
+    QPoint m_textPos{-1, -1};
     int m_imageMargin = 4;
     int m_imageTextGap = 8;
     QIcon m_icon;

@@ -44,9 +44,9 @@ CZorTabSheet::CZorTabSheet(unsigned templateId, const std::string& caption, QWid
     : plat::PropertySheet(caption, parent, initialIndex, templateId), m_initialIndex(initialIndex)
 {
     SetCreateAllPages(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddControl(IDC_TABS, new QTabBar(this)));
-    layout->addWidget(AddControl(IDC_PAGE_AREA, new QWidget(this)), 1);
+    m_column = new QVBoxLayout(this);
+    m_column->addWidget(AddControl(IDC_TABS, new QTabBar(this)));
+    m_column->addWidget(AddControl(IDC_PAGE_AREA, new QWidget(this)), 1);
     AddOkCancelButtons();
     Control(IDCANCEL)->installEventFilter(this);
     m_applicationInactive = QGuiApplication::applicationState() != Qt::ApplicationActive;
@@ -60,6 +60,12 @@ CZorTabSheet::~CZorTabSheet()
     // Owned pages go after the base has handed the pages back.
     for (auto& page : m_owned)
         page->setParent(nullptr);
+}
+
+void CZorTabSheet::AddBelowPages(QWidget* widget)
+{
+    // The button row stays last.
+    m_column->insertWidget(m_column->count() - 1, widget);
 }
 
 void CZorTabSheet::AddPage(CZorTabPage* page)

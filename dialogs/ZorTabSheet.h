@@ -12,6 +12,7 @@
 #include <vector>
 
 class CZorTabSheet;
+class QVBoxLayout;
 
 class CZorTabPage : public plat::PropertyPage {
 public:
@@ -77,10 +78,14 @@ protected:
     bool OnInitDialog() override;
     void OnCancel() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Adds a widget of the sheet's own under the pages, above OK and Cancel (whose captions a
+    // sheet changes with SetButtonCaptions).
+    void AddBelowPages(QWidget* widget);
 
 private:
     int m_initialIndex;
     bool m_cancelling = false;
     bool m_applicationInactive = true;
     std::vector<std::unique_ptr<CZorTabPage>> m_owned;
+    QVBoxLayout* m_column = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/SystemColors.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -157,6 +158,48 @@ C2DGraphSubSet* CZorGraphViewBase::AddSubSet(int flags)
     return subset;
 }
 
+namespace {
+
+// Logical units between a column of labels and the graph panel.
+constexpr int kColumnGap = 8;
+
+// The labels of the panel's side columns are those still placed at a side: one border fixed at the
+// side's edge, the other free (a label the user moved has both fixed and is left where it is). The
+// panel gives up as much of its width on each side as the widest label there needs, so the labels
+// cover no axis title, tick label or curve.
+void ArrangePanelColumns(C2DView& view, plat::DC& dc)
+{
+    C2DLabel* panel = view.GetGraphLabel();
+    CLabelManager* manager = view.GetLabelManager();
+    if (!panel || !manager)
+        return;
+    int left = 0;
+    int right = 0;
+    for (int i = 0; i < manager->GetLabelCount(); ++i) {
+        CLabel* label = manager->GetLabel(i);
+        if (label == panel || !label->IsVisible() || label->GetParentLabel() != panel)
+            continue;
+        const CLabelCoord& leftBorder = label->GetCoord(LABEL_LEFT);
+        const CLabelCoord& rightBorder = label->GetCoord(LABEL_RIGHT);
+        if (rightBorder.IsFixed() && !rightBorder.IsAnchored() && !leftBorder.IsFixed() &&
+            rightBorder.GetValue(dc) == 2000)
+            right = std::max(right, label->GetContentSize(dc).width());
+        else if (leftBorder.IsFixed() && !leftBorder.IsAnchored() && !rightBorder.IsFixed() &&
+                 leftBorder.GetValue(dc) == 0)
+            left = std::max(left, label->GetContentSize(dc).width());
+    }
+    const int panelLeft = left > 0 ? std::min(left + kColumnGap, 1000) : 0;
+    const int panelRight = right > 0 ? std::max(2000 - right - kColumnGap, 1000) : 2000;
+    if (!panel->IsLeftFixed() || panel->GetCoord(LABEL_LEFT).IsAnchored() ||
+        panel->GetCoord(LABEL_LEFT).GetValue(dc) != panelLeft)
+        panel->SetLeft(panelLeft);
+    if (!panel->IsRightFixed() || panel->GetCoord(LABEL_RIGHT).IsAnchored() ||
+        panel->GetCoord(LABEL_RIGHT).GetValue(dc) != panelRight)
+        panel->SetRight(panelRight);
+}
+
+} // namespace
+
 void PlaceOnPanel(C2DView& view, CLabel* label, int flags)
 {
     if (!label)
@@ -182,6 +225,9 @@ void PlaceOnPanel(C2DView& view, CLabel* label, int flags)
         label->FreeRight();
     }
     label->SetParentLabel(view.GetGraphLabel());
+    // Labels at a side stand in a column beside the panel, which every drawing keeps clear of them.
+    if (CLabelManager* manager = view.GetLabelManager())
+        manager->SetArranger([&view](plat::DC& dc) { ArrangePanelColumns(view, dc); });
 }
 
 void CZorGraphViewBase::PlaceLabel(CLabel* label, int flags)

@@ -32,6 +32,14 @@ DeviceEditor GetDeviceEditor(const plat::RuntimeClass* cls, EditorKind kind)
     return it == Editors().end() ? DeviceEditor() : it->second;
 }
 
+std::vector<std::pair<const plat::RuntimeClass*, EditorKind>> RegisteredDeviceEditors()
+{
+    std::vector<std::pair<const plat::RuntimeClass*, EditorKind>> registered;
+    for (const auto& entry : Editors())
+        registered.push_back(entry.first);
+    return registered;
+}
+
 int RunDeviceEditor(CLayoutElement& element, EditorKind kind, QWidget* parent)
 {
     const auto it = Editors().find({element.GetRuntimeClass(), kind});

@@ -6,6 +6,8 @@
 #include "platform/core/RuntimeClass.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CLayoutElement;
 class QWidget;
@@ -28,6 +30,8 @@ using DeviceEditor = std::function<int(CLayoutElement& element, QWidget* parent)
 void SetDeviceEditor(const plat::RuntimeClass* cls, EditorKind kind, DeviceEditor editor);
 // The editor registered for the class and kind; empty without one.
 DeviceEditor GetDeviceEditor(const plat::RuntimeClass* cls, EditorKind kind);
+// Every class and kind that has an editor, in a fixed order.
+std::vector<std::pair<const plat::RuntimeClass*, EditorKind>> RegisteredDeviceEditors();
 // The editor registered for exactly the element's class and the kind, or kEditNotApplicable.
 int RunDeviceEditor(CLayoutElement& element, EditorKind kind, QWidget* parent);
 // The heat-transfer editor: without one nothing is edited, 0 as for a cancelled dialog.

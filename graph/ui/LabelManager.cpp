@@ -383,6 +383,8 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     PrepareDC(dc, rect);
+    if (m_arranger)
+        m_arranger(dc);
     const int erase = m_eraseBackground;
     const int redrawAll = m_redrawAll;
     const bool metafile = plat::IsMetafileDC(dc);

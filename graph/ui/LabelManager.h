@@ -16,6 +16,7 @@
 class QPicture;
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     // listed by the data object it shows, parents and anchors are labels of this manager and
     // anchors make no cycle; a stream that breaks any of this raises badSchema.
     void Serialize(plat::Archive& ar) override;
+
+    // Runs on every drawing, once the DC is prepared and before the labels' rectangles are taken:
+    // the owner may move labels by their contents (a result view keeps its text boxes beside the
+    // graph panel). It must change a border only when it has to, or every drawing asks for another.
+    using Arranger = std::function<void(plat::DC& dc)>;
+    void SetArranger(Arranger arranger) { m_arranger = std::move(arranger); }
 
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }
     ILabelOwner* GetOwner() const { return m_owner; }
@@ -163,6 +170,7 @@ private:
     int m_layoutLocked = 0;
     int m_modified = 0;
     int m_eraseBackground = 0;
+    Arranger m_arranger;
     int m_redrawAll = 0;
     CLabel* m_hitLabel = nullptr;
     int m_hitCode = 0;

@@ -54,24 +54,16 @@ CAdaptationAndCorrectionSheet::CAdaptationAndCorrectionSheet(QWidget* parent, in
     : CZorTabSheet(IDD, "", parent, initialPage)
 {
     setWindowTitle("Corrections of the metallurgical model");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddControl(IDC_TABS, new QTabBar(this)));
-    layout->addWidget(AddControl(IDC_PAGE_AREA, new QWidget(this)), 1);
     auto* group = new QGroupBox("Active metallurgical corrections", this);
     auto* lines = new QGridLayout(group);
     lines->addWidget(new QLabel("HCT Diagram and microstructure of austenite: ", group), 0, 0);
     lines->addWidget(AddControl(IDC_DIAGRAM_TEXT, new QLabel("Text", group)), 0, 1);
     lines->addWidget(new QLabel("Structure shares and mechanical properties:", group), 1, 0);
     lines->addWidget(AddControl(IDC_PROPERTIES_TEXT, new QLabel("Text", group)), 1, 1);
-    layout->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton("Continue >>", this);
-    ok->setDefault(true);
-    buttons->addWidget(AddControl(IDOK, ok));
-    buttons->addWidget(AddControl(IDCANCEL, new QPushButton("Cancel calculations", this)));
-    layout->addLayout(buttons);
-    resize(800, 560);
+    lines->setColumnStretch(1, 1);
+    AddBelowPages(group);
+    SetButtonCaptions("Continue >>", "Cancel calculations");
+    SetDialogUnitSize(537, 337);
 }
 
 void CAdaptationAndCorrectionSheet::SetDiagramCorrectionsText(const std::string& text)

@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -18,6 +21,12 @@ namespace plat {
 namespace {
 
 constexpr const char* ControlIdProperty = "varosk_control_id";
+
+DialogBase::ModalObserver& Observer()
+{
+    static DialogBase::ModalObserver observer;
+    return observer;
+}
 
 } // namespace
 
@@ -125,10 +134,7 @@ void DialogBase::AddOkCancelButtons(QBoxLayout* layout)
     if (!layout) {
         auto* row = new QHBoxLayout();
         row->addStretch();
-        if (auto* box = qobject_cast<QBoxLayout*>(this->layout()))
-            box->addLayout(row);
-        else if (!this->layout())
-            (new QVBoxLayout(this))->addLayout(row);
+        AddBottomRow(row);
         layout = row;
     }
     auto* ok = AddControl(IDOK, new QPushButton(tr("OK"), this));
@@ -136,6 +142,65 @@ void DialogBase::AddOkCancelButtons(QBoxLayout* layout)
     ok->setDefault(true);
     layout->addWidget(ok);
     layout->addWidget(cancel);
+}
+
+void DialogBase::AddBottomRow(QLayout* row)
+{
+    QLayout* top = layout();
+    if (!top)
+        top = new QVBoxLayout(this);
+    if (auto* grid = qobject_cast<QGridLayout*>(top)) {
+        grid->addLayout(row, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    } else if (auto* form = qobject_cast<QFormLayout*>(top)) {
+        form->addRow(row);
+    } else if (auto* box = qobject_cast<QBoxLayout*>(top)) {
+        if (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft) {
+            // A dialog laid out as one row keeps that row above the new one.
+            auto* content = new QBoxLayout(box->direction());
+            while (QLayoutItem* item = box->takeAt(0))
+                content->addItem(item);
+            box->setDirection(QBoxLayout::TopToBottom);
+            box->addLayout(content, 1);
+        }
+        box->addLayout(row);
+    } else {
+        qWarning("DialogBase::AddBottomRow: the dialog's layout takes no row");
+        delete row;
+    }
+}
+
+QSize DialogBase::MapDialogUnits(int cx, int cy) const
+{
+    const QFontMetrics metrics(font());
+    // The average width of the Latin letters, rounded, as dialog templates measure their font.
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int average = (letters / 26 + 1) / 2;
+    return QSize((cx * average + 2) / 4, (cy * metrics.height() + 4) / 8);
+}
+
+void DialogBase::showEvent(QShowEvent* event)
+{
+    if (isWindow() && !m_sized) {
+        m_sized = true;
+        ApplyInitialSize();
+    }
+    QDialog::showEvent(event);
+}
+
+void DialogBase::ApplyInitialSize()
+{
+    // The size the code set (or the content's own, which showing gave the dialog), at least the
+    // template's and what the content asks for.
+    QSize size = this->size();
+    if (!m_unitSize.isEmpty())
+        size = size.expandedTo(MapDialogUnits(m_unitSize.width(), m_unitSize.height()));
+    size = size.expandedTo(sizeHint()).expandedTo(minimumSizeHint());
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        size = size.boundedTo(QSize(room.width() - 16, room.height() - 48));
+    }
+    if (size != this->size())
+        resize(size);
 }
 
 void DialogBase::RunInit()
@@ -155,7 +220,20 @@ int DialogBase::DoModal()
     if (m_ended)
         return result();
     plat::ModalScope modal;
+    if (Observer()) {
+        // A copy: the observer may run nested dialogs that look at the seam again.
+        const ModalObserver observer = Observer();
+        if (const std::optional<int> answer = observer(*this))
+            return *answer;
+    }
     return exec();
+}
+
+DialogBase::ModalObserver DialogBase::SetModalObserver(ModalObserver observer)
+{
+    ModalObserver previous = std::move(Observer());
+    Observer() = std::move(observer);
+    return previous;
 }
 
 bool DialogBase::Create()

@@ -10,12 +10,15 @@
 #include "platform/ui/DataExchange.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 class QBoxLayout;
+class QLayout;
 class QPushButton;
 
 namespace plat {
@@ -57,12 +60,27 @@ public:
     void UpdateDialogControls(CommandTarget& target, bool disableIfNoHandler);
 
     // OK (IDOK, the default button) and Cancel (IDCANCEL) at the end of the layout given, or of
-    // a new button row under the dialog's layout.
+    // a new button row under the dialog's layout (AddBottomRow).
     void AddOkCancelButtons(QBoxLayout* layout = nullptr);
+    // Puts the row under everything the dialog's top-level layout holds, whatever kind of layout
+    // that is (a column, a row, a grid or a form); a dialog without a layout gets a column.
+    void AddBottomRow(QLayout* row);
+
+    // Dialog units of the dialog's font in pixels: a quarter of the font's average character width
+    // across, an eighth of its height down.
+    QSize MapDialogUnits(int cx, int cy) const;
+    // The size the dialog's template gives, in dialog units. A dialog opens at the larger of that
+    // (or the size its code set) and what its content asks for, and never larger than the screen.
+    void SetDialogUnitSize(int cx, int cy) { m_unitSize = QSize(cx, cy); }
 
     // Runs the dialog modally: OnInitDialog, then the dialog until EndDialog; the result given to
     // EndDialog (IDOK, IDCANCEL, ...).
     virtual int DoModal();
+    // Test seam: while an observer is set, every modal run hands the initialised dialog to it
+    // instead of running its own loop; the observer shows, inspects and ends the dialog and
+    // returns its result (nothing: the dialog runs as usual). Returns the previous observer.
+    using ModalObserver = std::function<std::optional<int>(DialogBase& dialog)>;
+    static ModalObserver SetModalObserver(ModalObserver observer);
     // Shows the dialog without waiting: OnInitDialog, then show. False when it was created before.
     bool Create();
     bool IsInitialized() const { return m_initialized; }
@@ -99,14 +117,18 @@ protected:
     void accept() override;
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void RunInit();
+    void ApplyInitialSize();
 
     unsigned m_templateId;
     std::map<unsigned, QWidget*> m_controls;
     bool m_initialized = false;
     bool m_ended = false;
+    QSize m_unitSize;
+    bool m_sized = false;
 };
 
 // A descendant of the window registered under the control id (by any dialog), or null.

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -450,6 +451,32 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_gridBkColour(GetSysColor(COL
     OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
     OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
     OnCommand(ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); });
+}
+
+QSize Grid::sizeHint() const
+{
+    // Enough rows to read the table by, never more than about half a screen of them.
+    constexpr int kMostRows = 16;
+    const QHeaderView* columns = horizontalHeader();
+    const QHeaderView* rows = verticalHeader();
+    const int frame = 2 * frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int width = frame + columns->length() + (rows->isHidden() ? 0 : rows->sizeHint().width());
+    int height = frame + (columns->isHidden() ? 0 : columns->sizeHint().height());
+    int shown = 0;
+    const int count = model()->rowCount();
+    for (int row = 0; row < count && shown < kMostRows; ++row) {
+        if (isRowHidden(row))
+            continue;
+        height += rowHeight(row);
+        ++shown;
+    }
+    // An empty or short table still shows room for a few rows.
+    if (shown < 3)
+        height += (3 - shown) * rows->defaultSectionSize();
+    if (shown < count)
+        width += scrollBar;
+    return QSize(std::max(width, 120), std::max(height, 4 * rows->defaultSectionSize()));
 }
 
 Grid::~Grid()

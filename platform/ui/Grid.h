@@ -299,6 +299,9 @@ public:
     // A pasted text for one cell; the kit stores it. Typed tables refuse texts they cannot hold.
     virtual bool PasteCellText(int row, int col, const std::string& text);
 
+    // Room for every column and for the rows up to a screenful, so a dialog opens showing its table.
+    QSize sizeHint() const override;
+
     // Sends a notification to the grid's own handler, then to the owner.
     bool SendNotify(int code, int row, int col, QPoint point = QPoint(), int onCell = 0);
 

@@ -141,8 +141,8 @@ CDlgTemparatureOptionBarWizardPage::CDlgTemparatureOptionBarWizardPage(unsigned 
     auto* depthMode = new QGroupBox("Depth below surface", radius);
     auto* modeLayout = new QHBoxLayout(depthMode);
     AddRadio(*this, modeLayout, depthMode, IDC_DEPTH_MODE, "relative");
-    AddRadio(*this, modeLayout, depthMode, IDC_DEPTH_MODE + 1, "absolute");
-    for (unsigned id : {unsigned(IDC_DEPTH_MODE), unsigned(IDC_DEPTH_MODE + 1)}) {
+    AddRadio(*this, modeLayout, depthMode, IDC_DEPTH_ABSOLUTE, "absolute");
+    for (unsigned id : {unsigned(IDC_DEPTH_MODE), unsigned(IDC_DEPTH_ABSOLUTE)}) {
         OnCommand(id, [this] {
             UpdateData(true);
             WriteDepthLabels();

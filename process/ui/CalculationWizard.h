@@ -38,6 +38,8 @@ public:
         IDD = 921,
         IDC_POINT = 820,
         IDC_DEPTH_MODE = 1661,
+        // The second button of the depth mode: the ids after the first belong to the unit labels.
+        IDC_DEPTH_ABSOLUTE = 1665,
         IDC_SURFACE = 883,
         IDC_CORE = 1513,
         IDC_AVERAGE = 1512,

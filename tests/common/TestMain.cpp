@@ -40,9 +40,30 @@ const char* VaroskTestDataDir()
     return VAROSK_TEST_DATA_DIR;
 }
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A layout that Qt refuses leaves a dialog without it: blank or with its controls piled up.
+void FailOnLayoutWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("QLayout")) ||
+                                 message.startsWith(QLatin1String("QWidget::setLayout")) ||
+                                 message.startsWith(QLatin1String("QGridLayout")) ||
+                                 message.startsWith(QLatin1String("QBoxLayout"))))
+        ADD_FAILURE() << "Qt: " << message.toStdString();
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform, with whatever options (a screen configuration) the test run gives it.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_previousHandler = qInstallMessageHandler(FailOnLayoutWarnings);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     // No test may touch the user's real settings: the settings store lives in a scratch folder.

@@ -1,0 +1,258 @@
+#include "tests/gallery/Gallery.h"
+
+#include "devices/line/ui/DeviceParametersTree.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <sstream>
+
+namespace gallery {
+
+namespace {
+
+// The buttons of the kit that end a dialog or move through it: the walk takes those steps itself.
+const std::set<unsigned> kFrameButtons = {IDOK,         IDCANCEL,   IDHELP,     ID_APPLY_NOW,
+                                          ID_WIZBACK,   ID_WIZNEXT, ID_WIZFINISH};
+
+constexpr int kMaxDepth = 4;
+constexpr int kMaxTreeRows = 60;
+
+std::vector<QTreeWidgetItem*> Rows(QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> rows;
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+        pending.push_back(tree->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        rows.push_back(item);
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.push_back(item->child(i));
+    }
+    return rows;
+}
+
+} // namespace
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+Gallery::Gallery() : m_screen(QGuiApplication::primaryScreen()->size())
+{
+    m_previous = plat::DialogBase::SetModalObserver([this](plat::DialogBase& dialog) { return Observe(dialog); });
+    m_previousMenus = plat::SetPopupMenuSeam([](const plat::PopupMenuRequest&) { return 0u; });
+}
+
+Gallery::~Gallery()
+{
+    plat::SetPopupMenuSeam(std::move(m_previousMenus));
+    plat::DialogBase::SetModalObserver(std::move(m_previous));
+}
+
+void Gallery::SetEnding(const std::string& className, Ending ending)
+{
+    m_endings[className] = std::move(ending);
+}
+
+void Gallery::KeepFromPressing(const std::string& className, std::set<unsigned> ids)
+{
+    m_keep[className].insert(ids.begin(), ids.end());
+}
+
+void Gallery::Record(const std::string& name, const std::vector<std::string>& faults)
+{
+    if (faults.empty())
+        return;
+    std::vector<std::string>& list = m_faults[name];
+    for (const std::string& fault : faults) {
+        if (std::find(list.begin(), list.end(), fault) == list.end())
+            list.push_back(fault);
+    }
+}
+
+void Gallery::Look(QWidget* window, const std::string& name)
+{
+    Settle();
+    ++m_looked;
+    // The trees, tables and graph windows inside count as met with the window.
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->isVisible())
+            m_seen.insert(ClassName(*child));
+    }
+    std::vector<std::string> faults = CheckWindow(window, m_screen);
+    for (const QString& warning : m_warnings.Take())
+        faults.push_back("Qt warning: " + warning.toStdString());
+    Record(name, faults);
+    // The first picture of a name stays: later ones show the same window with other data.
+    if (m_names[name]++ == 0)
+        SavePicture(window, m_screen, name);
+}
+
+void Gallery::MarkSeen(const std::string& className)
+{
+    m_seen.insert(className);
+}
+
+void Gallery::Look(QWidget* window)
+{
+    m_seen.insert(ClassName(*window));
+    Look(window, ClassName(*window));
+}
+
+void Gallery::LookAtPages(plat::DialogBase& dialog, const std::string& name)
+{
+    auto* sheet = dynamic_cast<plat::PropertySheet*>(&dialog);
+    if (!sheet || sheet->GetPageCount() == 0) {
+        Look(&dialog, name);
+        return;
+    }
+    auto lookAtActive = [&] {
+        plat::PropertyPage* page = sheet->GetActivePage();
+        if (!page) {
+            Look(&dialog, name);
+            return;
+        }
+        const std::string pageClass = ClassName(*page);
+        m_seen.insert(pageClass);
+        Look(&dialog, name + "." + std::to_string(sheet->GetActiveIndex()) + "-" + pageClass);
+    };
+    if (sheet->IsWizard()) {
+        for (int step = 0; step < 20 && dialog.isVisible(); ++step) {
+            lookAtActive();
+            QWidget* next = dialog.Control(ID_WIZNEXT);
+            if (!next || !next->isVisible() || !next->isEnabled())
+                break;
+            const int before = sheet->GetActiveIndex();
+            dialog.DispatchCommand(ID_WIZNEXT);
+            Settle();
+            if (sheet->GetActiveIndex() == before)
+                break;
+        }
+        return;
+    }
+    const int start = sheet->GetActiveIndex();
+    for (int i = 0; i < sheet->GetPageCount() && dialog.isVisible(); ++i) {
+        if (i != sheet->GetActiveIndex() && !sheet->SetActivePage(i)) {
+            Record(name, {"page " + std::to_string(i) + " could not be shown"});
+            continue;
+        }
+        lookAtActive();
+    }
+    if (dialog.isVisible() && start >= 0)
+        sheet->SetActivePage(start);
+}
+
+void Gallery::PressButtons(plat::DialogBase& dialog, QWidget* area)
+{
+    const std::set<unsigned>& keep = m_keep[ClassName(dialog)];
+    std::vector<QPointer<QPushButton>> buttons;
+    for (QPushButton* button : area->findChildren<QPushButton*>()) {
+        const QVariant id = button->property("varosk_control_id");
+        const unsigned controlId = id.isValid() ? id.toUInt() : 0;
+        if (kFrameButtons.count(controlId) || keep.count(controlId))
+            continue;
+        buttons.emplace_back(button);
+    }
+    for (const QPointer<QPushButton>& button : buttons) {
+        if (!dialog.isVisible())
+            return;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            continue;
+        button->click();
+        Settle();
+    }
+}
+
+void Gallery::Explore(plat::DialogBase& dialog)
+{
+    auto* sheet = dynamic_cast<plat::PropertySheet*>(&dialog);
+    if (sheet && !sheet->IsWizard() && sheet->GetPageCount() > 0) {
+        // Each page's buttons while the page shows.
+        for (int i = 0; i < sheet->GetPageCount() && dialog.isVisible(); ++i) {
+            if (i == sheet->GetActiveIndex() || sheet->SetActivePage(i))
+                PressButtons(dialog, sheet->GetPage(i));
+        }
+        PressButtons(dialog, &dialog);
+    } else {
+        PressButtons(dialog, &dialog);
+    }
+    for (CDeviceParametersTreeCtrl* tree : dialog.findChildren<CDeviceParametersTreeCtrl*>()) {
+        QPointer<CDeviceParametersTreeCtrl> alive(tree);
+        for (int k = 0; k < kMaxTreeRows; ++k) {
+            if (!alive || !dialog.isVisible() || !tree->isVisible())
+                break;
+            const std::vector<QTreeWidgetItem*> rows = Rows(tree);
+            if (k >= static_cast<int>(rows.size()))
+                break;
+            tree->scrollToItem(rows[static_cast<std::size_t>(k)]);
+            const QPoint centre = tree->visualItemRect(rows[static_cast<std::size_t>(k)]).center();
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+            Settle();
+        }
+    }
+}
+
+std::optional<int> Gallery::Observe(plat::DialogBase& dialog)
+{
+    const std::string cls = ClassName(dialog);
+    m_seen.insert(cls);
+    ++m_depth;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    Settle();
+    LookAtPages(dialog, cls);
+    if (m_asUsual.count(cls)) {
+        --m_depth;
+        return std::nullopt;
+    }
+    if (m_exploring && m_depth <= kMaxDepth && m_explored.insert(cls).second && dialog.isVisible())
+        Explore(dialog);
+    if (dialog.isVisible()) {
+        auto ending = m_endings.find(cls);
+        if (ending != m_endings.end())
+            ending->second(dialog);
+        else
+            dialog.DispatchCommand(IDCANCEL);
+        Settle();
+    }
+    if (dialog.isVisible()) {
+        Record(cls, {"the dialog would not end"});
+        dialog.EndDialog(IDCANCEL);
+    }
+    --m_depth;
+    return dialog.result();
+}
+
+std::string Gallery::Report() const
+{
+    std::ostringstream text;
+    for (const auto& [name, faults] : m_faults) {
+        text << name << ":\n";
+        for (const std::string& fault : faults)
+            text << "    " << fault << "\n";
+    }
+    return text.str();
+}
+
+std::string Gallery::TakeReport()
+{
+    std::string report = Report();
+    m_faults.clear();
+    return report;
+}
+
+} // namespace gallery

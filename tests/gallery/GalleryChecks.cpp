@@ -1,0 +1,294 @@
+#include "tests/gallery/GalleryChecks.h"
+
+#include "platform/ui/DialogBase.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <typeinfo>
+
+namespace gallery {
+
+namespace {
+
+std::mutex g_mutex;
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+int g_catchers = 0;
+
+void Catch(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The offscreen platform says of every new window that it does not pass size hints on to a
+    // window manager it does not have.
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        std::lock_guard lock(g_mutex);
+        g_warnings.push_back(message);
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+std::string Describe(const QWidget* widget)
+{
+    std::ostringstream text;
+    text << ClassName(*widget);
+    if (!widget->objectName().isEmpty())
+        text << " '" << widget->objectName().toStdString() << "'";
+    const QVariant id = widget->property("varosk_control_id");
+    if (id.isValid())
+        text << " #" << id.toUInt();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+        text << " \"" << button->text().toStdString() << "\"";
+    else if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
+        text << " \"" << label->text().left(40).toStdString() << "\"";
+    const QRect g = widget->geometry();
+    text << " at " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    return text.str();
+}
+
+// Widgets whose children are their own business (scroll bars, viewports, editors, arrows).
+bool IsLeaf(const QWidget* widget)
+{
+    if (qobject_cast<const QScrollArea*>(widget))
+        return false;
+    return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QToolBar*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
+           qobject_cast<const QStatusBar*>(widget) || qobject_cast<const QProgressBar*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QLabel*>(widget);
+}
+
+// Helpers of the style that are meant to lie over other widgets.
+bool IsOverlay(const QWidget* widget)
+{
+    return qobject_cast<const QSizeGrip*>(widget) || qobject_cast<const QRubberBand*>(widget) ||
+           qobject_cast<const QFocusFrame*>(widget);
+}
+
+std::vector<QWidget*> VisibleChildren(const QWidget* parent)
+{
+    std::vector<QWidget*> children;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && child->isVisible() && !IsOverlay(child))
+            children.push_back(child);
+    }
+    return children;
+}
+
+bool IsReachable(QWidget* window, QWidget* widget)
+{
+    const QPoint centre = widget->mapTo(window, widget->rect().center());
+    QWidget* hit = window->childAt(centre);
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
+void CheckButton(QWidget* window, QAbstractButton* button, std::vector<std::string>& faults)
+{
+    if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) &&
+        !qobject_cast<QRadioButton*>(button))
+        return;
+    if (button->text().trimmed().isEmpty() && button->icon().isNull())
+        faults.push_back("button without a text or an icon: " + Describe(button));
+    const QSize hint = button->sizeHint();
+    if (button->width() < hint.width() || button->height() < hint.height())
+        faults.push_back("button smaller than its size hint " + std::to_string(hint.width()) + "x" +
+                         std::to_string(hint.height()) + ": " + Describe(button));
+    if (!IsReachable(window, button))
+        faults.push_back("button not reachable at its centre: " + Describe(button));
+}
+
+void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::vector<std::string>& faults)
+{
+    const QHeaderView* header = nullptr;
+    int rowHeight = view->fontMetrics().height() + 4;
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+        header = table->horizontalHeader();
+        rowHeight = std::max(rowHeight, table->verticalHeader()->defaultSectionSize());
+    } else if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        header = tree->isHeaderHidden() ? nullptr : tree->header();
+        if (tree->model() && tree->model()->rowCount() > 0)
+            rowHeight = std::max(rowHeight, tree->sizeHintForRow(0));
+    }
+    if (header && !header->isHidden() && header->height() <= 0)
+        faults.push_back("table header without room: " + Describe(view));
+    const int rows = view->viewport()->height() / std::max(rowHeight, 1);
+    if (rows < 3)
+        faults.push_back("table or tree with room for " + std::to_string(rows) + " rows: " + Describe(view));
+    // Columns that need scrolling while the screen has room for them: the window opened too narrow.
+    const int needed = view->horizontalScrollBar()->maximum();
+    if (needed > 0 && window->isWindow() && window->width() + needed <= screen.width() - 40)
+        faults.push_back("table or tree cut by " + std::to_string(needed) + " px of columns: " + Describe(view));
+    if (!IsReachable(window, view))
+        faults.push_back("table or tree not reachable at its centre: " + Describe(view));
+}
+
+void CheckLabel(QLabel* label, std::vector<std::string>& faults)
+{
+    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+        return;
+    const QSize hint = label->minimumSizeHint();
+    if (label->width() < hint.width() || label->height() < hint.height())
+        faults.push_back("label cut: needs " + std::to_string(hint.width()) + "x" +
+                         std::to_string(hint.height()) + ": " + Describe(label));
+}
+
+void CheckTree(QWidget* window, QSize screen, QWidget* parent, std::vector<std::string>& faults)
+{
+    const std::vector<QWidget*> children = VisibleChildren(parent);
+    const QRect inside = parent->rect();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QWidget* child = children[i];
+        if (!inside.contains(child->geometry()))
+            faults.push_back("outside its parent " + Describe(parent) + ": " + Describe(child));
+        for (std::size_t j = i + 1; j < children.size(); ++j) {
+            if (child->geometry().intersects(children[j]->geometry()))
+                faults.push_back("overlaps " + Describe(children[j]) + ": " + Describe(child));
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(child))
+            CheckButton(window, button, faults);
+        else if (auto* view = qobject_cast<QAbstractItemView*>(child))
+            CheckItemView(window, screen, view, faults);
+        else if (auto* label = qobject_cast<QLabel*>(child))
+            CheckLabel(label, faults);
+        if (auto* area = qobject_cast<QScrollArea*>(child)) {
+            if (area->widget() && area->widget()->isVisible())
+                CheckTree(window, screen, area->widget(), faults);
+        } else if (!IsLeaf(child)) {
+            CheckTree(window, screen, child, faults);
+        }
+    }
+}
+
+// Two visible controls of one dialog under one id: code that reaches the control by its id finds the wrong
+// one (a caption written into a button, a value read from a label).
+void CheckControlIds(QWidget* window, std::vector<std::string>& faults)
+{
+    std::vector<QWidget*> dialogs{window};
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (dynamic_cast<plat::DialogBase*>(child))
+            dialogs.push_back(child);
+    }
+    for (QWidget* dialog : dialogs) {
+        std::map<unsigned, QWidget*> ids;
+        for (QWidget* child : dialog->findChildren<QWidget*>()) {
+            const QVariant id = child->property("varosk_control_id");
+            // Hidden controls may share the id of the one shown in their place.
+            if (!id.isValid() || id.toUInt() == 0 || id.toUInt() == 0xFFFF || !child->isVisible())
+                continue;
+            // Controls of a nested dialog (a page) are that dialog's.
+            QWidget* owner = child->parentWidget();
+            while (owner && owner != dialog && !dynamic_cast<plat::DialogBase*>(owner))
+                owner = owner->parentWidget();
+            if (owner != dialog)
+                continue;
+            auto [it, added] = ids.emplace(id.toUInt(), child);
+            if (!added)
+                faults.push_back("two controls under one id: " + Describe(it->second) + " and " + Describe(child));
+        }
+    }
+}
+
+} // namespace
+
+WarningCatcher::WarningCatcher()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_catchers++ == 0)
+        g_previous = qInstallMessageHandler(Catch);
+}
+
+WarningCatcher::~WarningCatcher()
+{
+    std::lock_guard lock(g_mutex);
+    if (--g_catchers == 0)
+        qInstallMessageHandler(g_previous);
+}
+
+QStringList WarningCatcher::Take()
+{
+    std::lock_guard lock(g_mutex);
+    QStringList warnings;
+    warnings.swap(g_warnings);
+    return warnings;
+}
+
+std::vector<std::string> CheckWindow(QWidget* window, QSize screen)
+{
+    std::vector<std::string> faults;
+    const QSize minimum = window->layout() ? window->layout()->totalMinimumSize() : window->minimumSizeHint();
+    if (window->width() < minimum.width() || window->height() < minimum.height())
+        faults.push_back("window " + std::to_string(window->width()) + "x" + std::to_string(window->height()) +
+                         " below its layout's minimum " + std::to_string(minimum.width()) + "x" +
+                         std::to_string(minimum.height()));
+    const QSize outer = window->isWindow() ? window->frameGeometry().size() : window->size();
+    if (outer.width() > screen.width() || outer.height() > screen.height())
+        faults.push_back("window " + std::to_string(outer.width()) + "x" + std::to_string(outer.height()) +
+                         " larger than the screen");
+    CheckTree(window, screen, window, faults);
+    CheckControlIds(window, faults);
+    return faults;
+}
+
+QString PictureFolder(QSize screen)
+{
+    const QByteArray base = qgetenv("VAROSK_GALLERY_DIR");
+    const QString folder = (base.isEmpty() ? QStringLiteral("gallery") : QString::fromLocal8Bit(base)) +
+                           QStringLiteral("/%1x%2").arg(screen.width()).arg(screen.height());
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void SavePicture(QWidget* window, QSize screen, const std::string& name)
+{
+    QString file = QString::fromStdString(name);
+    for (QChar& c : file) {
+        if (!c.isLetterOrNumber() && c != '-' && c != '_' && c != '.')
+            c = '_';
+    }
+    window->grab().save(PictureFolder(screen) + "/" + file + ".png");
+}
+
+std::string ClassName(const QWidget& widget)
+{
+    const char* mangled = typeid(widget).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+} // namespace gallery

@@ -1,0 +1,43 @@
+#pragma once
+// What the gallery asks of every window a user sees: no Qt warning while it was built and shown;
+// at least its layout's minimum size and no larger than the screen; every visible child inside its
+// parent and clear of its visible siblings; every button visible, at least its size hint, with a
+// text or an icon, and reachable by the mouse at its centre; every table or tree with its header and
+// room for a few rows. Each window's picture goes into the gallery folder.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace gallery {
+
+// Collects the Qt warnings printed while it lives (and passes them on to the handler before it).
+class WarningCatcher {
+public:
+    WarningCatcher();
+    ~WarningCatcher();
+    WarningCatcher(const WarningCatcher&) = delete;
+    WarningCatcher& operator=(const WarningCatcher&) = delete;
+
+    // The warnings since the last Take, and forgets them.
+    QStringList Take();
+};
+
+// The faults of the window as a user sees it now (empty when there are none); the window is shown
+// and laid out already. `screen` is the size of the screen it must fit.
+std::vector<std::string> CheckWindow(QWidget* window, QSize screen);
+
+// The folder the pictures go into: $VAROSK_GALLERY_DIR/<width>x<height>, made when missing.
+QString PictureFolder(QSize screen);
+// Writes the window's picture as <folder>/<name>.png; the name is made safe for a file name.
+void SavePicture(QWidget* window, QSize screen, const std::string& name);
+
+// The class name of the object as C++ names it (namespaces and templates kept).
+std::string ClassName(const QWidget& widget);
+
+} // namespace gallery

@@ -1,0 +1,282 @@
+// The gallery: every dialog, sheet page, wizard page, tree editor and result window of the program,
+// opened on the shipped data as a user opens them, each checked as a user sees it and photographed
+// into the build folder (gallery/<width>x<height>/). The tests run in order on one program; the last
+// one checks that every dialog class of the program's sources was met.
+
+#include "tests/app/AppTestSupport.h"
+#include "tests/gallery/Gallery.h"
+#include "tests/gallery/SourceClasses.h"
+
+#include "app/LayoutDoc.h"
+#include "app/LayoutView.h"
+#include "app/Register.h"
+#include "app/ZorApp.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/View.h"
+#include "devices/line/DeviceEditors.h"
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/GraphMenus.h"
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelView.h"
+#include "graph/ui/Legend.h"
+#include "graph/ui/TextLabel.h"
+#include "model/Layout.h"
+#include "model/base/Helpers.h"
+#include "model/LayoutElement.h"
+#include "process/ZorDoc.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+using namespace apptest;
+
+namespace {
+
+gallery::Gallery& TheGallery()
+{
+    static gallery::Gallery gallery;
+    return gallery;
+}
+
+// The program on a copy of the shipped data, with the shipped report template.
+struct GalleryTest : AppFixture {
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        makeApp = [] { return std::make_unique<CZorApp>(); };
+        static const bool installed = [] {
+            InstallProgramDialogs();
+            // A calculation's progress dialog ends when its work does; its wizard and its correction
+            // sheet go on.
+            TheGallery().RunAsUsual("CDialogProgress");
+            TheGallery().SetEnding("CDlgCalculationWizardBase", [](plat::DialogBase& dialog) { dialog.DispatchCommand(ID_WIZFINISH); });
+            TheGallery().SetEnding("CAdaptationAndCorrectionSheet",
+                                   [](plat::DialogBase& dialog) { dialog.DispatchCommand(IDOK); });
+            return true;
+        }();
+        (void)installed;
+        ASSERT_TRUE(Start());
+        frame()->GetMainWindow()->resize(TheGallery().Screen());
+        gallery::Settle();
+    }
+    void TearDown() override
+    {
+        const std::string report = TheGallery().TakeReport();
+        EXPECT_TRUE(report.empty()) << report;
+        AppFixture::TearDown();
+    }
+    QWidget* MainWindow() const { return frame()->GetMainWindow(); }
+    CZorDoc* OpenProcess(const std::string& name)
+    {
+        EXPECT_NE(app->OpenDocumentFile(data + "/Projects/" + name), nullptr) << ::testing::PrintToString(boxes.Texts());
+        gallery::Settle();
+        return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
+    }
+};
+
+void ForEachElement(CLayoutElement& element, const std::function<void(CLayoutElement&)>& visit)
+{
+    visit(element);
+    for (int i = 0; i < element.GetChildCount(); ++i)
+        ForEachElement(*element.GetChild(i), visit);
+}
+
+// Runs the element's editor of the kind as the program's commands do.
+int RunEditor(CLayoutElement& element, devices::EditorKind kind, QWidget* parent)
+{
+    switch (kind) {
+    case devices::EditorKind::Layout:
+        return element.EditLayoutParameters(parent);
+    case devices::EditorKind::Technology:
+        return element.EditTechnologyParameters(parent);
+    case devices::EditorKind::CompoundLayout:
+        return element.EditCompoundLayoutParameters(parent);
+    case devices::EditorKind::CompoundTechnology:
+        return element.EditCompoundTechnologyParameters(parent);
+    case devices::EditorKind::HeatTransfer:
+        return element.EditHtcGroup(parent);
+    case devices::EditorKind::MeasuringPoints:
+        return element.EditMeasuringPoints(parent);
+    }
+    return 0;
+}
+
+std::set<std::pair<const plat::RuntimeClass*, devices::EditorKind>>& EditorsMet()
+{
+    static std::set<std::pair<const plat::RuntimeClass*, devices::EditorKind>> met;
+    return met;
+}
+
+void RunDeviceEditors(CLayoutElement& root, QWidget* parent)
+{
+    const auto registered = devices::RegisteredDeviceEditors();
+    ForEachElement(root, [&](CLayoutElement& element) {
+        for (const auto& [cls, kind] : registered) {
+            if (cls != element.GetRuntimeClass())
+                continue;
+            // Each editor once per process: the same dialog with other devices' data adds nothing.
+            if (!EditorsMet().insert({cls, kind}).second)
+                continue;
+            RunEditor(element, kind, parent);
+        }
+    });
+}
+
+TEST_F(GalleryTest, DeviceEditorsOfTheShippedProcesses)
+{
+    for (const char* name : {"WireRodGrades_WIRE.prj", "BarMill_BAR.prj"}) {
+        CZorDoc* doc = OpenProcess(name);
+        ASSERT_NE(doc, nullptr) << name;
+        ASSERT_NE(doc->GetLayout(), nullptr);
+        RunDeviceEditors(*doc->GetLayout(), MainWindow());
+        doc->OnCloseDocument();
+        gallery::Settle();
+    }
+}
+
+// The commands of a process that open dialogs and sheets (those that only end, delete or compute
+// are taken elsewhere or left out).
+TEST_F(GalleryTest, ProcessCommands)
+{
+    const unsigned commands[] = {
+        ID_LAYOUT_TABLE, 32965, 32958, ID_GLOBAL_SETTINGS, ID_DELETE_PROCESSES, 32859, 32986, 33040,
+        ID_SLAB_DATABASE, ID_MATERIAL_DATABASE, ID_CONDITIONS_DATABASE, 32810, 32809, 32807, 32953, 32973,
+        32918, 32914, 32915, 32916, 32952, 32875, 32970, 33052, ID_WATERBOX_SETTINGS, 33051, ID_APP_ABOUT,
+        ID_OPEN_PROCESS, ID_NEW_PROCESS};
+    for (const char* name : {"WireRodGrades_WIRE.prj", "BarMill_BAR.prj"}) {
+        CZorDoc* doc = OpenProcess(name);
+        ASSERT_NE(doc, nullptr) << name;
+        for (unsigned id : commands) {
+            if (!frame()->RunCommand(id))
+                fprintf(stderr, "GALLERYDEBUG command %u not run\n", id);
+            gallery::Settle();
+        }
+        if (CZorDoc* open = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")))
+            open->OnCloseDocument();
+        gallery::Settle();
+    }
+}
+
+// A process calculated in each mode, its result windows looked at.
+TEST_F(GalleryTest, CalculationsAndResultWindows)
+{
+    for (const char* name : {"WireRodGrades_WIRE.prj", "BarMill_BAR.prj"}) {
+        CZorDoc* doc = OpenProcess(name);
+        ASSERT_NE(doc, nullptr) << name;
+        for (unsigned command : {32968u, 32901u, 32885u}) {
+            EXPECT_TRUE(frame()->RunCommand(command)) << command;
+            gallery::Settle();
+            for (plat::View* view : doc->GetViews()) {
+                const std::string cls = view->GetRuntimeClass()->name;
+                TheGallery().MarkSeen(cls);
+                if (view->GetWidget() && view->GetWidget()->isVisible())
+                    TheGallery().Look(view->GetWidget(), cls + "-" + std::to_string(command));
+            }
+        }
+        doc->OnCloseDocument();
+        gallery::Settle();
+    }
+}
+
+void ForEachCommand(const plat::MenuItem& item, std::vector<unsigned>& ids)
+{
+    if (item.id)
+        ids.push_back(item.id);
+    for (const plat::MenuItem& child : item.items)
+        ForEachCommand(child, ids);
+}
+
+// The graph dialogs, from the context menus of a result window's panel, legend and text labels.
+TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
+{
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(frame()->RunCommand(32968));
+    gallery::Settle();
+    CLabelView* window = nullptr;
+    for (plat::View* view : doc->GetViews()) {
+        if (auto* labels = dynamic_cast<CLabelView*>(view); labels && labels->GetLabelManager())
+            window = window ? window : labels;
+    }
+    ASSERT_NE(window, nullptr);
+    // Hiding a label, copying through the chart control and printing show no dialog of ours.
+    const std::set<unsigned> skipped = {40004, 40106, 57607};
+    CLabelManager& manager = *window->GetLabelManager();
+    for (int i = 0; i < manager.GetLabelCount(); ++i) {
+        CLabel* label = manager.GetLabel(i);
+        unsigned menu = IDR_LABEL_MENU;
+        if (dynamic_cast<C2DLabel*>(label))
+            menu = IDR_GRAPH_MENU;
+        else if (dynamic_cast<C2DLegend*>(label))
+            menu = IDR_LEGEND_MENU;
+        std::vector<unsigned> ids;
+        for (const plat::MenuItem& item : GraphMenuTable(menu).items)
+            ForEachCommand(item, ids);
+        for (unsigned id : ids) {
+            if (skipped.count(id))
+                continue;
+            plat::RouteCommand(*label, id);
+            gallery::Settle();
+        }
+    }
+}
+
+// The Layout Manager: its view on the shipped layouts, its commands, the layout dialog of every
+// device a user inserts, and the editors of the devices only the line-device layouts hold.
+TEST_F(GalleryTest, LayoutManager)
+{
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    gallery::Settle();
+    for (const char* name : {"LineDevices_WIRE.lay", "Example_WIRE.lay", "BarMill_BAR.lay"}) {
+        ASSERT_NE(app->OpenDocumentFile(data + "/Layouts/" + name), nullptr) << name;
+        gallery::Settle();
+        auto* doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+        ASSERT_NE(doc, nullptr);
+        auto* view = dynamic_cast<CLayoutView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        TheGallery().MarkSeen("CLayoutView");
+        TheGallery().Look(view->GetWidget(), std::string("CLayoutView-") + name);
+        RunDeviceEditors(doc->GetLayout(), MainWindow());
+    }
+    for (unsigned id : {ID_OPEN_MILL_LAYOUT, ID_RENAME_LAYOUT, ID_DELETE_LAYOUTS, ID_LAYOUT_TABLE,
+                        ID_LAYOUT_DESCRIPTION, ID_GLOBAL_SETTINGS}) {
+        frame()->RunCommand(id);
+        gallery::Settle();
+    }
+    // Each device a user can insert, after the layout's last device.
+    auto* doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_NE(doc, nullptr);
+    for (int type : {LayoutWireRod, LayoutBar}) {
+        doc->NewLayout(type);
+        doc->GetLayout().GetChild(doc->GetLayout().GetChildCount() - 1)->SetSelected(1);
+        for (unsigned id : {32780u, 32791u, 32793u, 33000u, 32850u, 32997u, 33004u, 32789u, 32794u, 32788u,
+                            33072u, 32792u, 32790u, 32776u}) {
+            frame()->RunCommand(id);
+            gallery::Settle();
+        }
+        RunDeviceEditors(doc->GetLayout(), MainWindow());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GalleryCoverage, EveryDialogAndWindowClassWasMet)
+{
+    const std::string sources = std::filesystem::path(VAROSK_TEST_DATA).parent_path().parent_path().string();
+    const gallery::ClassBases classes = gallery::ReadSourceClasses(sources);
+    const std::set<std::string> windows = gallery::DerivedFrom(
+        classes, {"QDialog", "DialogBase", "PropertyPage", "PropertySheet", "View", "ScrollView", "QTreeWidget"});
+    ASSERT_GT(windows.size(), 50u);
+    const std::set<std::string> missing = gallery::NotMet(classes, windows, TheGallery().Seen());
+    std::string list;
+    for (const std::string& name : missing)
+        list += " " + name;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " classes without a gallery entry:" << list;
+}
+
+} // namespace
