@@ -195,14 +195,15 @@ bool CZorApp::InitInstance(const SStartOptions& options)
         helpName.replace(helpName.size() - 4, 4, ".html");
     m_helpFile = plat::ResourceFolder() + "/help/" + helpName;
 
-    if (commandLine.files.empty()) {
-        OnFileNew();
-    } else {
-        for (const std::string& file : commandLine.files) {
-            if (!OpenDocumentFile(file))
-                return false;
-        }
+    for (const std::string& file : commandLine.files) {
+        // A name the program does not open is refused with its message, as from the menu, and the
+        // start goes on; a file of the program's kinds that cannot be opened ends the start.
+        const bool programFile = IsProcessFile(file) || IsLayoutFile(file);
+        if (!OpenDocumentFile(file) && programFile)
+            return false;
     }
+    if (GetDocuments().empty())
+        OnFileNew();
     if (options.showMainWindow)
         GetMainWnd()->GetMainWindow()->show();
 
