@@ -22,14 +22,24 @@ bool IsEmptyFolder(const fs::path& folder, std::error_code& ec)
     return fs::directory_iterator(folder, ec) == fs::directory_iterator();
 }
 
-// The copies belong to the user, who edits them: each gets the owner's write permission.
-void MakeOwnerWritable(const fs::path& folder, std::error_code& ec)
+// Copies the tree file by file into the new folder. The folders are made with the user's default
+// permissions and each file gets the owner's write permission: the copies belong to the user, who
+// edits them, even where the shipped files and folders are read-only.
+void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
 {
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+    fs::create_directory(to, ec);
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        const fs::perms add = it->is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
-        fs::permissions(it->path(), add, fs::perm_options::add, ec);
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        if (ec)
+            return;
+        if (it->is_directory(ec)) {
+            fs::create_directory(target, ec);
+        } else if (it->is_regular_file(ec)) {
+            fs::copy_file(it->path(), target, ec);
+            if (!ec)
+                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        }
         if (ec)
             return;
     }
@@ -91,9 +101,8 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     const fs::path staging =
         parent / (target.filename().string() + ".seeding-" + std::to_string(static_cast<long>(::getpid())));
     fs::remove_all(staging, ec);
-    fs::copy(shippedFolder, staging, fs::copy_options::recursive, ec);
     if (!ec)
-        MakeOwnerWritable(staging, ec);
+        CopyTree(shippedFolder, staging, ec);
     if (!ec && exists)
         fs::remove(target, ec); // the empty folder the copy replaces
     if (!ec)

@@ -133,7 +133,7 @@ TEST_F(DataFoldersTest, FirstStartSeedsTheWorkingFolderAndLaterStartsKeepWhatThe
     EXPECT_EQ(Folders().GetMaterialsFolder(), user + "/Database");
     EXPECT_EQ(app->GetReportTemplatePath(), user + "/Database/ReportTemplateUK.rtf");
     // The copies are the user's to change, the shipped files stay read-only.
-    for (const char* file : {"Database/Material_DB.xml", "Projects/WireRodGrades_WIRE.prj"}) {
+    for (const char* file : {"Database", "Database/Material_DB.xml", "Projects/WireRodGrades_WIRE.prj"}) {
         EXPECT_NE(fs::status(user + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
         EXPECT_EQ(fs::status(shipped + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
     }
