@@ -111,4 +111,5 @@ constexpr unsigned IDS_INDICATOR_SLAB = 32971;
 constexpr unsigned IDS_COULD_NOT_OPEN = 40143;
 constexpr unsigned IDS_NO_HELP_PROGRAM = 61779;
 constexpr unsigned IDS_NOT_A_PROGRAM_FILE = 61781;
+constexpr unsigned IDS_DATA_NOT_COPIED = 61795;
 constexpr unsigned IDS_IDENTIFICATION = 795;

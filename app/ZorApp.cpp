@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
 #include "app/ChildFrm.h"
+#include "app/DataFolders.h"
 #include "app/DocKinds.h"
 #include "app/MainFrm.h"
 #include "app/ShellRegistration.h"
@@ -69,11 +70,6 @@ protected:
 };
 
 } // namespace
-
-std::string SStartOptions::DefaultDataFolder()
-{
-    return VAROSK_DATA_DIR;
-}
 
 SCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
 {
@@ -152,6 +148,15 @@ bool CZorApp::InitInstance(const SStartOptions& options)
     CSplashWnd::EnableSplashScreen(commandLine.showSplash);
     CLocaleGuard locale("English", "English");
 
+    // The pictures lie beside the program, installed or in the build tree; the frame and the splash
+    // draw them from the start.
+    m_programFolder = options.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
+                                                    : options.programFolder;
+    if (m_programFolder.empty() || m_programFolder.back() != '/')
+        m_programFolder += '/';
+    if (const std::string pictures = FindShippedFolder(m_programFolder, "resources"); !pictures.empty())
+        plat::SetResourceFolder(pictures);
+
     // The framework's own recent-file list (it receives no file: the two lists below take them).
     SetRecentFileList(
         std::make_unique<plat::RecentFileList>(0, kFrameworkListSection, "File%d", kRecentFiles));
@@ -169,12 +174,18 @@ bool CZorApp::InitInstance(const SStartOptions& options)
     if (qApp)
         qApp->installEventFilter(m_messageFilter.get());
 
-    m_programFolder = options.programFolder.empty() ? QCoreApplication::applicationDirPath().toStdString()
-                                                    : options.programFolder;
-    if (m_programFolder.empty() || m_programFolder.back() != '/')
-        m_programFolder += '/';
-    // Without a registry value the working folder is the shipped data folder.
-    m_settings.Load(options.dataFolder.empty() ? SStartOptions::DefaultDataFolder() : options.dataFolder);
+    // Without a registry value the working folder is the user's data folder, a copy of the shipped
+    // data made at the first start; the shipped data themselves are never written to.
+    const std::string workingFolder = options.dataFolder.empty() ? UserDataFolder() : options.dataFolder;
+    if (CRegistrySettings::RegistryValue(true, "WORKING_DIRECTORY", workingFolder) == workingFolder) {
+        const std::string shipped = options.shippedDataFolder.empty() ? FindShippedFolder(m_programFolder, "data")
+                                                                      : options.shippedDataFolder;
+        std::string error;
+        if (SeedDataFolder(shipped, workingFolder, &error) == SeedResult::Failed)
+            plat::MessageBox(plat::FormatString(IDS_DATA_NOT_COPIED, {workingFolder, error}),
+                             MB_OK | MB_ICONEXCLAMATION);
+    }
+    m_settings.Load(workingFolder);
     SetZorSettings(&m_settings);
     // The process documents fill, save and open their reports through the result library.
     SetProcessReport(&GetResultsProcessReport());
@@ -195,14 +206,15 @@ bool CZorApp::InitInstance(const SStartOptions& options)
         helpName.replace(helpName.size() - 4, 4, ".html");
     m_helpFile = plat::ResourceFolder() + "/help/" + helpName;
 
-    if (commandLine.files.empty()) {
-        OnFileNew();
-    } else {
-        for (const std::string& file : commandLine.files) {
-            if (!OpenDocumentFile(file))
-                return false;
-        }
+    for (const std::string& file : commandLine.files) {
+        // A name the program does not open is refused with its message, as from the menu, and the
+        // start goes on; a file of the program's kinds that cannot be opened ends the start.
+        const bool programFile = IsProcessFile(file) || IsLayoutFile(file);
+        if (!OpenDocumentFile(file) && programFile)
+            return false;
     }
+    if (GetDocuments().empty())
+        OnFileNew();
     if (options.showMainWindow)
         GetMainWnd()->GetMainWindow()->show();
 

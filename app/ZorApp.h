@@ -27,7 +27,10 @@ class QTimer;
 struct SStartOptions {
     std::vector<std::string> arguments; // the command line without the program
     std::string programFolder;          // the folder of the executable (empty: the running program's)
-    std::string dataFolder;             // the working folder while the registry names none
+    std::string dataFolder;             // the working folder while the registry names none (empty:
+                                        // the user's data folder)
+    std::string shippedDataFolder;      // what a first start copies into it (empty: the shipped data
+                                        // found beside the program)
     std::string instanceKey;            // the single-instance key (empty: the user's)
     std::string instanceFolder;         // where its lock and socket live (empty: the user's private folder)
     int handOverWaitMs = 5000;          // how long a later start tries to reach the running program
@@ -35,9 +38,6 @@ struct SStartOptions {
     bool registerShellTypes = true;
     bool updateShellDatabases = true;
     bool showMainWindow = true;
-
-    // The shipped data folder of the build.
-    static std::string DefaultDataFolder();
 };
 
 // What the command line asks for.

@@ -141,6 +141,12 @@ inline void WriteFile(const std::string& path, const std::string& text = "x")
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The data folder of the source tree, as the program ships it.
+inline std::string ShippedDataFolder()
+{
+    return (std::filesystem::path(VAROSK_TEST_DATA).parent_path().parent_path() / "data").string();
+}
+
 // A started program on a copy of data/: scratch registry, own single-instance key, no desktop files.
 struct AppFixture : ::testing::Test {
     QTemporaryDir scratch;
@@ -157,8 +163,7 @@ struct AppFixture : ::testing::Test {
         SavedPaths().clear();
         previousRegistry = plat::Registry::SetLocationForTests(Path("registry"));
         data = Path("data");
-        std::filesystem::copy(SStartOptions::DefaultDataFolder(), data,
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(ShippedDataFolder(), data, std::filesystem::copy_options::recursive);
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 
 #include "app/TextFormat.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/ResourceText.h"
 
 #include <QMenuBar>
 
@@ -92,6 +93,28 @@ TEST_F(StartupTest, FilesOfTheCommandLineOpenThroughTheTemplates)
     EXPECT_FALSE(Start({"/Embedding", Path("missing_WIRE.lay")}));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("missing_WIRE.lay"), std::string::npos);
+}
+
+TEST_F(StartupTest, ANameWithoutTheMillSuffixIsRefusedAndTheProgramRuns)
+{
+    // As from the menu: the message, and the start goes on with the other files.
+    const std::string plain = Process("Plain.prj");
+    const std::string layout = Layout("Line_WIRE.lay");
+    const std::string refused = plat::FormatString(IDS_NOT_A_PROGRAM_FILE, {plain});
+    ASSERT_TRUE(Start({"/Embedding", plain, layout}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{refused});
+    EXPECT_EQ(OpenTitles(), std::vector<std::string>{"Line_WIRE"});
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+    Exit();
+
+    // Alone, it leaves the program as an empty start does.
+    boxes.Clear();
+    ASSERT_TRUE(Start({"/Embedding", plain}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{refused});
+    EXPECT_TRUE(app->GetDocuments().empty());
+    EXPECT_EQ(ShownBarMask(), BARS_NO_DOCUMENT);
+    EXPECT_EQ(PanesEnabled(), std::vector<bool>(4, false));
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
 }
 
 TEST_F(StartupTest, NothingIsLoggedAndTheRecentFilesAreWrittenAtTheEnd)

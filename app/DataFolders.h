@@ -1,0 +1,32 @@
+#pragma once
+// Where the program's files come from and where the user's go. The program ships its data (the
+// databases, settings files, heat-transfer defaults, sample layouts and processes) and its pictures
+// read-only beside itself; the user works in a copy of the data in the user's own data folder,
+// made at the first start. No run writes into the shipped folders. No Qt Widgets here.
+
+#include <string>
+#include <string_view>
+
+// The shipped folder of the name ("data", "resources") found from the program's folder: the
+// installed layout first (<prefix>/bin/varosk, <prefix>/share/varosk/<name>), the build tree second
+// (<build>/app/varosk, <build>/<name>). Absolute, without a trailing separator; empty when neither
+// is a folder.
+std::string FindShippedFolder(const std::string& programFolder, std::string_view name);
+
+// The user's data folder (the standard application data location of the platform), the program's
+// working folder while the registry names none.
+std::string UserDataFolder();
+
+enum class SeedResult {
+    Seeded,   // the folder was made as a copy of the shipped data
+    Kept,     // the folder exists with something in it: nothing was touched
+    NoSource, // there are no shipped data to copy
+    Failed,   // the copy could not be made; the folder is as it was
+};
+
+// Makes the working folder a copy of the shipped data when it does not exist or is empty. The copy
+// is made beside it and renamed into place, so a start that is cut short leaves no half-filled
+// folder; the copies are writable by the user even where the shipped files are read-only. A folder
+// that holds anything is never written to: what the user has there, changed or deleted, stays so.
+SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,
+                          std::string* error = nullptr);

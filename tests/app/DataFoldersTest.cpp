@@ -1,0 +1,248 @@
+// Where the program's files come from and go: the shipped folders found beside the executable
+// (installed layout first, build tree second), the user's data folder made as a copy of the shipped
+// data at the first start and never written over, and the registry's working folder winning.
+
+#include "AppTestSupport.h"
+
+#include "app/DataFolders.h"
+
+#include "platform/ui/Resources.h"
+
+#include <QFile>
+
+#include <cstdlib>
+#include <map>
+
+using namespace apptest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below the folder by its relative path, with its bytes.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), folder).string()] =
+            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void SetPermissions(const std::string& folder, fs::perms files, fs::perms folders)
+{
+    fs::permissions(folder, folders);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        fs::permissions(entry.path(), entry.is_directory() ? folders : files);
+}
+
+bool HasStagingLeftOver(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".seeding-") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+struct DataFoldersTest : AppFixture {
+    std::string shipped;
+    std::string previousResources = plat::ResourceFolder();
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // The shipped data as an installation holds them: read-only.
+        shipped = Path("shipped");
+        fs::copy(data, shipped, fs::copy_options::recursive);
+        SetPermissions(shipped, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        plat::SetResourceFolder(previousResources);
+        SetPermissions(shipped, fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_all);
+    }
+
+    bool StartWith(const SStartOptions& options)
+    {
+        app = makeApp();
+        const bool started = app->InitInstance(options);
+        ProcessEvents();
+        return started;
+    }
+    SStartOptions Seeding(const std::string& workingFolder)
+    {
+        SStartOptions options = Options();
+        options.dataFolder = workingFolder;
+        options.shippedDataFolder = shipped;
+        return options;
+    }
+    const CRegistrySettings& Folders() const { return app->GetSettings().GetRegistrySettings(); }
+};
+
+TEST_F(DataFoldersTest, ShippedFoldersAreFoundBesideTheProgram)
+{
+    struct Case {
+        std::vector<std::string> folders; // made below the scratch folder
+        std::string program;
+        std::string found; // empty: none
+    };
+    const Case cases[] = {
+        // Installed: <prefix>/bin/varosk and <prefix>/share/varosk/data.
+        {{"inst/bin", "inst/share/varosk/data"}, "inst/bin", "inst/share/varosk/data"},
+        // The build tree: <build>/app/varosk and <build>/data.
+        {{"build/app", "build/data"}, "build/app/", "build/data"},
+        // Both there: the installed layout first.
+        {{"both/bin", "both/share/varosk/data", "both/data"}, "both/bin", "both/share/varosk/data"},
+        {{"none/bin", "none/share/varosk"}, "none/bin", ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& folder : c.folders)
+            fs::create_directories(Path(folder));
+        EXPECT_EQ(FindShippedFolder(Path(c.program), "data"), c.found.empty() ? "" : Path(c.found)) << c.program;
+    }
+    // A file of the name is no folder.
+    fs::create_directories(Path("plain/bin"));
+    WriteFile(Path("plain/data"));
+    EXPECT_EQ(FindShippedFolder(Path("plain/bin"), "data"), "");
+    EXPECT_EQ(FindShippedFolder(Path("inst/bin"), "resources"), "");
+}
+
+TEST_F(DataFoldersTest, FirstStartSeedsTheWorkingFolderAndLaterStartsKeepWhatTheUserHas)
+{
+    const std::string user = Path("home/varosk");
+    ASSERT_TRUE(StartWith(Seeding(user)));
+    const std::map<std::string, std::string> seeded = Tree(user);
+    EXPECT_EQ(seeded, Tree(shipped));
+    EXPECT_TRUE(fs::is_directory(user + "/Reports"));
+    EXPECT_EQ(Folders().GetWorkingFolder(), user + "/");
+    EXPECT_EQ(Folders().GetProcessesFolder(), user + "/Projects");
+    EXPECT_EQ(Folders().GetMaterialsFolder(), user + "/Database");
+    EXPECT_EQ(app->GetReportTemplatePath(), user + "/Database/ReportTemplateUK.rtf");
+    // The copies are the user's to change, the shipped files stay read-only.
+    for (const char* file : {"Database", "Database/Material_DB.xml", "Projects/WireRodGrades_WIRE.prj"}) {
+        EXPECT_NE(fs::status(user + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
+        EXPECT_EQ(fs::status(shipped + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
+    }
+    EXPECT_FALSE(HasStagingLeftOver(Path("home")));
+    EXPECT_TRUE(boxes.Shown().empty());
+    Exit();
+
+    // What the user changed, added and deleted stays so.
+    std::map<std::string, std::string> expected = seeded;
+    WriteFile(user + "/Layouts/WireRodMill_WIRE.lay", "changed");
+    expected["Layouts/WireRodMill_WIRE.lay"] = "changed";
+    WriteFile(user + "/Projects/Note.txt", "mine");
+    expected["Projects/Note.txt"] = "mine";
+    fs::remove(user + "/Layouts/Example_WIRE.lay");
+    expected.erase("Layouts/Example_WIRE.lay");
+    ASSERT_TRUE(StartWith(Seeding(user)));
+    EXPECT_EQ(Tree(user), expected);
+}
+
+TEST_F(DataFoldersTest, SeedingOutcomes)
+{
+    // An empty folder is filled.
+    fs::create_directories(Path("empty"));
+    EXPECT_EQ(SeedDataFolder(shipped, Path("empty")), SeedResult::Seeded);
+    EXPECT_EQ(Tree(Path("empty")), Tree(shipped));
+
+    // A folder with anything in it is left alone.
+    WriteFile(Path("used/Own_WIRE.lay"), "own");
+    EXPECT_EQ(SeedDataFolder(shipped, Path("used") + "/"), SeedResult::Kept);
+    EXPECT_EQ(Tree(Path("used")), (std::map<std::string, std::string>{{"Own_WIRE.lay", "own"}}));
+
+    // Nothing to copy: nothing is made.
+    EXPECT_EQ(SeedDataFolder("", Path("nothing")), SeedResult::NoSource);
+    EXPECT_EQ(SeedDataFolder(Path("missing"), Path("nothing")), SeedResult::NoSource);
+    EXPECT_FALSE(fs::exists(Path("nothing")));
+
+    // A folder that cannot be made is reported, and nothing half-made is left.
+    WriteFile(Path("file"));
+    std::string error;
+    EXPECT_EQ(SeedDataFolder(shipped, Path("file/varosk"), &error), SeedResult::Failed);
+    EXPECT_NE(error.find(Path("file")), std::string::npos) << error;
+    EXPECT_EQ(ReadText(Path("file")), "x");
+    EXPECT_FALSE(HasStagingLeftOver(scratch.path().toStdString()));
+}
+
+TEST_F(DataFoldersTest, AFolderThatCannotBeSeededIsReportedAndTheProgramRuns)
+{
+    WriteFile(Path("file"));
+    ASSERT_TRUE(StartWith(Seeding(Path("file/varosk"))));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("could not be copied into the working folder " + Path("file/varosk")),
+              std::string::npos)
+        << boxes.Shown()[0].text;
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+}
+
+TEST_F(DataFoldersTest, TheRegistrysWorkingFolderWins)
+{
+    const std::string own = Path("own");
+    WriteFile(own + "/Projects/Mine_WIRE.prj", "mine");
+    plat::Registry(CRegistrySettings::KeyPath).SetString("WORKING_DIRECTORY", own);
+    plat::Registry(CRegistrySettings::KeyPath).SetString("LAYOUTS", Path("layouts"));
+    const std::string user = Path("home/varosk");
+    ASSERT_TRUE(StartWith(Seeding(user)));
+    EXPECT_EQ(Folders().GetWorkingFolder(), own + "/");
+    EXPECT_EQ(Folders().GetLayoutsFolder(), Path("layouts"));
+    EXPECT_FALSE(fs::exists(user));
+    EXPECT_EQ(Tree(own), (std::map<std::string, std::string>{{"Projects/Mine_WIRE.prj", "mine"}}));
+    Exit();
+
+    // A folder value of the registry wins over the seeded working folder too.
+    plat::Registry(CRegistrySettings::KeyPath).DeleteValue("WORKING_DIRECTORY");
+    ASSERT_TRUE(StartWith(Seeding(user)));
+    EXPECT_EQ(Folders().GetWorkingFolder(), user + "/");
+    EXPECT_EQ(Folders().GetLayoutsFolder(), Path("layouts"));
+    EXPECT_EQ(Tree(user), Tree(shipped));
+}
+
+TEST_F(DataFoldersTest, AStartWithoutFoldersSeedsTheUsersDataFolderFromTheInstalledData)
+{
+    // An installation: the program in <prefix>/bin, its data and pictures in <prefix>/share/varosk.
+    const std::string prefix = Path("prefix");
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share/varosk");
+    fs::copy(data, prefix + "/share/varosk/data", fs::copy_options::recursive);
+    WriteFile(prefix + "/share/varosk/data/Projects/Installed.txt", "installed");
+    fs::copy(previousResources, prefix + "/share/varosk/resources", fs::copy_options::recursive);
+
+    const char* previousHome = std::getenv("XDG_DATA_HOME");
+    const std::string previous = previousHome ? previousHome : "";
+    ::setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
+    SStartOptions options = Options();
+    options.programFolder = prefix + "/bin";
+    options.dataFolder.clear();
+    const bool started = StartWith(options);
+    const std::string user = UserDataFolder();
+    if (previousHome)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(started);
+
+    EXPECT_EQ(user.rfind(Path("xdg") + "/", 0), 0u) << user;
+    EXPECT_EQ(Folders().GetWorkingFolder(), user + "/");
+    EXPECT_EQ(ReadText(user + "/Projects/Installed.txt"), "installed");
+    EXPECT_EQ(Tree(user), Tree(prefix + "/share/varosk/data"));
+    EXPECT_EQ(plat::ResourceFolder(), prefix + "/share/varosk/resources");
+    EXPECT_EQ(app->GetHelpFile(), prefix + "/share/varosk/resources/help/Zor.html");
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+} // namespace
