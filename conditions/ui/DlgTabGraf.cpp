@@ -224,6 +224,8 @@ bool CDlgTabGraf::OnTableNotify(const plat::GridNotify& notify)
 
 void CDlgTabGraf::Redraw()
 {
+    // The graph window paints from its backing image: the labels must draw the points again.
+    m_graph->GetLabelManager()->Invalidate(true);
     m_graph->update();
     m_table->viewport()->update();
 }

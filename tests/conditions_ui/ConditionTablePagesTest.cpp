@@ -8,6 +8,8 @@
 #include "platform/core/MessageBox.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace ConditionSpace;
@@ -120,8 +122,12 @@ TEST(ConditionTablePages, TheContactPageSwitchesBetweenItsTemperatureAndTimeTabl
         PointList firstEdited = given;
         firstEdited[0].SetX(std::stod(first.accepted));
 
-        // The other mode starts from two points (0, 0).
+        // The other mode starts from two points (0, 0), and the graph is drawn again.
+        auto* graph = page.ControlAs<C2DGraphWnd>(CDlgTabGraf::IDC_GRAPH);
+        graph->resize(400, 300);
+        const QImage before = graph->grab().toImage();
         page.DispatchCommand(second.radio);
+        EXPECT_NE(before, graph->grab().toImage());
         EXPECT_EQ(page.RadioIndex, second.code == DEPENDENCY_TABLE_5 ? 1 : 0);
         check(second, fresh);
         PointList secondEdited = fresh;
