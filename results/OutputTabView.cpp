@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPrinter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -113,10 +114,28 @@ void COutputTabView::OnSize(int cx, int cy)
         LayoutColumns();
 }
 
+int COutputTabView::ClientWidth() const
+{
+    const CTableCtrlEx* table = GetTableCtrl();
+    int client = table->width() - 2 * table->frameWidth();
+    // Rows taller than the room below the header bring the vertical scroll bar, which takes its
+    // width from the columns (the scroll area shows it only later, so its state cannot be asked).
+    int rows = 0;
+    for (int row = table->GetFixedRowCount(); row < table->GetRowCount(); ++row)
+        rows += table->GetRowHeight(row);
+    int header = 0;
+    for (int row = 0; row < table->GetFixedRowCount(); ++row)
+        header += table->GetRowHeight(row);
+    if (table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        rows > table->height() - 2 * table->frameWidth() - header)
+        client -= table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    return client;
+}
+
 void COutputTabView::FitColumnsToClient()
 {
     CTableCtrlEx* table = GetTableCtrl();
-    const int client = table->width() - 2 * table->frameWidth();
+    const int client = ClientWidth();
     int total = 0;
     for (int col = 0; col < kColumns; ++col)
         total += table->GetColumnWidth(col);

@@ -44,6 +44,8 @@ private:
     void LayoutColumns();
     // Spreads the difference between the client width and the columns' width over the columns.
     void FitColumnsToClient();
+    // The table's width inside its frame less a vertical scroll bar its rows need.
+    int ClientWidth() const;
     // Lays the printout out for a device of that resolution and page size; the page count.
     int LayOutPages(const QPaintDevice& device, const QSize& page);
 

@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -215,6 +216,27 @@ TEST(OutputTabViewTest, WidthsFollowTheWindowAndThePrintoutIsDrawn)
     }
     EXPECT_EQ(qRgb(255, 0, 0), page.pixel(799, 999)); // only the table's share of the page
     EXPECT_NE(qRgb(255, 0, 0), page.pixel(10, 10));
+}
+
+TEST(OutputTabViewTest, MoreRowsThanTheWindowShowsKeepEveryColumnInView)
+{
+    TableFixture f;
+    for (int pass = 1; pass <= 30; ++pass)
+        f.doc.GetOutputTabViewArgs()->Add(Item(1, pass, pass, 1));
+    CTableCtrlEx* table = f.Open().GetTableCtrl();
+    f.parent.show();
+    for (int width : {1000, 700}) {
+        f.view->GetWidget()->resize(width, 600);
+        f.view->OnSize(width, 600);
+        QCoreApplication::processEvents();
+        // The vertical scroll bar takes its room from the columns: none is cut off at the right.
+        EXPECT_TRUE(table->verticalScrollBar()->isVisible()) << width;
+        EXPECT_EQ(0, table->horizontalScrollBar()->maximum()) << width;
+        int total = 0;
+        for (int col = 0; col < 5; ++col)
+            total += table->GetColumnWidth(col);
+        EXPECT_EQ(table->viewport()->width(), total) << width;
+    }
 }
 
 TEST(OutputTabViewTest, PrintAndPreviewPageEveryRowUnderTheHeader)
