@@ -14,6 +14,11 @@ class C2DGraphSet;
 class CMetal;
 struct KAVRIN_STRUCT;
 
+// The warning's fixed line that says why it matters (the dialog's text, and the message box's that
+// stands in for the dialog).
+inline constexpr const char* kAusteniteWarningReason =
+    "Varosk requires all passes in austenitic phase! False results could be reached!";
+
 // Colour of a diagram curve of the bridge by its id: 500 red, 501 magenta, 502 and 503 green,
 // 504 and 505 blue, 506 and 507 RGB(158, 80, 80), any other black.
 COLORREF GetAusteniteWarningCurveColor(unsigned curveId);

@@ -6,7 +6,8 @@
 // - the wizard checks the process (an error found by the validation refuses the run with its text)
 //   and hands the mode's settings to the stock;
 // - the correction sheet continues with the corrections unchanged;
-// - the austenite warning asks OK/Cancel in a message box with the warning's line.
+// - the austenite warning asks OK/Cancel in a message box with the warning's line (the program's
+//   process windows install the dialog with the graph).
 // The correction sheet and the warning are called on the user-interface thread while the worker
 // waits for their answer.
 

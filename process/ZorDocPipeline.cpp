@@ -7,6 +7,7 @@
 #include "process/ZorDoc.h"
 
 #include "platform/core/PrintfText.h"
+#include "process/AusteniteWarning.h"
 #include "process/ProcessHooks.h"
 #include "process/RollingPasses.h"
 
@@ -32,9 +33,6 @@ namespace {
 
 constexpr unsigned IDS_AUSTENITE_LINE = 718;
 constexpr unsigned IDS_AUSTENITE_TITLE = 325;
-// The line of the warning dialog that says why it matters.
-constexpr const char* kAusteniteReason =
-    "Varosk requires all passes in austenitic phase! False results could be reached!";
 
 constexpr double kPi = 3.1415926535897;
 
@@ -808,7 +806,7 @@ int CZorDoc::ShowAusteniteWarning(const C2DPointArray& curve, const std::string&
         plat::SendToUiThread([&] { answer = warning(*this, curve, message); });
         return answer;
     }
-    const std::string text = plat::LoadString(IDS_AUSTENITE_TITLE) + "\n" + kAusteniteReason + "\n" + message;
+    const std::string text = plat::LoadString(IDS_AUSTENITE_TITLE) + "\n" + kAusteniteWarningReason + "\n" + message;
     return plat::MessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION);
 }
 

@@ -1,14 +1,18 @@
 #include "results/OutputTabView.h"
 
-#include "process/OutputTabViewArgs.h"
 #include "platform/core/PrintfText.h"
+#include "process/OutputTabViewArgs.h"
 #include "process/ZorDoc.h"
 
 #include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 
+#include <QHeaderView>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
+#include <QPrinter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +42,8 @@ std::string CellText(const COutputTabViewArgs::SItem& item, int column)
     case 0:
         return Printf(std::string("%d\n%d/%d"), item.passNumber, item.stand, item.millNumber);
     case 1:
-        return Printf(std::string("%.2lf\n%.2lf\n%.2lf"), item.strain, item.accumulatedStrain, item.strainRate);
+        return Printf(std::string("%.2lf\n%.2lf\n%.2lf"), item.strain, item.accumulatedStrain,
+                      item.strainRate);
     case 2:
         // The model gives kJ/mol; the column is headed in J/mol.
         return Printf(std::string("%.0lf\n%.2lf\n%.2g"), item.temperature, item.activationEnergy * 1000.0,
@@ -109,10 +114,28 @@ void COutputTabView::OnSize(int cx, int cy)
         LayoutColumns();
 }
 
+int COutputTabView::ClientWidth() const
+{
+    const CTableCtrlEx* table = GetTableCtrl();
+    int client = table->width() - 2 * table->frameWidth();
+    // Rows taller than the room below the header bring the vertical scroll bar, which takes its
+    // width from the columns (the scroll area shows it only later, so its state cannot be asked).
+    int rows = 0;
+    for (int row = table->GetFixedRowCount(); row < table->GetRowCount(); ++row)
+        rows += table->GetRowHeight(row);
+    int header = 0;
+    for (int row = 0; row < table->GetFixedRowCount(); ++row)
+        header += table->GetRowHeight(row);
+    if (table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        rows > table->height() - 2 * table->frameWidth() - header)
+        client -= table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    return client;
+}
+
 void COutputTabView::FitColumnsToClient()
 {
     CTableCtrlEx* table = GetTableCtrl();
-    const int client = table->width() - 2 * table->frameWidth();
+    const int client = ClientWidth();
     int total = 0;
     for (int col = 0; col < kColumns; ++col)
         total += table->GetColumnWidth(col);
@@ -190,27 +213,208 @@ void COutputTabView::FillRows()
     }
 }
 
+// ------------------------------------------------------------------------------------------------
+// Printing
+
+namespace {
+
+// The rows' heights on the page are those of the window, so a printed line is as tall as a line
+// on the screen; the column widths are the window's shares of the page's width.
+constexpr int kCellMargin = 3;    // in pixels of the window, as the grid draws its cells
+constexpr int kGridLineWidth = 1; // likewise
+const QColor kGridLineColour(128, 128, 128);
+
+int TableWidth(const CTableCtrlEx& table)
+{
+    int width = 0;
+    for (int col = 0; col < table.GetColumnCount(); ++col)
+        width += table.GetColumnWidth(col);
+    return width;
+}
+
+// Device pixels of a window pixel at the same physical size.
+double DeviceScale(const QPaintDevice& device, const CTableCtrlEx& table)
+{
+    return device.logicalDpiY() / static_cast<double>(std::max(1, table.logicalDpiY()));
+}
+
+// The first body row of every page: the rows that fit below the header, one at least on a page.
+std::vector<int> PageBreaks(const std::vector<int>& bodyHeights, int firstBodyRow, int headerHeight,
+                            int pageHeight)
+{
+    std::vector<int> firstRows{firstBodyRow};
+    const int room = pageHeight - headerHeight;
+    int used = 0;
+    for (std::size_t i = 0; i < bodyHeights.size(); ++i) {
+        if (used > 0 && used + bodyHeights[i] > room) {
+            firstRows.push_back(firstBodyRow + static_cast<int>(i));
+            used = 0;
+        }
+        used += bodyHeights[i];
+    }
+    return firstRows;
+}
+
+// Draws rows of a table without fixed columns one under the other on a page, each cell with the
+// text, colours, font and alignment the window gives it.
+class CTablePrinter {
+public:
+    CTablePrinter(QPainter& painter, const CTableCtrlEx& table, const QRect& area, double scale)
+        : m_painter(painter), m_table(table), m_scale(scale), m_y(area.top())
+    {
+        const int width = std::max(1, TableWidth(table));
+        int sum = 0;
+        m_edges.push_back(area.left());
+        for (int col = 0; col < table.GetColumnCount(); ++col) {
+            sum += table.GetColumnWidth(col);
+            m_edges.push_back(area.left() +
+                              static_cast<int>(std::lround(double(sum) * area.width() / width)));
+        }
+        m_font = Font(table.font());
+        m_headerColour = table.horizontalHeader()->palette().color(QPalette::Button);
+        m_grid = QPen(kGridLineColour);
+        m_grid.setWidth(std::max(1, Scaled(kGridLineWidth)));
+    }
+
+    void DrawRow(int row)
+    {
+        const int height = Scaled(m_table.GetRowHeight(row));
+        for (int col = 0; col < m_table.GetColumnCount(); ++col)
+            DrawCell(row, col, QRect(m_edges[col], m_y, m_edges[col + 1] - m_edges[col], height));
+        m_y += height;
+    }
+
+private:
+    int Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * m_scale)); }
+
+    // The window's font at the printout's scale, for the device printed on.
+    QFont Font(const QFont& font) const
+    {
+        const QPaintDevice& device = *m_painter.device();
+        QFont printed(font, &device);
+        // A point size is physical already: it shrinks only with a table shrunk to the page.
+        if (font.pointSizeF() > 0)
+            printed.setPointSizeF(font.pointSizeF() * m_scale / DeviceScale(device, m_table));
+        else
+            printed.setPixelSize(std::max(1, Scaled(font.pixelSize())));
+        return printed;
+    }
+
+    // The fixed rows are the header's sections, the others the items.
+    QVariant Data(int row, int col, int role) const
+    {
+        const QAbstractItemModel* model = m_table.model();
+        if (row < m_table.GetFixedRowCount())
+            return model->headerData(col, Qt::Horizontal, role);
+        return model->data(m_table.IndexOf(row, col), role);
+    }
+
+    void DrawCell(int row, int col, const QRect& cell)
+    {
+        // Cells of no colour of their own print white; the header as the window shows it.
+        const QVariant background = Data(row, col, Qt::BackgroundRole);
+        QColor fill = row < m_table.GetFixedRowCount() ? m_headerColour : QColor(Qt::white);
+        if (background.isValid())
+            fill = background.value<QBrush>().color();
+        m_painter.fillRect(cell, fill);
+        const QVariant foreground = Data(row, col, Qt::ForegroundRole);
+        m_painter.setPen(foreground.isValid() ? foreground.value<QBrush>().color() : QColor(Qt::black));
+        const QVariant font = Data(row, col, Qt::FontRole);
+        m_painter.setFont(font.isValid() ? Font(font.value<QFont>()) : m_font);
+        const QVariant alignment = Data(row, col, Qt::TextAlignmentRole);
+        const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+        const int margin = Scaled(kCellMargin);
+        m_painter.drawText(cell.adjusted(margin, 0, -margin, 0), flags,
+                           Data(row, col, Qt::DisplayRole).toString());
+        m_painter.setPen(m_grid);
+        m_painter.drawRect(cell);
+    }
+
+    QPainter& m_painter;
+    const CTableCtrlEx& m_table;
+    double m_scale;
+    int m_y;
+    std::vector<int> m_edges;
+    QFont m_font;
+    QColor m_headerColour;
+    QPen m_grid;
+};
+
+} // namespace
+
+int COutputTabView::LayOutPages(const QPaintDevice& device, const QSize& page)
+{
+    m_pageFirstRows.clear();
+    CTableCtrlEx* table = GetTableCtrl();
+    if (!table || page.width() <= 0 || page.height() <= 0) {
+        m_pageFirstRows.push_back(0);
+        return 1;
+    }
+    // At the window's size, unless that is wider than the page.
+    const int width = TableWidth(*table);
+    m_printScale = DeviceScale(device, *table);
+    if (width > 0)
+        m_printScale = std::min(m_printScale, page.width() / static_cast<double>(width));
+    auto scaled = [this](int pixels) { return static_cast<int>(std::lround(pixels * m_printScale)); };
+    const int fixed = table->GetFixedRowCount();
+    int header = 0;
+    for (int row = 0; row < fixed; ++row)
+        header += scaled(table->GetRowHeight(row));
+    std::vector<int> heights;
+    for (int row = fixed; row < table->GetRowCount(); ++row)
+        heights.push_back(scaled(table->GetRowHeight(row)));
+    m_pageFirstRows = PageBreaks(heights, fixed, header, page.height());
+    return static_cast<int>(m_pageFirstRows.size());
+}
+
+bool COutputTabView::OnPreparePrinting(plat::PrintInfo& info)
+{
+    if (info.printer) {
+        info.minPage = 1;
+        info.maxPage = LayOutPages(*info.printer, QSize(info.printer->width(), info.printer->height()));
+        info.toPage = info.maxPage;
+    }
+    return DoPreparePrinting(info);
+}
+
+void COutputTabView::OnBeginPrinting(plat::DC& dc, plat::PrintInfo& info)
+{
+    CTableViewEx::OnBeginPrinting(dc, info);
+    const QPaintDevice* device = dc.Painter().device();
+    if (!device)
+        return;
+    const int pages = LayOutPages(*device, info.rectDraw.size());
+    // The device may hold more or fewer pages than the printer offered: all pages stay all.
+    if (info.toPage >= info.maxPage)
+        info.toPage = pages;
+    info.maxPage = pages;
+}
+
+void COutputTabView::OnEndPrinting(plat::DC& dc, plat::PrintInfo& info)
+{
+    m_pageFirstRows.clear();
+    CTableViewEx::OnEndPrinting(dc, info);
+}
+
 void COutputTabView::OnPrint(plat::DC& dc, plat::PrintInfo& info)
 {
     CTableCtrlEx* table = GetTableCtrl();
-    if (!table)
-        return;
-    // The table as it stands, scaled into the page, on a white ground.
-    const QPalette saved = table->palette();
-    QPalette white = saved;
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::Window, Qt::white);
-    table->setPalette(white);
     QPainter& painter = dc.Painter();
-    const QRect page = info.rectDraw.isValid() ? info.rectDraw : painter.viewport();
-    const QSize size = table->size();
-    if (size.width() > 0 && size.height() > 0) {
-        const double scale = std::min(page.width() / double(size.width()), page.height() / double(size.height()));
-        painter.save();
-        painter.translate(page.topLeft());
-        painter.scale(scale, scale);
-        table->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.restore();
-    }
-    table->setPalette(saved);
+    if (!table || !painter.device())
+        return;
+    if (m_pageFirstRows.empty())
+        LayOutPages(*painter.device(), info.rectDraw.size());
+    const int page = info.currentPage - 1;
+    const int pages = static_cast<int>(m_pageFirstRows.size());
+    if (page < 0 || page >= pages)
+        return;
+    painter.save();
+    CTablePrinter printer(painter, *table, info.rectDraw.isValid() ? info.rectDraw : painter.viewport(),
+                          m_printScale);
+    for (int row = 0; row < table->GetFixedRowCount(); ++row)
+        printer.DrawRow(row);
+    const int end = page + 1 < pages ? m_pageFirstRows[page + 1] : table->GetRowCount();
+    for (int row = m_pageFirstRows[page]; row < end; ++row)
+        printer.DrawRow(row);
+    painter.restore();
 }

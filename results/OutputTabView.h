@@ -2,9 +2,15 @@
 // COutputTabView: the window "Table of microstructure parameters from pass to pass" of a process,
 // one display-only row per rolling pass (deformation, temperature, recrystallisation, grain and
 // precipitation in five columns of three lines), rows of one mill in one colour. Built once from
-// the document's per-pass rows at the first update; printed and previewed as the table shows.
+// the document's per-pass rows at the first update. Printed and previewed with every row, page
+// after page, the header row on top of each page.
 
 #include "dialogs/TableCtrlEx.h"
+
+#include <vector>
+
+class QPaintDevice;
+class QSize;
 
 class COutputTabViewArgs;
 
@@ -23,14 +29,29 @@ public:
     void FillRows();
     void SetRowAppearance(int row, COLORREF colour, int height);
 
-    // The printout draws the table on white cells.
+    // Printing. The rows are laid out as the window shows them, at their size on the screen, the
+    // columns keeping their shares of the page's width; a table wider than the page shrinks to
+    // it. OnPreparePrinting offers the pages for the printer as it stands, OnBeginPrinting counts
+    // them for the device printed on (a range that reached the last page still does), OnPrint
+    // draws the header row and the page's rows on white (cells of no colour of their own).
+    bool OnPreparePrinting(plat::PrintInfo& info) override;
+    void OnBeginPrinting(plat::DC& dc, plat::PrintInfo& info) override;
     void OnPrint(plat::DC& dc, plat::PrintInfo& info) override;
-
+    void OnEndPrinting(plat::DC& dc, plat::PrintInfo& info) override;
 
 private:
     // Column widths from the width of column 3, fitted to the client width.
     void LayoutColumns();
     // Spreads the difference between the client width and the columns' width over the columns.
     void FitColumnsToClient();
+    // The table's width inside its frame less a vertical scroll bar its rows need.
+    int ClientWidth() const;
+    // Lays the printout out for a device of that resolution and page size; the page count.
+    int LayOutPages(const QPaintDevice& device, const QSize& page);
+
     bool m_built = false;
+    // The printout's layout: device pixels per pixel of the window, and the first body row of
+    // every page (one page at least).
+    double m_printScale = 1.0;
+    std::vector<int> m_pageFirstRows;
 };

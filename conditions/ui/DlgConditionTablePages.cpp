@@ -72,11 +72,15 @@ bool CDlgCtcSecond::OnInitDialog()
 {
     ControlAs<QRadioButton>(IDC_TEMPERATURE)->setText(QString::fromStdString(plat::LoadString(kTemperatureDependence)));
     ControlAs<QRadioButton>(IDC_TIME)->setText(QString::fromStdString(plat::LoadString(kTimeDependence)));
+    RadioIndex = DependencyCode == DEPENDENCY_TABLE_5 ? 1 : 0;
+    const bool result = CDlgPtcSecond::OnInitDialog();
     if (auto* group = ControlAs<QGroupBox>(IDC_GROUP))
         group->setTitle(QString::fromStdString(CurveName));
-    RadioIndex = DependencyCode == DEPENDENCY_TABLE_5 ? 1 : 0;
-    m_shown = RadioIndex;
-    return CDlgPtcSecond::OnInitDialog();
+    if (RadioIndex == 1)
+        UseTimeTable();
+    else
+        UseTemperatureTable();
+    return result;
 }
 
 void CDlgCtcSecond::DoDataExchange(plat::DataExchange& dx)
@@ -95,28 +99,16 @@ void CDlgCtcSecond::DoDataExchange(plat::DataExchange& dx)
 
 void CDlgCtcSecond::OnTemperatureDependence()
 {
-    SwitchTo(0);
+    RadioIndex = 0;
+    CheckDlgButton(IDC_TEMPERATURE, 1);
+    CheckDlgButton(IDC_TIME, 0);
+    UseTemperatureTable();
 }
 
 void CDlgCtcSecond::OnTimeDependence()
 {
-    SwitchTo(1);
-}
-
-void CDlgCtcSecond::SwitchTo(int index)
-{
-    CheckDlgButton(IDC_TEMPERATURE, index == 0 ? 1 : 0);
-    CheckDlgButton(IDC_TIME, index == 1 ? 1 : 0);
-    RadioIndex = index;
-    DependencyCode = index == 1 ? DEPENDENCY_TABLE_5 : DEPENDENCY_TABLE;
-    if (m_shown == index)
-        return;
-    // The table of the other mode comes back as it was left; a mode never shown starts from two
-    // points (0, 0).
-    PointList shown = Points();
-    Points() = m_hasOther ? m_otherPoints : PointList{C2DPoint(0.0, 0.0), C2DPoint(0.0, 0.0)};
-    m_otherPoints = std::move(shown);
-    m_hasOther = true;
-    m_shown = index;
-    FillTable(Points());
+    RadioIndex = 1;
+    CheckDlgButton(IDC_TEMPERATURE, 0);
+    CheckDlgButton(IDC_TIME, 1);
+    UseTimeTable();
 }

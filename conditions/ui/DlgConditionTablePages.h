@@ -26,7 +26,8 @@ public:
 };
 
 // The friction factor over temperature (radio 2402, DependencyCode 1) or over time (radio 2401,
-// DependencyCode 5); each mode keeps its own table while the other is shown.
+// DependencyCode 5); each mode keeps its own table while the other is shown, and the table over
+// temperature reaches down to the lowest temperature, the one over time to the lowest time.
 class CDlgCtcSecond : public CDlgPtcSecond {
 public:
     static constexpr unsigned IDD = 2208;
@@ -34,6 +35,8 @@ public:
     static constexpr unsigned IDC_TIME = 2401;
 
     explicit CDlgCtcSecond(QWidget* parent = nullptr);
+    // Opens on the table of the DependencyCode the opener set: 5 over time, any other over
+    // temperature.
     bool OnInitDialog() override;
     void DoDataExchange(plat::DataExchange& dx) override;
     void OnTemperatureDependence();
@@ -41,11 +44,4 @@ public:
 
     // 0 temperature, 1 time.
     int RadioIndex = 0;
-
-private:
-    void SwitchTo(int index);
-
-    ConditionSpace::PointList m_otherPoints; // the table of the mode not shown
-    bool m_hasOther = false;
-    int m_shown = -1;
 };

@@ -1,5 +1,6 @@
 #include "conditions/ui/DlgTabGraf.h"
 
+#include "conditions/ConditionValue.h"
 #include "graph/Axis.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
@@ -133,8 +134,10 @@ void CDlgTabGraf::FillTable(const PointList& points)
     m_table->SetRowCount(static_cast<int>(points.size()) + 1);
     m_table->SetFixedRowCount(1);
     m_table->SetFixedColumnCount(0);
-    m_table->SetItemText(0, 0, HeaderText(TemperatureTitle));
-    m_table->SetItemText(0, 1, HeaderText(ValueTitle));
+    const C2DGraphSet* set = m_graph->GetGraphSet();
+    const C2DGraphSubSet* subset = set ? set->GetTopLeftSubSet() : nullptr;
+    m_table->SetItemText(0, 0, HeaderText(set ? set->GetXAxisQuantity() : TemperatureTitle));
+    m_table->SetItemText(0, 1, HeaderText(subset ? subset->GetAxisQuantity() : ValueTitle));
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         for (int col = 0; col < 2; ++col) {
@@ -221,6 +224,8 @@ bool CDlgTabGraf::OnTableNotify(const plat::GridNotify& notify)
 
 void CDlgTabGraf::Redraw()
 {
+    // The graph window paints from its backing image: the labels must draw the points again.
+    m_graph->GetLabelManager()->Invalidate(true);
     m_graph->update();
     m_table->viewport()->update();
 }
@@ -257,6 +262,38 @@ void CDlgTabGraf::DeleteRow(int row)
         return;
     m_points.erase(m_points.begin() + (row - 1));
     AfterRowOperation(std::max(1, row - 1));
+}
+
+void CDlgTabGraf::UseTemperatureTable()
+{
+    UseTable(TableMode::Temperature);
+}
+
+void CDlgTabGraf::UseTimeTable()
+{
+    UseTable(TableMode::Time);
+}
+
+void CDlgTabGraf::UseTable(TableMode mode)
+{
+    const bool temperature = mode == TableMode::Temperature;
+    if (m_mode != mode) {
+        if (m_mode != TableMode::None) {
+            std::optional<PointList>& left = temperature ? m_timePoints : m_temperaturePoints;
+            std::optional<PointList>& chosen = temperature ? m_temperaturePoints : m_timePoints;
+            left = std::move(m_points);
+            m_points = chosen ? std::move(*chosen) : PointList{C2DPoint(0.0, 0.0), C2DPoint(0.0, 0.0)};
+            chosen.reset();
+        }
+        m_mode = mode;
+    }
+    // The curve draws m_points in place, so it follows the switch by itself.
+    Column0Min = temperature ? LowestTemperature : LowestTime;
+    if (C2DGraphSet* set = m_graph->GetGraphSet())
+        set->SetXAxisText(temperature ? TemperatureTitle : TimeTitle);
+    Redraw();
+    FillTable(m_points);
+    DependencyCode = temperature ? DEPENDENCY_TABLE : DEPENDENCY_TABLE_5;
 }
 
 void CDlgTabGraf::SortRows()

@@ -2,13 +2,16 @@
 // The table and graph page of a tabulated condition value: a two-column table of points on the left
 // and a live graph of the same points on the right, with adding, inserting, deleting and sorting
 // rows from the keyboard or the table's context menu. CFceCurve draws the page's point list in
-// place, so the graph follows every change without being rebuilt.
+// place, so the graph follows every change without being rebuilt. A page that offers a table over
+// temperature and one over time keeps both and switches between them (UseTemperatureTable,
+// UseTimeTable).
 
 #include "conditions/ui/ConditionTableEx.h"
 #include "conditions/ui/ConditionsDialog.h"
 #include "graph/LineChart.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class C2DGraphWnd;
@@ -48,7 +51,15 @@ public:
     void InsertRow(int row);
     void DeleteRow(int row);
     void SortRows();
+    // Column 0 is headed with the graph's X-axis quantity, column 1 with the value axis's.
     void FillTable(const ConditionSpace::PointList& points);
+    // Shows the table over temperature or over time: the list of that mode becomes the current
+    // one (the list shown so far when no mode was chosen before; two points (0, 0) for a mode met
+    // for the first time), the list left is kept for a switch back; column 0 takes the lowest
+    // temperature or time as its lower bound, the X axis the temperature or time title, and
+    // DependencyCode becomes 1 or 5.
+    void UseTemperatureTable();
+    void UseTimeTable();
     // The menu of a right click on row (-1: none).
     plat::MenuItem BuildPopupMenu(int clickedRow, std::map<unsigned, bool>& enabled) const;
 
@@ -86,8 +97,14 @@ private:
     bool OnTableNotify(const plat::GridNotify& notify);
     void AfterRowOperation(int focusRow);
     void Redraw();
+    enum class TableMode { None, Temperature, Time };
+    void UseTable(TableMode mode);
 
-    ConditionSpace::PointList m_points;
+    ConditionSpace::PointList m_points; // the current list, the one the table and the curve show
+    TableMode m_mode = TableMode::None;
+    // The list of the mode not shown, once that mode was left.
+    std::optional<ConditionSpace::PointList> m_temperaturePoints;
+    std::optional<ConditionSpace::PointList> m_timePoints;
     CConditionTableEx* m_table = nullptr;
     C2DGraphWnd* m_graph = nullptr;
     CFceCurve* m_curve = nullptr;

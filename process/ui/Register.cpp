@@ -1,6 +1,8 @@
 #include "process/ui/Register.h"
 
+#include "process/ProcessHooks.h"
 #include "process/ui/DialogProgress.h"
+#include "process/ui/DlgDummyResult.h"
 #include "process/ui/ProcessView.h"
 
 #include <memory>
@@ -9,4 +11,5 @@ void RegisterProcessUi()
 {
     plat::RuntimeClass::Register(CZorView::Class());
     SetProgressDialogFactory([] { return std::make_unique<CDialogProgress>(); });
+    SetAusteniteWarning(RunAusteniteWarning);
 }

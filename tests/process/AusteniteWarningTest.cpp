@@ -26,41 +26,6 @@ C2DPointArray Curve(std::initializer_list<std::pair<double, double>> points)
     return curve;
 }
 
-// A thin bar of low-carbon steel out of the furnace just above its Ac3, rolled in two mills of two
-// stands with a slow table between them: it starts to transform before the second mill.
-std::unique_ptr<CLayout> TransformingProcess()
-{
-    auto layout = std::make_unique<CLayout>();
-    layout->SetName("Thin bar");
-    layout->SetLayoutType(1);
-    layout->SetLayoutID("20240101120003");
-    layout->CreateDefaultTechnology();
-    layout->CreateDefaultHtcGroup();
-    CSlabDbRecord* slab = layout->GetSlabRecord();
-    slab->CrossSectionType = 1;
-    slab->EdgeLength = 0.02;
-    slab->Length = 2.0;
-    slab->TempCentre = 870.0;
-    slab->TempSurface = 870.0;
-    for (int position = 0; position < 3; ++position) {
-        for (auto& point : *slab->GetProfile(position))
-            point->SetY(870.0);
-    }
-    auto* furnace = Add<CFurnace>(*layout);
-    CRoller* exit = AddRoller(*furnace);
-    exit->SetOwnRollerLength(2.0);
-    exit->GetCurrentTechnology()->SetDoubleValue("RollerSpeed", 1.0);
-    AddMill(*layout, 2, 1.0 / 0.64)->SetName("Roughing");
-    AddRollerTable(*layout, 24.0, 0.1, 0);
-    AddMill(*layout, 2, 1.0 / 0.64 / 0.64)->SetName("Finishing");
-    AddRollerTable(*layout, 60.0, 0.05, 0);
-    // Fine grains transform soon.
-    layout->GetSteelRecord()->GrainSize = 10.0;
-    EXPECT_TRUE(layout->LoadHtcGroupFile((RepositoryData() / "HTT_Defaults").string(), "_BAR.htc"));
-    layout->RecalculateTechnology();
-    return layout;
-}
-
 } // namespace
 
 TEST(AusteniteWarningTest, TemperatureRangeAndColours)
@@ -140,6 +105,8 @@ TEST(AusteniteWarningTest, WarningDuringARunIsAskedFromTheWorker)
 {
     ScratchFolder folder;
     plat::MessageBoxRecorder boxes;
+    // Without the program's dialog the warning asks in a message box.
+    AusteniteWarningScope fallback(nullptr);
     const std::string path = SaveProcess(*TransformingProcess(), folder.Projects(), "Thin");
     CZorDoc doc;
     ASSERT_TRUE(OpenProcess(doc, path));

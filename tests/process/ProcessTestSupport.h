@@ -354,6 +354,55 @@ inline std::unique_ptr<CLayout> MakeBarProcess(int stands = 6, const std::vector
     return layout;
 }
 
+// A thin bar of low-carbon steel out of the furnace just above its Ac3, rolled in two mills of two
+// stands with a slow table between them: it starts to transform before the second mill.
+inline std::unique_ptr<CLayout> TransformingProcess()
+{
+    auto layout = std::make_unique<CLayout>();
+    layout->SetName("Thin bar");
+    layout->SetLayoutType(1);
+    layout->SetLayoutID("20240101120003");
+    layout->CreateDefaultTechnology();
+    layout->CreateDefaultHtcGroup();
+    CSlabDbRecord* slab = layout->GetSlabRecord();
+    slab->CrossSectionType = 1;
+    slab->EdgeLength = 0.02;
+    slab->Length = 2.0;
+    slab->TempCentre = 870.0;
+    slab->TempSurface = 870.0;
+    for (int position = 0; position < 3; ++position) {
+        for (auto& point : *slab->GetProfile(position))
+            point->SetY(870.0);
+    }
+    auto* furnace = Add<CFurnace>(*layout);
+    CRoller* exit = AddRoller(*furnace);
+    exit->SetOwnRollerLength(2.0);
+    exit->GetCurrentTechnology()->SetDoubleValue("RollerSpeed", 1.0);
+    AddMill(*layout, 2, 1.0 / 0.64)->SetName("Roughing");
+    AddRollerTable(*layout, 24.0, 0.1, 0);
+    AddMill(*layout, 2, 1.0 / 0.64 / 0.64)->SetName("Finishing");
+    AddRollerTable(*layout, 60.0, 0.05, 0);
+    // Fine grains transform soon.
+    layout->GetSteelRecord()->GrainSize = 10.0;
+    EXPECT_TRUE(layout->LoadHtcGroupFile((RepositoryData() / "HTT_Defaults").string(), "_BAR.htc"));
+    layout->RecalculateTechnology();
+    return layout;
+}
+
+// Puts an austenite warning in place for the scope (an empty one: the message box that stands in
+// for the dialog) and the one before it back at the end.
+class AusteniteWarningScope {
+public:
+    explicit AusteniteWarningScope(AusteniteWarning warning) : m_saved(GetAusteniteWarning())
+    {
+        SetAusteniteWarning(std::move(warning));
+    }
+    ~AusteniteWarningScope() { SetAusteniteWarning(m_saved); }
+
+private:
+    AusteniteWarning m_saved;
+};
+
 // Writes the layout as a process file in the folder; its path.
 inline std::string SaveProcess(const CLayout& layout, const fs::path& folder, const std::string& name)
 {

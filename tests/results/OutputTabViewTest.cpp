@@ -1,15 +1,25 @@
 // The per-pass table window: header, rows and their colours by mill, texts of the cells, the
-// column widths after a resize and the printout.
+// column widths after a resize, and the printout and preview: every row, paged, with the header
+// on each page (read back from the PDF with pdftotext), for a long table and both shipped lines.
 
 #include "ResultsTestSupport.h"
 
 #include "results/OutputTabView.h"
 
 #include "platform/core/DeviceContext.h"
+#include "platform/ui/CommonDialogs.h"
 #include "process/OutputTabViewArgs.h"
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace proctest;
@@ -60,6 +70,58 @@ struct TableFixture {
     QWidget parent;
     COutputTabView* view = nullptr;
 };
+
+// The text of every page of a PDF, as pdftotext lays it out; empty when it cannot be read.
+std::vector<std::string> PdfPages(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(60000))
+        return {};
+    std::vector<std::string> pages;
+    for (const QString& page : QString::fromUtf8(text.readAllStandardOutput()).split(QChar('\f'))) {
+        if (!page.trimmed().isEmpty())
+            pages.push_back(page.toStdString());
+    }
+    return pages;
+}
+
+// The "stand/mill" line of column 0 on every row of the page, in the page's order.
+std::vector<std::string> StandsOf(const std::string& page)
+{
+    std::vector<std::string> stands;
+    static const QRegularExpression standAndMill(QStringLiteral("(?<![\\d.])(\\d+/\\d+)(?![\\d.])"));
+    auto match = standAndMill.globalMatch(QString::fromStdString(page));
+    while (match.hasNext())
+        stands.push_back(match.next().captured(1).toStdString());
+    return stands;
+}
+
+// Every page starts with the header row and the pages hold every row once, in the table's order.
+void ExpectEveryRowUnderTheHeader(const std::vector<std::string>& pages, const CTableCtrlEx& table)
+{
+    std::vector<std::string> printed;
+    for (const std::string& page : pages) {
+        const std::size_t pass = page.find("Pass");
+        EXPECT_NE(std::string::npos, pass) << page;
+        EXPECT_NE(std::string::npos, page.find("Precipitation")) << page;
+        const std::vector<std::string> stands = StandsOf(page);
+        EXPECT_FALSE(stands.empty()) << page;
+        if (!stands.empty()) {
+            EXPECT_LT(pass, page.find(stands.front())) << "the header comes first\n" << page;
+        }
+        printed.insert(printed.end(), stands.begin(), stands.end());
+    }
+    std::vector<std::string> rows;
+    for (int row = 1; row < table.GetRowCount(); ++row) {
+        const std::string text = table.GetItemText(row, 0);
+        rows.push_back(text.substr(text.find('\n') + 1));
+    }
+    EXPECT_EQ(rows, printed);
+}
 
 } // namespace
 
@@ -154,4 +216,108 @@ TEST(OutputTabViewTest, WidthsFollowTheWindowAndThePrintoutIsDrawn)
     }
     EXPECT_EQ(qRgb(255, 0, 0), page.pixel(799, 999)); // only the table's share of the page
     EXPECT_NE(qRgb(255, 0, 0), page.pixel(10, 10));
+}
+
+TEST(OutputTabViewTest, MoreRowsThanTheWindowShowsKeepEveryColumnInView)
+{
+    TableFixture f;
+    for (int pass = 1; pass <= 30; ++pass)
+        f.doc.GetOutputTabViewArgs()->Add(Item(1, pass, pass, 1));
+    CTableCtrlEx* table = f.Open().GetTableCtrl();
+    f.parent.show();
+    for (int width : {1000, 700}) {
+        f.view->GetWidget()->resize(width, 600);
+        f.view->OnSize(width, 600);
+        QCoreApplication::processEvents();
+        // The vertical scroll bar takes its room from the columns: none is cut off at the right.
+        EXPECT_TRUE(table->verticalScrollBar()->isVisible()) << width;
+        EXPECT_EQ(0, table->horizontalScrollBar()->maximum()) << width;
+        int total = 0;
+        for (int col = 0; col < 5; ++col)
+            total += table->GetColumnWidth(col);
+        EXPECT_EQ(table->viewport()->width(), total) << width;
+    }
+}
+
+TEST(OutputTabViewTest, PrintAndPreviewPageEveryRowUnderTheHeader)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext not found (scripts/setup installs poppler-utils)";
+    TableFixture f;
+    // Far more passes than a page holds: three mills of 20 stands.
+    for (int pass = 1; pass <= 60; ++pass)
+        f.doc.GetOutputTabViewArgs()->Add(Item(1, pass, pass, (pass - 1) / 20 + 1));
+    CTableCtrlEx& table = *f.Open().GetTableCtrl();
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    const QString previewed = dir.filePath(QStringLiteral("previewed.pdf"));
+    {
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(printed.toStdString());
+        dialogs.AnswerPrintToFile(previewed.toStdString());
+        f.view->OnFilePrint();
+        f.view->OnFilePrintPreview();
+        EXPECT_EQ(2u, dialogs.Shown().size());
+    }
+    const std::vector<std::string> pages = PdfPages(printed);
+    EXPECT_GE(pages.size(), 3u);
+    ExpectEveryRowUnderTheHeader(pages, table);
+    // The preview shows the same pages.
+    EXPECT_EQ(pages, PdfPages(previewed));
+    // The rows keep about their height in the window: a page holds a page's worth of them, not the
+    // whole table squeezed onto it.
+    const std::size_t rowsOnFirst = StandsOf(pages.front()).size();
+    EXPECT_GT(rowsOnFirst, 5u);
+    EXPECT_LT(rowsOnFirst, 40u);
+}
+
+TEST(OutputTabViewTest, BothShippedLinesPrintEveryPassUnderTheHeader)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext not found (scripts/setup installs poppler-utils)";
+    ScratchFolder folder;
+    plat::MessageBoxRecorder boxes;
+    HolderScope holders;
+    RecordingWindows windows;
+    TestReport report;
+    report.windows = &windows;
+    AusteniteWarningScope warning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
+    QTemporaryDir dir;
+    struct Line {
+        const char* file;
+        int passes;
+    };
+    for (const Line& line : {Line{"WireRodMill_WIRE.prj", 28}, Line{"BarMill_BAR.prj", 17}}) {
+        SCOPED_TRACE(line.file);
+        const fs::path copy = folder.Projects() / line.file;
+        fs::copy_file(RepositoryData() / "Projects" / line.file, copy);
+        TableFixture f;
+        ASSERT_TRUE(OpenProcess(f.doc, copy.string()));
+        ASSERT_TRUE(RunMode(f.doc, kModeProperties)) << f.doc.GetCalculationErrorText();
+        CTableCtrlEx& table = *f.Open().GetTableCtrl();
+        ASSERT_EQ(line.passes + 1, table.GetRowCount());
+
+        // Through the print command, on the printer's paper.
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        {
+            plat::CommonDialogRecorder dialogs;
+            dialogs.AnswerPrintToFile(printed.toStdString());
+            f.view->OnFilePrint();
+        }
+        std::vector<std::string> pages = PdfPages(printed);
+        ASSERT_FALSE(pages.empty());
+        ExpectEveryRowUnderTheHeader(pages, table);
+
+        // On a sheet of A5 across, which holds fewer rows than either line has.
+        const QString small = dir.filePath(QStringLiteral("small.pdf"));
+        QPdfWriter writer(small);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
+        plat::PrintInfo info;
+        ASSERT_TRUE(f.view->PrintPages(writer, info));
+        pages = PdfPages(small);
+        EXPECT_GE(pages.size(), 2u);
+        EXPECT_EQ(static_cast<int>(pages.size()), info.maxPage);
+        ExpectEveryRowUnderTheHeader(pages, table);
+    }
 }
