@@ -1014,3 +1014,8 @@ void graph::SplitAxisText(const std::string& text, std::string& quantity, std::s
     quantity = text.substr(0, bar);
     units = text.substr(bar + 1);
 }
+
+std::string graph::AxisTitle(const std::string& quantity, const std::string& units)
+{
+    return units.empty() ? quantity : quantity + " " + units;
+}
