@@ -12,6 +12,7 @@
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/ExchangeDialogs.h"
+#include "graph/ui/GraphExchange.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -19,9 +20,9 @@
 #include "platform/ui/ResourceText.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -29,8 +30,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -532,25 +531,21 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     std::string path;
     if (!plat::CommonDialogs::SaveFile(options, path))
         return std::string();
-    // Written beside the target under a fresh name and renamed over it when complete, so a failed
-    // export leaves an older file of that name as it was.
-    const QFileInfo target(QString::fromStdString(path));
-    QTemporaryFile reserve(target.dir().filePath(".workbook-XXXXXX.xlsx"));
-    reserve.setAutoRemove(false);
+    // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
+    // replaces the target in one step, so a failed export leaves an older file of that name as it was.
     bool written = false;
-    if (reserve.open()) {
-        const std::string partial = reserve.fileName().toStdString();
-        reserve.close();
-        const bool complete = WriteGraphWorkbook(manager, partial).empty();
-        std::error_code error;
-        if (complete)
-            std::filesystem::rename(partial, path, error);
-        written = complete && !error;
-        if (!written)
-            std::filesystem::remove(partial, error);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QTemporaryDir scratch;
+    if (scratch.isValid()) {
+        const QString made = scratch.filePath("workbook.xlsx");
+        QFile file(made);
+        written = WriteGraphWorkbook(manager, made.toStdString()).empty() && file.open(QIODevice::ReadOnly) &&
+                  WriteFileReplacing(path, file.readAll().toStdString());
     }
+    QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED), MB_OK | MB_ICONWARNING);
+        plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED),
+                         MB_OK | MB_ICONWARNING);
         return std::string();
     }
     // The workbook stays where the user put it, whether or not a program opens it.

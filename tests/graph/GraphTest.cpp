@@ -193,7 +193,7 @@ TEST(Graph, ValueLookupAndRanges)
 TEST(Graph, TextExport)
 {
     ChartScene scene(0, 10, 0, 10);
-    scene.set.SetXAxisText("Time|[s]");
+    scene.set.SetXAxisText("Time  | [s]"); // the panel's layout blanks: one is left in the title
     scene.subset->SetAxisText("Temperature|[C]");
     C2DLineChart* chart = scene.Add(LineThrough({{0, 0}, {10, 10.5}, {20, 1e-12}}));
     // The header names the axes with their units and the graph; a tab in the name would split it.
