@@ -1014,3 +1014,15 @@ void graph::SplitAxisText(const std::string& text, std::string& quantity, std::s
     quantity = text.substr(0, bar);
     units = text.substr(bar + 1);
 }
+
+std::string graph::AxisTitle(const std::string& quantity, const std::string& units)
+{
+    // Axis texts carry blanks for the panel's layout ("Distance  |[m]"); a title keeps one.
+    const char* blanks = " \t";
+    const std::size_t end = quantity.find_last_not_of(blanks);
+    const std::size_t start = units.find_first_not_of(blanks);
+    const std::string head = end == std::string::npos ? std::string() : quantity.substr(0, end + 1);
+    if (start == std::string::npos)
+        return head;
+    return head.empty() ? units.substr(start) : head + " " + units.substr(start);
+}

@@ -371,5 +371,8 @@ namespace graph {
 std::unique_ptr<CAxis> CreateAxis(const plat::RuntimeClass* axisClass);
 // An axis text "quantity|units" split at the first '|'; without a bar it is all quantity.
 void SplitAxisText(const std::string& text, std::string& quantity, std::string& units);
+// The title of an axis as a reader outside the panel needs it: the quantity and, when there are
+// units, one blank and the units ("Time [s]"); blanks at the join are dropped.
+std::string AxisTitle(const std::string& quantity, const std::string& units);
 
 } // namespace graph

@@ -22,6 +22,16 @@ constexpr std::uint8_t kGraphVersion = 2;
 // Significant digits of the values in text exports ("%.10g").
 constexpr int kExportDigits = 10;
 
+// A field of a text export's header: tabs and line breaks would split the header, so they become
+// blanks.
+std::string HeaderField(std::string text)
+{
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 // The process-wide identifier counter. Graphs may be made on any thread (a calculation builds
 // its curves on a worker), so the counter is atomic. Identifiers run 1, 2, ... INT_MAX and then
 // start again at 1: they stay positive (0 names no graph, as in a column chart's base link), but
@@ -345,11 +355,15 @@ void C2DPointSkeleton::ExportText(std::string& file, int format) const
     const int count = GetPointCount();
     if (format == 2)
         file += std::to_string(count) + "\n";
+    // The header names both axes with their units and the graph, so a block read on its own
+    // says what it holds.
     const C2DGraphSubSet* subset = GetSubSet();
     const C2DGraphSet* set = GetGraphSet();
-    file += set ? set->GetXAxisQuantity() : std::string();
+    file += HeaderField(set ? graph::AxisTitle(set->GetXAxisQuantity(), set->GetXAxisUnits()) : std::string());
     file += '\t';
-    file += subset ? subset->GetAxisQuantity() : std::string();
+    file += HeaderField(subset ? graph::AxisTitle(subset->GetAxisQuantity(), subset->GetAxisUnits()) : std::string());
+    file += '\t';
+    file += HeaderField(GetName());
     file += '\n';
     for (int i = 0; i < count; ++i) {
         const C2DPoint p = GetPoint(i);

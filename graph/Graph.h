@@ -203,8 +203,9 @@ public:
 
     bool GetValueAt(double x, double& y) const override;
     void GetYRange(double x1, double x2, double& yMin, double& yMax) const override;
-    // Format 2 starts with the point count; formats 1 and 2 write the header of the two axis
-    // quantities, one "x<TAB>y" line per point ("%.10g") and an empty line.
+    // Format 2 starts with the point count; formats 1 and 2 write the header "X title<TAB>Y
+    // title<TAB>name" (titles with their units), one "x<TAB>y" line per point ("%.10g") and an
+    // empty line.
     void ExportText(std::string& file, int format) const override;
 
     // Applies name, tool tip, colour, pen width, line style, interactive, in legend and hidden

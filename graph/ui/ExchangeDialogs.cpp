@@ -181,8 +181,18 @@ std::vector<C2DGraph*> C2DExportDlg::CheckedGraphs() const
     return graphs;
 }
 
+bool C2DExportDlg::IsAnythingChecked() const
+{
+    if (!CheckedGraphs().empty())
+        return true;
+    plat::MessageBox(IDS_NOTHING_CHECKED, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 void C2DExportDlg::OnExport()
 {
+    if (!IsAnythingChecked())
+        return;
     plat::FileDialogOptions options;
     options.filter = plat::LoadString(IDS_EXPORT_FILTER);
     std::string path;
@@ -190,16 +200,24 @@ void C2DExportDlg::OnExport()
     if (!plat::CommonDialogs::SaveFile(options, path, &filterIndex))
         return;
     path = ApplyFilterExtension(path, options.filter, filterIndex);
+    const std::vector<C2DGraph*> graphs = CheckedGraphs();
+    std::string bytes;
+    if (filterIndex == 3) {
+        const std::vector<std::uint8_t> binary = ExportGraphsBinary(graphs);
+        bytes.assign(binary.begin(), binary.end());
+    } else {
+        int blocks = 0;
+        bytes = ToCrLf(ExportGraphsText(graphs, filterIndex, &blocks));
+        // A file without a single graph is no export: say so and leave the file alone.
+        if (blocks == 0) {
+            plat::MessageBox(IDS_NO_POINTS_TO_EXPORT, MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
     bool written = false;
     {
         WaitCursor wait;
-        const std::vector<C2DGraph*> graphs = CheckedGraphs();
-        if (filterIndex == 3) {
-            const std::vector<std::uint8_t> bytes = ExportGraphsBinary(graphs);
-            written = WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()));
-        } else {
-            written = WriteFileReplacing(path, ToCrLf(ExportGraphsText(graphs, filterIndex)));
-        }
+        written = WriteFileReplacing(path, bytes);
     }
     if (!written) {
         plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED), MB_OK | MB_ICONWARNING);
@@ -210,6 +228,8 @@ void C2DExportDlg::OnExport()
 
 void C2DExportDlg::OnExportToClipboard()
 {
+    if (!IsAnythingChecked())
+        return;
     const std::vector<std::uint8_t> bytes = ExportGraphsBinary(CheckedGraphs());
     auto* data = new QMimeData();
     data->setData(QString::fromLatin1(kGraphsClipboardFormat),

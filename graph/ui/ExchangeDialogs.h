@@ -23,6 +23,8 @@ constexpr unsigned IDS_FILE = 40140;
 constexpr unsigned IDS_NOT_CREATED = 40141;
 constexpr unsigned IDS_IMPORT_FILTER = 40142;
 constexpr unsigned IDS_NOT_OPENED = 40143;
+constexpr unsigned IDS_NOTHING_CHECKED = 40157;
+constexpr unsigned IDS_NO_POINTS_TO_EXPORT = 40158;
 
 // Tree pictures of the exchange dialogs.
 QIcon ExchangeIcon(int image);
@@ -60,6 +62,9 @@ public:
     void OnExportToClipboard();
 
 private:
+    // False, after saying so, when no graph is checked: an export of nothing is refused.
+    bool IsAnythingChecked() const;
+
     C2DGraphSet* m_set;
     QTreeWidget* m_tree;
 };

@@ -140,6 +140,12 @@ COLORREF ImportColor(int index)
 
 std::vector<ExportSubSet> BuildExportTree(const C2DGraphSet& set)
 {
+    // With no graph selected in the panel an untouched tree would export nothing: every shown
+    // graph is offered checked instead.
+    bool anySelected = false;
+    for (int i = 0; i < set.GetSubSetCount() && !anySelected; ++i)
+        for (const auto& graph : set.GetSubSet(i)->GetGraphs())
+            anySelected = anySelected || graph->IsSelected();
     std::vector<ExportSubSet> tree;
     for (int i = 0; i < set.GetSubSetCount(); ++i) {
         C2DGraphSubSet* subset = set.GetSubSet(i);
@@ -147,7 +153,8 @@ std::vector<ExportSubSet> BuildExportTree(const C2DGraphSet& set)
         root.text = subset->GetAxisQuantity();
         root.subset = subset;
         for (const auto& graph : subset->GetGraphs()) {
-            ExportSubSet::Graph item{graph->GetName(), graph.get(), graph->IsSelected()};
+            const bool checked = anySelected ? graph->IsSelected() : !graph->IsHidden();
+            ExportSubSet::Graph item{graph->GetName(), graph.get(), checked};
             root.graphs.insert(root.graphs.begin() + SortedIndex(root.graphs, item.text), item);
         }
         tree.push_back(std::move(root));
@@ -166,14 +173,19 @@ std::vector<C2DGraph*> ExportedGraphs(const std::vector<ExportSubSet>& tree)
     return graphs;
 }
 
-std::string ExportGraphsText(const std::vector<C2DGraph*>& graphs, int format)
+std::string ExportGraphsText(const std::vector<C2DGraph*>& graphs, int format, int* blocks)
 {
-    std::string text;
-    if (format == 2)
-        text += plat::IntToText(static_cast<int>(graphs.size())) + "\n";
-    for (const C2DGraph* graph : graphs)
-        graph->ExportText(text, format);
-    return text;
+    // Graphs without points write no block; format 2 counts the blocks that follow.
+    std::string body;
+    int written = 0;
+    for (const C2DGraph* graph : graphs) {
+        const std::size_t before = body.size();
+        graph->ExportText(body, format);
+        written += body.size() > before ? 1 : 0;
+    }
+    if (blocks)
+        *blocks = written;
+    return format == 2 ? plat::IntToText(written) + "\n" + body : body;
 }
 
 std::string ToCrLf(const std::string& text)
@@ -301,15 +313,24 @@ void GraphImportModel::ReadText(const std::string& text)
         line = Trim(line);
         if (line.empty())
             continue;
-        // The header: the name follows the first tab, or without one the first blank.
+        // The header: the Y quantity follows the first tab, or without one the first blank; a
+        // third tab field is the graph's own name.
         std::size_t split = line.find('\t');
         if (split == std::string::npos)
             split = line.find(' ');
         if (split == std::string::npos)
             Malformed();
-        const std::string name = Trim(line.substr(split + 1));
+        std::string quantity = Trim(line.substr(split + 1));
+        std::string name = quantity;
+        if (line[split] == '\t') {
+            const std::size_t third = quantity.find('\t');
+            if (third != std::string::npos) {
+                name = Trim(quantity.substr(third + 1));
+                quantity = Trim(quantity.substr(0, third));
+            }
+        }
         if (root < 0)
-            root = AddImportedRoot(name);
+            root = AddImportedRoot(quantity);
         if (!nextLine(line) || (line = Trim(line)).empty())
             Malformed();
         auto points = std::make_unique<C2DPointArray>();

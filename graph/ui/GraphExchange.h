@@ -43,13 +43,14 @@ struct ExportSubSet {
     std::vector<Graph> graphs; // sorted by text
 };
 // One subset per subset of the set, in set order, checked; its graphs sorted by name, checked when
-// selected.
+// selected, or, when no graph of the set is selected, every graph that is not hidden.
 std::vector<ExportSubSet> BuildExportTree(const C2DGraphSet& set);
 // The checked graphs of checked subsets, in tree order.
 std::vector<C2DGraph*> ExportedGraphs(const std::vector<ExportSubSet>& tree);
 
-// Text format 1 or 2 with "\n" line ends (format 2 starts with the graph count).
-std::string ExportGraphsText(const std::vector<C2DGraph*>& graphs, int format);
+// Text format 1 or 2 with "\n" line ends: a block per graph with points (format 2 starts with the
+// number of blocks). `blocks`, when given, gets that number.
+std::string ExportGraphsText(const std::vector<C2DGraph*>& graphs, int format, int* blocks = nullptr);
 // "\n" as CR LF, as a text-mode file stores it.
 std::string ToCrLf(const std::string& text);
 // The binary graph stream: the count, then per graph its subset's axis quantity and the graph
@@ -90,7 +91,8 @@ public:
     std::vector<ImportRoot>& Roots() { return m_roots; }
     const std::vector<ImportRoot>& Roots() const { return m_roots; }
 
-    // Text format 1: one new root named after the first header; each graph a line chart in the
+    // Text format 1: one new root named after the Y quantity of the first header; each graph a
+    // line chart named after its header's third tab field (without one, the Y quantity) in the
     // next colour of the cycle. Malformed input raises plat::ArchiveException(badSchema); what was
     // read before stays.
     void ReadText(const std::string& text);

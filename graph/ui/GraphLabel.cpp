@@ -19,7 +19,6 @@
 
 #include <QCursor>
 #include <QMimeData>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -1089,11 +1088,8 @@ void C2DLabel::OnImport()
 
 void C2DLabel::OnExportToExcel()
 {
-    if (!GetManager())
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    ExportPanelsToWorkbook(*GetManager());
-    QGuiApplication::restoreOverrideCursor();
+    if (GetManager())
+        ExportPanelsToWorkbook(*GetManager());
 }
 
 bool C2DLabel::OnCopy()

@@ -2,7 +2,6 @@
 
 #include "graph/ui/GraphExchange.h"
 #include "graph/ui/LabelManager.h"
-#include "graph/ui/LabelOwner.h"
 #include "platform/core/DeviceContext.h"
 
 #include <QBuffer>
@@ -163,11 +162,18 @@ QImage C2DGraphExporter::Render(CLabelManager& manager, int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     manager.ClearSelection();
-    if (manager.HasWindow())
-        manager.GetOwner()->Invalidate(true);
-    QPainter painter(&image);
-    plat::DC dc(painter);
-    manager.Draw(dc, plat::Rect{0, 0, width, height});
+    // The manager draws only the labels it holds invalid unless it is told to redraw them all: the
+    // image needs every label (panel, legend, text labels), not just the one the selection left
+    // invalid.
+    manager.Invalidate(true);
+    {
+        QPainter painter(&image);
+        plat::DC dc(painter);
+        manager.Draw(dc, plat::Rect{0, 0, width, height});
+    }
+    // The drawing above used up the redraw flags; the window still has to repaint without the
+    // selection frame.
+    manager.Invalidate(true);
     return image;
 }
 

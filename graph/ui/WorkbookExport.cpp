@@ -11,13 +11,18 @@
 #include "graph/PolygonChart.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelManager.h"
+#include "graph/ui/ExchangeDialogs.h"
+#include "graph/ui/GraphExchange.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ResourceText.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -29,7 +34,8 @@
 namespace {
 
 constexpr int kFunctionSamples = 250;
-constexpr const char* kExcelStartFailed = "Error starting Microsoft Excel.";
+constexpr unsigned IDS_WORKBOOK_FILTER = 40159;
+constexpr unsigned IDS_WORKBOOK_NOT_OPENED = 40160;
 
 SpreadsheetOpener& Opener()
 {
@@ -41,8 +47,10 @@ SpreadsheetOpener& Opener()
 
 lxw_color_t ToLxwColor(COLORREF c)
 {
-    return (static_cast<lxw_color_t>(GetRValue(c)) << 16) | (static_cast<lxw_color_t>(GetGValue(c)) << 8) |
-           GetBValue(c);
+    const lxw_color_t rgb = (static_cast<lxw_color_t>(GetRValue(c)) << 16) |
+                            (static_cast<lxw_color_t>(GetGValue(c)) << 8) | GetBValue(c);
+    // The library reads 0 as "no colour set": black has a value of its own.
+    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
 uint8_t LxwDash(int excelLineStyle)
@@ -147,6 +155,7 @@ public:
 
 private:
     std::string ChartName() const { return "Charts " + m_suffix + std::to_string(m_chartNumber); }
+    std::string XTitle() const { return graph::AxisTitle(m_set.GetXAxisQuantity(), m_set.GetXAxisUnits()); }
 
     void WriteChart(lxw_chartsheet* sheet, const C2DGraphSubSet& subset)
     {
@@ -190,7 +199,7 @@ private:
         }
         // The Y axis, as the first of a pair: titled, ranged, crossing, gridded.
         lxw_chart_axis* axis = m_chart->y_axis;
-        chart_axis_set_name(axis, subset.GetAxisQuantity().c_str());
+        chart_axis_set_name(axis, graph::AxisTitle(subset.GetAxisQuantity(), subset.GetAxisUnits()).c_str());
         const double minimum = subset.GetAxisMin();
         const double maximum = subset.GetAxisMax();
         const CAxis& yAxis = *subset.GetAxis();
@@ -239,7 +248,7 @@ private:
     {
         const auto first = static_cast<lxw_col_t>(ColumnIndex(m_first));
         const auto second = static_cast<lxw_col_t>(ColumnIndex(m_second));
-        worksheet_write_string(m_sheet, 0, first, m_set.GetXAxisQuantity().c_str(), nullptr);
+        worksheet_write_string(m_sheet, 0, first, XTitle().c_str(), nullptr);
         worksheet_write_string(m_sheet, 0, second, graph.GetName().c_str(), nullptr);
         lxw_row_t row = 1;
         auto put = [&](double x, double y) {
@@ -360,7 +369,7 @@ private:
             chart_title_off(m_chart);
         }
         lxw_chart_axis* x = m_chart->x_axis;
-        chart_axis_set_name(x, m_set.GetXAxisQuantity().c_str());
+        chart_axis_set_name(x, XTitle().c_str());
         // A column chart's X axis is a category axis: no range, crossing or step.
         if (!m_columns && m_set.GetXMax() > m_set.GetXMin()) {
             chart_axis_set_min(x, m_set.GetXMin());
@@ -483,12 +492,11 @@ std::string WriteGraphWorkbook(CLabelManager& manager, const std::string& path)
     lxw_workbook* book = workbook_new(path.c_str());
     if (!book)
         return lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
-    char letter = 'A';
+    std::string suffix = "A";
     for (C2DLabel* panel : panels) {
-        PanelWriter writer(book, *panel, panels.size() > 1 ? std::string(1, letter) : std::string());
+        PanelWriter writer(book, *panel, panels.size() > 1 ? suffix : std::string());
         writer.Write();
-        if (letter < 'Z')
-            ++letter;
+        suffix = NextSheetSuffix(suffix);
     }
     if (panels.empty())
         workbook_add_worksheet(book, "Data");
@@ -501,31 +509,47 @@ SpreadsheetOpener SetSpreadsheetOpener(SpreadsheetOpener opener)
     return std::exchange(Opener(), std::move(opener));
 }
 
+std::string NextSheetSuffix(const std::string& suffix)
+{
+    // Letters counted like column names without their limit: Z, AA, ..., AZ, BA, ..., ZZ, AAA.
+    std::string next = suffix;
+    for (auto it = next.rbegin(); it != next.rend(); ++it) {
+        if (*it != 'Z') {
+            ++*it;
+            return next;
+        }
+        *it = 'A';
+    }
+    return "A" + next;
+}
+
 std::string ExportPanelsToWorkbook(CLabelManager& manager)
 {
-    // A fresh name in the temporary folder; the workbook is written beside it and renamed.
-    QTemporaryFile reserve(QDir::temp().filePath("Graphs-XXXXXX.xlsx"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-        plat::MessageBox("OLE Error: " + std::string(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)), MB_OK | MB_ICONWARNING);
+    plat::FileDialogOptions options;
+    options.filter = plat::LoadString(IDS_WORKBOOK_FILTER);
+    options.defaultExtension = "xlsx";
+    std::string path;
+    if (!plat::CommonDialogs::SaveFile(options, path))
         return std::string();
+    // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
+    // replaces the target in one step, so a failed export leaves an older file of that name as it was.
+    bool written = false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QTemporaryDir scratch;
+    if (scratch.isValid()) {
+        const QString made = scratch.filePath("workbook.xlsx");
+        QFile file(made);
+        written = WriteGraphWorkbook(manager, made.toStdString()).empty() && file.open(QIODevice::ReadOnly) &&
+                  WriteFileReplacing(path, file.readAll().toStdString());
     }
-    const std::string path = reserve.fileName().toStdString();
-    reserve.close();
-    const std::string partial = path + ".part";
-    const std::string error = WriteGraphWorkbook(manager, partial);
-    if (!error.empty() || !QFile::remove(QString::fromStdString(path)) ||
-        !QFile::rename(QString::fromStdString(partial), QString::fromStdString(path))) {
-        QFile::remove(QString::fromStdString(partial));
-        QFile::remove(QString::fromStdString(path));
-        plat::MessageBox("OLE Error: " + (error.empty() ? std::string(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)) : error),
+    QGuiApplication::restoreOverrideCursor();
+    if (!written) {
+        plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED),
                          MB_OK | MB_ICONWARNING);
         return std::string();
     }
-    if (!Opener() || !Opener()(path)) {
-        QFile::remove(QString::fromStdString(path));
-        plat::MessageBox(kExcelStartFailed, MB_OK);
-        return std::string();
-    }
+    // The workbook stays where the user put it, whether or not a program opens it.
+    if (!Opener() || !Opener()(path))
+        plat::MessageBox(plat::FormatString(IDS_WORKBOOK_NOT_OPENED, {path}), MB_OK | MB_ICONINFORMATION);
     return path;
 }

@@ -425,10 +425,10 @@ TEST(GraphSetTest, TextExportWritesTheGraphCountForFormatTwo)
     AddSubSet(set, 2)->AddGraph(LineData({{3, 4}}));
     std::string two;
     set.ExportText(two, 2);
-    EXPECT_EQ(two, "2\n1\nTime\tT\n1\t2\n\n1\nTime\t\n3\t4\n\n");
+    EXPECT_EQ(two, "2\n1\nTime s\tT C\t\n1\t2\n\n1\nTime s\t\t\n3\t4\n\n");
     std::string one;
     set.ExportText(one, 1);
-    EXPECT_EQ(one, "Time\tT\n1\t2\n\nTime\t\n3\t4\n\n");
+    EXPECT_EQ(one, "Time s\tT C\t\n1\t2\n\nTime s\t\t\n3\t4\n\n");
 }
 
 TEST(GraphSetTest, ScaleAxisFontConvertsPointsToLogicalUnits)

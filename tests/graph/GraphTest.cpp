@@ -193,10 +193,12 @@ TEST(Graph, ValueLookupAndRanges)
 TEST(Graph, TextExport)
 {
     ChartScene scene(0, 10, 0, 10);
-    scene.set.SetXAxisText("Time|[s]");
+    scene.set.SetXAxisText("Time  | [s]"); // the panel's layout blanks: one is left in the title
     scene.subset->SetAxisText("Temperature|[C]");
     C2DLineChart* chart = scene.Add(LineThrough({{0, 0}, {10, 10.5}, {20, 1e-12}}));
-    const std::string body = "Time\tTemperature\n0\t0\n10\t10.5\n20\t1e-12\n\n";
+    // The header names the axes with their units and the graph; a tab in the name would split it.
+    chart->SetName("Core\tline");
+    const std::string body = "Time [s]\tTemperature [C]\tCore line\n0\t0\n10\t10.5\n20\t1e-12\n\n";
     std::string format1;
     chart->ExportText(format1, 1);
     EXPECT_EQ(format1, body);

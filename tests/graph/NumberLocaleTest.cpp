@@ -23,7 +23,7 @@ TEST(NumberLocale, ExportsTextNumbersAndLabelsKeepAPoint)
     C2DLineChart* added = scene.Add(std::move(chart));
     std::string text;
     added->ExportText(text, 1);
-    EXPECT_EQ(text, "Time\tTemperature\n0.25\t10.5\n\n");
+    EXPECT_EQ(text, "Time [s]\tTemperature [C]\t\n0.25\t10.5\n\n");
 
     CAxis& axis = scene.YAxis();
     ASSERT_TRUE(axis.SetTextNumbers("2.5|half|1e1|ten"));

@@ -26,20 +26,6 @@ using namespace gui_test;
 
 namespace {
 
-// A function graph for the function dialog: the program itself makes none.
-class TestFunction : public C2DFunction {
-public:
-    std::unique_ptr<C2DGraph> Clone() const override { return std::make_unique<TestFunction>(*this); }
-    bool GetValueAt(double, double& y) const override { return y = 0, true; }
-    void GetYRange(double, double, double& lo, double& hi) const override { lo = hi = 0; }
-    C2DGraph* HitTest(plat::DC&, const plat::Rect&, QPoint, QPoint&, double&, C2DPoint&, int&) override
-    {
-        return nullptr;
-    }
-    bool IntersectsRect(plat::DC&, CAxis&, CAxis&, double, double, double, double) override { return false; }
-    void DrawLegendSample(plat::DC&, const plat::Rect&) override {}
-};
-
 void Choose(QComboBox* box, int index)
 {
     box->setCurrentIndex(index);

@@ -69,18 +69,30 @@ TEST(GraphExport, TreeOrderAndTextFormats)
     EXPECT_EQ(tree[0].text, "Temp");
     ASSERT_EQ(tree[0].graphs.size(), 2u);
     EXPECT_EQ(tree[0].graphs[0].text, "A-graph"); // sorted, letters without case
-    EXPECT_TRUE(ExportedGraphs(tree).empty());      // nothing selected: nothing exported
+    // Nothing selected in the panel: every shown graph is checked, a hidden one is not.
+    C2DGraph* only = set->GetSubSet(1)->GetGraph(0);
+    EXPECT_EQ(ExportedGraphs(tree), (std::vector<C2DGraph*>{tree[0].graphs[0].graph, tree[0].graphs[1].graph, only}));
+    only->SetHidden(true);
+    EXPECT_EQ(ExportedGraphs(BuildExportTree(*set)).size(), 2u);
+    // A selection: the selected graphs alone.
+    only->SetSelected(true);
+    EXPECT_EQ(ExportedGraphs(BuildExportTree(*set)), std::vector<C2DGraph*>{only});
 
-    for (auto& root : tree)
-        for (auto& graph : root.graphs)
-            graph.checked = true;
     tree[1].checked = false; // a checked graph under an unchecked subset is left out
     const std::vector<C2DGraph*> graphs = ExportedGraphs(tree);
     ASSERT_EQ(graphs.size(), 2u);
-    EXPECT_EQ(ExportGraphsText(graphs, 1), "Time\tTemp\n1\t2\n\nTime\tTemp\n0\t1.5\n2\t1e-12\n\n");
-    EXPECT_EQ(ToCrLf(ExportGraphsText(graphs, 2)),
-              "2\r\n1\r\nTime\tTemp\r\n1\t2\r\n\r\n2\r\nTime\tTemp\r\n0\t1.5\r\n2\t1e-12\r\n\r\n");
-    EXPECT_EQ(ExportGraphsText({}, 2), "0\n");
+    // Each block names the axes with their units and its graph.
+    EXPECT_EQ(ExportGraphsText(graphs, 1),
+              "Time [s]\tTemp [C]\tA-graph\n1\t2\n\nTime [s]\tTemp [C]\tb-graph\n0\t1.5\n2\t1e-12\n\n");
+    // Format 2 counts the blocks: a graph without points writes none.
+    TestFunction function;
+    int blocks = -1;
+    EXPECT_EQ(ToCrLf(ExportGraphsText({graphs[0], &function, graphs[1]}, 2, &blocks)),
+              "2\r\n1\r\nTime [s]\tTemp [C]\tA-graph\r\n1\t2\r\n\r\n"
+              "2\r\nTime [s]\tTemp [C]\tb-graph\r\n0\t1.5\r\n2\t1e-12\r\n\r\n");
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(ExportGraphsText({&function}, 2, &blocks), "0\n");
+    EXPECT_EQ(blocks, 0);
     EXPECT_EQ(ExportGraphsText({}, 1), "");
 }
 
@@ -136,18 +148,16 @@ TEST(GraphExport, BinaryStreamSharesClassTagsAndRootsFollowConsecutiveTexts)
     EXPECT_EQ(shared.Roots()[0].children.size(), 2u);
 }
 
-TEST(GraphImport, TextFormatOneNamesByYQuantityWithTheColourCycle)
+TEST(GraphImport, TextFormatOneNamesByTheHeaderWithTheColourCycle)
 {
     auto source = TwoSubsetSet();
-    std::vector<C2DGraph*> graphs;
-    for (int i = 0; i < 7; ++i)
-        graphs.push_back(source->GetSubSet(0)->GetGraph(i % 2));
+    const std::vector<C2DGraph*> graphs(7, source->GetSubSet(0)->GetGraph(0));
     auto set = std::make_unique<C2DGraphSet>();
     {
         GraphImportModel model(set.get());
         model.ReadText(ToCrLf(ExportGraphsText(graphs, 1)));
         ASSERT_EQ(model.Roots().size(), 1u);
-        EXPECT_EQ(model.Roots()[0].text, "Temp");
+        EXPECT_EQ(model.Roots()[0].text, "Temp [C]");
         ASSERT_EQ(model.Roots()[0].children.size(), 7u);
         model.Apply();
     }
@@ -156,12 +166,12 @@ TEST(GraphImport, TextFormatOneNamesByYQuantityWithTheColourCycle)
     C2DGraphSubSet* subset = set->GetSubSet(0);
     EXPECT_EQ(set->GetTopLeftSubSet(), subset);
     EXPECT_EQ(set->GetTopRightSubSet(), subset);
-    EXPECT_EQ(subset->GetAxisQuantity(), "Temp");
+    EXPECT_EQ(subset->GetAxisQuantity(), "Temp [C]");
     ASSERT_EQ(subset->GetGraphCount(), 7);
     const COLORREF cycle[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x0000FF};
     std::vector<COLORREF> colours;
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(subset->GetGraph(i)->GetName(), "Temp");
+        EXPECT_EQ(subset->GetGraph(i)->GetName(), "b-graph");
         colours.push_back(subset->GetGraph(i)->GetColor(nullptr, true));
     }
     EXPECT_EQ(colours, std::vector<COLORREF>(std::begin(cycle), std::end(cycle)));
@@ -178,8 +188,11 @@ TEST(GraphImport, HeadersSplitAtTheFirstTabAndMalformedInputKeepsEarlierGraphs)
         bool malformed;
         std::size_t graphs;
         const char* name;
+        const char* root = nullptr; // the name when not given
     };
     for (const Case& c : {
+             Case{"Time [s]\tTemp [C]\tcore\n1 2\n", false, 1, "core", "Temp [C]"}, // a third field
+             Case{"Time [s]\tTemp [C]\t \n1 2\n", false, 1, "Temp [C]"},           // an empty name
              Case{"Run time\tTemp C\n1 2\n", false, 1, "Temp C"}, // a blank in the X quantity
              Case{"x y\n1 2 trailing\n", false, 1, "y"},          // no tab: the first blank
              Case{"\n  \n\r\n", false, 0, ""},                    // only empty lines: no root
@@ -202,8 +215,10 @@ TEST(GraphImport, HeadersSplitAtTheFirstTabAndMalformedInputKeepsEarlierGraphs)
         for (const ImportRoot& root : model.Roots())
             graphs += root.children.size();
         EXPECT_EQ(graphs, c.graphs) << c.text;
-        if (c.graphs > 0)
+        if (c.graphs > 0) {
             EXPECT_EQ(model.Roots()[0].children[0].text, c.name) << c.text;
+            EXPECT_EQ(model.Roots()[0].text, c.root ? c.root : c.name) << c.text;
+        }
     }
 }
 
@@ -358,6 +373,53 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetPointCount(), 2);
     EXPECT_EQ(line->GetPoint(1).Y(), 1e-12);
+}
+
+// The panel selects nothing: the untouched dialog writes every shown graph, each block named. An
+// export of nothing (all unchecked, or only graphs without points for text) is refused with a
+// message, and no file is asked for or written.
+TEST(GraphExchangeDialogs, NothingSelectedExportsEveryShownGraphAndNothingIsRefused)
+{
+    QTemporaryDir dir;
+    auto set = TwoSubsetSet();
+    plat::CommonDialogRecorder dialogs;
+    plat::MessageBoxRecorder boxes;
+    {
+        C2DExportDlg dialog(set.get());
+        dialog.Create();
+        dialogs.AnswerFile(dir.filePath("all").toStdString(), 1);
+        QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetResult(), IDOK);
+    }
+    EXPECT_EQ(ReadFile(dir.filePath("all.txt")), "Time [s]\tTemp [C]\tA-graph\r\n1\t2\r\n\r\n"
+                                                 "Time [s]\tTemp [C]\tb-graph\r\n0\t1.5\r\n2\t1e-12\r\n\r\n"
+                                                 "Time [s]\tSpeed [m/s]\tonly\r\n3\t4\r\n\r\n");
+    {
+        C2DExportDlg dialog(set.get());
+        dialog.Create();
+        auto* tree = dialog.ControlAs<QTreeWidget>(IDC_EXCHANGE_TREE);
+        for (int r = 0; r < tree->topLevelItemCount(); ++r)
+            tree->topLevelItem(r)->setCheckState(0, Qt::Unchecked);
+        dialogs.Clear();
+        QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+        QTest::mouseClick(dialog.Control(IDC_EXPORT_CLIPBOARD), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetResult(), 0);
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>(2, "Check the graphs to export."));
+    }
+    // A function has no points: no text block, so no text file.
+    C2DGraphSet functions;
+    sets_test::AddSubSet(functions, 0)->AppendGraph(std::make_unique<TestFunction>());
+    boxes.Clear();
+    {
+        C2DExportDlg dialog(&functions);
+        dialog.Create();
+        dialogs.AnswerFile(dir.filePath("f.txt").toStdString(), 2);
+        QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetResult(), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The checked graphs have no points to write as text."});
+        EXPECT_FALSE(QFile::exists(dir.filePath("f.txt")));
+    }
 }
 
 TEST(GraphExchangeDialogs, TreeDragMovesImportedGraphsAndBeepsOnBadDrops)

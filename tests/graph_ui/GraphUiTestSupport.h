@@ -5,6 +5,7 @@
 
 #include "../graph/GraphSetSupport.h"
 
+#include "graph/Function.h"
 #include "graph/ui/GraphDialogs.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/Label.h"
@@ -237,6 +238,20 @@ public:
 
 private:
     GraphDialogHandler m_previous;
+};
+
+// A function graph (the program itself makes none): zero everywhere, drawn as nothing.
+class TestFunction : public C2DFunction {
+public:
+    std::unique_ptr<C2DGraph> Clone() const override { return std::make_unique<TestFunction>(*this); }
+    bool GetValueAt(double, double& y) const override { return y = 0, true; }
+    void GetYRange(double, double, double& lo, double& hi) const override { lo = hi = 0; }
+    C2DGraph* HitTest(plat::DC&, const plat::Rect&, QPoint, QPoint&, double&, C2DPoint&, int&) override
+    {
+        return nullptr;
+    }
+    bool IntersectsRect(plat::DC&, CAxis&, CAxis&, double, double, double, double) override { return false; }
+    void DrawLegendSample(plat::DC&, const plat::Rect&) override {}
 };
 
 inline QRgb Rgb(COLORREF c)

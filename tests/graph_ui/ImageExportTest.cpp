@@ -4,6 +4,8 @@
 #include "GraphUiTestSupport.h"
 
 #include "graph/ui/ImageExport.h"
+#include "graph/ui/Legend.h"
+#include "graph/ui/TextLabel.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
 
@@ -86,6 +88,54 @@ TEST(ImageExport, FilesEqualTheWindowPixelForPixel)
     EXPECT_LT(MeanError(jpeg, window), 3.0);
     QImageReader gif(dir.filePath(names[2]));
     EXPECT_EQ(gif.format(), "gif");
+}
+
+// A panel with its legend and a text label beside it, the panel selected (so clearing the selection
+// leaves only the panel invalid): every label is in the image, as a full redraw of the window draws
+// them.
+TEST(ImageExport, TheLegendAndTextLabelsAreInTheImage)
+{
+    Window window{QSize(400, 300)};
+    C2DGraphSet* set = LineSet({25, 50, 75}).release();
+    auto* panel = window.Add(std::make_unique<C2DLabel>(&window.manager, set));
+    panel->SetPosition(0, 0, 1400, -2000);
+    panel->SetUseProfileFont(false);
+    panel->OnInitialUpdate();
+    ASSERT_TRUE(RunCommand(window.manager, ID_GRAPH_LEGEND));
+    auto* legend = plat::DynamicDowncast<C2DLegend>(window.manager.GetLabel(1));
+    ASSERT_NE(legend, nullptr);
+    auto* text = window.Add(std::make_unique<CTextLabel>(&window.manager));
+    text->AddToken(std::make_unique<CRow>("Wire rod", nullptr, RGB(200, 0, 0)));
+    text->SetBkColor(RGB(210, 230, 250));
+    text->SetLeft(1500);
+    text->SetTop(-300);
+    panel->Select(true, false);
+    window.owner.Redraw();
+    ASSERT_EQ(window.manager.GetSelectedLabel(), panel);
+    const plat::Rect legendPixels = window.Pixels(legend);
+    const plat::Rect textPixels = window.Pixels(text);
+
+    QTemporaryDir dir;
+    plat::CommonDialogRecorder dialogs;
+    // The lossless formats, compared pixel for pixel.
+    const std::pair<int, const char*> formats[] = {{0, "a.bmp"}, {3, "a.png"}};
+    for (const auto& [format, name] : formats) {
+        dialogs.AnswerFile(dir.filePath(name).toStdString());
+        ASSERT_TRUE(RunCommand(window.manager, ID_EXPORT_BMP + 2 * static_cast<unsigned>(format)));
+    }
+    window.owner.Redraw();
+    const QImage shown = window.owner.image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(CountPixels(shown, legendPixels, Rgb(legend->GetBkColor())), 100);
+    const QRgb sample = Rgb(set->GetSubSet(0)->GetGraph(2)->GetColor(nullptr, true));
+    for (const auto& [format, name] : formats) {
+        const QImage file = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(file.isNull()) << name;
+        EXPECT_GT(CountPixels(file, legendPixels, Rgb(legend->GetBkColor())), 100) << name;
+        EXPECT_GT(CountPixels(file, legendPixels, sample), 0) << name;
+        EXPECT_GT(CountPixels(file, textPixels, Rgb(RGB(210, 230, 250))), 100) << name;
+        EXPECT_GT(CountPixels(file, textPixels, Rgb(RGB(200, 0, 0))), 0) << name;
+        EXPECT_EQ(file, shown) << name;
+    }
 }
 
 TEST(ImageExport, ManyColoursAreQuantizedAndBadFormatsFail)

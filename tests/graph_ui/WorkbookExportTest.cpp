@@ -11,6 +11,7 @@
 #include "graph/PolygonChart.h"
 #include "graph/ui/WorkbookExport.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/CommonDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -83,21 +86,23 @@ struct WorkbookWindow {
             return open;
         });
     }
-    ~WorkbookWindow()
-    {
-        SetSpreadsheetOpener(std::move(previous));
-        for (const std::string& path : opened)
-            QFile::remove(QString::fromStdString(path));
-    }
+    ~WorkbookWindow() { SetSpreadsheetOpener(std::move(previous)); }
     C2DLabel* AddPanel(std::unique_ptr<C2DGraphSet> set)
     {
         C2DLabel* panel = window.Add(std::make_unique<C2DLabel>(&window.manager, set.release()));
         panel->SetUseProfileFont(false);
         return panel;
     }
-    std::string Export() { return ExportPanelsToWorkbook(window.manager); }
+    // The command with the file name given in the Save-as dialog.
+    std::string Export(const std::string& name = "graphs.xlsx")
+    {
+        dialogs.AnswerFile(dir.filePath(QString::fromStdString(name)).toStdString());
+        return ExportPanelsToWorkbook(window.manager);
+    }
 
     Window window;
+    QTemporaryDir dir;
+    plat::CommonDialogRecorder dialogs;
     std::vector<std::string> opened;
     bool open = true;
     SpreadsheetOpener previous;
@@ -129,6 +134,9 @@ TEST(Workbook, ColumnNamesAndSubsetOrder)
     };
     for (const Case& c : {Case{"A", "B"}, Case{"Z", "AA"}, Case{"AZ", "BA"}, Case{"AB", "AC"}, Case{"ZZ", "ZZ"}})
         EXPECT_EQ(NextColumnName(c.from), c.next) << c.from;
+    // Sheet suffixes never run out, so panel sheets keep names of their own.
+    for (const Case& c : {Case{"A", "B"}, Case{"Z", "AA"}, Case{"AZ", "BA"}, Case{"ZZ", "AAA"}, Case{"AZZ", "BAA"}})
+        EXPECT_EQ(NextSheetSuffix(c.from), c.next) << c.from;
     EXPECT_EQ(ExcelWeight(29), 2);
     EXPECT_EQ(ExcelWeight(30), -4138);
     EXPECT_EQ(ExcelWeight(60), 4);
@@ -165,6 +173,7 @@ TEST(Workbook, SheetsCellsSeriesAndAxes)
     temp->GetAxis()->SetScaling(1); // log, but step 0: linear in the workbook
     temp->GetAxis()->SetStep(0.0);
     C2DGraph* line = AddGraph(temp, "Line", {{0, 1}, {5, 2}});
+    line->SetColor(RGB(0, 0, 0)); // black is a colour too
     line->SetPenWidth(45);
     line->SetLineStyle(C2DGraphSet::GetDefaultLineStyle(1));
     auto* marked = static_cast<C2DLineChartSkeleton*>(AddGraph(temp, "Marks", {{1, 3}}));
@@ -182,15 +191,18 @@ TEST(Workbook, SheetsCellsSeriesAndAxes)
     C2DLabel* panel = w.AddPanel(std::move(set));
     panel->OnLegend();
 
-    const std::string path = w.Export();
-    ASSERT_FALSE(path.empty());
+    // The file the user names ("cooling" gets its extension), opened in the spreadsheet program.
+    const std::string path = w.Export("cooling");
+    ASSERT_EQ(path, w.dir.filePath("cooling.xlsx").toStdString());
     ASSERT_EQ(w.opened, std::vector<std::string>{path});
-    EXPECT_TRUE(QString::fromStdString(path).startsWith(QDir::tempPath()));
+    ASSERT_EQ(w.dialogs.Shown().size(), 1u);
+    EXPECT_EQ(w.dialogs.Shown()[0].file.filter, "Excel workbooks (*.xlsx)|*.xlsx||");
+    EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cooling.xlsx"});
     Workbook book(path);
     EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Data", "Charts 1", "Charts 2", "Charts 3"}));
 
     // Cells: a column pair per exported graph, the polygon closed, the hidden graph left out.
-    EXPECT_EQ(book.Cell(1, "A1"), "Time");
+    EXPECT_EQ(book.Cell(1, "A1"), "Time [s]");
     EXPECT_EQ(book.Cell(1, "B1"), "Line");
     EXPECT_EQ(book.Cell(1, "A3"), "5");
     EXPECT_EQ(book.Cell(1, "F1"), "Polygon");
@@ -213,6 +225,7 @@ TEST(Workbook, SheetsCellsSeriesAndAxes)
     const pugi::xml_node ln = lineSer.child("c:spPr").child("a:ln");
     EXPECT_STREQ(ln.attribute("w").value(), "19050"); // medium: 1.5 pt
     EXPECT_STREQ(ln.child("a:prstDash").attribute("val").value(), "sysDot");
+    EXPECT_STREQ(ln.child("a:solidFill").child("a:srgbClr").attribute("val").value(), "000000");
     EXPECT_STREQ(lineSer.child("c:marker").child("c:symbol").attribute("val").value(), "none");
     EXPECT_STREQ(lineSer.child("c:xVal").child("c:numRef").child("c:f").text().get(), "Data!$A$2:$A$3");
     const pugi::xml_node marks = lineSer.next_sibling("c:ser");
@@ -230,7 +243,7 @@ TEST(Workbook, SheetsCellsSeriesAndAxes)
     std::vector<std::string> titles;
     for (const pugi::xpath_node& axis : axes)
         titles.push_back(axis.node().select_node(".//a:t").node().text().get());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Time", "Temp"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Time [s]", "Temp [C]"}));
     const pugi::xml_node yAxis = axes[1].node();
     EXPECT_STREQ(yAxis.child("c:scaling").child("c:max").attribute("val").value(), "1000");
     EXPECT_FALSE(yAxis.child("c:scaling").child("c:logBase"));
@@ -295,21 +308,54 @@ TEST(Workbook, LettersRunOutAtZZ)
     ASSERT_FALSE(path.empty());
     Workbook book(path);
     EXPECT_EQ(book.Cell(1, "Z1"), "g12");
-    EXPECT_EQ(book.Cell(1, "AA1"), "Time");
+    EXPECT_EQ(book.Cell(1, "AA1"), "Time [s]");
     EXPECT_EQ(book.Cell(1, "ZZ1"), "g350");
     EXPECT_EQ(book.Cell(1, "AAA1"), "");
 }
 
-TEST(Workbook, NoSpreadsheetProgramRemovesTheFile)
+TEST(Workbook, ManyPanelsKeepSheetsOfTheirOwn)
+{
+    if (!Unzippable())
+        GTEST_SKIP() << "unzip is not installed";
+    WorkbookWindow w;
+    for (int i = 0; i < 28; ++i)
+        w.AddPanel(LineSet({10.0 + i}));
+    const std::string path = w.Export();
+    ASSERT_FALSE(path.empty());
+    const std::vector<std::string> names = Workbook(path).SheetNames();
+    ASSERT_EQ(names.size(), 56u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(names[50], "Data Z");
+    EXPECT_EQ(names[52], "Data AA");
+    EXPECT_EQ(names[55], "Charts AB1");
+}
+
+// Where no program opens workbooks the file stays where the user put it and a message says where;
+// Cancel writes nothing; a file that cannot be written is reported and an older one left alone.
+TEST(Workbook, TheFileIsKeptWhateverOpensIt)
 {
     WorkbookWindow w;
     w.open = false;
     w.AddPanel(LineSet({10}));
     plat::MessageBoxRecorder boxes;
-    EXPECT_EQ(w.Export(), "");
-    ASSERT_EQ(w.opened.size(), 1u);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(w.opened[0])));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error starting Microsoft Excel."});
+    const std::string path = w.Export();
+    ASSERT_EQ(path, w.dir.filePath("graphs.xlsx").toStdString());
+    EXPECT_EQ(w.opened, std::vector<std::string>{path});
+    EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"No program is set to open workbooks. The workbook is here:\n" + path});
+
+    boxes.Clear();
+    w.opened.clear();
+    w.dialogs.AnswerCancel();
+    EXPECT_EQ(ExportPanelsToWorkbook(w.window.manager), "");
+    EXPECT_TRUE(w.opened.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    const std::string bad = w.dir.filePath("missing/graphs.xlsx").toStdString();
+    EXPECT_EQ(w.Export("missing/graphs.xlsx"), "");
+    EXPECT_TRUE(w.opened.empty());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + bad + " couldn't be created."});
+    EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graphs.xlsx"});
 }
 
 TEST(Workbook, LibreOfficeOpensIt)
@@ -333,5 +379,5 @@ TEST(Workbook, LibreOfficeOpensIt)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardOutput().toStdString()
                                                 << convert.readAllStandardError().toStdString();
     const std::string text = csv.readAll().toStdString();
-    EXPECT_EQ(text.rfind("Time,Graph 1,Time,Graph 2", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Time [s],Graph 1,Time [s],Graph 2", 0), 0u) << text;
 }

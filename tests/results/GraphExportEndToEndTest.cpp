@@ -1,0 +1,272 @@
+// The graph exports of a real result window: the shipped wire-rod process calculated in the
+// program, then the temperature window's panel exported through the program's own commands as
+// text, PNG and workbook. Each file holds every curve of the window with its name (and the
+// workbook its colour, the black average temperature included).
+
+#include "tests/app/AppTestSupport.h"
+
+#include "results/GraphViewFactoryHolder.h"
+#include "results/ResultGraphViews.h"
+
+#include "app/ZorApp.h"
+#include "graph/Axis.h"
+#include "graph/Graph.h"
+#include "graph/GraphSet.h"
+#include "graph/GraphSubSet.h"
+#include "graph/ui/ExchangeDialogs.h"
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/LabelHost.h"
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
+#include "graph/ui/Legend.h"
+#include "graph/ui/WorkbookExport.h"
+#include "platform/core/GdiConvert.h"
+#include "platform/core/Spreadsheet.h"
+#include "platform/ui/CommonDialogs.h"
+#include "process/ProcessHooks.h"
+#include "process/ZorDoc.h"
+
+#include <QFile>
+#include <QImage>
+#include <QtTest/QTest>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace apptest;
+
+namespace {
+
+struct GraphExportEndToEnd : AppFixture {
+    CZorDoc* doc = nullptr;
+    CZorCurveGraphView* view = nullptr;
+    plat::CommonDialogRecorder dialogs;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+        SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
+        makeApp = [] { return std::make_unique<CZorApp>(); };
+        WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
+        ASSERT_TRUE(Start());
+        frame()->GetMainWindow()->resize(1400, 1000);
+        ASSERT_NE(app->OpenDocumentFile(data + "/Projects/WireRodGrades_WIRE.prj"), nullptr)
+            << ::testing::PrintToString(boxes.Texts());
+        doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
+        ASSERT_NE(doc, nullptr);
+        CZorDoc::SetCalculationMode(kModeTemperaturesOnly);
+        doc->OnComputeTemperaturesOnly();
+        ASSERT_EQ(0, doc->GetErrorCode()) << doc->GetCalculationErrorText();
+        ProcessEvents();
+        view = dynamic_cast<CZorCurveGraphView*>(doc->FindResultViewById(2000));
+        ASSERT_NE(view, nullptr);
+        view->GetParentFrame()->ActivateFrame();
+        view->GetWidget()->resize(1100, 700);
+        view->GetHost()->UpdateWindow();
+        ProcessEvents();
+        boxes.Clear();
+    }
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        SetAusteniteWarning(nullptr);
+        SetGraphViewFactoryHolderMaker(nullptr);
+    }
+
+    // A command of the window's panel, as its context menu runs it: the panel is selected first.
+    bool RunPanelCommand(unsigned id)
+    {
+        view->GetGraphLabel()->Select(true, true);
+        return frame()->RunCommand(id);
+    }
+    std::vector<const C2DGraph*> ShownGraphs() const
+    {
+        std::vector<const C2DGraph*> graphs;
+        const C2DGraphSet& set = *view->GetGraphSet();
+        for (int i = 0; i < set.GetSubSetCount(); ++i)
+            for (const auto& graph : set.GetSubSet(i)->GetGraphs())
+                if (!graph->IsHidden())
+                    graphs.push_back(graph.get());
+        return graphs;
+    }
+    std::multiset<std::string> ShownNames() const
+    {
+        std::multiset<std::string> names;
+        for (const C2DGraph* graph : ShownGraphs())
+            names.insert(graph->GetName());
+        return names;
+    }
+    std::string Scratch(const std::string& name) const { return Path(name); }
+};
+
+std::string ReadFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll().toStdString();
+}
+
+std::string ZipMember(const std::string& path, const char* member)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return std::string();
+    std::string text;
+    zip_stat_t stat;
+    if (zip_stat(archive, member, 0, &stat) == 0) {
+        if (zip_file_t* file = zip_fopen(archive, member, 0)) {
+            text.resize(static_cast<std::size_t>(stat.size));
+            text.resize(
+                static_cast<std::size_t>(std::max<zip_int64_t>(0, zip_fread(file, text.data(), stat.size))));
+            zip_fclose(file);
+        }
+    }
+    zip_close(archive);
+    return text;
+}
+
+std::string HexColour(COLORREF c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    return text;
+}
+
+} // namespace
+
+// The export dialog of a panel where nothing is selected, left as it opens: a block per shown
+// curve, each headed by the axis titles with units and the curve's name.
+TEST_F(GraphExportEndToEnd, TextHoldsEveryCurveWithItsName)
+{
+    const std::string path = Scratch("curves.txt");
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        dialogs.AnswerFile(path, 1);
+        QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+    });
+    ASSERT_TRUE(RunPanelCommand(ID_GRAPH_EXPORT));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Unexpected(), 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+
+    const C2DGraphSet& set = *view->GetGraphSet();
+    const std::string xTitle = graph::AxisTitle(set.GetXAxisQuantity(), set.GetXAxisUnits());
+    ASSERT_NE(xTitle.find('['), std::string::npos) << xTitle; // units are part of the title
+    std::multiset<std::string> names;
+    std::istringstream text(ReadFile(path));
+    std::string line;
+    bool header = true;
+    int points = 0;
+    while (std::getline(text, line)) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        if (line.empty()) {
+            EXPECT_GT(points, 0);
+            header = true;
+            continue;
+        }
+        if (header) {
+            const std::size_t first = line.find('\t');
+            const std::size_t second = line.find('\t', first + 1);
+            ASSERT_NE(second, std::string::npos) << line;
+            EXPECT_EQ(line.substr(0, first), xTitle);
+            EXPECT_NE(line.substr(first + 1, second - first - 1).find('['), std::string::npos) << line;
+            names.insert(line.substr(second + 1));
+            header = false;
+            points = 0;
+        } else {
+            ++points;
+        }
+    }
+    EXPECT_GE(names.size(), 3u); // core, average and surface at least
+    EXPECT_EQ(names, ShownNames());
+}
+
+// The PNG holds every label of the window: the legend with a sample of each curve's colour.
+TEST_F(GraphExportEndToEnd, ImageHoldsTheLegendWithEveryCurve)
+{
+    CLabelManager& manager = *view->GetLabelManager();
+    C2DLegend* legend = nullptr;
+    for (int i = 0; i < manager.GetLabelCount() && !legend; ++i)
+        legend = plat::DynamicDowncast<C2DLegend>(manager.GetLabel(i));
+    ASSERT_NE(legend, nullptr);
+    const std::string path = Scratch("curves.png");
+    dialogs.AnswerFile(path);
+    ASSERT_TRUE(RunPanelCommand(ID_EXPORT_BMP + 6));
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), view->GetHost()->GetClientSize());
+
+    plat::Rect r;
+    {
+        ClientDC dc(view->GetHost());
+        manager.PrepareDC(*dc);
+        r = dc->GetMapping().LPtoDP(legend->GetRect(*dc)).Normalized();
+    }
+    ASSERT_GT(r.right - r.left, 10);
+    std::map<QRgb, int> inLegend;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
+            ++inLegend[image.pixel(x, y) & 0xFFFFFF];
+    EXPECT_GT(inLegend[plat::ToQColor(legend->GetBkColor()).rgb() & 0xFFFFFF],
+              (r.right - r.left) * (r.bottom - r.top) / 4);
+    for (const C2DGraph* graph : ShownGraphs())
+        if (graph->IsInLegend())
+            EXPECT_GT(inLegend[plat::ToQColor(graph->GetColor(nullptr, true)).rgb() & 0xFFFFFF], 0)
+                << graph->GetName();
+}
+
+// Where the desktop has no program for workbooks the file stays and the program says where. The
+// data sheet heads a column pair per curve with its name; every series keeps its curve's colour.
+TEST_F(GraphExportEndToEnd, WorkbookHoldsEveryCurveWithItsNameAndColour)
+{
+    std::vector<std::string> opened;
+    SpreadsheetOpener previous = SetSpreadsheetOpener([&](const std::string& file) {
+        opened.push_back(file);
+        return false;
+    });
+    const std::string path = Scratch("curves.xlsx");
+    dialogs.AnswerFile(path);
+    const bool ran = RunPanelCommand(ID_GRAPH_EXCEL);
+    SetSpreadsheetOpener(std::move(previous));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(opened, std::vector<std::string>{path});
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find(path), std::string::npos) << boxes.Texts()[0];
+
+    plat::SpreadsheetTable table;
+    std::string error;
+    ASSERT_TRUE(plat::ReadSpreadsheetTable(path, "Data", table, error)) << error;
+    const C2DGraphSet& set = *view->GetGraphSet();
+    const std::string xTitle = graph::AxisTitle(set.GetXAxisQuantity(), set.GetXAxisUnits());
+    std::multiset<std::string> names;
+    for (int column = 0; column + 1 < table.header.GetCount(); column += 2) {
+        EXPECT_EQ(table.header.GetText(column), xTitle);
+        names.insert(table.header.GetText(column + 1));
+    }
+    EXPECT_EQ(names, ShownNames());
+    ASSERT_FALSE(table.rows.empty());
+    EXPECT_FALSE(table.rows[0].GetText(1).empty());
+
+    pugi::xml_document chart;
+    ASSERT_TRUE(chart.load_string(ZipMember(path, "xl/charts/chart1.xml").c_str()));
+    std::map<std::string, std::string> colours;
+    for (const pugi::xpath_node& series : chart.select_nodes("//c:ser"))
+        colours[series.node().select_node("c:tx//c:v").node().text().get()] =
+            series.node().select_node("c:spPr/a:ln/a:solidFill/a:srgbClr").node().attribute("val").value();
+    bool black = false;
+    for (const C2DGraph* graph : ShownGraphs()) {
+        const COLORREF colour = graph->GetColor(nullptr, true);
+        black = black || colour == RGB(0, 0, 0);
+        EXPECT_EQ(colours[graph->GetName()], HexColour(colour)) << graph->GetName();
+    }
+    EXPECT_TRUE(black); // the average temperature
+}
