@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,8 @@ CFolderLocationPage::CFolderLocationPage(unsigned templateId, std::vector<unsign
     auto* layout = new QVBoxLayout(this);
     auto* list = AddControl(IDC_FOLDERS, new QTreeWidget(this));
     list->setRootIsDecorated(false);
+    // Room for the folder names a user reads here.
+    list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 80);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(list);
@@ -78,6 +81,8 @@ bool CFolderLocationPage::OnInitDialog()
                            QString::fromStdString(plat::LoadString(kLocation))});
     list->header()->resizeSection(0, 120);
     FillList();
+    list->resizeColumnToContents(0);
+    list->header()->resizeSection(0, std::max(list->header()->sectionSize(0), 120));
     UpdateDialogControls(*this, false);
     UpdateData(false);
     return true;

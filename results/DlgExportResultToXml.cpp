@@ -76,6 +76,7 @@ plat::xml::Node FindLast(const plat::xml::Node& node, std::string_view name)
 CDlgExportResultToXml::CDlgExportResultToXml(QWidget* parent) : plat::DialogBase(IDD, parent)
 {
     setWindowTitle("Export calculated data to xml");
+    SetDialogUnitSize(316, 196);
     auto* layout = new QVBoxLayout(this);
     auto* files = new QGridLayout;
     files->addWidget(new QLabel("Directory", this), 0, 0);

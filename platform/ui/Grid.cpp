@@ -446,6 +446,12 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_gridBkColour(GetSysColor(COL
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     UpdateHeaders();
+    // The size the grid asks for follows its rows and columns, so a dialog filled after its layout
+    // was made still opens showing them.
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        QObject::connect(header, &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
+        QObject::connect(header, &QHeaderView::sectionCountChanged, this, [this] { updateGeometry(); });
+    }
     // The edit commands of the menu, when a view or dialog routes them to the grid.
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });

@@ -251,8 +251,9 @@ void CDlgReviewOfHtcEx::RefreshItems(int row, CLayoutElement& element)
     for (int i = 0; i < group->GetCountInCollection(); ++i) {
         const int itemRow = row + 1 + i;
         CHtcGroupItem* item = group->GetActiveItem(i);
-        auto* shown = reinterpret_cast<plat::Object*>(m_table->GetItemData(itemRow, 1));
-        if (!m_table->IsValid(itemRow, 1) || !plat::DynamicDowncast<CHtcGroupItem>(shown))
+        // The rows' items may be gone: an edit that was cancelled put copies in their place. The
+        // rows are told by their colour, never by the objects they held.
+        if (!m_table->IsValid(itemRow, 1) || m_table->GetItemBkColour(itemRow, 1) != kItemColour)
             break;
         m_table->SetItemText(itemRow, 1, item ? item->GetName() : std::string());
         m_table->SetItemData(itemRow, 1, reinterpret_cast<std::intptr_t>(static_cast<plat::Object*>(item)));

@@ -1,6 +1,7 @@
 #include "tests/gallery/Gallery.h"
 
 #include "devices/line/ui/DeviceParametersTree.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <sstream>
 
@@ -54,7 +58,26 @@ void Settle()
 Gallery::Gallery() : m_screen(QGuiApplication::primaryScreen()->size())
 {
     m_previous = plat::DialogBase::SetModalObserver([this](plat::DialogBase& dialog) { return Observe(dialog); });
-    m_previousMenus = plat::SetPopupMenuSeam([](const plat::PopupMenuRequest&) { return 0u; });
+    // A context menu answers each of its commands once in the whole walk, so the dialogs behind
+    // them are met; the commands that take devices away are never chosen.
+    m_previousMenus = plat::SetPopupMenuSeam([this](const plat::PopupMenuRequest& request) -> unsigned {
+        if (!request.popup || !m_exploring)
+            return 0;
+        std::vector<const plat::MenuItem*> pending{request.popup};
+        while (!pending.empty()) {
+            const plat::MenuItem* item = pending.back();
+            pending.pop_back();
+            for (auto it = item->items.rbegin(); it != item->items.rend(); ++it)
+                pending.push_back(&*it);
+            const QString text = QString::fromStdString(item->text);
+            if (!item->id || request.grayed.count(item->id) || text.contains("Delete") || text.contains("Cut") ||
+                text.contains("Remove"))
+                continue;
+            if (m_menuCommands.insert(item->id).second)
+                return item->id;
+        }
+        return 0;
+    });
 }
 
 Gallery::~Gallery()
@@ -91,7 +114,7 @@ void Gallery::Look(QWidget* window, const std::string& name)
     // The trees, tables and graph windows inside count as met with the window.
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (child->isVisible())
-            m_seen.insert(ClassName(*child));
+            MarkSeen(ClassName(*child));
     }
     std::vector<std::string> faults = CheckWindow(window, m_screen);
     for (const QString& warning : m_warnings.Take())
@@ -105,11 +128,14 @@ void Gallery::Look(QWidget* window, const std::string& name)
 void Gallery::MarkSeen(const std::string& className)
 {
     m_seen.insert(className);
+    // The sources name a class without its namespace.
+    if (const auto colon = className.rfind("::"); colon != std::string::npos)
+        m_seen.insert(className.substr(colon + 2));
 }
 
 void Gallery::Look(QWidget* window)
 {
-    m_seen.insert(ClassName(*window));
+    MarkSeen(ClassName(*window));
     Look(window, ClassName(*window));
 }
 
@@ -127,7 +153,7 @@ void Gallery::LookAtPages(plat::DialogBase& dialog, const std::string& name)
             return;
         }
         const std::string pageClass = ClassName(*page);
-        m_seen.insert(pageClass);
+        MarkSeen(pageClass);
         Look(&dialog, name + "." + std::to_string(sheet->GetActiveIndex()) + "-" + pageClass);
     };
     if (sheet->IsWizard()) {
@@ -183,13 +209,17 @@ void Gallery::Explore(plat::DialogBase& dialog)
     if (sheet && !sheet->IsWizard() && sheet->GetPageCount() > 0) {
         // Each page's buttons while the page shows.
         for (int i = 0; i < sheet->GetPageCount() && dialog.isVisible(); ++i) {
-            if (i == sheet->GetActiveIndex() || sheet->SetActivePage(i))
+            if (i == sheet->GetActiveIndex() || sheet->SetActivePage(i)) {
                 PressButtons(dialog, sheet->GetPage(i));
+                ExploreItemViews(dialog, sheet->GetPage(i));
+            }
         }
         PressButtons(dialog, &dialog);
     } else {
         PressButtons(dialog, &dialog);
+        ExploreItemViews(dialog, &dialog);
     }
+    ExploreGridButtons(dialog);
     for (CDeviceParametersTreeCtrl* tree : dialog.findChildren<CDeviceParametersTreeCtrl*>()) {
         QPointer<CDeviceParametersTreeCtrl> alive(tree);
         for (int k = 0; k < kMaxTreeRows; ++k) {
@@ -202,6 +232,97 @@ void Gallery::Explore(plat::DialogBase& dialog)
             const QPoint centre = tree->visualItemRect(rows[static_cast<std::size_t>(k)]).center();
             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
             Settle();
+            if (!alive || !dialog.isVisible() || !tree->isVisible())
+                break;
+            // Its context menu, whose commands the menu seam takes in turn.
+            const std::vector<QTreeWidgetItem*> again = Rows(tree);
+            if (k < static_cast<int>(again.size())) {
+                tree->scrollToItem(again[static_cast<std::size_t>(k)]);
+                const QPoint at = tree->visualItemRect(again[static_cast<std::size_t>(k)]).center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(tree->viewport(), &event);
+                Settle();
+            }
+        }
+    }
+}
+
+void Gallery::ExploreGridButtons(plat::DialogBase& dialog)
+{
+    // The push buttons of the grids' button cells: each column's first one.
+    for (plat::Grid* grid : dialog.findChildren<plat::Grid*>()) {
+        QPointer<plat::Grid> alive(grid);
+        std::set<int> columns;
+        for (int row = 0; alive && row < grid->GetRowCount() && row < 60; ++row) {
+            for (int col = 0; alive && col < grid->GetColumnCount(); ++col) {
+                auto* cell = dynamic_cast<plat::GridBtnCell*>(grid->GetCell(row, col));
+                if (!cell || columns.count(col) || !dialog.isVisible() || !grid->isVisible())
+                    continue;
+                bool push = false;
+                for (const auto& control : cell->controls)
+                    push = push || (control.type == plat::DFCS_BUTTONPUSH && !(control.state & 0x100));
+                if (!push)
+                    continue;
+                columns.insert(col);
+                const QModelIndex index = grid->IndexOf(row, col);
+                grid->scrollTo(index);
+                const QRect rect = grid->visualRect(index);
+                if (rect.isEmpty())
+                    continue;
+                // The push button sits at the cell's right end.
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(rect.right() - 6, rect.center().y()));
+                Settle();
+            }
+        }
+    }
+}
+
+void Gallery::ExploreItemViews(plat::DialogBase& dialog, QWidget* area)
+{
+    const std::string cls = ClassName(dialog);
+    std::vector<QPointer<QAbstractItemView>> views;
+    for (QAbstractItemView* view : area->findChildren<QAbstractItemView*>()) {
+        if (!qobject_cast<QHeaderView*>(view) && !dynamic_cast<CDeviceParametersTreeCtrl*>(view) &&
+            !qobject_cast<QTableView*>(view))
+            views.emplace_back(view);
+    }
+    int number = 0;
+    for (const QPointer<QAbstractItemView>& view : views) {
+        ++number;
+        if (!view || !view->isVisible() || !dialog.isVisible() || !view->model())
+            continue;
+        // A tree or list chooses what the dialog shows: each of its first rows once, looked at.
+        std::vector<QModelIndex> rows;
+        std::vector<QModelIndex> pending{view->rootIndex()};
+        while (!pending.empty() && rows.size() < 12) {
+            const QModelIndex parent = pending.back();
+            pending.pop_back();
+            const int count = view->model()->rowCount(parent);
+            for (int r = count - 1; r >= 0; --r)
+                pending.push_back(view->model()->index(r, 0, parent));
+            if (parent != view->rootIndex())
+                rows.push_back(parent);
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (!view || !dialog.isVisible())
+                break;
+            const QRect rect = view->visualRect(rows[r]);
+            if (rect.isEmpty())
+                continue;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            Settle();
+            if (dialog.isVisible())
+                Look(&dialog, cls + "~" + ClassName(*area) + "." + std::to_string(number) + "." + std::to_string(r));
+        }
+        // The first row's editor, where a double-click opens one.
+        if (view && dialog.isVisible() && view->model()->rowCount(view->rootIndex()) > 0) {
+            const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+            const QRect rect = view->visualRect(first);
+            if (!rect.isEmpty()) {
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                Settle();
+            }
         }
     }
 }
@@ -209,7 +330,7 @@ void Gallery::Explore(plat::DialogBase& dialog)
 std::optional<int> Gallery::Observe(plat::DialogBase& dialog)
 {
     const std::string cls = ClassName(dialog);
-    m_seen.insert(cls);
+    MarkSeen(cls);
     ++m_depth;
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();

@@ -66,6 +66,8 @@ private:
     void LookAtPages(plat::DialogBase& dialog, const std::string& name);
     void Explore(plat::DialogBase& dialog);
     void PressButtons(plat::DialogBase& dialog, QWidget* area);
+    void ExploreItemViews(plat::DialogBase& dialog, QWidget* area);
+    void ExploreGridButtons(plat::DialogBase& dialog);
     void Record(const std::string& name, const std::vector<std::string>& faults);
 
     QSize m_screen;
@@ -79,6 +81,7 @@ private:
     std::map<std::string, std::set<unsigned>> m_keep;
     std::set<std::string> m_seen;
     std::set<std::string> m_explored;
+    std::set<unsigned> m_menuCommands;
     std::map<std::string, std::vector<std::string>> m_faults;
     std::map<std::string, int> m_names;
     bool m_exploring = true;

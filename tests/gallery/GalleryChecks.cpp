@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRubberBand>
+#include <QStyle>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QSizeGrip>
@@ -132,6 +133,59 @@ void CheckButton(QWidget* window, QAbstractButton* button, std::vector<std::stri
         faults.push_back("button not reachable at its centre: " + Describe(button));
 }
 
+// The widest line of a text in the font.
+int TextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Header and cell texts that their columns cut (the first rows, the columns shown).
+void CheckItemTexts(QAbstractItemView* view, const QHeaderView* header, std::vector<std::string>& faults)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || !header)
+        return;
+    const QFontMetrics metrics(view->font());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int col = 0; col < model->columnCount(view->rootIndex()); ++col) {
+        if (header->isSectionHidden(col) || header->sectionSize(col) <= 0)
+            continue;
+        const int width = header->sectionSize(col);
+        // The last column of a tree stretches to what it needs beyond the view.
+        const bool stretched = header->stretchLastSection() && col == header->count() - 1;
+        if (!header->isHidden()) {
+            const QString title = model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+            const QFontMetrics headerMetrics(header->font());
+            if (!title.isEmpty() && TextWidth(headerMetrics, title) + margin > width + 1)
+                faults.push_back("column header \"" + title.toStdString() + "\" cut in " + std::to_string(width) +
+                                 " px: " + Describe(view));
+        }
+        if (stretched)
+            continue;
+        for (int row = 0; row < model->rowCount(view->rootIndex()) && row < 40; ++row) {
+            const QModelIndex index = model->index(row, col, view->rootIndex());
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QRect rect = view->visualRect(index);
+            if (rect.isEmpty())
+                continue;
+            // The cell's own rectangle: a tree's first column starts after its indentation.
+            int room = rect.width();
+            if (!index.data(Qt::DecorationRole).isNull())
+                room -= view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+            if (TextWidth(metrics, text) + margin > room + 1) {
+                faults.push_back("text \"" + text.left(40).toStdString() + "\" cut in column " + std::to_string(col) +
+                                 ": " + Describe(view));
+                break;
+            }
+        }
+    }
+}
+
 void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::vector<std::string>& faults)
 {
     const QHeaderView* header = nullptr;
@@ -155,6 +209,12 @@ void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::
         faults.push_back("table or tree cut by " + std::to_string(needed) + " px of columns: " + Describe(view));
     if (!IsReachable(window, view))
         faults.push_back("table or tree not reachable at its centre: " + Describe(view));
+    const QHeaderView* columns = nullptr;
+    if (auto* table = qobject_cast<QTableView*>(view))
+        columns = table->horizontalHeader();
+    else if (auto* tree = qobject_cast<QTreeView*>(view))
+        columns = tree->header();
+    CheckItemTexts(view, columns, faults);
 }
 
 void CheckLabel(QLabel* label, std::vector<std::string>& faults)

@@ -11,9 +11,12 @@
 #include "app/LayoutView.h"
 #include "app/Register.h"
 #include "app/ZorApp.h"
+#include "chartctl/PropertyPage.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/View.h"
 #include "devices/line/DeviceEditors.h"
+#include "devices/line/DeviceSupport.h"
+#include "devices/line/Shears.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/LabelManager.h"
@@ -23,6 +26,7 @@
 #include "model/Layout.h"
 #include "model/base/Helpers.h"
 #include "model/LayoutElement.h"
+#include "metallurgy/ui/CorrectionSheet.h"
 #include "process/ZorDoc.h"
 
 #include <QMainWindow>
@@ -52,9 +56,31 @@ struct GalleryTest : AppFixture {
             // A calculation's progress dialog ends when its work does; its wizard and its correction
             // sheet go on.
             TheGallery().RunAsUsual("CDialogProgress");
-            TheGallery().SetEnding("CDlgCalculationWizardBase", [](plat::DialogBase& dialog) { dialog.DispatchCommand(ID_WIZFINISH); });
-            TheGallery().SetEnding("CAdaptationAndCorrectionSheet",
-                                   [](plat::DialogBase& dialog) { dialog.DispatchCommand(IDOK); });
+            TheGallery().SetEnding("CDlgCalculationWizardBase", [](plat::DialogBase& dialog) {
+                dialog.DispatchCommand(ID_WIZFINISH);
+                // A process with errors cannot finish.
+                if (dialog.isVisible())
+                    dialog.DispatchCommand(IDCANCEL);
+            });
+            // The correction sheet's database of property corrections opens while its corrections
+            // are in use; the sheet then goes on as it came.
+            TheGallery().SetEnding("CAdaptationAndCorrectionSheet", [](plat::DialogBase& dialog) {
+                auto& sheet = dynamic_cast<plat::PropertySheet&>(dialog);
+                for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                    auto* page = dynamic_cast<CMechanicalPropertiesCorrector*>(sheet.GetPage(i));
+                    if (!page || !sheet.SetActivePage(i))
+                        continue;
+                    const int used = page->IsDlgButtonChecked(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS);
+                    page->CheckDlgButton(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS, 1);
+                    page->DispatchCommand(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS);
+                    gallery::Settle();
+                    page->DispatchCommand(CMechanicalPropertiesCorrector::IDC_DATABASE);
+                    gallery::Settle();
+                    page->CheckDlgButton(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS, used);
+                    page->DispatchCommand(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS);
+                }
+                dialog.DispatchCommand(IDOK);
+            });
             return true;
         }();
         (void)installed;
@@ -69,6 +95,18 @@ struct GalleryTest : AppFixture {
         AppFixture::TearDown();
     }
     QWidget* MainWindow() const { return frame()->GetMainWindow(); }
+    // Every window of every open document.
+    void LookAtViews(CZorDoc&, const std::string& suffix)
+    {
+        for (plat::Document* document : app->GetDocuments()) {
+            for (plat::View* view : document->GetViews()) {
+                const std::string cls = view->GetRuntimeClass()->name;
+                TheGallery().MarkSeen(cls);
+                if (view->GetWidget() && view->GetWidget()->isVisible())
+                    TheGallery().Look(view->GetWidget(), cls + "-" + suffix);
+            }
+        }
+    }
     CZorDoc* OpenProcess(const std::string& name)
     {
         EXPECT_NE(app->OpenDocumentFile(data + "/Projects/" + name), nullptr) << ::testing::PrintToString(boxes.Texts());
@@ -145,15 +183,20 @@ TEST_F(GalleryTest, ProcessCommands)
         ID_LAYOUT_TABLE, 32965, 32958, ID_GLOBAL_SETTINGS, ID_DELETE_PROCESSES, 32859, 32986, 33040,
         ID_SLAB_DATABASE, ID_MATERIAL_DATABASE, ID_CONDITIONS_DATABASE, 32810, 32809, 32807, 32953, 32973,
         32918, 32914, 32915, 32916, 32952, 32875, 32970, 33052, ID_WATERBOX_SETTINGS, 33051, ID_APP_ABOUT,
-        ID_OPEN_PROCESS, ID_NEW_PROCESS};
+        ID_OPEN_PROCESS, ID_NEW_PROCESS, 33053, 33055};
     for (const char* name : {"WireRodGrades_WIRE.prj", "BarMill_BAR.prj"}) {
         CZorDoc* doc = OpenProcess(name);
         ASSERT_NE(doc, nullptr) << name;
         for (unsigned id : commands) {
-            if (!frame()->RunCommand(id))
-                fprintf(stderr, "GALLERYDEBUG command %u not run\n", id);
+            frame()->RunCommand(id);
             gallery::Settle();
         }
+        // The standard heat transfers of the water boxes and the roller conveyor have editors of
+        // their own.
+        ForEachElement(*doc->GetLayout(), [&](CLayoutElement& element) {
+            if (devices::GetDeviceEditor(element.GetRuntimeClass(), devices::EditorKind::HeatTransfer))
+                element.EditHtcGroup(MainWindow());
+        });
         if (CZorDoc* open = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")))
             open->OnCloseDocument();
         gallery::Settle();
@@ -169,11 +212,15 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
         for (unsigned command : {32968u, 32901u, 32885u}) {
             EXPECT_TRUE(frame()->RunCommand(command)) << command;
             gallery::Settle();
-            for (plat::View* view : doc->GetViews()) {
-                const std::string cls = view->GetRuntimeClass()->name;
-                TheGallery().MarkSeen(cls);
-                if (view->GetWidget() && view->GetWidget()->isVisible())
-                    TheGallery().Look(view->GetWidget(), cls + "-" + std::to_string(command));
+            LookAtViews(*doc, std::to_string(command));
+            if (command == 32901) {
+                // What a properties run offers: the properties display, the coil export, the
+                // report and a graph put into it.
+                for (unsigned id : {32920u, 33061u, 32774u, 32784u}) {
+                    frame()->RunCommand(id);
+                    gallery::Settle();
+                }
+                LookAtViews(*doc, "results");
             }
         }
         doc->OnCloseDocument();
@@ -259,6 +306,39 @@ TEST_F(GalleryTest, LayoutManager)
         }
         RunDeviceEditors(doc->GetLayout(), MainWindow());
     }
+}
+
+// A process whose shears crop more than the piece is long: the wizard lists the error.
+TEST_F(GalleryTest, CalculationWizardWithErrors)
+{
+    CZorDoc* doc = OpenProcess("BarMill_BAR.prj");
+    ASSERT_NE(doc, nullptr);
+    CShears* shears = nullptr;
+    ForEachElement(*doc->GetLayout(), [&](CLayoutElement& element) {
+        if (auto* found = plat::DynamicDowncast<CShears>(&element))
+            shears = shears ? shears : found;
+    });
+    ASSERT_NE(shears, nullptr);
+    auto* technology = devices::CurrentTechnologyAs<CShearsTechnology>(*shears);
+    ASSERT_NE(technology, nullptr);
+    technology->ShearsHeadSwitch = 1;
+    technology->ShearsHeadCropping = 1.0e6;
+    frame()->RunCommand(32968);
+    gallery::Settle();
+    doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+}
+
+// The chart control's About box and its property page, as a host shows them.
+TEST_F(GalleryTest, ChartControlDialogs)
+{
+    CChartAboutBox about(MainWindow());
+    about.DoModal();
+    CTeskChartCtlPropPage pages;
+    std::unique_ptr<plat::PropertyPage> page(pages.CreatePage());
+    plat::PropertySheet sheet("Properties", MainWindow());
+    sheet.AddPage(page.get());
+    sheet.DoModal();
 }
 
 } // namespace

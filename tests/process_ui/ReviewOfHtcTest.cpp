@@ -155,6 +155,27 @@ TEST_F(ReviewOfHtcTest, ItemAndGroupEditorsRewriteTheDeviceRows)
     EXPECT_EQ(t.GetItemText(furnace + 2, 1), "Descaler") << "only the device's own rows";
 }
 
+TEST_F(ReviewOfHtcTest, AGroupEditThatReplacesTheItemsLeavesNoStaleRow)
+{
+    // A cancelled group edit puts copies in place of the items the rows showed: the rows take the
+    // new items without looking at the old ones (which are gone).
+    CZorTableEx& t = *dialog.GetTable();
+    const int furnace = RowOf("Reheating furnace");
+    CHtcGroup* group = layout->GetChild(0)->GetCurrentHtcGroup();
+    const std::string first = group->GetActiveItem(0)->GetName();
+    CHtcGroup::SetEditor([](CHtcGroup& edited, const std::string&, QWidget*) {
+        std::unique_ptr<plat::Object> copy = edited.GetRuntimeClass()->CreateObject();
+        auto& backup = dynamic_cast<CHtcGroup&>(*copy);
+        backup = edited;
+        edited = backup;
+        return 0;
+    });
+    dialog.OnButton(furnace, 2);
+    auto* shown = reinterpret_cast<plat::Object*>(t.GetItemData(furnace + 1, 1));
+    EXPECT_EQ(shown, static_cast<plat::Object*>(group->GetActiveItem(0)));
+    EXPECT_EQ(t.GetItemText(furnace + 1, 1), first);
+}
+
 TEST(ReviewOfHtcCommandTest, CancelPutsTheLayoutBackAndOkKeepsTheEdits)
 {
     proctest::ScratchFolder folder;

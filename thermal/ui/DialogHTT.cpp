@@ -44,7 +44,7 @@ CDialogHTTEx::CDialogHTTEx(QWidget* parent) : CDialogHTTBase(IDD, parent)
     layout->addWidget(new QLabel("Modification of a process setup is possible after double-clicking", this));
     layout->addWidget(new QLabel("the corresponding table cell!", this));
     AddOkCancelButtons();
-    resize(480, 460);
+    SetDialogUnitSize(290, 266);
 
     m_table->SetNotifyHandler([this](const plat::GridNotify& notify) {
         switch (notify.code) {

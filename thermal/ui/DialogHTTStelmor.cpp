@@ -89,6 +89,7 @@ bool CDialogHTTStelmorBase::CheckEmissivity() const
 CDialogHTTStelmorClosedCover::CDialogHTTStelmorClosedCover(QWidget* parent)
     : CDialogHTTStelmorBase(IDD, parent)
 {
+    SetDialogUnitSize(188, 159);
     QFormLayout* form = BeginLayout("Heat Transfer Parameters - closed covers");
     AddNumberRow(form, IDC_AIR_TEMPERATURE, "Air temperature [°C]");
     form->addRow(AddControl(IDC_USE_TABLE, new QCheckBox("according to surface temperature", m_box)));
@@ -135,6 +136,7 @@ void CDialogHTTStelmorClosedCover::OnOK()
 
 CDialogHTTStelmorOpenCover::CDialogHTTStelmorOpenCover(QWidget* parent) : CDialogHTTStelmorBase(IDD, parent)
 {
+    SetDialogUnitSize(188, 177);
     QFormLayout* form = BeginLayout("Heat Transfer Parameters - opened covers");
     AddNumberRow(form, IDC_AIR_TEMPERATURE, "Air temperature [°C]");
     AddNumberRow(form, IDC_EMISSIVITY, "Emissivity [-]");

@@ -130,7 +130,7 @@ CDialogHTTTable<Row>::CDialogHTTTable(const SHttTableSpec& tableSpec, QWidget* p
     row->addWidget(graphBox, 1);
     layout->addLayout(row);
     AddOkCancelButtons();
-    resize(740, 420);
+    SetDialogUnitSize(369, 202);
 
     m_table->SetNotifyHandler([this](const plat::GridNotify& notify) {
         switch (notify.code) {

@@ -83,6 +83,7 @@ CStelmorTechnologyParametersEx::CStelmorTechnologyParametersEx(QWidget* parent)
     : CZorDeviceDialog(IDD, parent)
 {
     setWindowTitle("Technology - $$$");
+    SetDialogUnitSize(342, 273);
     auto* column = new QVBoxLayout(this);
     m_table = AddControl(IDC_GRID, new CDropDownTable(this));
     m_table->SetControlId(IDC_GRID);
@@ -163,6 +164,8 @@ bool CStelmorTechnologyParametersEx::OnInitDialog()
     PropagateSectionSpeeds(nullptr, false);
     FillGrid();
     UpdateGrid();
+    // Again with the values in place, so none is cut.
+    SizeColumns();
     return true;
 }
 
@@ -234,12 +237,17 @@ void CStelmorTechnologyParametersEx::FillGrid()
         if (ordinal > 1)
             ButtonCell(*m_table, row, COL_BUTTON)->SetupBtns(0, plat::DFCS_BUTTONPUSH, 0, 60, "");
     }
+    SizeColumns();
+    m_outline = 1;
+}
+
+void CStelmorTechnologyParametersEx::SizeColumns()
+{
     m_table->AutoSizeColumn(COL_TREE, 35);
     m_table->AutoSizeColumn(COL_NAME, 150);
     m_table->AutoSizeColumn(COL_LABEL, 155);
     m_table->AutoSizeColumn(COL_VALUE, 50);
     m_table->AutoSizeColumn(COL_BUTTON, 40);
-    m_outline = 1;
 }
 
 void CStelmorTechnologyParametersEx::UpdateGrid()

@@ -47,6 +47,8 @@ private:
     CStelmor* Conveyor() const;
     void FillGrid();
     void UpdateGrid();
+    // The columns at least as wide as given, wider where their texts need it.
+    void SizeColumns();
     bool OnGridClick(int row, int col);
     bool OnGridEndEdit(int row, int col);
     int AddRow(int level, COLORREF background, SItemData* data);

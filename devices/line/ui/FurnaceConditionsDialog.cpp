@@ -231,6 +231,10 @@ void CDlgFurnaceConditions::FillTable()
         m_table->SetItemText(count, 0, "100 (core)");
         m_table->SetCellReadOnly(count, 0);
     }
+    // The two columns share the table's width, each at least as wide as its texts.
+    const int share = std::max((m_table->viewport()->width() - 4) / 2, 60);
+    for (int col = 0; col < 2; ++col)
+        m_table->AutoSizeColumn(col, share);
     m_table->Refresh();
 }
 
