@@ -157,8 +157,13 @@ void CDlgTabGraf::FillTable(const PointList& points)
             m_table->SetItemEx(&item);
         }
     }
-    m_table->SetColumnWidth(0, ColumnWidth);
-    m_table->SetColumnWidth(1, std::max(ColumnWidth, m_table->viewport()->width() - ColumnWidth));
+    // The configured width at least, more where a title or a value needs it.
+    m_table->AutoSizeColumn(0);
+    const int first = std::max(ColumnWidth, m_table->GetColumnWidth(0));
+    m_table->SetColumnWidth(0, first);
+    m_table->AutoSizeColumn(1);
+    m_table->SetColumnWidth(
+        1, std::max({ColumnWidth, m_table->GetColumnWidth(1), m_table->viewport()->width() - first}));
     m_table->SetRowHeight(0, 2 * m_table->verticalHeader()->defaultSectionSize());
     m_table->SetFocusCell(-1, -1);
 }

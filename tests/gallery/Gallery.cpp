@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QTableView>
@@ -243,6 +244,33 @@ void Gallery::Explore(plat::DialogBase& dialog)
                 QCoreApplication::sendEvent(tree->viewport(), &event);
                 Settle();
             }
+        }
+    }
+}
+
+void Gallery::ExploreCombos(plat::DialogBase& dialog)
+{
+    // A choice that changes what the dialog shows (a type, a mode): each entry once, looked at, then
+    // the entry it had.
+    const std::string cls = ClassName(dialog);
+    int number = 0;
+    for (QComboBox* found : dialog.findChildren<QComboBox*>()) {
+        QPointer<QComboBox> combo(found);
+        ++number;
+        if (!combo->isVisible() || !combo->isEnabled() || combo->count() > 12 || combo->count() < 2)
+            continue;
+        const int kept = combo->currentIndex();
+        for (int i = 0; i < combo->count() && combo && dialog.isVisible(); ++i) {
+            combo->setCurrentIndex(i);
+            Q_EMIT combo->activated(i);
+            Settle();
+            if (dialog.isVisible())
+                Look(&dialog, cls + "#" + std::to_string(number) + "." + std::to_string(i));
+        }
+        if (combo && dialog.isVisible() && combo->currentIndex() != kept) {
+            combo->setCurrentIndex(kept);
+            Q_EMIT combo->activated(kept);
+            Settle();
         }
     }
 }

@@ -68,6 +68,7 @@ private:
     void PressButtons(plat::DialogBase& dialog, QWidget* area);
     void ExploreItemViews(plat::DialogBase& dialog, QWidget* area);
     void ExploreGridButtons(plat::DialogBase& dialog);
+    void ExploreCombos(plat::DialogBase& dialog);
     void Record(const std::string& name, const std::vector<std::string>& faults);
 
     QSize m_screen;

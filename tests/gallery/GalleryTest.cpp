@@ -12,10 +12,17 @@
 #include "app/Register.h"
 #include "app/ZorApp.h"
 #include "chartctl/PropertyPage.h"
+#include "conditions/ui/CondBase.h"
+#include "conditions/ui/DlgCtcFirst.h"
+#include "conditions/ui/DlgMtnFirst.h"
+#include "conditions/ui/DlgPtcFirst.h"
+#include "conditions/ui/HeatEditorOptions.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/View.h"
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
+#include "devices/cooling/HookCooling.h"
+#include "devices/line/Coiler.h"
 #include "devices/line/Shears.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/GraphMenus.h"
@@ -28,9 +35,13 @@
 #include "model/LayoutElement.h"
 #include "metallurgy/ui/CorrectionSheet.h"
 #include "process/ZorDoc.h"
+#include "process/ui/DlgDummyResult.h"
+#include "results/FinalPropertiesViews.h"
+#include "results/GraphView.h"
 
 #include <QMainWindow>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -95,6 +106,25 @@ struct GalleryTest : AppFixture {
         AppFixture::TearDown();
     }
     QWidget* MainWindow() const { return frame()->GetMainWindow(); }
+    // The views no command opens, made as their frames would make them, on the document's results.
+    void LookAtUnopenedViews(CZorDoc& doc)
+    {
+        QWidget parent;
+        parent.resize(TheGallery().Screen() * 3 / 4);
+        for (auto make : {+[]() -> plat::View* { return new CMetalView; }, +[]() -> plat::View* { return new CGraphView; }}) {
+            plat::View* view = make();
+            ASSERT_TRUE(view->Create(&parent));
+            doc.AddView(view);
+            view->OnInitialUpdate();
+            view->GetWidget()->resize(parent.size());
+            parent.show();
+            const std::string cls = view->GetRuntimeClass()->name;
+            TheGallery().MarkSeen(cls);
+            TheGallery().Look(view->GetWidget(), cls);
+            doc.RemoveView(view);
+            delete view;
+        }
+    }
     // Every window of every open document.
     void LookAtViews(CZorDoc&, const std::string& suffix)
     {
@@ -151,6 +181,17 @@ std::set<std::pair<const plat::RuntimeClass*, devices::EditorKind>>& EditorsMet(
 void RunDeviceEditors(CLayoutElement& root, QWidget* parent)
 {
     const auto registered = devices::RegisteredDeviceEditors();
+    // Devices whose editors the model runs through a hook of its own (a roll gap's pass).
+    static std::set<const plat::RuntimeClass*> hooked;
+    ForEachElement(root, [&](CLayoutElement& element) {
+        const plat::RuntimeClass* cls = element.GetRuntimeClass();
+        const bool registeredClass = std::any_of(registered.begin(), registered.end(),
+                                                 [cls](const auto& entry) { return entry.first == cls; });
+        if (!registeredClass && hooked.insert(cls).second) {
+            element.EditLayoutParameters(parent);
+            element.EditTechnologyParameters(parent);
+        }
+    });
     ForEachElement(root, [&](CLayoutElement& element) {
         for (const auto& [cls, kind] : registered) {
             if (cls != element.GetRuntimeClass())
@@ -221,6 +262,12 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
                     gallery::Settle();
                 }
                 LookAtViews(*doc, "results");
+                LookAtUnopenedViews(*doc);
+                // The warning of austenite that transformed during rolling, on this run's diagram.
+                C2DPointArray curve;
+                for (int i = 0; i < 5; ++i)
+                    curve.push_back(std::make_unique<C2DPoint>(0.5 * i, 950.0 - 20.0 * i));
+                RunAusteniteWarning(*doc, curve, "Mill: Finishing mill, Pass: 3, Depth: 0.0 mm");
             }
         }
         doc->OnCloseDocument();
@@ -268,6 +315,35 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
             plat::RouteCommand(*label, id);
             gallery::Settle();
         }
+    }
+}
+
+// The devices only the line-device layouts hold, and a hook conveyor in place of the wire line's
+// coiler, each with a technology as a process gives it.
+TEST_F(GalleryTest, DeviceEditorsOfTheOtherDevices)
+{
+    std::vector<std::unique_ptr<CLayout>> layouts;
+    for (const char* name : {"LineDevices_WIRE.lay", "Example_WIRE.lay", "WireRodMill_WIRE.lay"}) {
+        std::unique_ptr<CLayout> layout = LoadLayoutFile(data + "/Layouts/" + name, false);
+        ASSERT_NE(layout, nullptr) << name;
+        layouts.push_back(std::move(layout));
+    }
+    CLayout& wire = *layouts.back();
+    CCoiler* coiler = nullptr;
+    ForEachElement(wire, [&](CLayoutElement& element) {
+        if (auto* found = plat::DynamicDowncast<CCoiler>(&element))
+            coiler = coiler ? coiler : found;
+    });
+    ASSERT_NE(coiler, nullptr);
+    CLayoutElement* line = coiler->GetParent();
+    const int index = line->IndexOfChild(coiler);
+    line->RemoveChildAt(index);
+    line->InsertChild(index, std::make_unique<CHookCooling>(line));
+    for (auto& layout : layouts) {
+        if (layout->GetTechnologyCount() == 0)
+            layout->CreateDefaultTechnology();
+        layout->NormalizeVariants();
+        RunDeviceEditors(*layout, MainWindow());
     }
 }
 
@@ -327,6 +403,46 @@ TEST_F(GalleryTest, CalculationWizardWithErrors)
     gallery::Settle();
     doc->SetModifiedFlag(false);
     doc->OnCloseDocument();
+}
+
+// The editors of the boundary conditions, as the condition lists open them: a heat transfer with a
+// table, a contact, a motion and a surface stress.
+TEST_F(GalleryTest, ConditionEditors)
+{
+    CCondBase facade;
+    facade.SetGlobalOptions(ConditionSpace::HeatEditorOptions());
+    CHeat heat;
+    heat.SetName("Roller table");
+    heat.Model = facade.GetGlobalOptions()->ModelOfGeometry;
+    heat.ALPHA.SetTable({20.0, 600.0, 1200.0}, {10.0, 30.0, 80.0});
+    heat.EMISS.SetConstant(0.8);
+    heat.MTEMP.SetConstant(25.0);
+    facade.EditHeatCondition(&heat, MainWindow());
+    facade.EditHeat(&heat, MainWindow(), nullptr);
+
+    ConditionSpace::CGlobalOptions options;
+    options.ModelOfGeometry = 0;
+    options.Decimals = 3;
+    facade.SetGlobalOptions(options);
+    CContact contact;
+    contact.Name = "Roll";
+    contact.Model = 0;
+    contact.ContactCode = 1;
+    contact.FR_FACT.SetConstant(0.7);
+    contact.FR_KOEF.SetConstant(0.3);
+    EditContact(facade, &contact, MainWindow(), false);
+    CMotion motion;
+    motion.Name = "Ram";
+    motion.Model = 0;
+    motion.VelX.SetConstant(1.0);
+    motion.VelY.SetConstant(2.0);
+    EditMotionCondition(facade, &motion, MainWindow(), false);
+    CPressureTension stress;
+    stress.Name = "Pressure";
+    stress.Model = 0;
+    stress.NORM.SetConstant(1000000.0);
+    stress.TANG.SetConstant(0.0);
+    EditPressureTension(facade, &stress, MainWindow(), false);
 }
 
 // The chart control's About box and its property page, as a host shows them.
