@@ -35,8 +35,12 @@ constexpr unsigned IDC_LABELS = 1525;
 
 QLineEdit* AddEdit(plat::DialogBase& dialog, QVBoxLayout* layout, unsigned id, const char* caption)
 {
-    layout->addWidget(new QLabel(caption, &dialog));
-    return dialog.AddControl(id, new QLineEdit(&dialog));
+    auto* label = new QLabel(caption, &dialog);
+    auto* edit = dialog.AddControl(id, new QLineEdit(&dialog));
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return edit;
 }
 
 void AddScope(plat::DialogBase& dialog, QVBoxLayout* layout)

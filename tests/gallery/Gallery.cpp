@@ -210,15 +210,16 @@ void Gallery::Explore(plat::DialogBase& dialog)
     if (sheet && !sheet->IsWizard() && sheet->GetPageCount() > 0) {
         // Each page's buttons while the page shows.
         for (int i = 0; i < sheet->GetPageCount() && dialog.isVisible(); ++i) {
+            // Rows first: buttons that work on a chosen row are enabled by the choice.
             if (i == sheet->GetActiveIndex() || sheet->SetActivePage(i)) {
-                PressButtons(dialog, sheet->GetPage(i));
                 ExploreItemViews(dialog, sheet->GetPage(i));
+                PressButtons(dialog, sheet->GetPage(i));
             }
         }
         PressButtons(dialog, &dialog);
     } else {
-        PressButtons(dialog, &dialog);
         ExploreItemViews(dialog, &dialog);
+        PressButtons(dialog, &dialog);
     }
     ExploreGridButtons(dialog);
     for (CDeviceParametersTreeCtrl* tree : dialog.findChildren<CDeviceParametersTreeCtrl*>()) {

@@ -275,6 +275,8 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
     }
 }
 
+void RunLabelCommands(CLabelView& window);
+
 void ForEachCommand(const plat::MenuItem& item, std::vector<unsigned>& ids)
 {
     if (item.id)
@@ -288,19 +290,31 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
 {
     CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(frame()->RunCommand(32968));
+    ASSERT_TRUE(frame()->RunCommand(32901));
     gallery::Settle();
-    CLabelView* window = nullptr;
+    std::vector<CLabelView*> windows;
     for (plat::View* view : doc->GetViews()) {
         if (auto* labels = dynamic_cast<CLabelView*>(view); labels && labels->GetLabelManager())
-            window = window ? window : labels;
+            windows.push_back(labels);
     }
-    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(windows.empty());
+    for (CLabelView* window : windows)
+        RunLabelCommands(*window);
+}
+
+// Every command of the context menus of the window's labels.
+void RunLabelCommands(CLabelView& window)
+{
     // Hiding a label, copying through the chart control and printing show no dialog of ours.
     const std::set<unsigned> skipped = {40004, 40106, 57607};
-    CLabelManager& manager = *window->GetLabelManager();
-    for (int i = 0; i < manager.GetLabelCount(); ++i) {
-        CLabel* label = manager.GetLabel(i);
+    CLabelManager& manager = *window.GetLabelManager();
+    // The legend and the text labels first: the panel's Legend command takes its legend away.
+    std::vector<CLabel*> labels;
+    for (int i = 0; i < manager.GetLabelCount(); ++i)
+        labels.push_back(manager.GetLabel(i));
+    std::stable_partition(labels.begin(), labels.end(),
+                          [](CLabel* label) { return dynamic_cast<C2DLabel*>(label) == nullptr; });
+    for (CLabel* label : labels) {
         unsigned menu = IDR_LABEL_MENU;
         if (dynamic_cast<C2DLabel*>(label))
             menu = IDR_GRAPH_MENU;
@@ -312,7 +326,16 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
         for (unsigned id : ids) {
             if (skipped.count(id))
                 continue;
-            plat::RouteCommand(*label, id);
+            // What the label leaves goes to its window's label manager, as the menu's commands do.
+            if (!plat::RouteCommand(*label, id))
+                plat::RouteCommand(manager, id);
+            gallery::Settle();
+        }
+        // A text label whose both side borders are fixed asks which one its automatic width keeps.
+        if (auto* text = dynamic_cast<CTextLabel*>(label)) {
+            text->SetLeft(100);
+            text->SetRight(600);
+            plat::RouteCommand(*text, ID_LABEL_AUTOWIDTH);
             gallery::Settle();
         }
     }
