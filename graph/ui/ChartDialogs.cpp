@@ -45,8 +45,13 @@ std::vector<C2DGraph*> C2DChartDlg::Selected() const
 
 void C2DChartDlg::Notify()
 {
-    if (auto* parent = dynamic_cast<plat::DialogBase*>(parentWidget()))
-        parent->DispatchCommand(ID_CHART_CHANGED);
+    // The page the settings area lies in.
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* page = dynamic_cast<plat::DialogBase*>(parent)) {
+            page->DispatchCommand(ID_CHART_CHANGED);
+            return;
+        }
+    }
 }
 
 // ---- C2DLineChartDlg ----

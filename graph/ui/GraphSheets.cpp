@@ -134,14 +134,20 @@ C2DGraphsPropertyPage::C2DGraphsPropertyPage() : plat::PropertyPage(IDD_GRAPHS_P
     lineForm->addRow("Style:", m_style = AddControl(IDC_GRAPH_STYLE, new CLineStyleComboBox(line)));
     right->addWidget(line);
     right->addWidget(AddControl(IDC_GRAPH_IN_LEGEND, new QCheckBox("Include in legend", this)));
+    // The area of the chart settings: the settings of the selected graphs' kind, one at a time.
     auto* frame = AddControl(IDC_GRAPH_CHART_FRAME, new QFrame(this));
     frame->setMinimumSize(200, 150);
+    auto* charts = new QVBoxLayout(frame);
+    charts->setContentsMargins(0, 0, 0, 0);
     right->addWidget(frame);
     right->addStretch();
     layout->addLayout(right);
-    m_lineDlg = new C2DLineChartDlg(this);
-    m_polygonDlg = new C2DPolygonChartDlg(this);
-    m_functionDlg = new C2DFunctionDlg(this);
+    m_lineDlg = new C2DLineChartDlg(frame);
+    m_polygonDlg = new C2DPolygonChartDlg(frame);
+    m_functionDlg = new C2DFunctionDlg(frame);
+    for (QWidget* chart : std::initializer_list<QWidget*>{m_lineDlg, m_polygonDlg, m_functionDlg})
+        charts->addWidget(chart);
+    charts->addStretch();
 
     QObject::connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnItemChanged(item); });
     QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
@@ -189,14 +195,11 @@ bool C2DGraphsPropertyPage::OnInitDialog()
     if (C2DGraphSet* set = m_subset ? m_subset->GetParent() : nullptr)
         for (int i = 0; i < set->GetLineStyleCount(); ++i)
             m_style->AddLineStyle(set->GetLineStyle(i));
-    QWidget* frame = Control(IDC_GRAPH_CHART_FRAME);
     for (C2DChartDlg* dialog : std::initializer_list<C2DChartDlg*>{m_lineDlg, m_polygonDlg, m_functionDlg}) {
         dialog->SetSubSet(m_subset);
         dialog->Create();
-        dialog->move(frame->pos());
         dialog->hide();
     }
-    frame->hide();
     UpdateSelection();
     m_initialized = 1;
     return true;

@@ -199,8 +199,9 @@ void CMeasuringPointGroupParametersBase::InitTable()
     m_table->SetItemText(0, 1, ValueHeader());
     m_table->SetItemFormat(0, 0, kCentred);
     m_table->SetItemFormat(0, 1, kCentred);
-    m_table->SetColumnWidth(0, 200);
-    m_table->SetColumnWidth(1, 130);
+    // The widths of the dialog's design, wider where the titles need it.
+    m_table->AutoSizeColumn(0, 200);
+    m_table->AutoSizeColumn(1, 130);
     m_table->AutoSizeRow(0, 0);
 }
 

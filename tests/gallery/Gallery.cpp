@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -129,9 +130,11 @@ void Gallery::Look(QWidget* window, const std::string& name)
 void Gallery::MarkSeen(const std::string& className)
 {
     m_seen.insert(className);
-    // The sources name a class without its namespace.
-    if (const auto colon = className.rfind("::"); colon != std::string::npos)
-        m_seen.insert(className.substr(colon + 2));
+    // The sources name a class without its namespace and a template without its arguments.
+    std::string plain = className.substr(0, className.find('<'));
+    if (const auto colon = plain.rfind("::"); colon != std::string::npos)
+        plain = plain.substr(colon + 2);
+    m_seen.insert(plain);
 }
 
 void Gallery::Look(QWidget* window)
@@ -204,6 +207,29 @@ void Gallery::PressButtons(plat::DialogBase& dialog, QWidget* area)
     }
 }
 
+void Gallery::ToggleCheckBoxes(plat::DialogBase& dialog, QWidget* area)
+{
+    // A dialog that goes on to work keeps its choices; another shows what each choice opens.
+    if (m_endings.count(ClassName(dialog)))
+        return;
+    for (QCheckBox* found : area->findChildren<QCheckBox*>()) {
+        QPointer<QCheckBox> box(found);
+        if (!dialog.isVisible())
+            return;
+        if (!box || !box->isVisible() || !box->isEnabled() || box->isChecked())
+            continue;
+        // Each choice on its own: what it enables is pressed, then it is taken back.
+        box->click();
+        Settle();
+        if (dialog.isVisible())
+            PressButtons(dialog, area);
+        if (box && dialog.isVisible() && box->isEnabled() && box->isChecked()) {
+            box->click();
+            Settle();
+        }
+    }
+}
+
 void Gallery::Explore(plat::DialogBase& dialog)
 {
     auto* sheet = dynamic_cast<plat::PropertySheet*>(&dialog);
@@ -214,12 +240,14 @@ void Gallery::Explore(plat::DialogBase& dialog)
             if (i == sheet->GetActiveIndex() || sheet->SetActivePage(i)) {
                 ExploreItemViews(dialog, sheet->GetPage(i));
                 PressButtons(dialog, sheet->GetPage(i));
+                ToggleCheckBoxes(dialog, sheet->GetPage(i));
             }
         }
         PressButtons(dialog, &dialog);
     } else {
         ExploreItemViews(dialog, &dialog);
         PressButtons(dialog, &dialog);
+        ToggleCheckBoxes(dialog, &dialog);
     }
     ExploreGridButtons(dialog);
     for (CDeviceParametersTreeCtrl* tree : dialog.findChildren<CDeviceParametersTreeCtrl*>()) {
@@ -281,18 +309,20 @@ void Gallery::ExploreGridButtons(plat::DialogBase& dialog)
     // The push buttons of the grids' button cells: each column's first one.
     for (plat::Grid* grid : dialog.findChildren<plat::Grid*>()) {
         QPointer<plat::Grid> alive(grid);
-        std::set<int> columns;
+        // Each kind of button once: by its column and its width.
+        std::set<std::pair<int, int>> kinds;
         for (int row = 0; alive && row < grid->GetRowCount() && row < 60; ++row) {
             for (int col = 0; alive && col < grid->GetColumnCount(); ++col) {
                 auto* cell = dynamic_cast<plat::GridBtnCell*>(grid->GetCell(row, col));
-                if (!cell || columns.count(col) || !dialog.isVisible() || !grid->isVisible())
+                if (!cell || !dialog.isVisible() || !grid->isVisible())
                     continue;
-                bool push = false;
-                for (const auto& control : cell->controls)
-                    push = push || (control.type == plat::DFCS_BUTTONPUSH && !(control.state & 0x100));
-                if (!push)
+                int width = -1;
+                for (const auto& control : cell->controls) {
+                    if (control.type == plat::DFCS_BUTTONPUSH && !(control.state & 0x100))
+                        width = control.width;
+                }
+                if (width < 0 || !kinds.insert({col, width}).second)
                     continue;
-                columns.insert(col);
                 const QModelIndex index = grid->IndexOf(row, col);
                 grid->scrollTo(index);
                 const QRect rect = grid->visualRect(index);
@@ -369,7 +399,13 @@ std::optional<int> Gallery::Observe(plat::DialogBase& dialog)
         --m_depth;
         return std::nullopt;
     }
-    if (m_exploring && m_depth <= kMaxDepth && m_explored.insert(cls).second && dialog.isVisible())
+    // A sheet is explored once for each set of pages it comes with.
+    std::string key = cls + "|" + dialog.windowTitle().toStdString();
+    if (auto* sheet = dynamic_cast<plat::PropertySheet*>(&dialog)) {
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            key += ":" + ClassName(*sheet->GetPage(i));
+    }
+    if (m_exploring && m_depth <= kMaxDepth && m_explored.insert(key).second && dialog.isVisible())
         Explore(dialog);
     if (dialog.isVisible()) {
         auto ending = m_endings.find(cls);

@@ -41,6 +41,8 @@ public:
     // Buttons (by control id) of the class that the walk must not press: they end the dialog or
     // start work that is not a window.
     void KeepFromPressing(const std::string& className, std::set<unsigned> ids);
+    // Lets the dialogs met so far be explored again (their content changed since).
+    void ForgetExplored() { m_explored.clear(); }
     // Whether a dialog's buttons are pressed the first time its class is met (on by default).
     void SetExploring(bool exploring) { m_exploring = exploring; }
 
@@ -69,6 +71,7 @@ private:
     void ExploreItemViews(plat::DialogBase& dialog, QWidget* area);
     void ExploreGridButtons(plat::DialogBase& dialog);
     void ExploreCombos(plat::DialogBase& dialog);
+    void ToggleCheckBoxes(plat::DialogBase& dialog, QWidget* area);
     void Record(const std::string& name, const std::vector<std::string>& faults);
 
     QSize m_screen;

@@ -24,7 +24,16 @@
 #include "devices/cooling/HookCooling.h"
 #include "devices/line/Coiler.h"
 #include "devices/line/Shears.h"
+#include "graph/Function.h"
+#include "graph/Graph.h"
+#include "graph/GraphSet.h"
+#include "graph/GraphSubSet.h"
 #include "graph/ui/GraphLabel.h"
+#include "model/InfoLayout.h"
+#include "model/Technology.h"
+#include "materials/MechCorrections.h"
+#include "materials/ui/MechPropertiesCorrector.h"
+#include "thermal/HtcItem.h"
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelView.h"
@@ -277,6 +286,20 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
 
 void RunLabelCommands(CLabelView& window);
 
+// A function over a range, as a chart from elsewhere may bring one (the program draws none).
+class FlatFunction : public C2DFunction {
+public:
+    std::unique_ptr<C2DGraph> Clone() const override { return std::make_unique<FlatFunction>(*this); }
+    bool GetValueAt(double, double& y) const override { return y = 500.0, true; }
+    void GetYRange(double, double, double& lo, double& hi) const override { lo = hi = 500.0; }
+    C2DGraph* HitTest(plat::DC&, const plat::Rect&, QPoint, QPoint&, double&, C2DPoint&, int&) override
+    {
+        return nullptr;
+    }
+    bool IntersectsRect(plat::DC&, CAxis&, CAxis&, double, double, double, double) override { return false; }
+    void DrawLegendSample(plat::DC&, const plat::Rect&) override {}
+};
+
 void ForEachCommand(const plat::MenuItem& item, std::vector<unsigned>& ids)
 {
     if (item.id)
@@ -300,6 +323,29 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
     ASSERT_FALSE(windows.empty());
     for (CLabelView* window : windows)
         RunLabelCommands(*window);
+
+    // A polygon chart and a function, which a chart read from the clipboard or a file may hold,
+    // have settings of their own on the graphs page.
+    auto* panel = dynamic_cast<C2DView*>(windows.front());
+    ASSERT_NE(panel, nullptr);
+    C2DGraphSubSet* subset = panel->GetGraphSet()->GetTopLeftSubSet();
+    ASSERT_NE(subset, nullptr);
+    graph::_2D_GRAPH_DATA polygon;
+    polygon.name = "polygon";
+    polygon.points = new C2DPointArray;
+    for (double x : {0.0, 10.0, 20.0})
+        polygon.points->push_back(std::make_unique<C2DPoint>(x, 500.0 + x));
+    polygon.polygon = true;
+    subset->AddGraph(polygon);
+    auto function = std::make_unique<FlatFunction>();
+    function->SetName("function");
+    function->SetXMax(10.0);
+    subset->AppendGraph(std::move(function));
+    for (int i = 0; i < subset->GetGraphCount(); ++i)
+        subset->GetGraph(i)->SetSelected(i >= subset->GetGraphCount() - 2);
+    TheGallery().ForgetExplored();
+    plat::RouteCommand(*panel->GetGraphLabel(), 40114);
+    gallery::Settle();
 }
 
 // Every command of the context menus of the window's labels.
@@ -441,7 +487,10 @@ TEST_F(GalleryTest, ConditionEditors)
     heat.EMISS.SetConstant(0.8);
     heat.MTEMP.SetConstant(25.0);
     facade.EditHeatCondition(&heat, MainWindow());
-    facade.EditHeat(&heat, MainWindow(), nullptr);
+    facade.EditHeat(&heat, MainWindow(), nullptr, true);
+    // A heat transfer given as a sequence of intervals has an editor of its own.
+    heat.ALPHA.DependencyCode = ConditionSpace::DEPENDENCY_INTERVALS;
+    facade.EditHeat(&heat, MainWindow(), nullptr, true);
 
     ConditionSpace::CGlobalOptions options;
     options.ModelOfGeometry = 0;
@@ -453,7 +502,11 @@ TEST_F(GalleryTest, ConditionEditors)
     contact.ContactCode = 1;
     contact.FR_FACT.SetConstant(0.7);
     contact.FR_KOEF.SetConstant(0.3);
-    EditContact(facade, &contact, MainWindow(), false);
+    // Each friction law with its own pages.
+    for (int law = 0; law < 4; ++law) {
+        contact.ContactCode = law;
+        EditContact(facade, &contact, MainWindow(), false);
+    }
     CMotion motion;
     motion.Name = "Ram";
     motion.Model = 0;
@@ -466,6 +519,36 @@ TEST_F(GalleryTest, ConditionEditors)
     stress.NORM.SetConstant(1000000.0);
     stress.TANG.SetConstant(0.0);
     EditPressureTension(facade, &stress, MainWindow(), false);
+}
+
+// The editors the models reach through their hooks: the measuring points of a device of either
+// kind, and the items and tables of the roller conveyor's heat transfer.
+TEST_F(GalleryTest, EditorsOfTheModelHooks)
+{
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    CLayoutElement* device = doc->GetLayout()->GetChild(1);
+    ASSERT_NE(device, nullptr);
+    const CLayoutElement::MeasuringPointsEditor& points = CLayoutElement::GetMeasuringPointsEditor();
+    ASSERT_TRUE(points);
+    for (auto kind : {CLayoutElement::MeasuringPointKind::Distance, CLayoutElement::MeasuringPointKind::Time}) {
+        CTechnologyElementArray elements;
+        CLayoutElement::MeasuringPointsEdit edit{kind, *device, elements};
+        points(edit, MainWindow());
+    }
+    HtcItemEditors& items = GetHtcItemEditors();
+    CHtcGroupStelmorClosedCoverItem closed;
+    CHtcGroupStelmorOpenCoverItem open;
+    ASSERT_TRUE(items.closedCover && items.openCover);
+    items.closedCover(closed, MainWindow());
+    items.openCover(open, MainWindow());
+    CInfoHtcStelmorItems::TableEditors& tables = CInfoHtcStelmorItems::GetTableEditors();
+    ASSERT_TRUE(tables.airSpeed && tables.airSurfaceTemperature);
+    tables.airSpeed(open);
+    tables.airSurfaceTemperature(closed);
+    // Modify in the database of property corrections.
+    CMetCorrections corrections;
+    RunMechanicalPropertiesCorrector(corrections, MainWindow());
 }
 
 // The chart control's About box and its property page, as a host shows them.

@@ -174,9 +174,10 @@ template <class Row> void CDialogHTTTable<Row>::InitTable()
     m_table->SetItemFormat(0, 0, kCentred);
     m_table->SetItemFormat(0, 1, kCentred);
     m_table->SetRowHeight(0, m_spec.headerHeight);
+    // Half the table each, or as wide as the titles need.
     const int width = std::max((m_table->viewport()->width() - 15) / 2, 60);
-    m_table->SetColumnWidth(0, width);
-    m_table->SetColumnWidth(1, width);
+    m_table->AutoSizeColumn(0, width);
+    m_table->AutoSizeColumn(1, width);
 }
 
 template <class Row> void CDialogHTTTable<Row>::FillTable(bool rebuild)
