@@ -418,22 +418,14 @@ void CMetalView::Rebuild()
     SetTitles(*set, doc->GetResultTitle(graphid::kFinalProperties), doc->GetResultLegend(graphid::kFinalProperties));
 
     auto legend = std::make_unique<C2DLegend>(manager, set);
-    legend->SetTop(0);
-    legend->SetRight(2000);
-    legend->FreeBottom();
-    legend->FreeLeft();
-    legend->SetParentLabel(panel);
+    PlaceOnPanel(*this, legend.get(), kPlaceTop | kPlaceRight);
     legend->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
     legend->SetBkMode(kOpaque);
     legend->SetFont(ResultTextFont(8, 400));
     manager->AddLabel(std::move(legend), false);
 
     auto text = std::make_unique<CTextLabel>(manager);
-    text->SetLeft(0);
-    text->SetBottom(-2000);
-    text->FreeTop();
-    text->FreeRight();
-    text->SetParentLabel(panel);
+    PlaceOnPanel(*this, text.get(), kPlaceBottom | kPlaceLeft);
     text->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
     text->SetBkMode(kOpaque);
     const CStockSettings* settings = stock ? &stock->GetSettings() : nullptr;

@@ -51,6 +51,8 @@ public:
     void Look(QWidget* window, const std::string& name);
     void Look(QWidget* window);
 
+    // Faults that a test found by looking itself.
+    void AddFaults(const std::string& name, const std::vector<std::string>& faults) { Record(name, faults); }
     // Counts a class that is not a widget (a view, a frame) as met.
     void MarkSeen(const std::string& className);
     // The class names of every dialog, page and window looked at.

@@ -36,6 +36,7 @@
 #include "thermal/HtcItem.h"
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
 #include "graph/ui/LabelView.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
@@ -63,6 +64,50 @@ gallery::Gallery& TheGallery()
 {
     static gallery::Gallery gallery;
     return gallery;
+}
+
+// The labels of a graph window lie clear of its graph panel and of each other, inside the window:
+// a text box or a legend over the panel covers its axis titles, ticks or curves.
+std::vector<std::string> CheckLabels(CLabelView& view)
+{
+    std::vector<std::string> faults;
+    auto* graphView = dynamic_cast<C2DView*>(&view);
+    CLabelManager* manager = view.GetLabelManager();
+    if (!graphView || !graphView->GetGraphLabel() || !manager || !manager->GetOwner())
+        return faults;
+    // As the window shows it: drawn whole.
+    manager->Invalidate(true);
+    manager->DrawNow();
+    ClientDC dc(manager->GetOwner());
+    manager->PrepareDC(*dc);
+    auto pixels = [&](CLabel* label) { return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized(); };
+    const plat::Rect panel = pixels(graphView->GetGraphLabel());
+    const QRect client = view.GetWidget()->rect();
+    std::vector<std::pair<std::string, plat::Rect>> shown;
+    for (int i = 0; i < manager->GetLabelCount(); ++i) {
+        CLabel* label = manager->GetLabel(i);
+        if (label == graphView->GetGraphLabel() || !label->IsVisible())
+            continue;
+        const plat::Rect rect = pixels(label);
+        const std::string name = gallery::ClassName(*view.GetWidget()) + " label " + std::to_string(i) + " (" +
+                                 label->GetRuntimeClass()->name + ")";
+        const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        if (area.isEmpty())
+            continue;
+        if (area.intersects(QRect(panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top)))
+            faults.push_back(name + " lies over the graph panel: " + std::to_string(area.left()) + ".." +
+                             std::to_string(area.right()) + " over " + std::to_string(panel.left) + ".." +
+                             std::to_string(panel.right));
+        if (!client.contains(area))
+            faults.push_back(name + " reaches outside the window");
+        for (const auto& [other, otherRect] : shown) {
+            if (area.intersects(QRect(otherRect.left, otherRect.top, otherRect.right - otherRect.left,
+                                      otherRect.bottom - otherRect.top)))
+                faults.push_back(name + " lies over " + other);
+        }
+        shown.emplace_back(name, rect);
+    }
+    return faults;
 }
 
 // The program on a copy of the shipped data, with the shipped report template.
@@ -130,6 +175,8 @@ struct GalleryTest : AppFixture {
             const std::string cls = view->GetRuntimeClass()->name;
             TheGallery().MarkSeen(cls);
             TheGallery().Look(view->GetWidget(), cls);
+            if (auto* labels = dynamic_cast<CLabelView*>(view))
+                TheGallery().AddFaults(cls, CheckLabels(*labels));
             doc.RemoveView(view);
             delete view;
         }
@@ -141,8 +188,11 @@ struct GalleryTest : AppFixture {
             for (plat::View* view : document->GetViews()) {
                 const std::string cls = view->GetRuntimeClass()->name;
                 TheGallery().MarkSeen(cls);
-                if (view->GetWidget() && view->GetWidget()->isVisible())
+                if (view->GetWidget() && view->GetWidget()->isVisible()) {
                     TheGallery().Look(view->GetWidget(), cls + "-" + suffix);
+                    if (auto* labels = dynamic_cast<CLabelView*>(view))
+                        TheGallery().AddFaults(cls + "-" + suffix, CheckLabels(*labels));
+                }
             }
         }
     }
