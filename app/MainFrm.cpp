@@ -31,6 +31,8 @@
 #include "process/ProcessCommands.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
+#include "settings/RegistrySettings.h"
+#include "settings/ZorSettings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,6 +43,8 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cctype>
@@ -459,12 +463,39 @@ void CMainFrame::OpenProcessFile(const std::string& path)
         app->OpenDocumentFile(path);
 }
 
+namespace {
+
+// The file of the layout the active process was made from, when it is in the layouts folder.
+std::string ActiveProcessLayoutFile(const CMainFrame& frame)
+{
+    plat::FrameWnd* child = frame.MDIGetActive();
+    auto* process = child ? dynamic_cast<CZorDoc*>(child->GetActiveDocument()) : nullptr;
+    const CLayout* layout = process ? process->GetLayout() : nullptr;
+    if (!layout || layout->GetLayoutFromName().empty())
+        return std::string();
+    const std::string path = CombinePath(::LayoutsFolder(),
+                                         layout->GetLayoutFromName() + GetLayoutFileSuffix(layout->GetLayoutType()));
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
+}
+
+} // namespace
+
 void CMainFrame::OnLayoutManager()
 {
     CZorApp* app = App();
     if (!app)
         return;
-    if (plat::Document* layout = FindDocument(kLayoutDocClass)) {
+    // Called from a process, the Layout Manager shows the layout the process was made from.
+    const std::string processLayout = ActiveProcessLayoutFile(*this);
+    plat::Document* layout = FindDocument(kLayoutDocClass);
+    if (layout && (processLayout.empty() || SameFile(layout->GetPathName(), processLayout))) {
         if (plat::View* view = layout->GetFirstView()) {
             if (plat::FrameWnd* frame = view->GetParentFrame()) {
                 frame->ActivateFrame();
@@ -472,7 +503,8 @@ void CMainFrame::OnLayoutManager()
             }
         }
     }
-    app->OpenLayoutDocument(std::string(), true);
+    // The layout shown before is asked (and closed) by the replacement.
+    app->OpenLayoutDocument(processLayout, true);
 }
 
 void CMainFrame::OpenMillLayout()

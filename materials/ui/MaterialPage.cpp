@@ -41,11 +41,12 @@ CDlgMaterialPageEx::CDlgMaterialPageEx(QWidget* parent) : CZorDialogBase(IDD, pa
 {
     setWindowTitle("Slab Material");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel("Grade", this), 0, 0);
+    // The labels keep the ids the page anchors them by.
+    layout->addWidget(AddControl(1650, new QLabel("Grade", this)), 0, 0);
     layout->addWidget(AddControl(IDC_GRADE, new QLineEdit(this)), 0, 1);
-    layout->addWidget(new QLabel("Type ", this), 1, 0);
+    layout->addWidget(AddControl(1651, new QLabel("Type ", this)), 1, 0);
     layout->addWidget(AddControl(IDC_CLASS, new QComboBox(this)), 1, 1);
-    layout->addWidget(new QLabel("Group", this), 2, 0);
+    layout->addWidget(AddControl(1652, new QLabel("Group", this)), 2, 0);
     layout->addWidget(AddControl(IDC_TYPE, new QComboBox(this)), 2, 1);
     layout->addWidget(new QLabel("Description", this), 3, 0);
     auto* description = new QPlainTextEdit(this);
@@ -55,7 +56,7 @@ CDlgMaterialPageEx::CDlgMaterialPageEx(QWidget* parent) : CZorDialogBase(IDD, pa
     auto* grid = new CZorTableEx(this);
     grid->SetControlId(IDC_GRID);
     layout->addWidget(AddControl(IDC_GRID, grid), 4, 0, 1, 2);
-    layout->addWidget(new QLabel("Hot slab density [kg/m3]", this), 5, 0);
+    layout->addWidget(AddControl(1653, new QLabel("Hot slab density [kg/m3]", this)), 5, 0);
     layout->addWidget(AddControl(IDC_DENSITY, new QLineEdit(this)), 5, 1);
     layout->addWidget(new QLabel("Final product density [kg/m3]", this), 6, 0);
     layout->addWidget(AddControl(IDC_FINAL_DENSITY, new QLineEdit(this)), 6, 1);

@@ -176,6 +176,9 @@ bool MainFrame::LoadFrame(unsigned resourceId)
     m_impl->window = window;
     AttachWidget(window, Ownership::ObjectOwnsWindow);
     m_impl->area = new QMdiArea(window);
+    // A closing window hands the activation back to the one that was active before it, as document
+    // windows do; in creation order the oldest window (the Layout Manager) would come to the front.
+    m_impl->area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     window->setCentralWidget(m_impl->area);
     QObject::connect(m_impl->area, &QMdiArea::subWindowActivated, window,
                      [this](QMdiSubWindow*) { ActiveChildFromArea(); });

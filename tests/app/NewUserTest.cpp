@@ -12,6 +12,7 @@
 #include "app/LayoutSpecifications.h"
 #include "app/ProcessWindows.h"
 #include "app/ResourceTables.h"
+#include "results/GraphViewFactoryHolder.h"
 
 #include "process/ui/DialogProgress.h"
 #include "process/ZorDoc.h"
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 
 using namespace apptest;
@@ -134,6 +136,54 @@ TEST_F(NewUserTest, ArrangingLeavesTheWindowsAloneWithoutResultsAndNeverBelowAUs
     windows.front()->resize(100, 80);
     ASSERT_TRUE(frame()->RunCommand(ID_WINDOW_CASCADE));
     EXPECT_GE(windows.front()->width(), std::min(space.width(), CProcessWindows::kUsableWidth));
+}
+
+TEST_F(NewUserTest, ACalculationLeavesTheLayoutManagerBehindItsResults)
+{
+    // The result windows as the program makes them; no wizard, so the run takes the stored settings.
+    SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    ASSERT_NE(app->OpenDocumentFile(data + "/Layouts/WireRodMill_WIRE.lay"), nullptr);
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    Area()->activeSubWindow()->showMaximized();
+    ProcessEvents();
+    doc->OnComputeTemperaturesOnly();
+    ProcessEvents();
+    const QList<QMdiSubWindow*> order = Area()->subWindowList(QMdiArea::StackingOrder);
+    auto kindOf = [&](QMdiSubWindow* window) {
+        const auto* child = dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(window));
+        const plat::View* view = child ? child->GetActiveView() : nullptr;
+        return view ? view->GetRuntimeClass()->name : std::string();
+    };
+    int manager = -1;
+    int firstResult = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        const std::string kind = kindOf(order[i]);
+        if (kind == "CLayoutView")
+            manager = i;
+        else if (kind != "CZorView" && !order[i]->isHidden() && firstResult < 0)
+            firstResult = i;
+    }
+    ASSERT_GE(manager, 0);
+    ASSERT_GE(firstResult, 0);
+    EXPECT_LT(manager, firstResult) << "the Layout Manager lies over a result window";
+    EXPECT_NE(kindOf(Area()->activeSubWindow()), "CLayoutView");
+    SetGraphViewFactoryHolderMaker(nullptr);
+}
+
+TEST_F(NewUserTest, TheLayoutManagerShowsTheLayoutOfTheActiveProcess)
+{
+    ASSERT_NE(app->OpenDocumentFile(data + "/Layouts/WireRodMill_WIRE.lay"), nullptr);
+    ASSERT_NE(OpenProcess("BarMill_BAR.prj"), nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    ProcessEvents();
+    plat::Document* layout = frame()->FindDocument("CLayoutDoc");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(std::filesystem::path(layout->GetPathName()).filename(), "BarMill_BAR.lay");
+    EXPECT_EQ(frame()->MDIGetActive()->GetActiveDocument(), layout);
+    // From the Layout Manager itself the command keeps the layout shown.
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc"), layout);
 }
 
 TEST_F(NewUserTest, WindowsMenuListsTheOpenWindows)
