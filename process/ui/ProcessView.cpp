@@ -1,5 +1,7 @@
 #include "process/ui/ProcessView.h"
 
+#include "platform/core/GdiConvert.h"
+
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 
@@ -13,6 +15,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QRegion>
 #include <QPainter>
 #include <QWidget>
 
@@ -119,6 +122,13 @@ void CZorView::OnDraw(plat::DC& dc)
     if (!doc)
         return;
     if (IsShowingLastImage()) {
+        // The kept picture may be smaller than the window has grown (windows over it closed, or
+        // it was maximized): the rest is background, never what lay there before.
+        QRegion rest(QRect(GetScrollPosition(), GetClientRect().size()));
+        if (!m_lastImage.isNull())
+            rest -= QRect(m_lastImageAt, m_lastImage.size());
+        for (const QRect& part : rest)
+            dc.Painter().fillRect(part, plat::ToQColor(dc.GetBkColor()));
         if (!m_lastImage.isNull())
             dc.Painter().drawImage(m_lastImageAt, m_lastImage);
         return;

@@ -394,6 +394,22 @@ TEST_F(ProcessWindowTest, WhileACalculationRunsTheViewShowsItsLastImage)
     EXPECT_NE(client->grab().toImage(), before);
 }
 
+TEST_F(ProcessWindowTest, AViewGrownDuringACalculationShowsBackgroundBesideItsLastImage)
+{
+    // Windows over the view closed, or the view was maximized, while the worker owned the layout:
+    // what the kept picture does not cover is the window's background, not old pixels.
+    QWidget* client = view()->GetClientWidget();
+    client->grab();
+    CZorDocTestAccess::SetRunning(*doc, true);
+    QWidget* window = view()->GetParentFrame()->GetWidget();
+    window->resize(window->size() + QSize(300, 200));
+    ProcessEvents();
+    const QImage grown = client->grab().toImage();
+    const QColor background = grown.pixelColor(grown.width() - 5, grown.height() - 5);
+    EXPECT_EQ(background, QColor(Qt::white)) << background.name().toStdString();
+    CZorDocTestAccess::SetRunning(*doc, false);
+}
+
 TEST_F(ProcessWindowTest, SaveActiveLayoutWritesTheLayoutWithoutTechnologies)
 {
     ModalScript script;
