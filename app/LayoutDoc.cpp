@@ -2,6 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/DocKinds.h"
+#include "app/TeskWinApp.h"
 #include "app/TextFormat.h"
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/ui/LayoutParametersTable.h"
@@ -619,11 +620,22 @@ bool CLayoutDoc::TakeNewPath(const std::string& newPath, std::size_t suffixLengt
     // A copy of a file read only in part is as incomplete as the file.
     if (IsPartlyRead())
         m_loadFailures.Remember(newPath);
-    const std::string name = fs::path(newPath).filename().string();
-    m_layout->SetName(name.substr(0, name.size() - std::min(suffixLength, name.size())));
-    SetPathName(newPath);
+    const std::string fileName = fs::path(newPath).filename().string();
+    const std::string name = fileName.substr(0, fileName.size() - std::min(suffixLength, fileName.size()));
+    m_layout->SetName(name);
+    // The name belongs to the file, not to the last edit: Undo keeps it.
+    m_undo->SetName(name);
+    // Only a file that is there is offered among the recent files.
+    std::error_code error;
+    SetPathName(newPath, fs::is_regular_file(newPath, error));
     UpdateAllViews(nullptr);
     return true;
+}
+
+void CLayoutDoc::ForgetRecentFile(const std::string& path)
+{
+    if (auto* app = dynamic_cast<CTeskWinApp*>(plat::GetApp()))
+        app->GetMruFileManager().RemoveFromRecentFileLists(path);
 }
 
 void CLayoutDoc::OnRename()
@@ -662,6 +674,7 @@ void CLayoutDoc::OnRename()
         }
         std::error_code error;
         fs::remove(GetPathName(), error);
+        ForgetRecentFile(GetPathName());
     }
     TakeNewPath(newPath, typeSuffix.size());
 }
@@ -697,6 +710,7 @@ int CLayoutDoc::DeleteLayoutFile()
         CopyLayout(*m_saved, *m_layout);
         std::error_code error;
         fs::remove(GetPathName(), error);
+        ForgetRecentFile(GetPathName());
         // Nothing is left that a save could lose.
         m_loadFailures.Forget(GetPathName());
     }

@@ -109,6 +109,8 @@ private:
     static void CopyLayout(CLayout& target, const CLayout& source);
     // The new path and name after a successful copy of the file (rename and duplicate).
     bool TakeNewPath(const std::string& newPath, std::size_t suffixLength);
+    // Takes a file that is gone (renamed or deleted) off the recent-file lists.
+    static void ForgetRecentFile(const std::string& path);
 
     std::unique_ptr<CMainLayoutRow> m_row;
     std::unique_ptr<CLayout> m_layout;
