@@ -102,6 +102,8 @@ public:
 private:
     void MapCommands();
     void InsertIntermediateSwitch(CLayoutElement* intermediateSwitch, int flag);
+    // The layout dialog of a new device before it is placed (IDOK places it); IDOK without one.
+    int RunInsertionDialog(CLayoutElement& device);
     void DeleteIntermediateSwitch(CLayoutElement* node);
     CLayoutElement* SelectedChild() const;
     bool FileExists() const;

@@ -275,6 +275,11 @@ void CDescaler::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CDescaler::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CDescaler::Draw(plat::DC& dc) const
 {
     DrawNameAndFrame(dc);

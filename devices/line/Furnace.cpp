@@ -194,6 +194,11 @@ void CFurnace::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CFurnace::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 bool CFurnace::CanBeDeleted() const
 {
     return false;

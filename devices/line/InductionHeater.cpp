@@ -302,6 +302,11 @@ void CInductionHeater::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CInductionHeater::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CInductionHeater::Draw(plat::DC& dc) const
 {
     DrawNameAndFrame(dc);

@@ -332,12 +332,14 @@ bool CWaterBoxRoller::IsOfKind(ElementKind kind) const
 
 CRoller* AddRoller(CLayoutElement& owner)
 {
-    auto* roller = static_cast<CRoller*>(owner.AddChild(std::make_unique<CRoller>(&owner)));
-    roller->EnsureTechnologyCount(owner.GetTechnologyCount());
-    roller->EnsureHtcGroupCount(owner.GetHtcGroupCount());
-    roller->SetCurrentTechnology(owner.GetCurrentTechnologyIndex());
-    roller->SetCurrentHtcGroup(owner.GetCurrentHtcGroupIndex());
-    return roller;
+    return static_cast<CRoller*>(owner.AddChildWithVariants(std::make_unique<CRoller>(&owner)));
+}
+
+CLayoutElement* EnsureRoller(CLayoutElement& owner)
+{
+    if (CLayoutElement* roller = owner.FindRoller())
+        return roller;
+    return AddRoller(owner);
 }
 
 void RegisterRoller()

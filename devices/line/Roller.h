@@ -121,5 +121,12 @@ public:
 // heat-transfer counts and current indices, and returns it. Devices that carry a roller get it
 // this way when they are built in code; stored layouts bring theirs.
 CRoller* AddRoller(CLayoutElement& owner);
+// The error of a distance to the next device (m) that the calculation cannot pass, named by the
+// device; also for a device that carries a roller but was stored without one (0).
+void AddDistanceError(CInfoLayoutArray& list, CLayoutElement* device, double metres);
+
+// The roller of the device's track: the one it holds, else a new one appended by AddRoller. The
+// devices that carry a roller answer AddDefaultChildren with it.
+CLayoutElement* EnsureRoller(CLayoutElement& owner);
 
 void RegisterRoller();

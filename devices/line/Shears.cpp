@@ -336,6 +336,11 @@ void CShears::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CShears::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CShears::Draw(plat::DC& dc) const
 {
     DrawNameAndFrame(dc);

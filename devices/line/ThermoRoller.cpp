@@ -1,5 +1,7 @@
 #include "devices/line/ThermoRoller.h"
 
+#include "devices/line/Roller.h"
+
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 
@@ -212,6 +214,11 @@ void CThermoRoller::InitSymbolSize()
 {
     SetMargins(50, 66, 50, 50);
     CLayoutElement::InitSymbolSize();
+}
+
+void CThermoRoller::AddDefaultChildren()
+{
+    EnsureRoller(*this);
 }
 
 void CThermoRoller::Draw(plat::DC& dc) const

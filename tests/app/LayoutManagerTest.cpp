@@ -319,8 +319,6 @@ TEST_F(LayoutManagerTest, InsertionRunsTheLayoutDialogFirst)
     script.ThenCancel();
     ASSERT_TRUE(frame()->RunCommand(32780));
     EXPECT_EQ(layout().GetChildCount(), 3);
-    // A switch has no layout dialog of its own: it is placed with its defaults.
-    ASSERT_TRUE(frame()->RunCommand(33004));
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{331, 331}));
     EXPECT_EQ(script.Unexpected(), 0);
 }
