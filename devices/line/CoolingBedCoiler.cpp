@@ -212,8 +212,12 @@ void CCoolingBedAndCoiler::Validate(CInfoLayoutArray& list)
     const CSwitchUp* up = GetSwitchUp();
     if (!up || !up->GetCurrentTechnology())
         return;
-    CLayoutElement* device =
-        IsCoolingBedActive() ? static_cast<CLayoutElement*>(GetCoolingBed()) : GetCoiler();
+    const bool coolingBed = IsCoolingBedActive();
+    // The distance to the chosen device.
+    CLayoutElement* node = coolingBed ? static_cast<CLayoutElement*>(GetSwitchUp()) : GetSwitchDown();
+    if (CLayoutElement* roller = node ? node->FindRoller() : nullptr)
+        roller->Validate(list);
+    CLayoutElement* device = coolingBed ? static_cast<CLayoutElement*>(GetCoolingBed()) : GetCoiler();
     if (device)
         device->Validate(list);
 }

@@ -324,6 +324,8 @@ void CDescaler::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CDescalerTechnology>(*this);
+    if (devices::FindLayoutRoot(*this) && technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!devices::FindLayoutRoot(*this) || !roller || !technology)
         return;
     if (roller->GetSpeed() < devices::kNoSpeed)

@@ -357,6 +357,8 @@ void CInductionHeater::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CInductionHeaterTechnology>(*this);
+    if (technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!roller || !technology)
         return;
     using T = CInductionHeaterTechnology;

@@ -86,6 +86,9 @@ public:
     void Draw(plat::DC& dc) const override;
     // The length dialog through the registered editor (2 without one).
     int EditLayoutParameters(QWidget* parent = nullptr) override;
+    // In a process, a length the calculation cannot pass (the distance from its device to the
+    // next one) is an error of the device it belongs to, with the length in mm.
+    void Validate(CInfoLayoutArray& list) override;
     // A roller is always called "Roller", whatever name was stored.
     void SetName(const std::string& name) override;
     std::string GetName() const override;

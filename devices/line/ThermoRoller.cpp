@@ -260,6 +260,8 @@ void CThermoRoller::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CThermoRollerTechnology>(*this);
+    if (devices::FindLayoutRoot(*this) && technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!devices::FindLayoutRoot(*this) || !technology || !roller)
         return;
     if (roller->GetSpeed() < devices::kNoSpeed)

@@ -6,6 +6,7 @@
 #include "devices/line/DeviceSupport.h"
 #include "devices/line/EndingDevice.h"
 #include "devices/line/IntermediateSwitch.h"
+#include "devices/line/ui/DeviceDialogSupport.h"
 #include "model/EndingDevices.h"
 #include "model/Layout.h"
 #include "model/LayoutQueries.h"
@@ -104,7 +105,9 @@ CIntermediateSwitchLayoutParamaters::CIntermediateSwitchLayoutParamaters(QWidget
 void CIntermediateSwitchLayoutParamaters::DoDataExchange(plat::DataExchange& dx)
 {
     plat::DDX_Text(dx, IDC_MAIN_DISTANCE, m_mainDistance);
+    DDV_DeviceLengthAtMost(dx, IDC_MAIN_DISTANCE, m_mainDistance);
     plat::DDX_Text(dx, IDC_BYPASS_DISTANCE, m_bypassDistance);
+    DDV_DeviceLengthAtMost(dx, IDC_BYPASS_DISTANCE, m_bypassDistance);
     plat::DDX_Radio(dx, IDC_SEPARATE, m_endChoice);
 }
 
