@@ -429,9 +429,11 @@ int CLayoutDoc::RunInsertionDialog(CLayoutElement& device)
                                 ? device.FindItemOfClass(ElementKind::IntermediateSwitchBegin)
                                 : nullptr;
     CLayoutElement& edited = begin ? *begin : device;
-    const bool layoutDialog = devices::GetDeviceEditor(edited.GetRuntimeClass(), EditorKind::Layout) != nullptr;
+    const bool layoutDialog =
+        devices::GetDeviceEditor(edited.GetRuntimeClass(), EditorKind::Layout) != nullptr;
     const bool compoundDialog =
-        !layoutDialog && devices::GetDeviceEditor(edited.GetRuntimeClass(), EditorKind::CompoundLayout) != nullptr;
+        !layoutDialog &&
+        devices::GetDeviceEditor(edited.GetRuntimeClass(), EditorKind::CompoundLayout) != nullptr;
     // A device without a dialog of its own is placed with its defaults.
     if (!layoutDialog && !compoundDialog)
         return IDOK;

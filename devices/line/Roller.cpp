@@ -264,7 +264,8 @@ CLayoutElement* DistanceOwner(CRoller& roller)
         owner->FindRoller() != &roller)
         return &roller;
     const bool switchNode = owner->IsOfKind(ElementKind::IntermediateSwitchBreakBase) ||
-                            owner->IsOfKind(ElementKind::SwitchUp) || owner->IsOfKind(ElementKind::SwitchDown);
+                            owner->IsOfKind(ElementKind::SwitchUp) ||
+                            owner->IsOfKind(ElementKind::SwitchDown);
     return switchNode && owner->GetParent() ? owner->GetParent() : owner;
 }
 
@@ -279,7 +280,8 @@ void CRoller::Validate(CInfoLayoutArray& list)
 
 void AddDistanceError(CInfoLayoutArray& list, CLayoutElement* device, double metres)
 {
-    devices::AddTechnologyError(list, device, plat::FormatGreaterThanMessage(kDistanceMessageId, metres * 1000.0));
+    devices::AddTechnologyError(list, device,
+                                plat::FormatGreaterThanMessage(kDistanceMessageId, metres * 1000.0));
 }
 
 bool CRoller::IsSelectable() const

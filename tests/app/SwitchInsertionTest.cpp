@@ -55,7 +55,8 @@ struct SwitchInsertionTest : LayoutManagerFixture {
     // A point inside the element's symbol, below its name.
     static QPoint Inside(const CLayoutElement& element)
     {
-        return QPoint((element.GetX() + element.GetRight()) / 2, (element.GetTop() + 20 + element.GetBottom()) / 2);
+        return QPoint((element.GetX() + element.GetRight()) / 2,
+                      (element.GetTop() + 20 + element.GetBottom()) / 2);
     }
     // Every ending device of the layout has an Id of its own.
     void ExpectUniqueEndingDeviceIds()
@@ -97,7 +98,8 @@ TEST_F(SwitchInsertionTest, IntermediateSwitchTakesTheRestOfTheLineAndClosesItsB
         script.Then([&](plat::DialogBase& dialog) {
             dialog.SetDlgItemText(CIntermediateSwitchLayoutParamaters::IDC_MAIN_DISTANCE, "2500");
             dialog.SetDlgItemText(CIntermediateSwitchLayoutParamaters::IDC_BYPASS_DISTANCE, "4000");
-            dialog.ControlAs<QComboBox>(CIntermediateSwitchLayoutParamaters::IDC_KIND)->setCurrentIndex(c.kind);
+            dialog.ControlAs<QComboBox>(CIntermediateSwitchLayoutParamaters::IDC_KIND)
+                ->setCurrentIndex(c.kind);
             dialog.DispatchCommand(IDOK);
         });
         ASSERT_TRUE(frame()->RunCommand(kInsertIntermediateSwitch));
@@ -155,8 +157,8 @@ TEST_F(SwitchInsertionTest, CancelledSwitchesAreNotPlaced)
     script.ThenCancel();
     ASSERT_TRUE(frame()->RunCommand(kInsertIntermediateSwitch));
     ASSERT_TRUE(frame()->RunCommand(kInsertCoolingBedAndCoiler));
-    EXPECT_EQ(script.Shown(),
-              (std::vector<unsigned>{CIntermediateSwitchLayoutParamaters::IDD, CCoilerBedLayoutParameters::IDD}));
+    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{CIntermediateSwitchLayoutParamaters::IDD,
+                                                     CCoilerBedLayoutParameters::IDD}));
     EXPECT_TRUE(layout().IsEqual(before));
 }
 
@@ -190,8 +192,9 @@ TEST_F(SwitchInsertionTest, CoolingBedAndCoilerComesWithItsParts)
     script.ThenCancel();
     view()->OnLButtonDblClk(MK_LBUTTON, Inside(*up) - scroll);
     view()->OnLButtonDblClk(MK_LBUTTON, Inside(*coiler) - scroll);
-    EXPECT_EQ(script.Shown(), (std::vector<unsigned>{CCoilerBedLayoutParameters::IDD, CCoilerBedLayoutParameters::IDD,
-                                                     CCoilerLayoutParameters::IDD}));
+    EXPECT_EQ(script.Shown(),
+              (std::vector<unsigned>{CCoilerBedLayoutParameters::IDD, CCoilerBedLayoutParameters::IDD,
+                                     CCoilerLayoutParameters::IDD}));
     EXPECT_EQ(script.Unexpected(), 0);
 }
 

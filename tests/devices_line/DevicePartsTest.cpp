@@ -42,7 +42,8 @@ TEST(DeviceParts, NewDevicesComeWithTheirPartsOnce)
         {"InductionHeater", {"Roller"}},
         {"ThermoRoller", {"Roller"}},
         {"IntermediateSwitch", {"SwitchBegin", "  Roller", "SwitchEnd", "  Roller"}},
-        {"CoolingBedAndCoiler", {"SwitchUpNode", "  Roller", "CoolingBed", "SwitchDownNode", "  Roller", "Coiler"}},
+        {"CoolingBedAndCoiler",
+         {"SwitchUpNode", "  Roller", "CoolingBed", "SwitchDownNode", "  Roller", "Coiler"}},
         {"CoolingBed", {}},
         {"Coiler", {}},
     };
@@ -58,10 +59,10 @@ TEST(DeviceParts, NewDevicesComeWithTheirPartsOnce)
         EXPECT_EQ(PartTypes(*device), c.parts);
     }
     // The bypass devices made by kind have their parts too.
-    std::unique_ptr<CLayoutElement> composite = CreateEndingDeviceOfKind(kEndingDeviceCoolingBedAndCoiler, nullptr);
+    std::unique_ptr<CLayoutElement> composite =
+        CreateEndingDeviceOfKind(kEndingDeviceCoolingBedAndCoiler, nullptr);
     ASSERT_NE(composite, nullptr);
-    EXPECT_EQ(PartTypes(*composite), PartTypes(*CreateEndingDeviceOfKind(kEndingDeviceCoolingBedAndCoiler, nullptr)));
-    EXPECT_EQ(composite->GetChildCount(), 4);
+    EXPECT_EQ(PartTypes(*composite), cases[6].parts);
     EXPECT_EQ(CreateEndingDeviceOfKind(3, nullptr), nullptr);
 }
 

@@ -118,8 +118,9 @@ TEST_F(LayoutParametersTableTest, EditsGoStraightIntoTheDevices)
     }
     EXPECT_DOUBLE_EQ(roller->GetOwnRollerLength(), 2.5);
     EXPECT_DOUBLE_EQ(descaler->GetLength(), 0.25);
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Write number from 0 to 500000.", "Enter number greater than 0 !",
-                                                       "Enter number greater than 0 !"}));
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"Write number from 0 to 500000.", "Enter number greater than 0 !",
+                                        "Enter number greater than 0 !"}));
     // The edits survive a save and reload.
     auto reloaded = lineui::SaveAndReload(*layout, "dimensions");
     ASSERT_NE(reloaded, nullptr);

@@ -46,26 +46,33 @@ TEST(LengthFields, LayoutDialogsRefuseLengthsTheCalculationCannotUse)
     auto begin = [](CLayout& l) -> CLayoutElement* { return Find<CIntermediateSwitchBegin>(l); };
     const SFieldCase cases[] = {
         // The shipped example's shears and descaler were stored without their rollers.
-        {"shears", "Example_WIRE.lay", [](CLayout& l) -> CLayoutElement* { return Find<CShears>(l); }, false, 1053,
-         kNotAboveZero, RollerLength},
-        {"descaler distance", "Example_WIRE.lay", [](CLayout& l) -> CLayoutElement* { return Find<CDescaler>(l); },
-         false, 1053, kNotAboveZero, RollerLength},
+        {"shears", "Example_WIRE.lay", [](CLayout& l) -> CLayoutElement* { return Find<CShears>(l); }, false,
+         1053, kNotAboveZero, RollerLength},
+        {"descaler distance", "Example_WIRE.lay",
+         [](CLayout& l) -> CLayoutElement* { return Find<CDescaler>(l); }, false, 1053, kNotAboveZero,
+         RollerLength},
         {"heater distance", "LineDevices_WIRE.lay",
          [](CLayout& l) -> CLayoutElement* { return Find<CInductionHeater>(l); }, false, 906,
          "Invalid distance to the next device!", RollerLength},
         {"heater length", "LineDevices_WIRE.lay",
          [](CLayout& l) -> CLayoutElement* { return Find<CInductionHeater>(l); }, false, 908,
          "Invalid value of active length!", [](CLayoutElement& e) { return e.GetLength(); }},
-        {"cooling bed", "LineDevices_WIRE.lay", [](CLayout& l) -> CLayoutElement* { return Find<CLayTable>(l); },
-         false, 1016, kNotAboveZero,
+        {"cooling bed", "LineDevices_WIRE.lay",
+         [](CLayout& l) -> CLayoutElement* { return Find<CLayTable>(l); }, false, 1016, kNotAboveZero,
          [](CLayoutElement& e) { return static_cast<CLayTable&>(e).GetLayingBarsDistance(); }},
-        {"coiler drum", "LineDevices_WIRE.lay", [](CLayout& l) -> CLayoutElement* { return Find<CCoiler>(l); },
-         false, 1108, kNotAboveZero, [](CLayoutElement& e) { return static_cast<CCoiler&>(e).GetOuterDiameter(); }},
+        {"coiler drum", "LineDevices_WIRE.lay",
+         [](CLayout& l) -> CLayoutElement* { return Find<CCoiler>(l); }, false, 1108, kNotAboveZero,
+         [](CLayoutElement& e) { return static_cast<CCoiler&>(e).GetOuterDiameter(); }},
         {"to the coiler", "LineDevices_WIRE.lay", composite, true, 1123, kNotAboveZero,
-         [](CLayoutElement& e) { return static_cast<CCoolingBedAndCoiler&>(e).GetSwitchDown()->GetRollerLength(); }},
+         [](CLayoutElement& e) {
+             return static_cast<CCoolingBedAndCoiler&>(e).GetSwitchDown()->GetRollerLength();
+         }},
         {"to the cooling bed", "LineDevices_WIRE.lay", composite, true, 1124, kNotAboveZero,
-         [](CLayoutElement& e) { return static_cast<CCoolingBedAndCoiler&>(e).GetSwitchUp()->GetRollerLength(); }},
-        {"main stream", "LineDevices_WIRE.lay", begin, false, 1506, "Invalid main stream length! ", RollerLength},
+         [](CLayoutElement& e) {
+             return static_cast<CCoolingBedAndCoiler&>(e).GetSwitchUp()->GetRollerLength();
+         }},
+        {"main stream", "LineDevices_WIRE.lay", begin, false, 1506, "Invalid main stream length! ",
+         RollerLength},
     };
     for (const SFieldCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,10 +96,12 @@ TEST(LengthFields, LayoutDialogsRefuseLengthsTheCalculationCannotUse)
             dialog.SetDlgItemText(c.id, "2000");
             dialog.DispatchCommand(IDOK);
         });
-        const int result = c.compound ? device->EditCompoundLayoutParameters() : device->EditLayoutParameters();
+        const int result =
+            c.compound ? device->EditCompoundLayoutParameters() : device->EditLayoutParameters();
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(script.Unexpected(), 0);
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kTooLong, kTooLong, c.zeroMessage, c.zeroMessage}));
+        EXPECT_EQ(boxes.Texts(),
+                  (std::vector<std::string>{kTooLong, kTooLong, c.zeroMessage, c.zeroMessage}));
         EXPECT_DOUBLE_EQ(c.length(*device), 2.0);
         // What was stored is read back.
         auto reloaded = lineui::SaveAndReload(*layout, "fields");

@@ -560,7 +560,8 @@ std::unique_ptr<CLayout> BuildBarProcess()
 
 std::unique_ptr<CLayout> BuildBarProcessOn(std::unique_ptr<CLayout> layout)
 {
-    std::unique_ptr<CLayout> process = NewProcess(std::move(layout), "C45 - 32 mm", "160x160 mm / 10 m", "C45");
+    std::unique_ptr<CLayout> process =
+        NewProcess(std::move(layout), "C45 - 32 mm", "160x160 mm / 10 m", "C45");
     if (!process)
         return nullptr;
     SwitchDescalerOn(*process);

@@ -73,6 +73,7 @@ TEST(SwitchedBarLine, BothSwitchesInsertedSaveReopenAndCalculate)
     doc.InsertDevice(kInsertIntermediateSwitch);
     auto* intermediateSwitch = plat::DynamicDowncast<CIntermediateSwitch>(layout.GetChild(5));
     ASSERT_NE(intermediateSwitch, nullptr);
+    ASSERT_EQ(intermediateSwitch->GetChildCount(), 5); // Begin, loop, cooling bed, End, cooling bed
     ASSERT_EQ(intermediateSwitch->GetChild(1)->GetName(), "Finishing loop");
     Select(layout, intermediateSwitch->GetChild(1));
     script.Then([](plat::DialogBase& dialog) {
@@ -83,6 +84,7 @@ TEST(SwitchedBarLine, BothSwitchesInsertedSaveReopenAndCalculate)
     doc.InsertDevice(kInsertCoolingBedAndCoiler);
     EXPECT_EQ(script.Unexpected(), 0);
     EXPECT_TRUE(script.Done());
+    ASSERT_EQ(intermediateSwitch->GetChildCount(), 6);
     ASSERT_TRUE(intermediateSwitch->GetChild(2)->IsOfKind(ElementKind::CoolingBedAndCoiler));
 
     const std::string path = scratch.path().toStdString() + "/SwitchedBarMill_BAR.lay";
@@ -95,7 +97,8 @@ TEST(SwitchedBarLine, BothSwitchesInsertedSaveReopenAndCalculate)
 
     std::unique_ptr<CLayout> process = BuildBarProcessOn(std::make_unique<CLayout>(reopened.GetLayout()));
     ASSERT_NE(process, nullptr);
-    auto* composite = static_cast<CCoolingBedAndCoiler*>(process->FindDescendantOfClass(CCoolingBedAndCoiler::Class()));
+    auto* composite =
+        static_cast<CCoolingBedAndCoiler*>(process->FindDescendantOfClass(CCoolingBedAndCoiler::Class()));
     auto* coiler = plat::DynamicDowncast<CCoilerTechnology>(composite->GetCoiler()->GetCurrentTechnology());
     coiler->CoilHeight = 1.2;
     coiler->CoolingTempFinish = 400.0;
@@ -108,7 +111,8 @@ TEST(SwitchedBarLine, BothSwitchesInsertedSaveReopenAndCalculate)
         cooling->CoolingTimeCondition = 0;
         cooling->CoolingTempFinish = 300.0;
     }
-    auto* reopenedSwitch = static_cast<CIntermediateSwitch*>(process->FindDescendantOfClass(CIntermediateSwitch::Class()));
+    auto* reopenedSwitch =
+        static_cast<CIntermediateSwitch*>(process->FindDescendantOfClass(CIntermediateSwitch::Class()));
     process->RecalculateSpeeds();
 
     // The main stream through the finishing loop (7 breakdown, 6 intermediate and 4 finishing

@@ -279,7 +279,8 @@ int EditIntermediateSwitchLayout(CIntermediateSwitchBegin& begin, QWidget* paren
                    oldLink != -1) {
             CLayoutElement* owner = ending->GetParent();
             const int position = owner->IndexOfChild(ending);
-            std::unique_ptr<CLayoutElement> device = CreateEndingDeviceOfKind(intermediateSwitch->EndDeviceKind, owner);
+            std::unique_ptr<CLayoutElement> device =
+                CreateEndingDeviceOfKind(intermediateSwitch->EndDeviceKind, owner);
             if (device) {
                 owner->RemoveChild(ending);
                 device->SetSymbol(0);
