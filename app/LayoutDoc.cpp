@@ -2,8 +2,10 @@
 
 #include "app/AppIds.h"
 #include "app/DocKinds.h"
+#include "app/TeskWinApp.h"
 #include "app/TextFormat.h"
 #include "devices/line/DeviceEditors.h"
+#include "devices/line/IntermediateSwitch.h"
 #include "devices/line/ui/LayoutParametersTable.h"
 #include "dialogs/NameDialogs.h"
 
@@ -40,7 +42,6 @@ namespace {
 constexpr unsigned kThermoRollerCommand = 32793;
 constexpr unsigned kRollerConveyorCommand = 32790;
 constexpr unsigned kFurnaceTypeId = 586;
-constexpr unsigned kRollerTypeId = 42;
 constexpr unsigned kWaterBoxSectionTypeId = 60;
 constexpr unsigned kWaterBoxRollerTypeId = 815;
 constexpr unsigned kStelmorSectionTypeId = 54;
@@ -362,9 +363,7 @@ void CLayoutDoc::NewLayout(int layoutType)
     m_layout->SetDefaults();
     m_layout->SetLayoutType(layoutType);
     if (auto furnace = CreateElementOfType(GetStringNoSpaces(kFurnaceTypeId), m_layout.get())) {
-        CLayoutElement* added = m_layout->AddChild(std::move(furnace));
-        if (auto roller = CreateElementOfType(GetStringNoSpaces(kRollerTypeId), added))
-            added->AddChild(std::move(roller));
+        m_layout->AddChild(std::move(furnace))->AddDefaultChildren();
     }
     m_layout->NormalizeVariants();
     m_layout->InitSymbolSize();
@@ -394,6 +393,7 @@ void CLayoutDoc::InsertDevice(unsigned commandId)
     if (!device)
         return;
     device->SetSymbol(0);
+    device->AddDefaultChildren();
     // A water box comes with a section and its closing roller, a roller conveyor with a section:
     // their layout dialogs accept no device without sections.
     const unsigned sectionType = IsKind(device.get(), ElementKind::WaterBox)  ? kWaterBoxSectionTypeId
@@ -408,16 +408,37 @@ void CLayoutDoc::InsertDevice(unsigned commandId)
         }
     }
     device->InitSymbolSize();
-    // The device's layout dialog runs first: OK places it, Cancel drops it. A device whose class
-    // has no layout dialog of its own (an intermediate switch, whose parts are edited after it is
-    // placed) is placed with its defaults.
-    if (devices::GetDeviceEditor(device->GetRuntimeClass(), devices::EditorKind::Layout)) {
-        CLocaleGuard locale("", "English");
-        if (device->EditLayoutParameters(GetFirstView() ? GetFirstView()->GetClientWidget() : nullptr) != IDOK)
-            return;
-    }
+    // The device's layout dialog runs first: OK places it, Cancel drops it.
+    if (RunInsertionDialog(*device) != IDOK)
+        return;
+    const bool intermediateSwitch = device->IsOfKind(ElementKind::IntermediateSwitch);
     InsertAtSelection(std::move(device), 0);
+    if (intermediateSwitch)
+        InitIntermediateSwitches(m_layout.get());
     AssignEndingDeviceIds(m_layout.get());
+}
+
+int CLayoutDoc::RunInsertionDialog(CLayoutElement& device)
+{
+    using devices::EditorKind;
+    QWidget* parent = GetFirstView() ? GetFirstView()->GetClientWidget() : nullptr;
+    // An intermediate switch is laid out in the dialog of its Begin node: the distances of both
+    // streams and the ending device that closes the bypass. The cooling bed and coiler in its
+    // switch dialog: the distances to both devices.
+    CLayoutElement* begin = device.IsOfKind(ElementKind::IntermediateSwitch)
+                                ? device.FindItemOfClass(ElementKind::IntermediateSwitchBegin)
+                                : nullptr;
+    CLayoutElement& edited = begin ? *begin : device;
+    const bool layoutDialog =
+        devices::GetDeviceEditor(edited.GetRuntimeClass(), EditorKind::Layout) != nullptr;
+    const bool compoundDialog =
+        !layoutDialog &&
+        devices::GetDeviceEditor(edited.GetRuntimeClass(), EditorKind::CompoundLayout) != nullptr;
+    // A device without a dialog of its own is placed with its defaults.
+    if (!layoutDialog && !compoundDialog)
+        return IDOK;
+    CLocaleGuard locale("", "English");
+    return layoutDialog ? edited.EditLayoutParameters(parent) : edited.EditCompoundLayoutParameters(parent);
 }
 
 bool CLayoutDoc::InsertAtSelection(std::unique_ptr<CLayoutElement> element, int flag)
@@ -445,7 +466,7 @@ bool CLayoutDoc::InsertAtSelection(std::unique_ptr<CLayoutElement> element, int 
     return true;
 }
 
-void CLayoutDoc::InsertIntermediateSwitch(CLayoutElement* intermediateSwitch, int)
+void CLayoutDoc::InsertIntermediateSwitch(CLayoutElement* intermediateSwitch, int flag)
 {
     CLayoutElement* parent = intermediateSwitch->GetParent();
     const int index = parent->IndexOfChild(intermediateSwitch);
@@ -469,9 +490,14 @@ void CLayoutDoc::InsertIntermediateSwitch(CLayoutElement* intermediateSwitch, in
     }
     for (int k = last; k > index; --k)
         parent->RemoveChildAt(k);
-    // The switch's own ending device of the bypass waits for the switch's stored ending-device
-    // values, which only the intermediate switch itself knows.
-    if (CLayoutElement* first = intermediateSwitch->GetFirstChild())
+    // A new switch closes its bypass with the ending device its dialog chose; a pasted one keeps
+    // the bypass it brings.
+    if (flag == 0) {
+        if (auto* placed = plat::DynamicDowncast<CIntermediateSwitch>(intermediateSwitch))
+            placed->AddBypassEndingDevice();
+    }
+    intermediateSwitch->InitSymbolSize();
+    if (CLayoutElement* first = intermediateSwitch->GetChild(0))
         first->SetSelected(1);
 }
 
@@ -619,11 +645,22 @@ bool CLayoutDoc::TakeNewPath(const std::string& newPath, std::size_t suffixLengt
     // A copy of a file read only in part is as incomplete as the file.
     if (IsPartlyRead())
         m_loadFailures.Remember(newPath);
-    const std::string name = fs::path(newPath).filename().string();
-    m_layout->SetName(name.substr(0, name.size() - std::min(suffixLength, name.size())));
-    SetPathName(newPath);
+    const std::string fileName = fs::path(newPath).filename().string();
+    const std::string name = fileName.substr(0, fileName.size() - std::min(suffixLength, fileName.size()));
+    m_layout->SetName(name);
+    // The name belongs to the file, not to the last edit: Undo keeps it.
+    m_undo->SetName(name);
+    // Only a file that is there is offered among the recent files.
+    std::error_code error;
+    SetPathName(newPath, fs::is_regular_file(newPath, error));
     UpdateAllViews(nullptr);
     return true;
+}
+
+void CLayoutDoc::ForgetRecentFile(const std::string& path)
+{
+    if (auto* app = dynamic_cast<CTeskWinApp*>(plat::GetApp()))
+        app->GetMruFileManager().RemoveFromRecentFileLists(path);
 }
 
 void CLayoutDoc::OnRename()
@@ -662,6 +699,7 @@ void CLayoutDoc::OnRename()
         }
         std::error_code error;
         fs::remove(GetPathName(), error);
+        ForgetRecentFile(GetPathName());
     }
     TakeNewPath(newPath, typeSuffix.size());
 }
@@ -697,6 +735,7 @@ int CLayoutDoc::DeleteLayoutFile()
         CopyLayout(*m_saved, *m_layout);
         std::error_code error;
         fs::remove(GetPathName(), error);
+        ForgetRecentFile(GetPathName());
         // Nothing is left that a save could lose.
         m_loadFailures.Forget(GetPathName());
     }

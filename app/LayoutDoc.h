@@ -102,6 +102,8 @@ public:
 private:
     void MapCommands();
     void InsertIntermediateSwitch(CLayoutElement* intermediateSwitch, int flag);
+    // The layout dialog of a new device before it is placed (IDOK places it); IDOK without one.
+    int RunInsertionDialog(CLayoutElement& device);
     void DeleteIntermediateSwitch(CLayoutElement* node);
     CLayoutElement* SelectedChild() const;
     bool FileExists() const;
@@ -109,6 +111,8 @@ private:
     static void CopyLayout(CLayout& target, const CLayout& source);
     // The new path and name after a successful copy of the file (rename and duplicate).
     bool TakeNewPath(const std::string& newPath, std::size_t suffixLength);
+    // Takes a file that is gone (renamed or deleted) off the recent-file lists.
+    static void ForgetRecentFile(const std::string& path);
 
     std::unique_ptr<CMainLayoutRow> m_row;
     std::unique_ptr<CLayout> m_layout;

@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kDisplayLength = 30;
 
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 } // namespace
 
 bool IsProcessFileName(const std::string& path)
@@ -67,9 +74,7 @@ CRecentFileList2* CMruFileManager::AddList(unsigned firstId, const std::string& 
 
 bool CMruFileManager::AddToRecentFileList(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    const std::string full = error ? path : absolute.lexically_normal().string();
+    const std::string full = AbsolutePath(path);
     for (const auto& list : m_lists) {
         if (list->AcceptsFile(full)) {
             list->Add(full);
@@ -77,6 +82,18 @@ bool CMruFileManager::AddToRecentFileList(const std::string& path)
         }
     }
     return false;
+}
+
+void CMruFileManager::RemoveFromRecentFileLists(const std::string& path)
+{
+    const std::string full = AbsolutePath(path);
+    for (const auto& list : m_lists) {
+        const auto& names = list->Names();
+        for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
+            if (names[static_cast<std::size_t>(i)] == full)
+                list->Remove(i);
+        }
+    }
 }
 
 CRecentFileList2* CMruFileManager::FindList(unsigned id) const

@@ -46,6 +46,9 @@ public:
                               RecentFileFilter filter, int size, bool noLoad, int displayLength, int start);
     // Files the path (made absolute) into the first list that accepts it; false when none does.
     bool AddToRecentFileList(const std::string& path);
+    // Takes the path (made absolute) out of every list: a file renamed or deleted is offered no
+    // more.
+    void RemoveFromRecentFileLists(const std::string& path);
     // The list whose command range holds the id, or null.
     CRecentFileList2* FindList(unsigned id) const;
     // Only commands of a list's range are dispatched to the manager's own map.

@@ -5,6 +5,7 @@
 
 #include "model/base/XmlHelpers.h"
 
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -59,6 +60,17 @@ void BecomeCopy(CLayoutElement* device, const CLayoutElement* source, int link)
 
 } // namespace
 
+std::unique_ptr<CLayoutElement> CreateEndingDeviceOfKind(int kind, CLayoutElement* parent)
+{
+    if (kind < 0 || kind >= static_cast<int>(std::size(kEndingDeviceTypeIds)))
+        return nullptr;
+    std::unique_ptr<CLayoutElement> device =
+        CreateElementOfType(GetStringNoSpaces(kEndingDeviceTypeIds[kind]), parent);
+    if (device)
+        device->AddDefaultChildren();
+    return device;
+}
+
 int GetEndingDeviceKind(const CLayoutElement* element)
 {
     if (!element)
@@ -96,6 +108,18 @@ int NewEndingDeviceId(const CLayoutElement* element)
             return id;
     }
     return -1;
+}
+
+void AssignNewEndingDeviceIds(CLayoutElement* device)
+{
+    if (!device)
+        return;
+    ElementList inner;
+    CollectDescendantsOfClass(inner, device, ElementKind::EndingDevice, false);
+    for (CLayoutElement* part : inner)
+        part->SetId(NewEndingDeviceId(part));
+    if (device->IsOfKind(ElementKind::EndingDevice))
+        device->SetId(NewEndingDeviceId(device));
 }
 
 void AssignEndingDeviceIds(CLayoutElement* layout)
@@ -163,17 +187,12 @@ void RepairSwitchBranchEnd(CLayoutElement* intermediateSwitch)
     const int kind = GetEndingDeviceKind(found);
     if (kind < 0)
         return;
-    std::unique_ptr<CLayoutElement> device =
-        CreateElementOfType(GetStringNoSpaces(kEndingDeviceTypeIds[kind]), intermediateSwitch);
+    std::unique_ptr<CLayoutElement> device = CreateEndingDeviceOfKind(kind, intermediateSwitch);
     if (!device)
         return;
-    // The new device takes part in every variant of the layout.
-    device->EnsureTechnologyCount(intermediateSwitch->GetTechnologyCount());
-    device->EnsureHtcGroupCount(intermediateSwitch->GetHtcGroupCount());
-    device->SetCurrentTechnology(intermediateSwitch->GetCurrentTechnologyIndex());
-    device->SetCurrentHtcGroup(intermediateSwitch->GetCurrentHtcGroupIndex());
     device->SetId(NewEndingDeviceId(intermediateSwitch));
     device->SetLink(found->GetId());
-    intermediateSwitch->AddChild(std::move(device));
+    // The new device takes part in every variant of the layout.
+    intermediateSwitch->AddChildWithVariants(std::move(device));
     SyncSameClassDevices(found);
 }

@@ -8,6 +8,8 @@
 
 #include "model/LayoutQueries.h"
 
+#include <memory>
+
 // Ending-device kinds.
 inline constexpr int kEndingDeviceLayTable = 0;
 inline constexpr int kEndingDeviceCoiler = 1;
@@ -15,10 +17,16 @@ inline constexpr int kEndingDeviceCoolingBedAndCoiler = 2;
 
 // 0 for a cooling bed, 1 for a coiler, 2 for a cooling bed and coiler, -1 otherwise or for null.
 int GetEndingDeviceKind(const CLayoutElement* element);
+// A new ending device of the kind under the parent (not added to it) with the parts it is built
+// with (AddDefaultChildren); null for another kind or a type nobody registered.
+std::unique_ptr<CLayoutElement> CreateEndingDeviceOfKind(int kind, CLayoutElement* parent);
 // The first ending device below the layout (pre-order) with the Id; null for a negative Id.
 CLayoutElement* FindEndingDeviceById(const CLayoutElement* layout, int id);
 // An Id in 0..32767 that no ending device of the element's layout bears; -1 when all are taken.
 int NewEndingDeviceId(const CLayoutElement* element);
+// The ending devices inside the device, then the device itself, get free Ids of its layout: a new
+// device placed in a layout, or a copy of one that would repeat its Ids.
+void AssignNewEndingDeviceIds(CLayoutElement* device);
 // Every ending device without an Id gets a new one; links to no existing Id are cleared.
 void AssignEndingDeviceIds(CLayoutElement* layout);
 // The device itself (with includeSelf), then every other ending device of its layout linked to it.

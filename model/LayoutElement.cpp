@@ -231,6 +231,8 @@ bool CLayoutElement::RecalculateTechnology()
     return true;
 }
 
+void CLayoutElement::AddDefaultChildren() {}
+
 bool CLayoutElement::ShowsChildNames() const
 {
     return false;
@@ -519,6 +521,18 @@ CLayoutElement* CLayoutElement::InsertChild(int index, std::unique_ptr<CLayoutEl
     CLayoutElement* raw = element.get();
     m_children.insert(m_children.begin() + index, std::move(element));
     return raw;
+}
+
+CLayoutElement* CLayoutElement::InsertChildWithVariants(int index, std::unique_ptr<CLayoutElement> element)
+{
+    CLayoutElement* child = InsertChild(index, std::move(element));
+    if (!child)
+        return nullptr;
+    child->EnsureTechnologyCount(GetTechnologyCount());
+    child->EnsureHtcGroupCount(GetHtcGroupCount());
+    child->SetCurrentTechnology(GetCurrentTechnologyIndex());
+    child->SetCurrentHtcGroup(GetCurrentHtcGroupIndex());
+    return child;
 }
 
 void CLayoutElement::RemoveChild(const CLayoutElement* element)

@@ -275,6 +275,10 @@ public:
     virtual void DeleteAll();
     // Devices set their symbol margins, then the base runs it on every drawn item.
     virtual void InitSymbolSize();
+    // Appends the parts a device is built with and lacks (the roller of its track, the nodes of a
+    // switch), each with the element's variants: what a new device needs before it is placed in a
+    // layout or edited. Stored layouts bring their parts; nothing here.
+    virtual void AddDefaultChildren();
     virtual bool IsSelectable() const;
     virtual bool CanBeDeleted() const;
 
@@ -362,6 +366,13 @@ public:
     // Inserts before the child at the index (the count appends) and sets the parent; a measuring
     // point is refused like in AddChild. An index outside 0..count throws std::invalid_argument.
     CLayoutElement* InsertChild(int index, std::unique_ptr<CLayoutElement> element);
+    // InsertChild, and the new child's subtree takes this element's technology and heat-transfer
+    // counts and current indices: how a part joins a device that may already be in a process.
+    CLayoutElement* InsertChildWithVariants(int index, std::unique_ptr<CLayoutElement> element);
+    CLayoutElement* AddChildWithVariants(std::unique_ptr<CLayoutElement> element)
+    {
+        return InsertChildWithVariants(GetChildCount(), std::move(element));
+    }
     // Deletes the child; nothing for an element that is not a child.
     void RemoveChild(const CLayoutElement* element);
     // Throws std::invalid_argument for an index outside the children. The element's drawing rows go

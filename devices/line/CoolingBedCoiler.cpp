@@ -46,17 +46,6 @@ bool ActiveRoller(const CLayoutElement* node, const CLayoutElement*& roller,
     return technology != nullptr;
 }
 
-// A child of class T appended with the parent's variants.
-template <class T> T* AddChildWithVariants(CLayoutElement& parent)
-{
-    auto* child = static_cast<T*>(parent.AddChild(std::make_unique<T>(&parent)));
-    child->EnsureTechnologyCount(parent.GetTechnologyCount());
-    child->EnsureHtcGroupCount(parent.GetHtcGroupCount());
-    child->SetCurrentTechnology(parent.GetCurrentTechnologyIndex());
-    child->SetCurrentHtcGroup(parent.GetCurrentHtcGroupIndex());
-    return child;
-}
-
 } // namespace
 
 const plat::RuntimeClass* CCoolingBedAndCoiler::Class()
@@ -161,10 +150,12 @@ bool CCoolingBedAndCoiler::SetCoolingBedActive(bool coolingBed)
 
 void CCoolingBedAndCoiler::AddDefaultChildren()
 {
-    AddRoller(*AddChildWithVariants<CSwitchUp>(*this));
-    AddChildWithVariants<CLayTable>(*this);
-    AddRoller(*AddChildWithVariants<CSwitchDown>(*this));
-    AddChildWithVariants<CCoiler>(*this);
+    if (HasChildren())
+        return;
+    AddRoller(*AddChildWithVariants(std::make_unique<CSwitchUp>(this)));
+    AddChildWithVariants(std::make_unique<CLayTable>(this));
+    AddRoller(*AddChildWithVariants(std::make_unique<CSwitchDown>(this)));
+    AddChildWithVariants(std::make_unique<CCoiler>(this));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -221,8 +212,12 @@ void CCoolingBedAndCoiler::Validate(CInfoLayoutArray& list)
     const CSwitchUp* up = GetSwitchUp();
     if (!up || !up->GetCurrentTechnology())
         return;
-    CLayoutElement* device =
-        IsCoolingBedActive() ? static_cast<CLayoutElement*>(GetCoolingBed()) : GetCoiler();
+    const bool coolingBed = IsCoolingBedActive();
+    // The distance to the chosen device.
+    CLayoutElement* node = coolingBed ? static_cast<CLayoutElement*>(GetSwitchUp()) : GetSwitchDown();
+    if (CLayoutElement* roller = node ? node->FindRoller() : nullptr)
+        roller->Validate(list);
+    CLayoutElement* device = coolingBed ? static_cast<CLayoutElement*>(GetCoolingBed()) : GetCoiler();
     if (device)
         device->Validate(list);
 }

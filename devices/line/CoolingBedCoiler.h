@@ -76,8 +76,9 @@ public:
     // node's as its complement, as the composite's technology dialog does; false when a node or its
     // technology is missing.
     bool SetCoolingBedActive(bool coolingBed);
-    // Appends the four children (each node with its roller) with the composite's variants.
-    void AddDefaultChildren();
+    // Appends the four children (each node with its roller) with the composite's variants; nothing
+    // when it has children.
+    void AddDefaultChildren() override;
 
 private:
     // The child whose box holds the click point; it receives the point.

@@ -275,6 +275,11 @@ void CDescaler::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CDescaler::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CDescaler::Draw(plat::DC& dc) const
 {
     DrawNameAndFrame(dc);
@@ -319,6 +324,8 @@ void CDescaler::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CDescalerTechnology>(*this);
+    if (devices::FindLayoutRoot(*this) && technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!devices::FindLayoutRoot(*this) || !roller || !technology)
         return;
     if (roller->GetSpeed() < devices::kNoSpeed)

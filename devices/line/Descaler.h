@@ -77,6 +77,8 @@ public:
     void SetDefaults() override;
     // Margins 66 above, 50 below, 40 left and right for the standard symbol.
     void InitSymbolSize() override;
+    // The roller of its track when it holds none.
+    void AddDefaultChildren() override;
     // The name and frame, the spray body (cyan while descaling, grey when off) with its jets, and
     // the line, grey in a switched-off branch.
     void Draw(plat::DC& dc) const override;

@@ -194,6 +194,11 @@ void CFurnace::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CFurnace::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 bool CFurnace::CanBeDeleted() const
 {
     return false;
@@ -226,7 +231,7 @@ int CFurnace::EditTechnologyParameters(QWidget* parent)
 void CFurnace::Validate(CInfoLayoutArray& list)
 {
     // A furnace without its roller has no speed after it; its waiting time is not checked then.
-    const CLayoutElement* roller = FindRoller();
+    CLayoutElement* roller = FindRoller();
     const double speed = roller ? roller->GetDownstreamSpeed() : GetDownstreamSpeed();
     if (speed < devices::kNoSpeed)
         devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId);
@@ -235,6 +240,11 @@ void CFurnace::Validate(CInfoLayoutArray& list)
         devices::AddTechnologyError(list, this, devices::kWaitingTimeMessageId);
     else if (technology && !(technology->Time <= devices::kMaxDeviceTime))
         devices::AddTechnologyError(list, this, kLongWaitingMessage);
+    // The distance to the next device.
+    if (roller)
+        roller->Validate(list);
+    else if (GetCurrentTechnology())
+        AddDistanceError(list, this, 0.0);
 }
 
 bool CFurnace::IsOfKind(ElementKind kind) const

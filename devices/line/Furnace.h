@@ -48,6 +48,8 @@ public:
     void SetDefaults() override;
     // Margins 66 above, 50 below, 30 left, 50 right for symbol variants 0 and 1.
     void InitSymbolSize() override;
+    // The roller of its track when it holds none.
+    void AddDefaultChildren() override;
     bool CanBeDeleted() const override;
     // The name and frame, a red furnace body and the exit line.
     void Draw(plat::DC& dc) const override;

@@ -302,6 +302,11 @@ void CInductionHeater::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CInductionHeater::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CInductionHeater::Draw(plat::DC& dc) const
 {
     DrawNameAndFrame(dc);
@@ -352,6 +357,8 @@ void CInductionHeater::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CInductionHeaterTechnology>(*this);
+    if (technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!roller || !technology)
         return;
     using T = CInductionHeaterTechnology;

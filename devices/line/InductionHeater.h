@@ -82,6 +82,8 @@ public:
     void SetDefaults() override;
     // Margins 66 above, 50 below, 55 left and right.
     void InitSymbolSize() override;
+    // The roller of its track when it holds none.
+    void AddDefaultChildren() override;
     // The name and frame, the roller, the two halves of the coil (yellow, grey when switched off or
     // in a switched-off branch) with the field lines of a heating coil between them, and the line.
     void Draw(plat::DC& dc) const override;

@@ -6,6 +6,7 @@
 #include "devices/line/SymbolDrawing.h"
 
 #include "model/ElementFactory.h"
+#include "model/EndingDevices.h"
 #include "model/LayoutElementRow.h"
 #include "model/LayoutQueries.h"
 
@@ -459,16 +460,34 @@ bool CIntermediateSwitch::WriteLayoutVariables(const plat::xml::Node& node) cons
 
 void CIntermediateSwitch::AddDefaultChildren()
 {
-    auto add = [this](std::unique_ptr<CLayoutElement> node) {
-        CLayoutElement* added = AddChild(std::move(node));
-        added->EnsureTechnologyCount(GetTechnologyCount());
-        added->EnsureHtcGroupCount(GetHtcGroupCount());
-        added->SetCurrentTechnology(GetCurrentTechnologyIndex());
-        added->SetCurrentHtcGroup(GetCurrentHtcGroupIndex());
-        AddRoller(*added);
-    };
-    add(std::make_unique<CIntermediateSwitchBegin>(this));
-    add(std::make_unique<CIntermediateSwitchEnd>(this));
+    if (HasChildren())
+        return;
+    AddRoller(*AddChildWithVariants(std::make_unique<CIntermediateSwitchBegin>(this)));
+    AddRoller(*AddChildWithVariants(std::make_unique<CIntermediateSwitchEnd>(this)));
+}
+
+CLayoutElement* CIntermediateSwitch::AddBypassEndingDevice()
+{
+    const CLayoutElement* layout = FindAncestor(ElementKind::Layout);
+    const CLayoutElement* end = FindItemOfClass(ElementKind::IntermediateSwitchEnd);
+    if (!layout || !end || end->GetParent() != this)
+        return nullptr;
+    CLayoutElement* coupled = FindEndingDeviceById(layout, CoupledDeviceId);
+    std::unique_ptr<CLayoutElement> device =
+        CreateEndingDeviceOfKind(coupled ? GetEndingDeviceKind(coupled) : EndDeviceKind, this);
+    if (!device)
+        return nullptr;
+    device->SetSymbol(0);
+    device->InitSymbolSize();
+    if (coupled) {
+        // A copy of its partner that keeps its own place.
+        *device = *coupled;
+        device->SetLink(CoupledDeviceId);
+        coupled->SetMasterColor(CouplingColor);
+    }
+    CLayoutElement* added = InsertChildWithVariants(IndexOfChild(end) + 1, std::move(device));
+    AssignNewEndingDeviceIds(added);
+    return added;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -246,8 +246,14 @@ public:
     COLORREF CouplingColor = 65280;
 
     // Appends a Begin node and an End node, each with its roller, with the switch's variants: a
-    // switch with two empty streams, as the layout inserts one.
-    void AddDefaultChildren();
+    // switch with two empty streams, as the layout inserts one. Nothing when it has children.
+    void AddDefaultChildren() override;
+    // Closes the bypass with the ending device the layout dialog chose, right after the End node:
+    // a copy of the coupled device (CoupledDeviceId) linked to it, which takes CouplingColor as its
+    // master colour, or else a new device of EndDeviceKind. The new device and the ending devices
+    // inside it get free Ids. Null, nothing added, for no kind, without an End node or outside a
+    // layout.
+    CLayoutElement* AddBypassEndingDevice();
 
 private:
     int GetActiveNodeIndex() const;

@@ -140,6 +140,11 @@ void CInterstandCooling::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CInterstandCooling::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CInterstandCooling::Draw(plat::DC& dc) const
 {
     DrawSymbol(dc, GetCurrentTechnology());

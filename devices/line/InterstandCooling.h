@@ -40,6 +40,8 @@ public:
     void SetDefaults() override;
     // Margins of 10 above and below and 5 left and right, scaled with the symbol.
     void InitSymbolSize() override;
+    // The roller of its track when it holds none.
+    void AddDefaultChildren() override;
     // DrawSymbol with the current technology.
     void Draw(plat::DC& dc) const override;
     // The length dialog through the registered editor (2 without one). The stand

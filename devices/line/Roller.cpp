@@ -8,6 +8,7 @@
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/LimitText.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/Stock.h"
@@ -23,6 +24,8 @@ constexpr unsigned kWaterBoxRollerHtcNameId = 814;
 constexpr unsigned kWaterBoxRollerTypeId = 815;
 
 constexpr const char* kLengthKey = "RollerLenght";
+// "Distance to the next device is %s mm: it must be greater than 0 !"
+constexpr unsigned kDistanceMessageId = 62508;
 
 } // namespace
 
@@ -249,6 +252,38 @@ void CRoller::SetDefaults()
     m_length = kDefaultLength;
 }
 
+namespace {
+
+// The device whose distance to the next one the roller is: its parent when it is the parent's
+// track (a switch's node, or a node of a cooling bed and coiler, speaks for its switch), else the
+// roller itself (a roller table standing in the line).
+CLayoutElement* DistanceOwner(CRoller& roller)
+{
+    CLayoutElement* owner = roller.GetParent();
+    if (!owner || owner->IsOfKind(ElementKind::Layout) || owner->IsOfKind(ElementKind::IntermediateSwitch) ||
+        owner->FindRoller() != &roller)
+        return &roller;
+    const bool switchNode = owner->IsOfKind(ElementKind::IntermediateSwitchBreakBase) ||
+                            owner->IsOfKind(ElementKind::SwitchUp) ||
+                            owner->IsOfKind(ElementKind::SwitchDown);
+    return switchNode && owner->GetParent() ? owner->GetParent() : owner;
+}
+
+} // namespace
+
+void CRoller::Validate(CInfoLayoutArray& list)
+{
+    if (GetCurrentTechnology() && !devices::IsPassableLength(m_length))
+        AddDistanceError(list, DistanceOwner(*this), m_length);
+    CLayoutElement::Validate(list);
+}
+
+void AddDistanceError(CInfoLayoutArray& list, CLayoutElement* device, double metres)
+{
+    devices::AddTechnologyError(list, device,
+                                plat::FormatGreaterThanMessage(kDistanceMessageId, metres * 1000.0));
+}
+
 bool CRoller::IsSelectable() const
 {
     return false;
@@ -332,12 +367,14 @@ bool CWaterBoxRoller::IsOfKind(ElementKind kind) const
 
 CRoller* AddRoller(CLayoutElement& owner)
 {
-    auto* roller = static_cast<CRoller*>(owner.AddChild(std::make_unique<CRoller>(&owner)));
-    roller->EnsureTechnologyCount(owner.GetTechnologyCount());
-    roller->EnsureHtcGroupCount(owner.GetHtcGroupCount());
-    roller->SetCurrentTechnology(owner.GetCurrentTechnologyIndex());
-    roller->SetCurrentHtcGroup(owner.GetCurrentHtcGroupIndex());
-    return roller;
+    return static_cast<CRoller*>(owner.AddChildWithVariants(std::make_unique<CRoller>(&owner)));
+}
+
+CLayoutElement* EnsureRoller(CLayoutElement& owner)
+{
+    if (CLayoutElement* roller = owner.FindRoller())
+        return roller;
+    return AddRoller(owner);
 }
 
 void RegisterRoller()

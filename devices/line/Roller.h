@@ -86,6 +86,9 @@ public:
     void Draw(plat::DC& dc) const override;
     // The length dialog through the registered editor (2 without one).
     int EditLayoutParameters(QWidget* parent = nullptr) override;
+    // In a process, a length the calculation cannot pass (the distance from its device to the
+    // next one) is an error of the device it belongs to, with the length in mm.
+    void Validate(CInfoLayoutArray& list) override;
     // A roller is always called "Roller", whatever name was stored.
     void SetName(const std::string& name) override;
     std::string GetName() const override;
@@ -121,5 +124,12 @@ public:
 // heat-transfer counts and current indices, and returns it. Devices that carry a roller get it
 // this way when they are built in code; stored layouts bring theirs.
 CRoller* AddRoller(CLayoutElement& owner);
+// The error of a distance to the next device (m) that the calculation cannot pass, named by the
+// device; also for a device that carries a roller but was stored without one (0).
+void AddDistanceError(CInfoLayoutArray& list, CLayoutElement* device, double metres);
+
+// The roller of the device's track: the one it holds, else a new one appended by AddRoller. The
+// devices that carry a roller answer AddDefaultChildren with it.
+CLayoutElement* EnsureRoller(CLayoutElement& owner);
 
 void RegisterRoller();

@@ -336,6 +336,11 @@ void CShears::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CShears::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CShears::Draw(plat::DC& dc) const
 {
     DrawNameAndFrame(dc);
@@ -394,6 +399,8 @@ void CShears::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CShearsTechnology>(*this);
+    if (technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!roller || !technology)
         return;
     // Without a cross-section at the shears there is no incoming length to compare with.

@@ -97,6 +97,8 @@ public:
     std::string GetTypeName() const override;
     // Margins 66 above, 50 below, 40 left and right for the standard symbol.
     void InitSymbolSize() override;
+    // The roller of its track when it holds none.
+    void AddDefaultChildren() override;
     // The name and frame and two blades: closed over a gap in the line while cropping, open and
     // grey otherwise, grey with a grey line in a switched-off branch.
     void Draw(plat::DC& dc) const override;

@@ -1,5 +1,7 @@
 #include "devices/line/ThermoRoller.h"
 
+#include "devices/line/Roller.h"
+
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
 
@@ -214,6 +216,11 @@ void CThermoRoller::InitSymbolSize()
     CLayoutElement::InitSymbolSize();
 }
 
+void CThermoRoller::AddDefaultChildren()
+{
+    EnsureRoller(*this);
+}
+
 void CThermoRoller::Draw(plat::DC& dc) const
 {
     const bool inactive = devices::IsInactive(*this);
@@ -253,6 +260,8 @@ void CThermoRoller::Validate(CInfoLayoutArray& list)
 {
     const CLayoutElement* roller = FindRoller();
     const auto* technology = devices::CurrentTechnologyAs<CThermoRollerTechnology>(*this);
+    if (devices::FindLayoutRoot(*this) && technology && !roller)
+        AddDistanceError(list, this, 0.0);
     if (!devices::FindLayoutRoot(*this) || !technology || !roller)
         return;
     if (roller->GetSpeed() < devices::kNoSpeed)

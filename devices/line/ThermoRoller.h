@@ -71,6 +71,8 @@ public:
     void SetDefaults() override;
     // Margins 66 above, 50 below, 50 left and right.
     void InitSymbolSize() override;
+    // The roller of its track when it holds none.
+    void AddDefaultChildren() override;
     // The name and frame, the two cover plates (teal; grey in a switched-off branch) and the line.
     void Draw(plat::DC& dc) const override;
     // The dialogs the ui library registered for the class (DeviceEditors.h); 2 without them.

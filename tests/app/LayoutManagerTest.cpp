@@ -319,8 +319,6 @@ TEST_F(LayoutManagerTest, InsertionRunsTheLayoutDialogFirst)
     script.ThenCancel();
     ASSERT_TRUE(frame()->RunCommand(32780));
     EXPECT_EQ(layout().GetChildCount(), 3);
-    // A switch has no layout dialog of its own: it is placed with its defaults.
-    ASSERT_TRUE(frame()->RunCommand(33004));
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{331, 331}));
     EXPECT_EQ(script.Unexpected(), 0);
 }
@@ -471,6 +469,40 @@ TEST_F(LayoutManagerTest, RenameMovesTheFile)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(LayoutManagerTest, RenamedDuplicateSavesAndClosesUnderItsNewName)
+{
+    const std::string path = SavedLayout("Line_WIRE.lay");
+    frame()->OpenLayoutFile(path);
+    doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_DUPLICATE_LAYOUT));
+    ModalScript script;
+    script.ThenText(CDlgRename::IDC_NAME, "Mill2");
+    ASSERT_TRUE(frame()->RunCommand(ID_RENAME_LAYOUT));
+
+    const std::string copy = data + "/Layouts/CopyofLine_WIRE.lay";
+    const std::string renamed = data + "/Layouts/Mill2_WIRE.lay";
+    EXPECT_EQ(doc->GetPathName(), renamed);
+    EXPECT_EQ(doc->GetTitle(), "Mill2_WIRE");
+    EXPECT_EQ(frame()->MDIGetActive()->GetWindowText(), "Wire Layout Manager - Mill2");
+    EXPECT_EQ(frame()->GetPaneText(3), "Mill2");
+    // The copy's old name is gone from the recent layouts with its file.
+    EXPECT_EQ(app->GetMruFileManager().FindList(ID_FILE_MRU_LAYOUT1)->Names(),
+              (std::vector<std::string>{renamed, path}));
+    // A name is no edit: Undo has nothing to take back.
+    EXPECT_FALSE(Enabled(ID_UNDO_LAYOUT));
+
+    ASSERT_TRUE(frame()->RunCommand(ID_SAVE_LAYOUT));
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(frame()->FindDocument("CLayoutDoc"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    CLayout saved;
+    ASSERT_TRUE(saved.LoadFromFile(renamed));
+    EXPECT_EQ(saved.GetName(), "Mill2");
+}
+
 TEST_F(LayoutManagerTest, DeleteLayoutRemovesTheFileAndClosesTheWindow)
 {
     const std::string path = SavedLayout("Line_BAR.lay");
@@ -486,6 +518,8 @@ TEST_F(LayoutManagerTest, DeleteLayoutRemovesTheFileAndClosesTheWindow)
     ProcessEvents();
     EXPECT_EQ(frame()->FindDocument("CLayoutDoc"), nullptr);
     EXPECT_EQ(boxes.Shown().size(), 2u); // closing asked nothing more
+    // Nor is the deleted file offered among the recent layouts.
+    EXPECT_TRUE(app->GetMruFileManager().FindList(ID_FILE_MRU_LAYOUT1)->Names().empty());
 }
 
 TEST_F(LayoutManagerTest, ViewSelectsAndSizesItsScrollArea)

@@ -1,6 +1,6 @@
 // Inserting the line devices in the Layout Manager runs their layout dialog first: OK places the
-// device after the selection, Cancel drops it and leaves the layout as it was. The switches,
-// whose parts are edited once they are placed, come with their defaults.
+// device after the selection, Cancel drops it and leaves the layout as it was. The intermediate
+// switch is laid out in its Begin node's dialog, the cooling bed and coiler in its switch dialog.
 
 #include "AppTestSupport.h"
 
@@ -35,7 +35,7 @@ TEST_F(LineInsertionTest, OkPlacesTheDeviceAndCancelDropsIt)
     const Case cases[] = {{32780, 331, "Descaler"},       {32791, 392, "Shears"},
                           {32793, 394, "ThermoRoller"},   {32794, 452, "Coiler"},
                           {32788, 453, "CoolingBed"},     {33000, 67, "InductionHeater"},
-                          {33072, 0, "CoolingBedAndCoiler"}, {33004, 0, "IntermediateSwitch"}};
+                          {33072, 139, "CoolingBedAndCoiler"}, {33004, 917, "IntermediateSwitch"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Line();
@@ -56,7 +56,9 @@ TEST_F(LineInsertionTest, OkPlacesTheDeviceAndCancelDropsIt)
         EXPECT_EQ(script.Unexpected(), 0);
         if (c.dialog) {
             EXPECT_EQ(script.Shown(), (std::vector<unsigned>{c.dialog, c.dialog}));
-            EXPECT_EQ(doc->GetLayout().FindSelected(), device);
+            // A new intermediate switch has its Begin node selected.
+            const bool intermediateSwitch = device->IsOfKind(ElementKind::IntermediateSwitch);
+            EXPECT_EQ(doc->GetLayout().FindSelected(), intermediateSwitch ? device->GetChild(0) : device);
         } else {
             EXPECT_TRUE(script.Shown().empty());
         }

@@ -198,9 +198,10 @@ TEST(FurnaceTest, SegmentAndValidation)
                                         "Waiting time must be greater or equal zero!"}),
               Messages(*process.furnace));
 
-    // Without its roller only the speed is reported.
+    // Without its roller the speed is reported, and the distance it cannot cover.
     process.furnace->RemoveChildAt(0);
-    EXPECT_EQ(std::vector<std::string>{"Transport speed must be greater than zero!"},
+    EXPECT_EQ((std::vector<std::string>{"Transport speed must be greater than zero!",
+                                        "Distance to the next device is 0 mm: it must be greater than 0 !"}),
               Messages(*process.furnace));
 }
 

@@ -1,6 +1,6 @@
 // The table of a layout's placing lengths on the shipped wire-rod line: the rows and their
-// numbering, the lengths written straight into the devices, the range check, and the callers'
-// restore on Cancel.
+// numbering, the lengths written straight into the devices, the range check (no length of 0), and
+// the callers' restore on Cancel.
 
 #include "LineUiTestSupport.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -109,6 +109,18 @@ TEST_F(LayoutParametersTableTest, EditsGoStraightIntoTheDevices)
     EXPECT_DOUBLE_EQ(roller->GetOwnRollerLength(), 2.5);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Write number from 0 to 500000.");
+    // No distance at all is refused as the devices' layout dialogs refuse it: the calculation
+    // could not carry the piece to the next device.
+    for (int col : {Dialog::kColDistance, Dialog::kColLength}) {
+        const int row = col == Dialog::kColDistance ? furnaceRow : RowOf(t, descaler->GetName());
+        EXPECT_NE(dlgtest::EditCell(t, row, col, "0"), "-");
+        dlgtest::CancelEditor(t);
+    }
+    EXPECT_DOUBLE_EQ(roller->GetOwnRollerLength(), 2.5);
+    EXPECT_DOUBLE_EQ(descaler->GetLength(), 0.25);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"Write number from 0 to 500000.", "Enter number greater than 0 !",
+                                        "Enter number greater than 0 !"}));
     // The edits survive a save and reload.
     auto reloaded = lineui::SaveAndReload(*layout, "dimensions");
     ASSERT_NE(reloaded, nullptr);

@@ -219,14 +219,6 @@ SConveyorRates ConveyorRates(const SLineRun& run, const CStelmor& conveyor)
     return {fanDrop / fanTime, coverDrop / coverTime};
 }
 
-void ExpectValidationClean(CLayout& process)
-{
-    CInfoLayoutArray list;
-    process.Validate(list);
-    for (int i = 0; i < list.GetCount(); ++i)
-        ADD_FAILURE() << list.GetItem(i)->GetElement()->GetName() << ": " << list.GetItem(i)->GetMessage();
-}
-
 // The run through the root's steps and the run device by device give the same history.
 void ExpectSameHistory(const SLineRun& whole, const SLineRun& byDevice)
 {

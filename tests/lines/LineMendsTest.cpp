@@ -166,6 +166,8 @@ TEST(LineMends, ChangedValuesAreRefusedOrCalculateFinitely)
          "<Length>1e308</Length>", false, EOutcome::Message, "Slab length"},
         {"slab length 0", false, "<SlabTechnology", "<Length>1.200000000000000e+001</Length>", "<Length>0</Length>",
          false, EOutcome::Message, "Slab length"},
+        {"furnace roller length 0", false, "", "<RollerLenght>8.000000000000000e+000", "<RollerLenght>0", false,
+         EOutcome::Message, "Distance to the next device is 0 mm"},
         {"descaler length 0", false, "", "<DescalerLenght>1.000000000000000e-001</DescalerLenght>",
          "<DescalerLenght>0</DescalerLenght>", false, EOutcome::Message, "Length must be"},
         {"interstand cooling length 0", false, "", "<InterstandCoolingLenght>3.500000000000000e-001",

@@ -5,6 +5,8 @@
 
 #include "ShippedLines.h"
 
+#include "model/InfoLayout.h"
+
 #include "settings/ZorSettings.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
@@ -42,6 +44,15 @@ inline std::unique_ptr<CLayout> LoadProcess(const SShippedLine& line)
     if (process)
         process->RecalculateSpeeds();
     return process;
+}
+
+// Every validation item of the process is a failure, named by its device.
+inline void ExpectValidationClean(CLayout& process)
+{
+    CInfoLayoutArray list;
+    process.Validate(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        ADD_FAILURE() << list.GetItem(i)->GetElement()->GetName() << ": " << list.GetItem(i)->GetMessage();
 }
 
 // One calculation of a process on a fresh stock following the centre of the piece: the segments

@@ -555,8 +555,13 @@ std::unique_ptr<CLayout> BuildWireRodProcessWithSplitRoughing()
 
 std::unique_ptr<CLayout> BuildBarProcess()
 {
+    return BuildBarProcessOn(BuildBarLayout());
+}
+
+std::unique_ptr<CLayout> BuildBarProcessOn(std::unique_ptr<CLayout> layout)
+{
     std::unique_ptr<CLayout> process =
-        NewProcess(BuildBarLayout(), "C45 - 32 mm", "160x160 mm / 10 m", "C45");
+        NewProcess(std::move(layout), "C45 - 32 mm", "160x160 mm / 10 m", "C45");
     if (!process)
         return nullptr;
     SwitchDescalerOn(*process);

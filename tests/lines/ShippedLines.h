@@ -42,6 +42,9 @@ std::unique_ptr<CLayout> BuildWireRodProcess();
 // same places and with the same passes.
 std::unique_ptr<CLayout> BuildWireRodProcessWithSplitRoughing();
 std::unique_ptr<CLayout> BuildBarProcess();
+// The same process on another layout of the bar mill (the shipped one with devices added): the
+// same data given to its devices, each found as the first of its class in line order.
+std::unique_ptr<CLayout> BuildBarProcessOn(std::unique_ptr<CLayout> layout);
 
 // The furnace of the processes soaks the billet: item 0 of its group is the soaking zone, with the
 // furnace gas at this temperature (°C) for both lines' billets (the surface temperature of the

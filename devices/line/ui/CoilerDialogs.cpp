@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr unsigned kGreaterThanMessage = 534;   // "Enter number greater than %s !"
 constexpr unsigned kOuterNotGreater = 645;      // "Outer Diameter must be greater than inner one !"
 constexpr unsigned kInvalidDensity = 685;       // "Invalid value of density ! "
 constexpr unsigned kCoilTooSmall = 769;         // "Coil size doesn't match the final bar size!"
@@ -47,9 +46,9 @@ CCoilerLayoutParameters::CCoilerLayoutParameters(QWidget* parent) : CZorDialogBa
 void CCoilerLayoutParameters::DoDataExchange(plat::DataExchange& dx)
 {
     plat::DDX_Text(dx, IDC_INNER, m_inner);
-    DDV_GreaterThan(dx, IDC_INNER, m_inner, 0.0, kGreaterThanMessage);
+    DDV_DeviceLength(dx, IDC_INNER, m_inner);
     plat::DDX_Text(dx, IDC_OUTER, m_outer);
-    DDV_GreaterThan(dx, IDC_OUTER, m_outer, 0.0, kGreaterThanMessage);
+    DDV_DeviceLength(dx, IDC_OUTER, m_outer);
 }
 
 void CCoilerLayoutParameters::OnOK()

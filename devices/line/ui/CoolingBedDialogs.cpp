@@ -35,6 +35,7 @@ CLayTableLayoutParameters::CLayTableLayoutParameters(QWidget* parent) : CZorDial
 void CLayTableLayoutParameters::DoDataExchange(plat::DataExchange& dx)
 {
     plat::DDX_Text(dx, IDC_DISTANCE, m_distance);
+    DDV_DeviceLength(dx, IDC_DISTANCE, m_distance);
 }
 
 int EditLayTableLayout(CLayTable& bed, QWidget* parent)
@@ -163,7 +164,9 @@ CCoilerBedLayoutParameters::CCoilerBedLayoutParameters(QWidget* parent) : CZorDi
 void CCoilerBedLayoutParameters::DoDataExchange(plat::DataExchange& dx)
 {
     plat::DDX_Text(dx, IDC_TO_COILER, m_toCoiler);
+    DDV_DeviceLength(dx, IDC_TO_COILER, m_toCoiler);
     plat::DDX_Text(dx, IDC_TO_BED, m_toBed);
+    DDV_DeviceLength(dx, IDC_TO_BED, m_toBed);
 }
 
 CCoilerBedTechnologyParameters::CCoilerBedTechnologyParameters(QWidget* parent) : CZorDialogBase(IDD, parent)

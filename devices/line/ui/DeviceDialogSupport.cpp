@@ -14,11 +14,19 @@
 
 #include <cstdio>
 
-namespace {
+void DDV_DeviceLength(plat::DataExchange& dx, unsigned id, double millimetres, unsigned messageId)
+{
+    DDV_GreaterThan(dx, id, millimetres, 0.0, messageId);
+    DDV_DeviceLengthAtMost(dx, id, millimetres);
+}
 
-constexpr unsigned kGreaterThanMessage = 534; // "Enter number greater than %s !"
-
-} // namespace
+void DDV_DeviceLengthAtMost(plat::DataExchange& dx, unsigned id, double millimetres)
+{
+    if (!dx.SaveAndValidate() || millimetres <= kMostDeviceLength)
+        return;
+    dx.PrepareEditCtrl(id);
+    plat::DDV_MinMaxDouble(dx, millimetres, 0.0, kMostDeviceLength);
+}
 
 QFormLayout* NewDialogForm(QWidget* dialog)
 {
@@ -43,7 +51,7 @@ void CDeviceLengthsDialog::DoDataExchange(plat::DataExchange& dx)
 {
     for (SRow& row : m_rows) {
         plat::DDX_Text(dx, row.id, row.value);
-        DDV_GreaterThan(dx, row.id, row.value, 0.0, kGreaterThanMessage);
+        DDV_DeviceLength(dx, row.id, row.value);
     }
 }
 

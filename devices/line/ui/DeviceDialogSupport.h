@@ -1,6 +1,6 @@
 #pragma once
-// What the line devices' editors share: a layout dialog of lengths in millimetres that must be
-// greater than 0, and the speed coupling that a technology editor sets up around its speed dialog.
+// What the line devices' editors share: the check of a length in millimetres, a layout dialog of
+// such lengths, and the speed coupling that a technology editor sets up around its speed dialog.
 
 #include "dialogs/ZorDialogBase.h"
 
@@ -14,10 +14,25 @@ class CZorTimeHttTable;
 
 class QFormLayout;
 
+// The longest distance or length, mm, that the line devices' layout dialogs and the table of
+// layout parameters take: a stretch of line a calculation can step through.
+inline constexpr double kMostDeviceLength = 500000.0;
+// "Enter number greater than %s !"
+inline constexpr unsigned kGreaterThanMessageId = 534;
+
+// While saving, the length just exchanged from the edit: one not greater than 0 shows the message
+// (534 "Enter number greater than %s !" with 0, or the dialog's own), one above kMostDeviceLength
+// the range message of the dialogs; either fails the exchange on the edit. A device never gets a
+// length the calculation cannot use, nor one that its layout file could not be read back with.
+void DDV_DeviceLength(plat::DataExchange& dx, unsigned id, double millimetres,
+                      unsigned messageId = kGreaterThanMessageId);
+// Only the upper bound, for dialogs that refuse 0 with messages of their own when OK is pressed.
+void DDV_DeviceLengthAtMost(plat::DataExchange& dx, unsigned id, double millimetres);
+
 // A form in a new vertical layout of the dialog, for its rows of labelled controls.
 QFormLayout* NewDialogForm(QWidget* dialog);
 
-// A layout dialog of edits that each must hold a number greater than 0 (message 534).
+// A layout dialog of lengths, each checked by DDV_DeviceLength.
 class CDeviceLengthsDialog : public CZorDialogBase {
 public:
     struct SRow {

@@ -6,10 +6,12 @@
 #include "devices/line/InductionHeater.h"
 #include "devices/line/InterstandCooling.h"
 #include "devices/line/ThermoRoller.h"
+#include "devices/line/ui/DeviceDialogSupport.h"
 #include "dialogs/ZorTableEx.h"
 #include "model/ElementKind.h"
 #include "model/Layout.h"
 #include "model/LayoutQueries.h"
+#include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
@@ -24,7 +26,6 @@ constexpr unsigned IDS_DISTANCE = 784;
 constexpr unsigned IDS_DEVICE = 785;
 constexpr unsigned IDS_ACTIVE_LENGTH = 789;
 constexpr COLORREF kRootChildColour = RGB(0xFF, 0xD7, 0xD7); // 0xD7D7FF as a COLORREF
-constexpr double kMostLength = 500000.0;                    // mm
 
 bool IsAnyOf(const CLayoutElement& element, std::initializer_list<ElementKind> kinds)
 {
@@ -42,6 +43,19 @@ bool IsHidden(const CLayoutElement& element)
                              ElementKind::LayTable});
 }
 
+// The table's cells are lengths: a length the calculation cannot pass (0) is refused with the
+// layout dialogs' message, one beyond the range with the table's own.
+class CLengthsTable : public CZorTableEx {
+public:
+    using CZorTableEx::CZorTableEx;
+    std::string CheckRealRange(int row, int col, SCellValueInfo& info, double value) override
+    {
+        if (!(value > 0.0))
+            return plat::FormatGreaterThanMessage(kGreaterThanMessageId, 0.0);
+        return CZorTableEx::CheckRealRange(row, col, info, value);
+    }
+};
+
 CLayoutElement* ElementOf(const CZorTableEx& table, int row, int col)
 {
     return dynamic_cast<CLayoutElement*>(reinterpret_cast<plat::Object*>(table.GetItemData(row, col)));
@@ -54,7 +68,7 @@ CDlgReviewOfLayoutDimensions::CDlgReviewOfLayoutDimensions(QWidget* parent) : CZ
     setWindowTitle("Distances and dimensions of Layout devices");
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
-    m_table = AddControl(IDC_TABLE, new CZorTableEx(this));
+    m_table = AddControl(IDC_TABLE, new CLengthsTable(this));
     m_table->SetControlId(IDC_TABLE);
     layout->addWidget(m_table);
     AddOkCancelButtons();
@@ -141,7 +155,7 @@ void CDlgReviewOfLayoutDimensions::SetLengthCell(int row, int col, double metres
     item.valueInfo.kind = CELL_VALUE_REAL;
     item.valueInfo.check = 1;
     item.valueInfo.realMin = 0.0;
-    item.valueInfo.realMax = kMostLength;
+    item.valueInfo.realMax = kMostDeviceLength;
     item.valueInfo.precision = 6;
     item.valueInfo.realValue = metres * 1000.0;
     m_table->SetItemEx(&item);

@@ -81,7 +81,9 @@ CInductionHeaterLayoutParameters::CInductionHeaterLayoutParameters(QWidget* pare
 void CInductionHeaterLayoutParameters::DoDataExchange(plat::DataExchange& dx)
 {
     plat::DDX_Text(dx, IDC_DISTANCE, m_distance);
+    DDV_DeviceLengthAtMost(dx, IDC_DISTANCE, m_distance);
     plat::DDX_Text(dx, IDC_ACTIVE_LENGTH, m_activeLength);
+    DDV_DeviceLengthAtMost(dx, IDC_ACTIVE_LENGTH, m_activeLength);
 }
 
 void CInductionHeaterLayoutParameters::OnOK()
@@ -122,6 +124,7 @@ int EditDescalerLayout(CDescaler& descaler, QWidget* parent)
     CDescalerLayoutParameters dialog(descaler.GetRollerLength() * 1000.0, descaler.GetLength() * 1000.0, parent);
     const int result = dialog.DoModal();
     if (result == IDOK) {
+        descaler.AddDefaultChildren(); // the roller of its track, when it was stored without
         descaler.SetRollerLength(dialog.Value(CDescalerLayoutParameters::IDC_DISTANCE) / 1000.0);
         descaler.SetLength(dialog.Value(CDescalerLayoutParameters::IDC_ACTIVE_LENGTH) / 1000.0);
     }
@@ -133,6 +136,7 @@ int EditThermoRollerLayout(CThermoRoller& thermo, QWidget* parent)
     CThermoRollerLayoutParameters dialog(thermo.GetRollerLength() * 1000.0, thermo.GetLength() * 1000.0, parent);
     const int result = dialog.DoModal();
     if (result == IDOK) {
+        thermo.AddDefaultChildren(); // the roller of its track, when it was stored without
         thermo.SetRollerLength(dialog.Value(CThermoRollerLayoutParameters::IDC_DISTANCE) / 1000.0);
         thermo.SetLength(dialog.Value(CThermoRollerLayoutParameters::IDC_ACTIVE_LENGTH) / 1000.0);
     }
@@ -147,6 +151,7 @@ int EditInductionHeaterLayout(CInductionHeater& heater, QWidget* parent)
     const int result = dialog.DoModal();
     if (result == IDOK) {
         heater.SetLength(dialog.m_activeLength / 1000.0);
+        heater.AddDefaultChildren(); // the roller of its track, when it was stored without
         heater.SetRollerLength(dialog.m_distance / 1000.0);
     }
     return result;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned kGreaterThanMessage = 534; // "Enter number greater than %s !"
 constexpr unsigned kShearsNameId = 363;       // "Shears"
 
 } // namespace
@@ -39,7 +38,7 @@ void CShearsLayoutParameters::DoDataExchange(plat::DataExchange& dx)
     plat::DDX_Text(dx, IDC_NAME, m_name);
     plat::DDV_MaxChars(dx, m_name, kMaxNameLength);
     plat::DDX_Text(dx, IDC_DISTANCE, m_distance);
-    DDV_GreaterThan(dx, IDC_DISTANCE, m_distance, 0.0, kGreaterThanMessage);
+    DDV_DeviceLength(dx, IDC_DISTANCE, m_distance);
 }
 
 int EditShearsLayout(CShears& shears, QWidget* parent)
@@ -49,6 +48,8 @@ int EditShearsLayout(CShears& shears, QWidget* parent)
     dialog.m_distance = shears.GetRollerLength() * 1000.0;
     const int result = dialog.DoModal();
     if (result == IDOK) {
+        // A shears stored without the roller of its track gets one to take the distance.
+        shears.AddDefaultChildren();
         shears.SetRollerLength(dialog.m_distance / 1000.0);
         shears.SetName(dialog.m_name);
     }

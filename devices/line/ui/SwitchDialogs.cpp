@@ -6,6 +6,7 @@
 #include "devices/line/DeviceSupport.h"
 #include "devices/line/EndingDevice.h"
 #include "devices/line/IntermediateSwitch.h"
+#include "devices/line/ui/DeviceDialogSupport.h"
 #include "model/EndingDevices.h"
 #include "model/Layout.h"
 #include "model/LayoutQueries.h"
@@ -62,25 +63,6 @@ COLORREF MasterColourOf(const CLayoutElement* device)
     return ending ? ending->GetMasterColor() : kDefaultCouplingColor;
 }
 
-// A new ending device of the kind under the parent: a cooling bed, a coiler, or a cooling bed and
-// coiler with its two switch nodes (each with its roller) and its two devices.
-std::unique_ptr<CLayoutElement> NewEndingDevice(int kind, CLayoutElement& parent)
-{
-    switch (kind) {
-    case kEndingDeviceLayTable:
-        return std::make_unique<CLayTable>(&parent);
-    case kEndingDeviceCoiler:
-        return std::make_unique<CCoiler>(&parent);
-    case kEndingDeviceCoolingBedAndCoiler: {
-        auto composite = std::make_unique<CCoolingBedAndCoiler>(&parent);
-        composite->AddDefaultChildren();
-        return composite;
-    }
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 // Layout dialog ------------------------------------------------------------------------------------
@@ -123,7 +105,9 @@ CIntermediateSwitchLayoutParamaters::CIntermediateSwitchLayoutParamaters(QWidget
 void CIntermediateSwitchLayoutParamaters::DoDataExchange(plat::DataExchange& dx)
 {
     plat::DDX_Text(dx, IDC_MAIN_DISTANCE, m_mainDistance);
+    DDV_DeviceLengthAtMost(dx, IDC_MAIN_DISTANCE, m_mainDistance);
     plat::DDX_Text(dx, IDC_BYPASS_DISTANCE, m_bypassDistance);
+    DDV_DeviceLengthAtMost(dx, IDC_BYPASS_DISTANCE, m_bypassDistance);
     plat::DDX_Radio(dx, IDC_SEPARATE, m_endChoice);
 }
 
@@ -295,21 +279,13 @@ int EditIntermediateSwitchLayout(CIntermediateSwitchBegin& begin, QWidget* paren
                    oldLink != -1) {
             CLayoutElement* owner = ending->GetParent();
             const int position = owner->IndexOfChild(ending);
-            std::unique_ptr<CLayoutElement> device = NewEndingDevice(intermediateSwitch->EndDeviceKind, *owner);
+            std::unique_ptr<CLayoutElement> device =
+                CreateEndingDeviceOfKind(intermediateSwitch->EndDeviceKind, owner);
             if (device) {
                 owner->RemoveChild(ending);
                 device->SetSymbol(0);
                 device->InitSymbolSize();
-                CLayoutElement* inserted = owner->InsertChild(position, std::move(device));
-                inserted->NormalizeVariants();
-                owner->NormalizeVariants();
-                inserted->SetId(NewEndingDeviceId(inserted));
-                if (auto* composite = plat::DynamicDowncast<CCoolingBedAndCoiler>(inserted)) {
-                    for (CLayoutElement* child : {static_cast<CLayoutElement*>(composite->GetCoolingBed()),
-                                                  static_cast<CLayoutElement*>(composite->GetCoiler())})
-                        if (child)
-                            child->SetId(NewEndingDeviceId(child));
-                }
+                AssignNewEndingDeviceIds(owner->InsertChildWithVariants(position, std::move(device)));
             }
         }
     }
