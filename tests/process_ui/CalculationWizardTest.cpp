@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -163,6 +164,40 @@ TEST_F(CalculationWizardTest, DepthChecksInBothModes)
             EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message}) << c.text;
         }
     }
+}
+
+// The depth mode by its buttons: both keep their captions, and a click rewrites the depth boxes and
+// their unit labels (each unit label its own control).
+TEST_F(CalculationWizardTest, DepthModeButtonsRewriteTheDepthLabels)
+{
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        plat::PropertySheet& sheet = Sheet(dialog);
+        plat::PropertyPage* page = sheet.GetPage(0);
+        const QList<QRadioButton*> modes =
+            page->ControlAs<QRadioButton>(Bar::IDC_DEPTH_MODE)->parentWidget()->findChildren<QRadioButton*>();
+        ASSERT_EQ(modes.size(), 2);
+        const auto labels = [page] {
+            std::vector<std::string> texts;
+            for (std::size_t i = 0; i < 3; ++i)
+                texts.push_back(page->GetDlgItemText(Bar::kDepthOn[i]) + "|" +
+                                page->GetDlgItemText(Bar::kUnit[i]));
+            return texts;
+        };
+        const std::vector<std::string> relative(3, "% of radius below surface|");
+        const std::vector<std::string> absolute(3, "below surface [max. 5.50]|[mm]");
+        EXPECT_EQ(labels(), relative);
+        modes[1]->click();
+        EXPECT_EQ(labels(), absolute);
+        modes[0]->click();
+        EXPECT_EQ(labels(), relative);
+        for (const QRadioButton* mode : modes)
+            EXPECT_TRUE(mode->text() == "relative" || mode->text() == "absolute")
+                << mode->text().toStdString();
+        sheet.DispatchCommand(IDCANCEL);
+    });
+    RunCalculationSheet(layout, settings, kModeTemperaturesOnly, 5.5);
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(CalculationWizardTest, NothingTickedIsAnInvalidConfiguration)
