@@ -336,7 +336,7 @@ plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
     if (!FileExists(path))
         return CTeskWinApp::OpenDocumentFile(path); // the framework's message of a missing file
     // What is open stays open unless the new file can be read.
-    if (!DescribeLayoutFileProblem(path).empty()) {
+    if (!(process ? DescribeProcessFileProblem(path) : DescribeLayoutFileProblem(path)).empty()) {
         plat::MessageBox(FileReadErrorMessage(path, process), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }

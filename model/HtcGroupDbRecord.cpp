@@ -137,6 +137,14 @@ bool CHtcGroupDbRecord::AppendTo(CLayout& processLayout) const
     return processLayout.CopyHtcGroupFrom(*m_layout, 0);
 }
 
+bool CHtcGroupDbRecord::ReplaceIn(CLayout& processLayout, int index) const
+{
+    if (m_layout->GetHtcGroupCount() == 0 || !processLayout.ReplaceHtcGroupFrom(*m_layout, 0, index))
+        return false;
+    processLayout.SetCurrentHtcGroup(index);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CZorHtcGroupDatabase
 

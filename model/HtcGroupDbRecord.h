@@ -68,6 +68,9 @@ public:
     // Appends the stored set to every element of the process layout (which must have the stored
     // layout's shape); false, nothing changed, when it does not or nothing is stored.
     bool AppendTo(CLayout& processLayout) const;
+    // Puts the stored set in place of the process's set at the index, in every element, and makes
+    // it current; false, nothing changed, as for AppendTo or without a set at the index.
+    bool ReplaceIn(CLayout& processLayout, int index) const;
 
 private:
     std::unique_ptr<CLayout> m_layout;

@@ -35,6 +35,14 @@ CInfoLayoutBase::CInfoLayoutBase(CLayoutElement* element, int kind, std::string 
 {
 }
 
+std::string CInfoLayoutBase::GetDeviceName() const
+{
+    std::string name = m_element ? m_element->GetName() : std::string();
+    if (!m_part.empty())
+        name += (name.empty() ? "" : ", ") + m_part;
+    return name;
+}
+
 // ------------------------------------------------------------------------------------------------
 // CTechnologyInfo
 

@@ -35,6 +35,12 @@ public:
     CLayoutElement* GetElement() const { return m_element; }
     int GetKind() const { return m_kind; }
     const std::string& GetMessage() const { return m_message; }
+    // The part of the element the item is about when the element has several alike ("Stand 3" of
+    // a mill, whose dialog mends it); empty when the item is about the element as a whole.
+    const std::string& GetPart() const { return m_part; }
+    void SetPart(std::string part) { m_part = std::move(part); }
+    // The element's name, followed by the part when there is one: how lists name the device.
+    std::string GetDeviceName() const;
 
 protected:
     // The message from the string table.
@@ -45,6 +51,7 @@ private:
     CLayoutElement* m_element = nullptr; // not owned
     int m_kind = kInfoWarning;
     std::string m_message;
+    std::string m_part;
 };
 
 // An item about a device's technology: opens the device's technology dialog.

@@ -839,6 +839,29 @@ bool CLayoutElement::CopyTechnologyFrom(const CLayoutElement& other, int index)
     return true;
 }
 
+void CLayoutElement::ReplaceTechnologyFromUnchecked(const CLayoutElement& other, int otherIndex, int index)
+{
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->ReplaceTechnologyFromUnchecked(*other.m_children[i], otherIndex, index);
+    const int count = GetTechnologyCount();
+    if (index >= count)
+        return;
+    AddTechnologyCopy(*other.GetTechnology(otherIndex));
+    if (GetTechnologyCount() == count)
+        return;
+    m_technologies[static_cast<std::size_t>(index)] = std::move(m_technologies.back());
+    m_technologies.pop_back();
+}
+
+bool CLayoutElement::ReplaceTechnologyFrom(const CLayoutElement& other, int otherIndex, int index)
+{
+    if (&other == this || index < 0 || index >= GetTechnologyCount() ||
+        !HasTechnologyInEveryCounterpart(other, otherIndex))
+        return false;
+    ReplaceTechnologyFromUnchecked(other, otherIndex, index);
+    return true;
+}
+
 void CLayoutElement::RemoveTechnologyAt(int index)
 {
     for (const auto& child : m_children)
@@ -1013,6 +1036,29 @@ bool CLayoutElement::CopyHtcGroupFrom(const CLayoutElement& other, int index)
     if (&other == this || !HasHtcGroupInEveryCounterpart(other, index))
         return false;
     CopyHtcGroupFromUnchecked(other, index);
+    return true;
+}
+
+void CLayoutElement::ReplaceHtcGroupFromUnchecked(const CLayoutElement& other, int otherIndex, int index)
+{
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->ReplaceHtcGroupFromUnchecked(*other.m_children[i], otherIndex, index);
+    const int count = GetHtcGroupCount();
+    if (index >= count)
+        return;
+    AddHtcGroupCopy(*other.GetHtcGroup(otherIndex));
+    if (GetHtcGroupCount() == count)
+        return;
+    m_htcGroups[static_cast<std::size_t>(index)] = std::move(m_htcGroups.back());
+    m_htcGroups.pop_back();
+}
+
+bool CLayoutElement::ReplaceHtcGroupFrom(const CLayoutElement& other, int otherIndex, int index)
+{
+    if (&other == this || index < 0 || index >= GetHtcGroupCount() ||
+        !HasHtcGroupInEveryCounterpart(other, otherIndex))
+        return false;
+    ReplaceHtcGroupFromUnchecked(other, otherIndex, index);
     return true;
 }
 

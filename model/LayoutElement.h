@@ -430,6 +430,11 @@ public:
     // tree. False, nothing changed, when the trees differ in shape or a counterpart has no such
     // technology.
     bool CopyTechnologyFrom(const CLayoutElement& other, int index);
+    // Every element puts a copy of the technology at otherIndex of its counterpart in place of its
+    // technology at the index, so the others keep their places (elements without one at the index
+    // are left alone). False, nothing changed, as for CopyTechnologyFrom or when the element has
+    // no technology at the index.
+    bool ReplaceTechnologyFrom(const CLayoutElement& other, int otherIndex, int index);
     // Every element deletes its technology at the index (elements without one are left alone); a
     // current index left past the end moves to the last technology.
     void RemoveTechnologyAt(int index);
@@ -454,6 +459,7 @@ public:
     // The root names its copy after the copied set, unique among its set names.
     void DuplicateCurrentHtcGroup();
     bool CopyHtcGroupFrom(const CLayoutElement& other, int index);
+    bool ReplaceHtcGroupFrom(const CLayoutElement& other, int otherIndex, int index);
     void RemoveHtcGroupAt(int index);
     void RemoveCurrentHtcGroup();
     void EnsureHtcGroupCount(int count);
@@ -581,6 +587,8 @@ private:
     bool HasHtcGroupInEveryCounterpart(const CLayoutElement& other, int index) const;
     void CopyTechnologyFromUnchecked(const CLayoutElement& other, int index);
     void CopyHtcGroupFromUnchecked(const CLayoutElement& other, int index);
+    void ReplaceTechnologyFromUnchecked(const CLayoutElement& other, int otherIndex, int index);
+    void ReplaceHtcGroupFromUnchecked(const CLayoutElement& other, int otherIndex, int index);
     // "Copyof" in front of the name, repeated while one of this element's layout sets bears it.
     std::string MakeHtcCopyName(const std::string& name) const;
     // The speed field of the current technology for the element's kind.

@@ -23,6 +23,7 @@ constexpr unsigned kUnreadable = 61777;    // "The data of the element "%s" cann
 constexpr unsigned kLayoutReadError = 374; // "Error when reading the Layout %s !"
 constexpr unsigned kProcessReadError = 61772;
 constexpr unsigned kPartlyRead = 61778;
+constexpr unsigned kNotAProcess = 62811; // "The file holds no process technology: ..."
 constexpr const char* kDocumentElement = "Object";
 constexpr const char* kLayoutElement = "Layout";
 constexpr const char* kChildrenSuffix = "Children";
@@ -109,9 +110,8 @@ bool ReadBytes(const std::string& path, std::string& bytes)
     return !file.bad();
 }
 
-} // namespace
-
-std::string DescribeLayoutFileProblem(const std::string& path)
+// Why the file does not read as a layout, or as a process; empty when it does.
+std::string DescribeProblem(const std::string& path, bool process)
 {
     std::string bytes;
     if (path.empty() || !ReadBytes(path, bytes))
@@ -128,10 +128,26 @@ std::string DescribeLayoutFileProblem(const std::string& path)
     if (!layout)
         return Fill(kMissing, {kLayoutElement});
     CLayout probe;
-    if (probe.LoadFromFile(path))
-        return std::string();
-    const std::string device = FirstUnreadableDevice(layout);
-    return Fill(kUnreadable, {device.empty() ? std::string(kLayoutElement) : device});
+    if (!probe.LoadFromFile(path)) {
+        const std::string device = FirstUnreadableDevice(layout);
+        return Fill(kUnreadable, {device.empty() ? std::string(kLayoutElement) : device});
+    }
+    // Opened as a process, a file without the process's technology would calculate nothing.
+    if (process && !probe.GetLayoutTechnology())
+        return plat::LoadString(kNotAProcess);
+    return std::string();
+}
+
+} // namespace
+
+std::string DescribeLayoutFileProblem(const std::string& path)
+{
+    return DescribeProblem(path, false);
+}
+
+std::string DescribeProcessFileProblem(const std::string& path)
+{
+    return DescribeProblem(path, true);
 }
 
 std::vector<std::string> UnknownDevicesOf(const std::string& path)
@@ -151,7 +167,7 @@ std::vector<std::string> UnknownDevicesOf(const std::string& path)
 std::string FileReadErrorMessage(const std::string& path, bool process)
 {
     std::string message = LoadMessage(process ? kProcessReadError : kLayoutReadError, path);
-    const std::string reason = DescribeLayoutFileProblem(path);
+    const std::string reason = process ? DescribeProcessFileProblem(path) : DescribeLayoutFileProblem(path);
     return reason.empty() ? message : message + "\n" + reason;
 }
 

@@ -146,6 +146,14 @@ bool CTechnologyDbRecord::AppendTo(CLayout& processLayout) const
     return processLayout.CopyTechnologyFrom(*m_layout, 0);
 }
 
+bool CTechnologyDbRecord::ReplaceIn(CLayout& processLayout, int index) const
+{
+    if (!m_layout->GetTechnology(0) || !processLayout.ReplaceTechnologyFrom(*m_layout, 0, index))
+        return false;
+    processLayout.SetCurrentTechnology(index);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CZorTechnologyDatabase
 

@@ -77,6 +77,10 @@ public:
     // Appends the stored technology to every element of the process layout (which must have the
     // stored layout's shape); false, nothing changed, when it does not or nothing is stored.
     bool AppendTo(CLayout& processLayout) const;
+    // Puts the stored technology in place of the process's technology at the index, in every
+    // element, and makes it current; false, nothing changed, as for AppendTo or without a
+    // technology at the index.
+    bool ReplaceIn(CLayout& processLayout, int index) const;
 
 private:
     std::unique_ptr<CLayout> m_layout;

@@ -221,17 +221,12 @@ void UpdateStatusBar(CZorDoc& doc)
     frame->SetLayoutStatus(layout->GetName(), layout->GetLayoutType());
 }
 
-int SelectTechnologyByName(CZorDoc& doc, const std::string& name)
+namespace {
+
+int SelectTechnologyAt(CZorDoc& doc, int found)
 {
     CLayout* layout = doc.GetLayout();
-    if (!layout)
-        return 0;
-    int found = -1;
-    for (int i = 0; i < layout->GetTechnologyCount() && found < 0; ++i) {
-        if (layout->GetTechnology(i)->GetName() == name)
-            found = i;
-    }
-    if (found < 0)
+    if (!layout || found < 0 || found >= layout->GetTechnologyCount())
         return 0;
     const int previous = layout->GetCurrentTechnologyIndex();
     layout->SetCurrentTechnology(found);
@@ -246,18 +241,10 @@ int SelectTechnologyByName(CZorDoc& doc, const std::string& name)
     return 1;
 }
 
-int SelectHeatTransferByName(CZorDoc& doc, const std::string& name)
+int SelectHeatTransferAt(CZorDoc& doc, int found)
 {
     CLayout* layout = doc.GetLayout();
-    if (!layout)
-        return 0;
-    int found = -1;
-    for (int i = 0; i < layout->GetHtcGroupCount() && found < 0; ++i) {
-        const auto* set = plat::DynamicDowncast<CLayoutHtcGroup>(layout->GetHtcGroup(i));
-        if (set && set->Name == name)
-            found = i;
-    }
-    if (found < 0)
+    if (!layout || found < 0 || found >= layout->GetHtcGroupCount())
         return 0;
     const int previous = layout->GetCurrentHtcGroupIndex();
     layout->SetCurrentHtcGroup(found);
@@ -269,6 +256,29 @@ int SelectHeatTransferByName(CZorDoc& doc, const std::string& name)
         doc.DiscardFinishedResults();
     RefreshViews(doc);
     return 1;
+}
+
+} // namespace
+
+int SelectTechnologyByName(CZorDoc& doc, const std::string& name)
+{
+    const CLayout* layout = doc.GetLayout();
+    for (int i = 0; layout && i < layout->GetTechnologyCount(); ++i) {
+        if (layout->GetTechnology(i)->GetName() == name)
+            return SelectTechnologyAt(doc, i);
+    }
+    return 0;
+}
+
+int SelectHeatTransferByName(CZorDoc& doc, const std::string& name)
+{
+    const CLayout* layout = doc.GetLayout();
+    for (int i = 0; layout && i < layout->GetHtcGroupCount(); ++i) {
+        const auto* set = plat::DynamicDowncast<CLayoutHtcGroup>(layout->GetHtcGroup(i));
+        if (set && set->Name == name)
+            return SelectHeatTransferAt(doc, i);
+    }
+    return 0;
 }
 
 bool CanDisplayProperties(const CZorDoc& doc)
@@ -357,9 +367,19 @@ void RunProcessDatabase(CZorDoc& doc, ProcessDatabaseKind kind)
         CTechnologyDbRecord process(*layout);
         CTechnologyDbRecord chosen;
         result = dialog(kind, chosen, process, exported);
-        if (result == IDOK && exported && chosen.AppendTo(*layout)) {
+        if (result != IDOK || !exported)
+            break;
+        // A record named as the current technology was exported after "Rewrite it?" was answered
+        // Yes: it takes that technology's place and stays current. Any other is added and chosen.
+        const CTechnology* current = layout->GetCurrentTechnology();
+        const int rewritten =
+            current && current->GetName() == chosen.Name ? layout->GetCurrentTechnologyIndex() : -1;
+        if (rewritten >= 0 ? chosen.ReplaceIn(*layout, rewritten) : chosen.AppendTo(*layout)) {
             doc.FillTechnologyCombo();
-            SelectTechnologyByName(doc, chosen.Name);
+            SelectTechnologyAt(doc, rewritten >= 0 ? rewritten : layout->GetTechnologyCount() - 1);
+            // The results were computed with the technology replaced.
+            if (rewritten >= 0)
+                doc.DiscardFinishedResults();
             doc.BackupLayout();
         }
         break;
@@ -368,9 +388,17 @@ void RunProcessDatabase(CZorDoc& doc, ProcessDatabaseKind kind)
         CHtcGroupDbRecord process(*layout);
         CHtcGroupDbRecord chosen;
         result = dialog(kind, chosen, process, exported);
-        if (result == IDOK && exported && chosen.AppendTo(*layout)) {
+        if (result != IDOK || !exported)
+            break;
+        // As for technologies: over the current set of its name after Yes, in its place.
+        const auto* current = plat::DynamicDowncast<CLayoutHtcGroup>(layout->GetCurrentHtcGroup());
+        const int rewritten =
+            current && current->Name == chosen.Name ? layout->GetCurrentHtcGroupIndex() : -1;
+        if (rewritten >= 0 ? chosen.ReplaceIn(*layout, rewritten) : chosen.AppendTo(*layout)) {
             doc.FillHeatTransferCombo();
-            SelectHeatTransferByName(doc, chosen.Name);
+            SelectHeatTransferAt(doc, rewritten >= 0 ? rewritten : layout->GetHtcGroupCount() - 1);
+            if (rewritten >= 0)
+                doc.DiscardFinishedResults();
             doc.BackupLayout();
         }
         break;

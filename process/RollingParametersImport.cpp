@@ -4,6 +4,8 @@
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
 
+#include "devices/mill/RollGapTechnology.h"
+#include "devices/mill/Stand.h"
 #include "materials/SlabRecord.h"
 #include "materials/SteelRecord.h"
 #include "model/Layout.h"
@@ -140,6 +142,22 @@ double EntryArea(const CLayout& layout)
 {
     const CSlabDbRecord* slab = layout.GetSlabRecord();
     return slab ? slab->GetCrossSectionArea() : -1.0;
+}
+
+// The working roll diameter of every stand follows the roll geometry just imported, as it does when
+// the geometry is read or confirmed in the roll-gap dialog: the calculation rolls with it and the
+// validation checks it, so one left at its old value (0 in a new process) would leave every pass
+// invalid or rolling on the old rolls. A geometry that gives no working radius leaves it alone.
+void SetWorkingRollDiameters(const CLayout& layout)
+{
+    std::vector<CLayoutElement*> stands;
+    layout.CollectOfClass(ElementKind::Stand, stands);
+    for (CLayoutElement* element : stands) {
+        CContinuousRollGapTechnology* pass = static_cast<CStand*>(element)->GetPassTechnology();
+        const double diameter = pass ? 2.0 * pass->GetCorrectedRadius() : 0.0;
+        if (diameter > 0.0)
+            pass->RollDia = diameter;
+    }
 }
 
 // The workbook of the mill type in the database folder, matched in any case; empty when absent.
@@ -284,6 +302,7 @@ void ImportRollingParameters(CZorDoc& doc)
     int rowIndex = 0;
     double previousArea = EntryArea(*layout);
     layout->ApplyPassDesign(rows, rowIndex, previousArea);
+    SetWorkingRollDiameters(*layout);
     layout->UpdateShearsStockLengths();
     layout->RecalculateSpeeds(first);
     doc.CloseAllResultWindows();

@@ -293,7 +293,8 @@ bool CZorDoc::OnOpenDocument(const std::string& path)
     m_valid = 1;
     // The process is read and repaired aside, so a file that fails leaves the document as it was.
     std::unique_ptr<CLayout> layout = LoadLayoutFile(path, false);
-    if (!layout) {
+    // A layout without the process's technology (one of the Layout Manager, renamed) is no process.
+    if (!layout || !layout->GetLayoutTechnology()) {
         plat::MessageBox(FileReadErrorMessage(path, true), MB_OK | MB_ICONEXCLAMATION);
         m_valid = 0;
         return false;

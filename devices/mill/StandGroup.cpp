@@ -24,8 +24,35 @@ constexpr unsigned kStandGroupNameId = 356;
 // Validation messages.
 constexpr unsigned kReductionMessageId = 737;
 constexpr unsigned kRollDimensionMessageId = 964;
+// "Stand %d": the stand of a mill that an item is about.
+constexpr unsigned kStandNumberId = 62810;
 
 constexpr COLORREF kDefaultGroupColour = 0xFFFF;
+
+// Names the stand on the items about it that the mill's dialog mends: the items added to the
+// list on the mill while it lives, whichever check of the stand ends it.
+class CStandItems {
+public:
+    CStandItems(CInfoLayoutArray& list, const CLayoutElement* mill, int number)
+        : m_list(list), m_mill(mill), m_number(number), m_before(list.GetCount())
+    {
+    }
+    ~CStandItems()
+    {
+        for (int i = m_before; i < m_list.GetCount(); ++i) {
+            if (CInfoLayoutBase* item = m_list.GetItem(i); item && item->GetElement() == m_mill)
+                item->SetPart(milldevices::FormatNumberMessage(kStandNumberId, m_number));
+        }
+    }
+    CStandItems(const CStandItems&) = delete;
+    CStandItems& operator=(const CStandItems&) = delete;
+
+private:
+    CInfoLayoutArray& m_list;
+    const CLayoutElement* m_mill;
+    int m_number;
+    int m_before;
+};
 
 } // namespace
 
@@ -171,6 +198,7 @@ void CStandGroup::Validate(CInfoLayoutArray& list)
     }
     for (std::size_t i = 0; i < stands.size(); ++i) {
         const int number = standsBefore + static_cast<int>(i) + 1;
+        const CStandItems named(list, mill, number);
         CRollGap* gap = static_cast<CStand*>(stands[i])->FindRollGap();
         if (!gap) {
             devices::AddTechnologyError(list, mill, "Stand " + std::to_string(number) + " has no roll gap!");

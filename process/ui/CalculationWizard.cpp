@@ -14,16 +14,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QIcon>
 #include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -60,6 +65,18 @@ QIcon KindIcon(int image)
 {
     static const QImage strip = plat::LoadImageResource(IDB_INFO_KINDS, QSize(48, 16));
     return strip.isNull() ? QIcon() : QIcon(QPixmap::fromImage(strip.copy(image * 16, 0, 16, 16)));
+}
+
+// The list as wide as its widest row, up to most of the screen, so that messages read on one line.
+void FitListToRows(QListWidget& list)
+{
+    // The rows' own width, as one line each, beside the scroll bar and inside the frame.
+    const int rows = list.count() > 0 ? list.sizeHintForColumn(0) : 0;
+    const int chrome = list.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * list.frameWidth() +
+                       QFontMetrics(list.font()).averageCharWidth();
+    const QScreen* screen = list.screen() ? list.screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 1200;
+    list.setMinimumWidth(std::min(rows + chrome, most));
 }
 
 QRadioButton* AddRadio(plat::DialogBase& page, QLayout* layout, QWidget* parent, unsigned id,
@@ -388,6 +405,11 @@ CDlgErrorsAndWarningsWizardPage::CDlgErrorsAndWarningsWizardPage()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(AddControl(IDC_COUNTS, new QLabel("Errors, Warnings", this)));
     auto* list = AddControl(IDC_LIST, new QListWidget(this));
+    // Every message whole: a row wider than the list wraps instead of being cut.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(list);
     QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this] { RepairSelected(); });
 }
@@ -416,10 +438,11 @@ void CDlgErrorsAndWarningsWizardPage::FillList()
             const CInfoLayoutBase* item = m_items->GetItem(i);
             if (!item || !item->GetElement())
                 continue;
-            const CLayoutElement* element = item->GetElement();
             const std::string text =
-                (element == m_layout ? std::string() : element->GetName() + ": ") + item->GetMessage();
+                (item->GetElement() == m_layout ? std::string() : item->GetDeviceName() + ": ") +
+                item->GetMessage();
             auto* row = new QListWidgetItem(QString::fromStdString(text), list);
+            row->setToolTip(row->text());
             row->setData(Qt::UserRole, i);
             const int kind = item->GetKind();
             const int image = kind == kInfoError ? 0 : kind == kInfoInformation ? 1 : 2;
@@ -429,6 +452,7 @@ void CDlgErrorsAndWarningsWizardPage::FillList()
             warnings += kind == kInfoWarning ? 1 : 0;
         }
     }
+    FitListToRows(*list);
     list->setUpdatesEnabled(true);
     SetDlgItemText(IDC_COUNTS, plat::Printf(plat::LoadString(IDS_COUNTS), errors, warnings));
 }

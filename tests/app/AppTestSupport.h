@@ -202,13 +202,17 @@ struct AppFixture : ::testing::Test {
 
     CMainFrame* frame() const { return app->GetMainFrame(); }
     // A file in the copied data folder. Process and layout files without a text of their own hold
-    // an empty layout, which the program reads.
+    // an empty layout, which the program reads; a process's with the technology of a process.
     std::string DataFile(const std::string& name, const std::string& text = "") const
     {
         const std::string path = data + "/" + name;
         if (text.empty() && (IsProcessFile(path) || IsLayoutFile(path))) {
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             CLayout layout;
+            if (IsProcessFile(path)) {
+                layout.EnsureTechnologyCount(1);
+                layout.SetCurrentTechnology(0);
+            }
             EXPECT_TRUE(layout.SaveToFile(path));
         } else {
             WriteFile(path, text.empty() ? "x" : text);

@@ -204,6 +204,8 @@ TEST_F(FileSafetyTest, FailedOpenKeepsWhatIsOpenAndSaysWhy)
          "XML error on line 2: No document element"},
         {"Projects/Other_BAR.prj", "<?xml version='1.0'?>\n<Object><Plan/></Object>", "Process",
          "\"Layout\" is missing"},
+        {"Projects/Renamed_BAR.prj", ReadBytes(data + "/Layouts/BarMill_BAR.lay"), "Process",
+         "it is a mill layout, not a process"},
         {"Layouts/Cut_BAR.lay", "<?xml version='1.0'?>\n<Object>\n<Layout Name=", "Layout", "line 3"},
         {"Layouts/Nameless_BAR.lay",
          "<?xml version='1.0'?>\n<Object><Layout Name=\"L\" ObjectSchema=\"6\"><LayoutChildren>"

@@ -8,6 +8,7 @@
 #include "materials/Databases.h"
 #include "dialogs/NameDialogs.h"
 #include "materials/ui/DbDialogs.h"
+#include "model/LayoutTechnology.h"
 #include "model/Technology.h"
 #include "model/TechnologyDbRecord.h"
 #include "process/ProcessCommands.h"
@@ -154,6 +155,83 @@ TEST_F(ProcessDatabaseCommandsTest, TechnologyFromTheDatabaseIsAppendedAndSelect
     EXPECT_EQ(layout.GetTechnologyCount(), count + 1);
     EXPECT_EQ(layout.GetCurrentTechnology()->GetName(), "Stored");
     EXPECT_EQ(layout.GetCurrentTechnologyIndex(), count);
+}
+
+// A record named as the process's current technology asks "Rewrite it?" on export. No leaves the
+// process as it was; Yes puts the record in that technology's place, the others where they were,
+// and it stays current with the record's data.
+TEST_F(ProcessDatabaseCommandsTest, ExportOverTheCurrentTechnologyReplacesItOnYes)
+{
+    DatabaseHookScope hook;
+    CLayout& layout = *m_doc.GetLayout();
+    layout.EnsureTechnologyCount(3);
+    const std::vector<std::string> names{"First", "Current", "Last"};
+    for (int i = 0; i < 3; ++i) {
+        layout.GetTechnology(i)->SetName(names[static_cast<std::size_t>(i)]);
+        layout.SetCurrentTechnology(i);
+        layout.GetLayoutTechnology()->GetSlabRecord().Length = 10.0 + i;
+    }
+    layout.SetCurrentTechnology(1);
+    CTechnologyDbRecord record(layout);
+    ASSERT_EQ(record.Name, "Current");
+    record.GetLayout().GetLayoutTechnology()->GetSlabRecord().Length = 7.5;
+    const std::string path = MakeDatabasePath(Database().string(), kTechnologyDatabaseFile);
+    CZorTechnologyDatabase technologies;
+    ASSERT_TRUE(technologies.LoadFromFile(path));
+    technologies.Add(std::make_unique<CTechnologyDbRecord>(record));
+    ASSERT_TRUE(technologies.SaveToFile(path));
+
+    // Exports the record with the answer to "Rewrite it?" (0: not asked).
+    const auto exportRecord = [this](int answer) {
+        m_boxes.Clear();
+        if (answer != 0)
+            m_boxes.Answer(answer);
+        ModalScript script;
+        script.Then([](plat::DialogBase& dialog) {
+            auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
+            database.SelectItem(-1);
+            database.DispatchCommand(ID_DB_EXPORT);
+            database.DispatchCommand(IDOK);
+        });
+        m_doc.OnCmdMsg(processcmd::kDatabaseOfTechnologies, plat::CmdCode::Command, nullptr);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(m_boxes.Texts(), answer == 0
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"Active Rolling process contains "
+                                                                  "an item of the same name ! Rewrite it?"});
+    };
+    const auto state = [this] {
+        const CLayout& now = *m_doc.GetLayout();
+        std::vector<std::string> technologies;
+        for (int i = 0; i < now.GetTechnologyCount(); ++i) {
+            const auto* technology = dynamic_cast<const CLayoutTechnology*>(now.GetTechnology(i));
+            technologies.push_back(now.GetTechnology(i)->GetName() + " " +
+                                   std::to_string(technology ? technology->GetSlabRecord().Length : 0.0));
+        }
+        technologies.push_back("current " + std::to_string(now.GetCurrentTechnologyIndex()));
+        return technologies;
+    };
+    const std::vector<std::string> before = state();
+    exportRecord(IDNO);
+    EXPECT_EQ(state(), before);
+
+    exportRecord(IDYES);
+    EXPECT_EQ(state(), (std::vector<std::string>{"First 10.000000", "Current 7.500000", "Last 12.000000",
+                                                 "current 1"}));
+    // Every device holds the three technologies still, the current one of the record.
+    std::vector<CLayoutElement*> stands;
+    m_doc.GetLayout()->CollectOfClass(ElementKind::Stand, stands);
+    ASSERT_FALSE(stands.empty());
+    EXPECT_EQ(stands[0]->GetTechnologyCount(), 3);
+    EXPECT_EQ(stands[0]->GetCurrentTechnologyIndex(), 1);
+    EXPECT_TRUE(m_doc.GetBackupLayout()->IsEqual(*m_doc.GetLayout()));
+
+    // Over another current technology nothing is asked: the record is added and is the current one,
+    // not the older technology of its name.
+    m_doc.GetLayout()->SetCurrentTechnology(0);
+    exportRecord(0);
+    EXPECT_EQ(state(), (std::vector<std::string>{"First 10.000000", "Current 7.500000", "Last 12.000000",
+                                                 "Current 7.500000", "current 3"}));
 }
 
 TEST_F(ProcessDatabaseCommandsTest, MaterialPageKeepsOrPutsBackBothRecords)

@@ -207,22 +207,34 @@ TEST(ProcessDocumentTest, OpenSaveRoundTripAndAFailedOpenKeepsTheOpenProcess)
     EXPECT_EQ(saved, ReadBytes(path));
     EXPECT_TRUE(doc.AreResultsDiscarded());
 
-    // An unreadable file: the message of a process with its reason, the file untouched, the open
-    // process unchanged and saved the same.
-    const fs::path broken = folder.Projects() / "Broken_BAR.prj";
-    WriteBytes(broken, "not a process");
-    boxes.Clear();
-    EXPECT_FALSE(doc.OnOpenDocument(broken.string()));
-    ASSERT_EQ(1u, boxes.Shown().size());
-    EXPECT_EQ(Formatted(61772, broken.string()) + "\nXML error on line 1: No document element found",
-              boxes.Texts()[0]);
-    EXPECT_EQ("not a process", ReadBytes(broken));
-    EXPECT_EQ("Bar line", doc.GetLayout()->GetName());
-    // The document is marked invalid, so nothing of it replaces a file until it opens again.
-    EXPECT_FALSE(doc.IsValid());
-    ASSERT_TRUE(OpenProcess(doc, path));
-    ASSERT_TRUE(doc.DoSave(path, true));
-    EXPECT_EQ(saved, ReadBytes(path));
+    // An unreadable file, and a layout renamed as a process (it holds no technology to calculate):
+    // the message of a process with its reason, the file untouched, the open process unchanged and
+    // saved the same.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"Broken_BAR.prj", "not a process", "XML error on line 1: No document element found"},
+        {"Layout_BAR.prj", ReadBytes(RepositoryData() / "Layouts" / "BarMill_BAR.lay"),
+         "The file holds no process technology: it is a mill layout, not a process."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path broken = folder.Projects() / c.name;
+        WriteBytes(broken, c.bytes);
+        boxes.Clear();
+        EXPECT_FALSE(doc.OnOpenDocument(broken.string()));
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(Formatted(61772, broken.string()) + "\n" + c.reason, boxes.Texts()[0]);
+        EXPECT_EQ(c.bytes, ReadBytes(broken));
+        EXPECT_EQ("Bar line", doc.GetLayout()->GetName());
+        // The document is marked invalid, so nothing of it replaces a file until it opens again.
+        EXPECT_FALSE(doc.IsValid());
+        ASSERT_TRUE(OpenProcess(doc, path));
+        ASSERT_TRUE(doc.DoSave(path, true));
+        EXPECT_EQ(saved, ReadBytes(path));
+    }
 }
 
 TEST(ProcessDocumentTest, SaveAsConfinesTheNameToTheProcessesFolder)

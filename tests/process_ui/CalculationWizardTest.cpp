@@ -14,12 +14,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
+namespace fs = std::filesystem;
 using testsupport::ModalScript;
 using Bar = CDlgTemparatureOptionBarWizardPage;
 using Metallurgy = CDlgMetallurgicalCalculationOptions;
@@ -31,8 +38,7 @@ public:
     void Validate(CInfoLayoutArray& list) override
     {
         for (int kind : kinds)
-            list.Add(std::make_unique<CTechnologyInfo>(this, kind,
-                                                       std::string(kind == kInfoError ? "broken" : "odd")));
+            list.Add(std::make_unique<CTechnologyInfo>(this, kind, kind == kInfoError ? "broken" : warning));
     }
     int EditTechnologyParameters(QWidget*) override
     {
@@ -41,6 +47,7 @@ public:
         return 1;
     }
     std::vector<int> kinds;
+    std::string warning = "odd";
     int repairs = 0;
 };
 
@@ -159,6 +166,40 @@ TEST_F(CalculationWizardTest, DepthChecksInBothModes)
     }
 }
 
+// The depth mode by its buttons: both keep their captions, and a click rewrites the depth boxes and
+// their unit labels (each unit label its own control).
+TEST_F(CalculationWizardTest, DepthModeButtonsRewriteTheDepthLabels)
+{
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        plat::PropertySheet& sheet = Sheet(dialog);
+        plat::PropertyPage* page = sheet.GetPage(0);
+        const QList<QRadioButton*> modes =
+            page->ControlAs<QRadioButton>(Bar::IDC_DEPTH_MODE)->parentWidget()->findChildren<QRadioButton*>();
+        ASSERT_EQ(modes.size(), 2);
+        const auto labels = [page] {
+            std::vector<std::string> texts;
+            for (std::size_t i = 0; i < 3; ++i)
+                texts.push_back(page->GetDlgItemText(Bar::kDepthOn[i]) + "|" +
+                                page->GetDlgItemText(Bar::kUnit[i]));
+            return texts;
+        };
+        const std::vector<std::string> relative(3, "% of radius below surface|");
+        const std::vector<std::string> absolute(3, "below surface [max. 5.50]|[mm]");
+        EXPECT_EQ(labels(), relative);
+        modes[1]->click();
+        EXPECT_EQ(labels(), absolute);
+        modes[0]->click();
+        EXPECT_EQ(labels(), relative);
+        for (const QRadioButton* mode : modes)
+            EXPECT_TRUE(mode->text() == "relative" || mode->text() == "absolute")
+                << mode->text().toStdString();
+        sheet.DispatchCommand(IDCANCEL);
+    });
+    RunCalculationSheet(layout, settings, kModeTemperaturesOnly, 5.5);
+    EXPECT_TRUE(script.Done());
+}
+
 TEST_F(CalculationWizardTest, NothingTickedIsAnInvalidConfiguration)
 {
     ModalScript script;
@@ -202,6 +243,79 @@ TEST_F(CalculationWizardTest, MetallurgyComboOffersTickedCurvesOnly)
     EXPECT_EQ(settings.HbOn, 0);
     EXPECT_EQ(settings.AverageOn, 0);
     EXPECT_DOUBLE_EQ(settings.GetDepth(0), 0.5);
+}
+
+// Whether the row shows its whole text: on one line beside its icon, or wrapped inside its row.
+void ExpectWhole(const QListWidget& list, const QListWidgetItem& item)
+{
+    const QRect row = list.visualItemRect(&item);
+    const QFontMetrics metrics(list.font());
+    const int textWidth = std::min(row.width(), list.viewport()->width()) - list.iconSize().width() -
+                          4 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, item.text());
+    EXPECT_LE(needed.width(), textWidth) << item.text().toStdString();
+    EXPECT_LE(needed.height(), row.height()) << item.text().toStdString();
+}
+
+// The errors of a new process on the shipped wire-rod layout: each names its device, a mill's stand
+// by its number along the line, and reads whole on one line; a message longer than the screen is
+// wide wraps inside its row.
+TEST_F(CalculationWizardTest, ErrorsNameTheirStandAndReadWhole)
+{
+    std::unique_ptr<CLayout> wire = LoadLayoutFile(
+        (fs::path(VAROSK_TEST_DATA).parent_path().parent_path() / "data" / "Layouts" / "WireRodMill_WIRE.lay")
+            .string(),
+        false);
+    ASSERT_NE(wire, nullptr);
+    wire->EnsureTechnologyCount(1);
+    wire->SetCurrentTechnology(0);
+    {
+        ModalScript script;
+        script.Then([&](plat::DialogBase& dialog) {
+            plat::PropertySheet& sheet = Sheet(dialog);
+            sheet.DispatchCommand(ID_WIZNEXT);
+            auto* errors = dynamic_cast<Errors*>(sheet.GetActivePage());
+            ASSERT_NE(errors, nullptr);
+            QApplication::processEvents();
+            auto* list = errors->ControlAs<QListWidget>(Errors::IDC_LIST);
+            std::vector<std::string> texts;
+            for (int i = 0; i < list->count(); ++i) {
+                texts.push_back(list->item(i)->text().toStdString());
+                EXPECT_EQ(list->item(i)->toolTip(), list->item(i)->text());
+                ExpectWhole(*list, *list->item(i));
+                EXPECT_LE(list->visualItemRect(list->item(i)).height(),
+                          2 * QFontMetrics(list->font()).height())
+                    << texts.back() << " is on one line";
+            }
+            for (const char* text : {"Roughing mill, Stand 1: Invalid roll dimension!",
+                                     "Intermediate mill, Stand 7: Reduction is less or equal zero!",
+                                     "Finishing mill, Stand 28: Transport speed must be greater than zero!"})
+                EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+            sheet.DispatchCommand(IDCANCEL);
+        });
+        EXPECT_EQ(RunCalculationSheet(*wire, settings, kModeTemperaturesOnly, 5.0), IDCANCEL);
+        EXPECT_TRUE(script.Done());
+    }
+
+    std::string longer;
+    while (longer.size() < 600)
+        longer += "The warning goes on and on. ";
+    device->warning = longer;
+    device->kinds = {kInfoWarning};
+    ModalScript wrapping;
+    wrapping.Then([&](plat::DialogBase& dialog) {
+        plat::PropertySheet& sheet = Sheet(dialog);
+        sheet.DispatchCommand(ID_WIZNEXT);
+        QApplication::processEvents();
+        auto* list = sheet.GetActivePage()->ControlAs<QListWidget>(Errors::IDC_LIST);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text().toStdString(), "Stand 1: " + longer);
+        ExpectWhole(*list, *list->item(0));
+        EXPECT_LE(sheet.width(), sheet.screen()->availableGeometry().width());
+        sheet.DispatchCommand(IDCANCEL);
+    });
+    RunCalculationSheet(layout, settings, kModeTemperaturesOnly, 5.0);
+    EXPECT_TRUE(wrapping.Done());
 }
 
 TEST_F(CalculationWizardTest, OtherMillTypesShowNothing)

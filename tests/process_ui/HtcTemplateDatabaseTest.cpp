@@ -299,4 +299,76 @@ TEST_F(HtcTemplateDatabaseTest, CommandStoresTheActiveSetAndBringsItBack)
     SetProcessDatabaseDialog(nullptr);
 }
 
+// A record named as the process's current set asks "Rewrite it?" on export. No leaves the process as
+// it was; Yes puts the record in that set's place, the others where they were, and it stays current
+// with the record's data.
+TEST_F(HtcTemplateDatabaseTest, ExportOverTheCurrentSetReplacesItOnYes)
+{
+    m_process->EnsureHtcGroupCount(3);
+    const std::vector<std::string> names{"First", "Current", "Last"};
+    for (int i = 0; i < 3; ++i) {
+        auto* set = dynamic_cast<CLayoutHtcGroup*>(m_process->GetHtcGroup(i));
+        ASSERT_NE(set, nullptr);
+        set->Name = names[static_cast<std::size_t>(i)];
+        set->Description = "process";
+    }
+    RecordingWindows windows;
+    CZorDoc doc;
+    ASSERT_TRUE(OpenProcess(doc, SaveProcess(*m_process, m_folder.Projects(), "Templates")));
+    InstallProcessCommands(doc);
+    doc.GetLayout()->SetCurrentHtcGroup(1);
+    SetProcessDatabaseDialog(
+        [](ProcessDatabaseKind, CDbRecordBase& target, CDbRecordBase& process, bool& exported) {
+            return OpenHtcGroupDatabaseDialog(&target, &process, nullptr, "", &exported);
+        });
+    CZorHtcGroupDatabase database;
+    std::unique_ptr<CHtcGroupDbRecord> record = RecordNamed(*doc.GetLayout(), "Current");
+    record->Description = "stored";
+    record->ApplyNameToSet();
+    database.Add(std::move(record));
+    ASSERT_TRUE(database.SaveToFile((m_folder.root / "Database" / "HTTemplates_DB.XML").string()));
+
+    const auto exportRecord = [this, &doc](int answer) {
+        m_boxes.Clear();
+        m_boxes.Answer(answer);
+        ModalScript script;
+        script.Then([](plat::DialogBase& dialog) {
+            auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
+            database.SelectItem(0);
+            database.DispatchCommand(ID_DB_EXPORT);
+            database.DispatchCommand(IDOK);
+        });
+        doc.OnCmdMsg(processcmd::kDatabaseOfHeatTransfers, plat::CmdCode::Command, nullptr);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(m_boxes.Texts(),
+                  (std::vector<std::string>{
+                      "Active Rolling process contains an item of the same name ! Rewrite it?"}));
+    };
+    const auto state = [&doc] {
+        const CLayout& now = *doc.GetLayout();
+        std::vector<std::string> sets;
+        for (int i = 0; i < now.GetHtcGroupCount(); ++i) {
+            const auto* set = dynamic_cast<const CLayoutHtcGroup*>(now.GetHtcGroup(i));
+            sets.push_back(set ? set->Name + " " + set->Description : "?");
+        }
+        sets.push_back("current " + std::to_string(now.GetCurrentHtcGroupIndex()));
+        return sets;
+    };
+    const std::vector<std::string> before = state();
+    exportRecord(IDNO);
+    EXPECT_EQ(state(), before);
+
+    exportRecord(IDYES);
+    EXPECT_EQ(state(),
+              (std::vector<std::string>{"First process", "Current stored", "Last process", "current 1"}));
+    // Every device holds the three sets still, the current one of the record.
+    std::vector<CLayoutElement*> stands;
+    doc.GetLayout()->CollectOfClass(ElementKind::Stand, stands);
+    ASSERT_FALSE(stands.empty());
+    EXPECT_EQ(stands[0]->GetHtcGroupCount(), 3);
+    EXPECT_EQ(stands[0]->GetCurrentHtcGroupIndex(), 1);
+    EXPECT_TRUE(doc.GetBackupLayout()->IsEqual(*doc.GetLayout()));
+    SetProcessDatabaseDialog(nullptr);
+}
+
 } // namespace

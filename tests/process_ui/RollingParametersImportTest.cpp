@@ -6,8 +6,12 @@
 #include "tests/common/ModalScript.h"
 #include "tests/process/ProcessTestSupport.h"
 
+#include "devices/line/Coiler.h"
+#include "devices/line/Descaler.h"
 #include "devices/mill/RollGapTechnology.h"
 #include "devices/mill/Stand.h"
+#include "materials/Databases.h"
+#include "model/InfoLayout.h"
 #include "model/Layout.h"
 #include "platform/core/Spreadsheet.h"
 #include "platform/core/Strings.h"
@@ -259,6 +263,39 @@ TEST_F(RollingParametersImportTest, CommandSetsTheProcessFromTheChosenTechnology
     SetRollingTechnologyChoice(nullptr);
 }
 
+// The working roll diameter each pass rolls with follows the imported rolls: the larger roll where
+// it is entered directly, the groove's working diameter where the pass computes it (the circle
+// groove of rolls of 400 and 360 mm: 2 × 0.1871 m); a row without rolls leaves it as it was. The
+// passes then validate without a roll-dimension error.
+TEST_F(RollingParametersImportTest, WorkingRollDiametersFollowTheImportedRolls)
+{
+    CZorDoc doc;
+    std::unique_ptr<CLayout> process = MakeBarProcess(3);
+    Stands(*process)[1]->GetPassTechnology()->ComputeDiameterFlag = 1;
+    Open(doc, *process);
+    Technology technology{"Rolls", "BAR - rolls"};
+    technology.rows = Rows({18000.0, 15000.0, 12000.0}, 4.0);
+    technology.rows[1].shape = 0;
+    technology.rows[1].diaMin = 360.0;
+    technology.rows[1].diaMax = 400.0;
+    technology.rows[2].diaMin = technology.rows[2].diaMax = technology.rows[2].radius = 0.0;
+    technology.rows[2].lengthA = technology.rows[2].lengthB = 0.0;
+    WriteWorkbook(BarWorkbook(), {technology});
+    RunImport(doc);
+
+    EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Texts().front();
+    const std::vector<CStand*> stands = Stands(*doc.GetLayout());
+    ASSERT_EQ(3u, stands.size());
+    EXPECT_DOUBLE_EQ(0.42, stands[0]->GetPassTechnology()->RollDia);
+    EXPECT_NEAR(0.3741, stands[1]->GetPassTechnology()->RollDia, 5e-5);
+    EXPECT_DOUBLE_EQ(0.4, stands[2]->GetPassTechnology()->RollDia);
+    CInfoLayoutArray items;
+    doc.GetLayout()->Validate(items);
+    for (int i = 0; i < items.GetCount(); ++i)
+        EXPECT_EQ(std::string::npos, items.GetItem(i)->GetMessage().find("roll"))
+            << items.GetItem(i)->GetMessage();
+}
+
 // Workbooks the process refuses: the messages, and the process as it was (the same bytes when saved,
 // the same name, no window closed).
 TEST_F(RollingParametersImportTest, RefusedWorkbooksLeaveTheProcessAsItWas)
@@ -454,6 +491,60 @@ TEST_F(RollingParametersImportTest, ShippedWorkbookOnTheShippedProcess)
         EXPECT_EQ(row.GetInt(3), pass->ShapeType);
         EXPECT_EQ(1, pass->RollGapSwitch);
     }
+    SetRollingTechnologyChoice(nullptr);
+}
+
+// A new process on the shipped wire-rod layout, as a user sets it up: the billet and the steel of the
+// databases, the descaler's speed and the coil's height (data a pass schedule does not hold), then the
+// shipped workbook for every stand. It validates without an error and calculates.
+TEST_F(RollingParametersImportTest, ShippedWorkbookMakesANewProcessOfTheWireMillCalculable)
+{
+    fs::copy_file(RepositoryData() / "Database" / "TECH_WIRE.XLS",
+                  m_folder.root / "Database" / "TECH_WIRE.XLS");
+    RecordingWindows windows;
+    CZorDoc doc;
+    RecordProgress(doc);
+    ASSERT_TRUE(doc.InitNewProcess((RepositoryData() / "Layouts" / "WireRodMill_WIRE.lay").string()));
+    InstallProcessCommands(doc);
+    CLayout& layout = *doc.GetLayout();
+    const auto take = [](auto& database, const std::string_view file, const std::string& name, auto& record) {
+        ASSERT_TRUE(database.LoadFromFile((RepositoryData() / "Database" / file).string()));
+        for (int i = 0; i < database.GetCount(); ++i) {
+            using Record = std::remove_reference_t<decltype(record)>;
+            if (const auto* found = plat::DynamicDowncast<Record>(database.GetRecord(i));
+                found && found->Name == name) {
+                record = *found;
+                return;
+            }
+        }
+        FAIL() << name;
+    };
+    CZorSlabDatabase slabs;
+    take(slabs, kSlabDatabaseFile, "150x150 mm / 12 m", *layout.GetSlabRecord());
+    CZorSteelDatabase steels;
+    take(steels, kSteelDatabaseFile, "SAE 1008", *layout.GetSteelRecord());
+    auto* descaler = static_cast<CDescaler*>(layout.FindDescendantOfClass(CDescaler::Class()));
+    static_cast<CDescalerTechnology*>(descaler->GetCurrentTechnology())->DescalerSpeed = 1.0;
+    descaler->FindRoller()->GetCurrentTechnology()->SetDoubleValue("RollerSpeed", 1.0);
+    auto* coiler = static_cast<CCoiler*>(layout.FindDescendantOfClass(CCoiler::Class()));
+    static_cast<CCoilerTechnology*>(coiler->GetCurrentTechnology())->CoilHeight = 1.6;
+    layout.RecalculateSpeeds();
+
+    SetRollingTechnologyChoice([](const std::vector<std::string>&, int& selected) {
+        selected = 0;
+        return IDOK;
+    });
+    RunImport(doc);
+    EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Texts().front();
+    ASSERT_EQ(28u, Stands(layout).size());
+
+    CInfoLayoutArray items;
+    layout.Validate(items);
+    EXPECT_EQ(0, items.CountOfKind(kInfoError));
+    for (int i = 0; i < items.GetCount(); ++i)
+        ADD_FAILURE() << items.GetItem(i)->GetDeviceName() << ": " << items.GetItem(i)->GetMessage();
+    ASSERT_TRUE(RunUnchecked(doc, kModeTemperaturesOnly)) << doc.GetCalculationErrorText();
+    EXPECT_EQ(calc::kOk, doc.GetErrorCode());
     SetRollingTechnologyChoice(nullptr);
 }
 
