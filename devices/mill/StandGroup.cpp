@@ -24,6 +24,7 @@ constexpr unsigned kStandGroupNameId = 356;
 // Validation messages.
 constexpr unsigned kReductionMessageId = 737;
 constexpr unsigned kRollDimensionMessageId = 964;
+constexpr unsigned kNoRollGapMessageId = 62615; // "Stand %d has no roll gap!"
 
 constexpr COLORREF kDefaultGroupColour = 0xFFFF;
 
@@ -173,7 +174,7 @@ void CStandGroup::Validate(CInfoLayoutArray& list)
         const int number = standsBefore + static_cast<int>(i) + 1;
         CRollGap* gap = static_cast<CStand*>(stands[i])->FindRollGap();
         if (!gap) {
-            devices::AddTechnologyError(list, mill, "Stand " + std::to_string(number) + " has no roll gap!");
+            devices::AddTechnologyError(list, mill, milldevices::FormatNumberMessage(kNoRollGapMessageId, number));
             continue;
         }
         const auto* pass = plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology());
