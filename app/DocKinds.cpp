@@ -5,7 +5,6 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -29,16 +28,6 @@ std::vector<std::string> GlobsOf(std::initializer_list<unsigned> suffixIds)
 }
 
 } // namespace
-
-bool EndsWithNoCase(std::string_view text, std::string_view end)
-{
-    if (text.size() < end.size())
-        return false;
-    return std::equal(
-        end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
-}
 
 bool IsProcessFile(std::string_view path)
 {

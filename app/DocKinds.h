@@ -11,9 +11,6 @@
 // Whether the object's class, or one of its bases, has the name.
 bool IsKindOfName(const plat::Object* object, std::string_view className);
 
-// Whether the text ends with the end, letters compared without case.
-bool EndsWithNoCase(std::string_view text, std::string_view end);
-
 // The one rule for the files the program opens: a process file ends with "_WIRE.prj" or "_BAR.prj",
 // a layout file with "_WIRE.lay" or "_BAR.lay", exactly as written. Everything that tells a
 // process or layout file (opening, routing, the recent-file lists, the desktop entry) asks these.

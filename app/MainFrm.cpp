@@ -86,6 +86,8 @@ CMainFrame::CMainFrame()
     OnCommand(ID_DELETE_PROCESSES, [this] { RunDeleteFiles(*this, false); });
     OnCommand(ID_DELETE_LAYOUTS, [this] { RunDeleteFiles(*this, true); });
     OnCommand(ID_GLOBAL_SETTINGS, [this] { RunGlobalSettings(*this); });
+    OnCommand(ID_WATERBOX_SETTINGS, [] { EditWaterboxSettings(); });
+    OnUpdateCommandUI(ID_WATERBOX_SETTINGS, [](plat::CmdUI& ui) { ui.Enable(CanEditWaterboxSettings()); });
     OnCommand(ID_CONDITIONS_DATABASE, [this] { RunConditionsDatabase(*this); });
     for (unsigned id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
         OnCommand(id, [this] {

@@ -42,6 +42,11 @@
 namespace {
 
 constexpr int kRecentFiles = 4;
+// The running program could not be reached (with or without files to hand over), or a start cannot
+// make sure that it runs only once; %1 the reason.
+constexpr unsigned IDS_INSTANCE_UNREACHABLE = 62640;
+constexpr unsigned IDS_INSTANCE_UNREACHABLE_FILES = 62641;
+constexpr unsigned IDS_INSTANCE_UNCHECKED = 62642;
 // How often waiting requests of later starts look whether the dialog or run they wait for is over.
 constexpr int kRequestRetryMs = 100;
 
@@ -133,15 +138,15 @@ bool CZorApp::InitInstance(const SStartOptions& options)
         break;
     case CSingleInstance::Registration::Held:
         if (!m_instance->HandOver(commandLine.files, options.handOverWaitMs))
-            plat::MessageBox("Varosk is already running but could not be reached" +
-                                 std::string(commandLine.files.empty() ? "" : ": the files were not opened") +
-                                 ".\n" + m_instance->ErrorText(),
+            plat::MessageBox(plat::FormatString(commandLine.files.empty() ? IDS_INSTANCE_UNREACHABLE
+                                                                          : IDS_INSTANCE_UNREACHABLE_FILES,
+                                                {m_instance->ErrorText()}),
                              MB_OK | MB_ICONEXCLAMATION);
         m_instance.reset();
         return false;
     case CSingleInstance::Registration::Failed:
         // The program runs, but cannot serve later starts: they will run beside it.
-        plat::MessageBox("Varosk cannot make sure that it runs only once.\n" + m_instance->ErrorText(),
+        plat::MessageBox(plat::FormatString(IDS_INSTANCE_UNCHECKED, {m_instance->ErrorText()}),
                          MB_OK | MB_ICONEXCLAMATION);
         break;
     }

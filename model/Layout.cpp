@@ -27,8 +27,8 @@ constexpr unsigned kInvalidSlabId = 1160;
 // The lengths of a slab or billet the calculation accepts, m.
 constexpr double kMinSlabLength = 1e-3;
 constexpr double kMaxSlabLength = 1000.0;
-constexpr const char* kCollectionMessage = "The active heat-transfer collection is out of range!";
-constexpr const char* kSlabLengthMessage = "Slab length must be greater than zero and at most 1000 m!";
+constexpr unsigned kCollectionMessage = 62621;
+constexpr unsigned kSlabLengthMessage = 62622;
 constexpr unsigned kInvalidChemistryId = 215;
 constexpr unsigned kOutOfRangeId = 712;
 constexpr unsigned kMillMissingId = 467;
@@ -404,7 +404,7 @@ void CLayout::Validate(CInfoLayoutArray& list)
         // A piece of no length or of endless length leaves nothing to step through.
         const double length = technology->GetSlabRecord().Length;
         if (!(length >= kMinSlabLength && length <= kMaxSlabLength))
-            list.Add(std::make_unique<CInfoTechnologyLayout>(this, kInfoError, std::string(kSlabLengthMessage),
+            list.Add(std::make_unique<CInfoTechnologyLayout>(this, kInfoError, kSlabLengthMessage,
                                                              CInfoTechnologyLayout::kActionSlab));
         const CSteelDbRecord& steel = technology->GetSteelRecord();
         if (!IsKnownMaterialClass(steel.GetMaterialClass()) || steel.SkupinaOceli < 100)
@@ -429,7 +429,7 @@ void CLayout::Validate(CInfoLayoutArray& list)
                 const int count = group->GetCountInCollection();
                 const int active = group->GetActiveCollection();
                 if (count > 0 && (active < 0 || active >= count))
-                    list.Add(std::make_unique<CTechnologyInfo>(&element, kInfoError, std::string(kCollectionMessage)));
+                    list.Add(std::make_unique<CTechnologyInfo>(&element, kInfoError, kCollectionMessage));
             }
             for (int i = 0; i < element.GetChildCount(); ++i)
                 Visit(*element.GetChild(i), list);

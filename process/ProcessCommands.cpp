@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -145,9 +146,27 @@ void SetHtcModes(CZorDoc& doc, bool waterBoxes, int mode)
     doc.UpdateAllViews(nullptr);
 }
 
-// The corrections are the program's, not the process's: a change leaves the results of every open
-// process computed with the old ones. The other processes lose only results they have, so that
-// their windows stay as they are; the process of the command ends active.
+// After a change of the program's settings every open process's results were computed with the
+// old ones. The processes lose only results they have, so that their windows stay as they are; the
+// process given (the one of the command) comes last, so that it ends active.
+void DiscardResultsOfOpenProcesses(CZorDoc* last)
+{
+    // The processes are taken first: dropping results closes result windows and the report of a
+    // process, documents that would otherwise be met after they are gone.
+    std::vector<CZorDoc*> processes;
+    if (plat::Application* app = plat::GetApp()) {
+        for (plat::Document* document : app->GetDocuments()) {
+            auto* process = plat::DynamicDowncast<CZorDoc>(document);
+            if (process && process != last && process->IsFinished() != 0)
+                processes.push_back(process);
+        }
+    }
+    for (CZorDoc* process : processes)
+        process->DiscardFinishedResults();
+    if (last)
+        last->DiscardFinishedResults();
+}
+
 void EditRollerConveyorSettings(CZorDoc& doc)
 {
     CZorSettings* settings = GetZorSettings();
@@ -158,14 +177,7 @@ void EditRollerConveyorSettings(CZorDoc& doc)
     const CHtcRollerConveyorSettings before(corrections);
     if (editor(corrections, settings->GetRollerConveyorSettingsPath()) != IDOK || corrections.IsEqual(before))
         return;
-    if (plat::Application* app = plat::GetApp()) {
-        for (plat::Document* other : app->GetDocuments()) {
-            auto* process = plat::DynamicDowncast<CZorDoc>(other);
-            if (process && process != &doc && process->IsFinished() != 0)
-                process->DiscardFinishedResults();
-        }
-    }
-    doc.DiscardFinishedResults();
+    DiscardResultsOfOpenProcesses(&doc);
 }
 
 } // namespace
@@ -178,6 +190,26 @@ void SetProcessTextDialog(ProcessTextDialog dialog)
 const ProcessTextDialog& GetProcessTextDialog()
 {
     return TextDialog();
+}
+
+bool CanEditWaterboxSettings()
+{
+    return GetZorSettings() != nullptr && WaterboxSettingsEditorSlot() != nullptr;
+}
+
+bool EditWaterboxSettings()
+{
+    CZorSettings* settings = GetZorSettings();
+    const WaterboxSettingsEditor& editor = WaterboxSettingsEditorSlot();
+    if (!settings || !editor)
+        return false;
+    CWaterboxCoolingSettings& tables = settings->GetWaterboxSettings();
+    CWaterboxCoolingSettings before;
+    before.Copy(tables);
+    if (editor(tables, settings->GetWaterboxSettingsPath()) != IDOK || tables.IsEqual(before))
+        return false;
+    DiscardResultsOfOpenProcesses(nullptr);
+    return true;
 }
 
 bool AnyResultWindowOpen()

@@ -1,10 +1,11 @@
 #pragma once
 // The command table of a rolling process: the commands of the process menu, of its toolbars and of
-// its result windows, with their enable rules, installed on the process document. Commands whose
-// dialogs are not built (the databases, slab, material, furnace conditions, technology exchange,
-// the tables, the import, the roller-conveyor settings) stay disabled. The name dialogs (rename,
-// Save As, Save Layout as, the layout description) are one replaceable function that the program
-// sets; without it those commands do nothing. No Qt Widgets here.
+// its result windows, with their enable rules, installed on the process document. The dialogs of
+// the commands live in the libraries above (the databases, slab, material, furnace conditions,
+// technology exchange, the tables, the import, the roller-conveyor settings); each is reached
+// through its hook in ProcessHooks.h, and a command whose hook is not set stays disabled. The name
+// dialogs (rename, Save As, Save Layout as, the layout description) are one replaceable function
+// that the program sets; without it those commands do nothing. No Qt Widgets here.
 
 #include <functional>
 #include <string>
@@ -103,3 +104,10 @@ bool RenameProcess(CZorDoc& doc, const std::string& name);
 
 // Whether a result window (graph, table, metallurgy or report view) of any document is open.
 bool AnyResultWindowOpen();
+
+// The program's water-box tables (the main frame's command 33042): its editor on the settings and
+// their file. The tables are the program's, not a process's: when OK changed them, every open
+// process loses the results it has, computed with the old tables. True when they changed.
+bool EditWaterboxSettings();
+// Whether the command can run: the program's settings and the editor are there.
+bool CanEditWaterboxSettings();

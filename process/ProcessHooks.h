@@ -194,3 +194,18 @@ inline void SetRollerConveyorSettingsEditor(RollerConveyorSettingsEditor editor)
 {
     RollerConveyorSettingsEditorSlot() = std::move(editor);
 }
+
+// The program's water-box cooling and nozzle tables (command 33042 of the main frame): edits the
+// settings and, on OK, saves them to the file at the path; returns the dialog result (the settings
+// are unchanged unless it is IDOK). None by default: the command is then disabled.
+class CWaterboxCoolingSettings;
+using WaterboxSettingsEditor = std::function<int(CWaterboxCoolingSettings& settings, const std::string& path)>;
+inline WaterboxSettingsEditor& WaterboxSettingsEditorSlot()
+{
+    static WaterboxSettingsEditor editor;
+    return editor;
+}
+inline void SetWaterboxSettingsEditor(WaterboxSettingsEditor editor)
+{
+    WaterboxSettingsEditorSlot() = std::move(editor);
+}

@@ -38,6 +38,13 @@ constexpr unsigned IDS_SURFACE = 322;
 constexpr unsigned IDS_CANNOT_READ = 62505;
 constexpr unsigned IDS_NOT_WRITTEN = 62506;
 constexpr unsigned IDS_EXPORTED = 62507;
+constexpr unsigned IDS_INVALID_DIRECTORY = 62630;
+constexpr unsigned IDS_OVERRIDE_FILE = 62631;
+constexpr unsigned IDS_NO_FILE_TO_APPEND = 62632;
+constexpr unsigned IDS_SELECT_CURVE = 62633;
+constexpr unsigned IDS_INVALID_THICKNESS = 62634;
+constexpr unsigned IDS_INVALID_WIDTH = 62635;
+constexpr unsigned IDS_INVALID_LENGTH = 62636;
 
 // Whether a value writer failed: the record is then incomplete and not saved.
 struct SWrite {
@@ -183,30 +190,30 @@ bool CDlgExportResultToXml::ValidateInput()
     if (!UpdateData(true))
         return false;
     if (!FileExists(m_directory, true)) {
-        plat::MessageBox("Invalid directory");
+        plat::MessageBox(IDS_INVALID_DIRECTORY);
         return false;
     }
     if (FileExists(GetPath())) {
-        if (plat::MessageBox("Selected file exists. Do you wish override this file?", MB_YESNO) != IDYES)
+        if (plat::MessageBox(IDS_OVERRIDE_FILE, MB_YESNO) != IDYES)
             return false;
     } else if (m_append) {
-        plat::MessageBox("Cannot append data to nonexisting file");
+        plat::MessageBox(IDS_NO_FILE_TO_APPEND);
         return false;
     }
     if (GetSelectedCurve() == 0) {
-        plat::MessageBox("Please, select curve to export");
+        plat::MessageBox(IDS_SELECT_CURVE);
         return false;
     }
     if (m_thickness < 0.0 || m_thickness > 1.0) {
-        plat::MessageBox("Invalid value of thickness. Allowed range is [0; 1]");
+        plat::MessageBox(IDS_INVALID_THICKNESS);
         return false;
     }
     if (m_widthCoord < 0.0 || m_widthCoord > 1.0) {
-        plat::MessageBox("Invalid value of with coordinate. Allowed range is [0; 1]");
+        plat::MessageBox(IDS_INVALID_WIDTH);
         return false;
     }
     if (m_lengthCoord < 0.0 || m_lengthCoord > 1.0) {
-        plat::MessageBox("Invalid value of length coordinate. Allowed range is [0; 1]");
+        plat::MessageBox(IDS_INVALID_LENGTH);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
+#include "platform/core/TextCase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ResourceText.h"
 #include "process/ZorDoc.h"
@@ -34,14 +35,6 @@ constexpr std::array<unsigned, 34> kForwarded = {
     32859, 32876, 32920, 32875, 32915, 32916, 32917, 32918, 32928, 32953, 32952, 32958,
     32961, 32965, 32914, 32970, 32968, 32986, 32995, 32973, 33051, 33040};
 
-bool EndsWithNoCase(const std::string& text, const std::string& suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 } // namespace
 
 bool IsReportForwardedCommand(unsigned id)
@@ -64,7 +57,7 @@ CReportDoc::~CReportDoc() = default;
 
 void CReportDoc::SetTitle(const std::string& title)
 {
-    if (EndsWithNoCase(title, ".prj")) {
+    if (plat::EndsWithNoCase(title, ".prj")) {
         plat::Document::SetTitle(fs::path(GetFileNameFromPath(title)).stem().string());
         return;
     }

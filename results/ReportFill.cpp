@@ -323,7 +323,9 @@ void CReportView::FillRollingMicrostructure()
                                        : result.precipitationKind == 1 ? IDS_YES_CARBIDES
                                                                        : IDS_YES_NITRIDES;
         AddReplacement("ID_MICRO_PrecipYN", plat::LoadString(precipitation));
-        AddReplacement("ID_MICRO_GrSizeREX", Format("%.0lf", result.grownGrainSize));
+        // The size the recrystallisation gives, before any growth: the same quantity as the grain
+        // size graph's curve of that name (0 after a dynamic recrystallisation).
+        AddReplacement("ID_MICRO_GrSizeREX", Format("%.0lf", result.recrystallisedGrainSize));
         AddReplacement("ID_MICRO_GrSizeAver", Format("%.0lf", result.grainSize));
         if (i + 1 < count)
             InsertSection("ID_MicroResults_END", m_passBuffer);

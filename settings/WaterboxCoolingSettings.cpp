@@ -44,6 +44,16 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
 {
     if (path.empty() || !FileExists(path))
         return false;
+    const bool loaded = ReadFile(path);
+    if (loaded)
+        m_loadFailures.Forget(path);
+    else
+        m_loadFailures.Remember(path);
+    return loaded;
+}
+
+bool CWaterboxCoolingSettings::ReadFile(const std::string& path)
+{
     CLocaleGuard guard("English", "English", 0);
     try {
         plat::xml::Document document;
@@ -66,6 +76,8 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
 
 bool CWaterboxCoolingSettings::SaveToFile(const std::string& path) const
 {
+    if (!CanSaveTo(path))
+        return false;
     CLocaleGuard guard("English", "English", 0);
     try {
         plat::xml::Document document;
@@ -86,6 +98,18 @@ bool CWaterboxCoolingSettings::SaveToFile(const std::string& path) const
     } catch (const plat::ComError&) {
         return false;
     }
+}
+
+void CWaterboxCoolingSettings::Copy(const CWaterboxCoolingSettings& other)
+{
+    if (&other == this)
+        return;
+    // The tables' own copies append: each is emptied first.
+    Clear();
+    m_pBarCoolingParameters->Copy(*other.m_pBarCoolingParameters);
+    m_pWireCoolingParameters->Copy(*other.m_pWireCoolingParameters);
+    m_pBarNozzleParameters->Copy(*other.m_pBarNozzleParameters);
+    m_pWireNozzleParameters->Copy(*other.m_pWireNozzleParameters);
 }
 
 CWaterboxCoolingParameters* CWaterboxCoolingSettings::GetCoolingParameters(int millType) const

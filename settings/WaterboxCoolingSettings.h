@@ -6,6 +6,7 @@
 // File: a document element of any name (written as "Object") > "MainNode" > "WIRE" and "BAR", each
 // holding "WBCoolingParameters" and "NozzleDiametersParameters" (selected by name, any order).
 
+#include "model/base/LoadFailures.h"
 #include "settings/NozzleDiameterParameters.h"
 #include "settings/WaterboxCoolingParameters.h"
 
@@ -31,10 +32,18 @@ public:
     // cooling, wire-rod nozzles, bar cooling, bar nozzles. False for an empty path, a missing or
     // unparsable file, a missing node, or a table that fails to read; the tables read before the
     // failure keep what they read (callers that want defaults then call SetDefaults). No message.
+    // A file that exists but fails to load is remembered (see CanSaveTo); one that loads is
+    // forgotten again.
     bool LoadFromFile(const std::string& path);
     // Writes the four tables in the layout LoadFromFile reads; false when the file cannot be
-    // written (the old file then stays as it was).
+    // written or CanSaveTo refuses the path (the old file then stays as it was).
     bool SaveToFile(const std::string& path) const;
+    // Whether SaveToFile may write to the path: false for a file whose load failed, so that the
+    // defaults that replaced it never overwrite the part of the file that could be read.
+    bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
+
+    // Replaces the four tables by copies of the other's; the remembered load failures stay.
+    void Copy(const CWaterboxCoolingSettings& other);
 
     // The cooling parameters of mill type 0 (wire rod) or 1 (bar); null for any other type.
     CWaterboxCoolingParameters* GetCoolingParameters(int millType) const;
@@ -47,8 +56,12 @@ public:
     bool IsEqual(const CWaterboxCoolingSettings& other) const;
 
 private:
+    // The load itself, without the bookkeeping of failures.
+    bool ReadFile(const std::string& path);
+
     std::unique_ptr<CWaterboxCoolingParameters> m_pBarCoolingParameters;
     std::unique_ptr<CWaterboxCoolingParameters> m_pWireCoolingParameters;
     std::unique_ptr<CNozzleDiameterParameters> m_pBarNozzleParameters;
     std::unique_ptr<CNozzleDiameterParameters> m_pWireNozzleParameters;
+    LoadFailures m_loadFailures;
 };

@@ -9,9 +9,11 @@
 
 #include "model/ElementFactory.h"
 #include "model/InfoLayout.h"
+#include "model/MessageText.h"
 #include "model/MeasuringPoint.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
@@ -32,6 +34,7 @@ constexpr unsigned kInnerAboveLoopId = 176;
 constexpr unsigned kCoolingTimeId = 993;
 constexpr unsigned kAmbientAboveFinishId = 693;
 constexpr unsigned kTightnessTooHighId = 726;
+constexpr unsigned kNoTightnessId = 62601;
 
 // π as the system writes it in the package geometry.
 constexpr double kPi = 3.1415926535897;
@@ -387,7 +390,8 @@ void CHookCooling::Validate(CInfoLayoutArray& list)
     if (outer <= inner)
         devices::AddTechnologyError(list, this, kOuterNotAboveInnerId);
     // Without rings upstream the tightness cannot be computed: the user must give it.
-    if (inner > loop + kMillimetreTolerance || (!technology->CheckNoLimits && !(loop > 0.0)))
+    const bool noRings = !technology->CheckNoLimits && !(loop > 0.0);
+    if (inner > loop + kMillimetreTolerance || noRings)
         devices::AddTechnologyError(list, this, kInnerAboveLoopId);
     if (technology->HookCoolingTimeCondition != 0) {
         if (technology->HookCoolingTime <= 0.0)
@@ -401,8 +405,15 @@ void CHookCooling::Validate(CInfoLayoutArray& list)
             devices::AddTechnologyError(list, this, kAmbientAboveFinishId);
     }
     const double tightness = GetCoilTightness();
-    if (std::isfinite(tightness) && tightness > 1.0)
+    // A computed tightness that is not finite comes from a package or rings already named above,
+    // except for a package of no length, which is endlessly tight.
+    const bool geometryNamed = !technology->CheckNoLimits && (outer <= inner || noRings);
+    if (tightness > 1.0 && (std::isfinite(tightness) || !geometryNamed)) {
         devices::AddTechnologyError(list, this, kTightnessTooHighId);
+    } else if (!(tightness > 0.0) && !geometryNamed) {
+        // The calculation scales the template by the tightness: none would not cool the package.
+        devices::AddTechnologyError(list, this, LoadMessage(kNoTightnessId, plat::Printf("%g", tightness * 100.0)));
+    }
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ constexpr unsigned kSpeedNotPositiveId = 967;
 constexpr unsigned kEmissivityRangeId = 1220;
 constexpr unsigned kAirSpeedTableId = 1223;
 constexpr unsigned kAirSpeedId = 1218;
+constexpr unsigned kFanCoverCountMessageId = 62620;
 
 // Item types of the conveyor's heat-transfer findings: what showing the place opens.
 constexpr int kOpenCoverItem = 0;
@@ -292,7 +293,7 @@ void CStelmor::Validate(CInfoLayoutArray& list)
             devices::AddTechnologyError(list, this, devices::kLengthMessage);
         if (section->GetFanCount() < 0 || section->GetFanCount() > kMaxSectionFans ||
             section->GetCoverCount() < 0 || section->GetCoverCount() > kMaxSectionCovers)
-            devices::AddTechnologyError(list, this, "Fan and cover counts must lie between 0 and 100!");
+            devices::AddTechnologyError(list, this, kFanCoverCountMessageId);
     }
     const CHtcGroupStelmor* group = GetStelmorGroup();
     if (group && group->GetModel() == kHtcModelParametric)

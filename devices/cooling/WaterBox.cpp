@@ -29,6 +29,7 @@ constexpr unsigned kWaterBoxNameId = 348;
 constexpr unsigned kWaterBoxHtcNameId = 1050;
 constexpr unsigned kWaterTemperatureMessageId = 1217;
 constexpr unsigned kPressureMessageId = 846;
+constexpr unsigned kNegativeIntensityMessageId = 62619;
 
 // Symbol margins (above, below, left, right), pixels at scale 1.
 constexpr int kSectionMarginAboveBelow = 10;
@@ -350,7 +351,7 @@ void CWaterBox::Validate(CInfoLayoutArray& list)
             devices::AddTechnologyError(list, this, devices::kLengthMessage);
         if (const CWaterBoxSectionTechnology* technology = section ? section->GetSectionTechnology() : nullptr) {
             if (!(technology->WBSectionIntensity >= 0.0))
-                devices::AddTechnologyError(list, this, "Intensity must not be negative!");
+                devices::AddTechnologyError(list, this, kNegativeIntensityMessageId);
         }
         if (const CWaterBoxSectionTechnology* technology =
                 section ? section->GetSectionTechnology() : nullptr)

@@ -33,7 +33,7 @@ inline constexpr double kNoLength = 1e-6;
 inline constexpr double kNoTime = 1e-6;
 
 // Validation messages of lengths and times that the calculation cannot step through.
-inline constexpr const char* kLengthMessage = "Length must be greater than zero and at most 10000 m!";
+inline constexpr unsigned kLengthMessage = 62610; // "Length must be greater than zero and at most 10000 m!"
 // True for a length (m) a calculation can pass: finite, above kNoLength, at most kMaxLineLength.
 inline bool IsPassableLength(double length)
 {

@@ -30,7 +30,7 @@ constexpr int kFirstSchemaWithColour = 3;
 constexpr unsigned kInvalidTemperatureId = 989;
 constexpr unsigned kAmbientAboveExitId = 693;
 constexpr unsigned kInvalidIntervalTimeId = 991;
-constexpr const char* kLongIntervalMessage = "Cooling sequence time must be at most 1000000 s!";
+constexpr unsigned kLongIntervalMessage = 62612;
 constexpr unsigned kNoEnabledIntervalId = 992;
 
 // The longest cooling down to a temperature lasts this many seconds per step.

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kLongWaitingMessage = "Waiting time must be at most 1000000 s!";
+constexpr unsigned kLongWaitingMessage = 62611;
 
 // String ids.
 constexpr unsigned kTypeId = 586;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kNoStreamEndMessage = "The switch has no end of its main stream!";
+constexpr unsigned kNoStreamEndMessage = 62614;
 
 // String ids.
 constexpr unsigned kSwitchTypeNameId = 840;

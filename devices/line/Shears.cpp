@@ -29,7 +29,7 @@ constexpr unsigned kLongerAfterCuttingMessageId = 575;
 constexpr double kNoArea = 1e-12;
 // How much longer than the incoming piece a length after cutting may be before it is an error, m.
 constexpr double kLengthTolerance = 1e-6;
-constexpr const char* kCropsTooLongMessage = "The crops are longer than the piece!";
+constexpr unsigned kCropsTooLongMessage = 62613;
 
 // The schema that stored one switch for both croppings.
 constexpr int kSingleSwitchSchema = 2;

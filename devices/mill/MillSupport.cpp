@@ -25,6 +25,9 @@ constexpr unsigned kGrooveLengthBMessageId = 734;
 constexpr unsigned kRadiiOrderMessageId = 735;
 constexpr unsigned kBoxRadiusMessageId = 736;
 constexpr unsigned kGrooveLengthsMessageId = 738;
+constexpr unsigned kReductionNotBelowOneId = 62616;
+constexpr unsigned kForwardSlipId = 62617;
+constexpr unsigned kSurfaceTypeId = 62618;
 
 bool IsValidWorkingRadius(double radius)
 {
@@ -71,11 +74,11 @@ double SlipFactor(const CRollGapTechnology& pass)
 void ValidatePassValues(CInfoLayoutArray& list, CLayoutElement* element, const CRollGapTechnology& pass)
 {
     if (pass.IsRolling() && !(pass.Reduction < 1.0))
-        devices::AddTechnologyError(list, element, "Reduction must be below 1!");
+        devices::AddTechnologyError(list, element, kReductionNotBelowOneId);
     if (!(pass.ForwardSlip > -1.0) || !std::isfinite(pass.ForwardSlip))
-        devices::AddTechnologyError(list, element, "Forward slip must be greater than -1!");
+        devices::AddTechnologyError(list, element, kForwardSlipId);
     if (pass.SurfaceType != kSurfaceSmooth && pass.SurfaceType != kSurfaceRibbed)
-        devices::AddTechnologyError(list, element, "Surface type must be smooth or ribbed!");
+        devices::AddTechnologyError(list, element, kSurfaceTypeId);
 }
 
 std::string FormatNumberMessage(unsigned id, int number)

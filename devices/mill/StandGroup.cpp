@@ -26,6 +26,7 @@ constexpr unsigned kReductionMessageId = 737;
 constexpr unsigned kRollDimensionMessageId = 964;
 // "Stand %d": the stand of a mill that an item is about.
 constexpr unsigned kStandNumberId = 62810;
+constexpr unsigned kNoRollGapMessageId = 62615; // "Stand %d has no roll gap!"
 
 constexpr COLORREF kDefaultGroupColour = 0xFFFF;
 
@@ -201,7 +202,7 @@ void CStandGroup::Validate(CInfoLayoutArray& list)
         const CStandItems named(list, mill, number);
         CRollGap* gap = static_cast<CStand*>(stands[i])->FindRollGap();
         if (!gap) {
-            devices::AddTechnologyError(list, mill, "Stand " + std::to_string(number) + " has no roll gap!");
+            devices::AddTechnologyError(list, mill, milldevices::FormatNumberMessage(kNoRollGapMessageId, number));
             continue;
         }
         const auto* pass = plat::DynamicDowncast<CRollGapTechnology>(gap->GetCurrentTechnology());

@@ -9,6 +9,7 @@
 #include "process/ui/ImportKalibraceDlg.h"
 #include "process/ui/MeasuringPointDialogs.h"
 #include "process/ui/RollerConveyorSettingsDialog.h"
+#include "process/ui/WaterboxSettingsDialog.h"
 
 #include <memory>
 
@@ -35,6 +36,9 @@ void InstallProcessDialogs()
     SetRollerConveyorSettingsEditor([](CHtcRollerConveyorSettings& settings, const std::string& path) {
         return RunRollerConveyorSettingsDialog(settings, path);
     });
+    SetWaterboxSettingsEditor([](CWaterboxCoolingSettings& settings, const std::string& path) {
+        return RunWaterboxSettingsDialog(settings, path);
+    });
     // Modify in the heat-transfer template database reviews the templates of the record's layout.
     CDlgZorHtcGroupDatabase::SetEditor([](CDbRecordBase& record, QWidget* parent) {
         return RunHtcTemplatesReview(static_cast<CHtcGroupDbRecord&>(record).GetLayout(), parent);
@@ -48,5 +52,6 @@ void UninstallProcessDialogs()
     SetHtcTemplatesReview({});
     SetRollingTechnologyChoice({});
     SetRollerConveyorSettingsEditor({});
+    SetWaterboxSettingsEditor({});
     CDlgZorHtcGroupDatabase::SetEditor({});
 }

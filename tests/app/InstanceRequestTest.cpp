@@ -52,7 +52,8 @@ struct InstanceRequestTest : AppFixture {
     void HandOverOther()
     {
         ASSERT_TRUE(later->HandOver({otherPath}, 0)) << later->ErrorText();
-        QTest::qWaitFor([this] { return app->PendingRequestCount() > 0 || Process() != doc; }, 2000);
+        // Whether the request came in is what the callers check.
+        (void)QTest::qWaitFor([this] { return app->PendingRequestCount() > 0 || Process() != doc; }, 2000);
     }
     bool OtherOpens()
     {

@@ -8,11 +8,13 @@
 #include "app/ChildFrm.h"
 #include "app/TextFormat.h"
 #include "dialogs/NameDialogs.h"
+#include "dialogs/ZorTableEx.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include "process/ProcessCommands.h"
 #include "process/ui/InstallDialogs.h"
 #include "process/ui/ProcessView.h"
+#include "process/ui/WaterboxSettingsDialog.h"
 #include "process/ZorDoc.h"
 
 #include "devices/line/Descaler.h"
@@ -24,8 +26,10 @@
 #include "model/LayoutElementRow.h"
 #include "model/LayoutTechnology.h"
 #include "model/Technology.h"
+#include "settings/ZorSettings.h"
 #include "platform/core/DeviceContext.h"
 #include "platform/core/Mapping.h"
+#include "platform/core/PrintfText.h"
 
 #include <QPainter>
 #include <QTest>
@@ -226,6 +230,53 @@ TEST_F(ProcessWindowTest, CommandStates)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
 }
 
+// "Water box settings" from the process window: the main frame edits the program's tables. A change
+// is written to the settings file and puts the finished results of the process out of date; Cancel
+// and an OK without a change keep them.
+TEST_F(ProcessWindowTest, WaterBoxSettingsChangeDropsTheFinishedResults)
+{
+    InstallProcessDialogs();
+    struct Uninstall {
+        ~Uninstall() { UninstallProcessDialogs(); }
+    } uninstall;
+    ASSERT_TRUE(Enabled(ID_WATERBOX_SETTINGS));
+    CZorSettings& settings = app->GetSettings();
+    auto k1 = [&settings] {
+        return settings.GetWaterboxSettings().GetCoolingParameters(0)->FindCoolingTable(0, 0, 0.1)->GetConstant(0);
+    };
+    const double shipped = k1();
+    struct Case {
+        const char* name;
+        std::string k1;
+        unsigned ending;
+        double expectedK1;
+        int expectedFinished;
+    };
+    const Case cases[] = {
+        {"cancelled", "3", IDCANCEL, shipped, 1},
+        {"nothing changed", plat::Printf("%g", shipped), IDOK, shipped, 1},
+        {"changed", "3", IDOK, 3.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->SetFinished(1);
+        ModalScript script;
+        script.Then([&c](plat::DialogBase& dialog) {
+            auto& d = dynamic_cast<CDlgWaterboxSettings&>(dialog);
+            EXPECT_EQ(dlgtest::EditCell(*d.GetCoolingTable(), 1, 2, c.k1), "-");
+            dialog.DispatchCommand(c.ending);
+        });
+        EXPECT_TRUE(frame()->RunCommand(ID_WATERBOX_SETTINGS));
+        EXPECT_EQ(script.Shown(), std::vector<unsigned>{CDlgWaterboxSettings::IDD});
+        EXPECT_EQ(k1(), c.expectedK1);
+        EXPECT_EQ(doc->IsFinished(), c.expectedFinished);
+    }
+    CWaterboxCoolingSettings saved;
+    ASSERT_TRUE(saved.LoadFromFile(settings.GetWaterboxSettingsPath()));
+    EXPECT_TRUE(saved.IsEqual(settings.GetWaterboxSettings()));
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
 TEST_F(ProcessWindowTest, ScrollAreaOfAtLeast200By200)
 {
     view()->OnUpdate(nullptr, 0, nullptr);
@@ -296,8 +347,9 @@ TEST_F(ProcessWindowTest, DoubleClickOnADeviceOpensItsDialogAndKeepsItOnOkOnly)
     const Case cases[] = {{0, 1211, 0}, {processcmd::kModifyLayout, 331, 1016}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
-        if (c.pickMode)
+        if (c.pickMode) {
             ASSERT_TRUE(frame()->RunCommand(c.pickMode));
+        }
         const CLayout before(layout());
         ModalScript script;
         script.ThenCancel();

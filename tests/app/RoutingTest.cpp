@@ -9,6 +9,8 @@
 #include "app/TextFormat.h"
 #include "model/base/Helpers.h"
 #include "platform/ui/CommonDialogs.h"
+#include "process/ui/InstallDialogs.h"
+#include "process/ui/WaterboxSettingsDialog.h"
 
 #include <QComboBox>
 
@@ -197,17 +199,26 @@ TEST_F(RoutingTest, OpenSheetAndOpenMillLayoutOpenTheChosenFiles)
     EXPECT_EQ(CDlgLayoutOpen::MillType(), LayoutBar);
 }
 
-TEST_F(RoutingTest, CommandsOfMissingPartsStayDisabled)
+TEST_F(RoutingTest, ProgramWideCommandsAreEnabled)
 {
     ASSERT_TRUE(Start());
-    // Enabled: what the shell can do.
     for (unsigned id : {ID_OPEN_PROCESS, ID_LAYOUT_MANAGER, ID_CANCEL_PICK_MODE, ID_HELP, ID_APP_ABOUT,
                         ID_APP_EXIT, ID_GLOBAL_SETTINGS, ID_DELETE_PROCESSES, ID_DELETE_LAYOUTS, ID_SLAB_DATABASE,
                         ID_MATERIAL_DATABASE})
         EXPECT_TRUE(frame()->IsCommandEnabled(id)) << id;
-    // Disabled: dialogs not built yet.
-    for (unsigned id : {ID_WATERBOX_SETTINGS})
-        EXPECT_FALSE(frame()->IsCommandEnabled(id)) << id;
+    // The water-box settings run the editor the program's start-up installs (the test main does
+    // not), with no document open as well.
+    EXPECT_FALSE(frame()->IsCommandEnabled(ID_WATERBOX_SETTINGS));
+    InstallProcessDialogs();
+    struct Uninstall {
+        ~Uninstall() { UninstallProcessDialogs(); }
+    } uninstall;
+    ASSERT_TRUE(frame()->IsCommandEnabled(ID_WATERBOX_SETTINGS));
+    ASSERT_TRUE(app->GetDocuments().empty());
+    ModalScript script;
+    script.ThenCancel();
+    EXPECT_TRUE(frame()->RunCommand(ID_WATERBOX_SETTINGS));
+    EXPECT_EQ(script.Shown(), std::vector<unsigned>{CDlgWaterboxSettings::IDD});
 }
 
 } // namespace

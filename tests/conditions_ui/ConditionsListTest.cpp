@@ -160,7 +160,7 @@ TEST_F(ConditionsListTest, TheKeyboardMenuOpensFivePixelsIntoTheList)
         states = enabled;
         return 0u;
     };
-    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(list.get(), &keyboard);
     EXPECT_EQ(list->LastMenuPoint, list->viewport()->mapToGlobal(QPoint(5, 5)));
     EXPECT_TRUE(states[41008]);

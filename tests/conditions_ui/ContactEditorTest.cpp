@@ -136,8 +136,9 @@ TEST_F(ContactEditorTest, RangesFollowTheFamilyAndTheDirection)
         });
         EditContact(m_facade, &m_contact, nullptr, false);
         EXPECT_EQ(accepted, c.Accepted) << c.Model << " " << c.Text;
-        if (c.Model == 0 && !c.Accepted)
+        if (c.Model == 0 && !c.Accepted) {
             EXPECT_EQ(m_boxes.Texts().back(), "Enter number greather or equal 0 !");
+        }
     }
 }
 

@@ -330,8 +330,9 @@ TEST_F(MotionEditorTest, TheTorsionStandKeepsItsArmAndChecksItsMachine)
         });
         EXPECT_EQ(accepted, c.Accepted) << c.Eccentricity;
         EXPECT_EQ(m_boxes.Texts().size(), c.Accepted ? 0u : 1u) << c.Eccentricity;
-        if (c.Message)
+        if (c.Message) {
             EXPECT_EQ(m_boxes.Texts().back(), c.Message);
+        }
     }
     EXPECT_DOUBLE_EQ(m_motion.Distance, 0.18);
     EXPECT_DOUBLE_EQ(m_motion.Eccentricity, 0.025);
@@ -362,8 +363,9 @@ TEST_F(MotionEditorTest, TheUpsettingVelocityMustLieOutsideItsBoundsAndTheGraphO
                 dialog.DispatchCommand(IDCANCEL);
         });
         EXPECT_EQ(accepted, c.Accepted) << c.Velocity;
-        if (!c.Accepted)
+        if (!c.Accepted) {
             EXPECT_EQ(m_boxes.Texts().back(), "Enter number greather than 1.000000e-004 or less than -1.000000e-004 !");
+        }
     }
     EXPECT_DOUBLE_EQ(m_motion.VelY.Value, 0.0002);
 

@@ -277,6 +277,9 @@ TEST(HookCooling, Validation)
     const std::string time = "Invalid value of end cooling time!";
     const std::string ambient = "Ambient temperature exceeds the exit temperature of the end device!";
     const std::string tight = "Tightening value is too high ! Coil is not tighten enough !";
+    auto none = [](const char* value) {
+        return "Package density must be greater than 0 % (it is " + std::string(value) + " %) !";
+    };
     struct Case {
         const char* name;
         std::function<void(HookRig&)> set;
@@ -330,6 +333,33 @@ TEST(HookCooling, Validation)
          },
          {tight}},
         {"computed tightness too high", [](HookRig& r) { r.Technology().CoilLength = 0.001; }, {tight}},
+        // Tightnesses the calculation cannot scale the template by name their value.
+        {"the user's tightness 0",
+         [](HookRig& r) {
+             r.Technology().CheckNoLimits = 1;
+             r.Technology().HookCoilDensity = 0.0;
+         },
+         {none("0")}},
+        {"a negative tightness",
+         [](HookRig& r) {
+             r.Technology().CheckNoLimits = 1;
+             r.Technology().HookCoilDensity = -0.2;
+         },
+         {none("-20")}},
+        {"the user's tightness 0 without a conveyor",
+         [](HookRig& r) {
+             r.Technology().HookCoilInnerDiameter = 0.0;
+             r.Technology().CheckNoLimits = 1;
+         },
+         {none("0")},
+         false},
+        // A package of no length is endlessly tight.
+        {"package of no length", [](HookRig& r) { r.Technology().CoilLength = 0.0; }, {tight}},
+        // What makes the computed tightness endless is named once, by its own message.
+        {"outer equal inner, nothing more",
+         [](HookRig& r) { r.Technology().HookCoilOuterDiameter = r.Technology().HookCoilInnerDiameter; },
+         {outer}},
+        {"outer below inner, nothing more", [](HookRig& r) { r.Technology().HookCoilOuterDiameter = 0.5; }, {outer}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +373,32 @@ TEST(HookCooling, Validation)
             EXPECT_EQ(kInfoError, list.GetItem(static_cast<int>(i))->GetKind());
         }
     }
+}
+
+// A file of schema 5 stores no tightness: with "no limits" the package would hang without cooling.
+// The validation that refuses the run names the device and the value, where the calculation failed
+// without saying why.
+TEST(HookCooling, SchemaFiveFileWithoutTightnessIsRefusedNamingIt)
+{
+    HookRig rig;
+    CHookCoolingTechnology read;
+    ASSERT_TRUE(ReadTechnology(read, TechnologyXml(kTechnologyTag, 5, AllValues())));
+    ASSERT_EQ(1, read.CheckNoLimits);
+    ASSERT_EQ(0.0, read.HookCoilDensity);
+    read.HookCoolingTimeCondition = 0;
+    rig.Technology().Copy(read);
+
+    Piece piece(0.01, 700.0);
+    EXPECT_EQ(1, rig.hook->CalculateTemperatures(piece.stock));
+    CInfoLayoutArray list;
+    rig.layout.Validate(list);
+    std::vector<std::string> errors;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CInfoLayoutBase* item = list.GetItem(i);
+        if (item->GetKind() == kInfoError && item->GetElement() == rig.hook)
+            errors.push_back(item->GetMessage());
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Package density must be greater than 0 % (it is 0 %) !"});
 }
 
 TEST(HookCooling, EditorsRunTheRegisteredDialogs)

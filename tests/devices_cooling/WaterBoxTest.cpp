@@ -368,8 +368,9 @@ TEST(WaterBox, ParametricSectionSplitsIntoActiveLengthAndInactiveHalves)
         ASSERT_EQ(c.ends.size(), ends.size());
         for (std::size_t i = 0; i < ends.size(); ++i)
             EXPECT_NEAR(c.ends[i], ends[i], 1e-12);
-        if (c.active == 0.0 || c.on == 0)
+        if (c.active == 0.0 || c.on == 0) {
             EXPECT_GT(piece.Average(), 985.0) << "nothing under the nozzles";
+        }
     }
 
     // Active lengths outside 0 … 1 and a bar thicker than every nozzle item fail the step.

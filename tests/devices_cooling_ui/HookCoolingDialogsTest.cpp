@@ -106,6 +106,48 @@ TEST(HookCoolingDialogs, PackageTightnessFollowsTheTypedDimensions)
     EXPECT_DOUBLE_EQ(technology->HookCoolingTime, 600.0);
 }
 
+// A given tightness of 0 % would hang the package on the hook without cooling it: OK refuses it on
+// its edit before anything is written. Ticking the box with the computed 0 shown is no refusal yet.
+TEST(HookCoolingDialogs, GivenTightnessOfZeroIsRefused)
+{
+    CHookCooling* hook = nullptr;
+    auto layout = LineWithHook(hook);
+    ASSERT_NE(layout, nullptr);
+    const int loop = static_cast<int>(hook->GetUpstreamLoopDiameter() * 1000.0);
+    ASSERT_GT(loop, 0);
+    plat::MessageBoxRecorder boxes;
+    ModalScript script;
+    std::vector<std::string> afterTicking;
+    script.Then([&](plat::DialogBase& dialog) {
+        dialog.SetDlgItemText(Dialog::IDC_INNER_DIAMETER, std::to_string(loop / 2));
+        dialog.SetDlgItemText(Dialog::IDC_OUTER_DIAMETER, std::to_string(loop));
+        // A package of no length has no computed tightness: 0 is shown.
+        dialog.SetDlgItemText(Dialog::IDC_LENGTH, "0");
+        dialog.CheckDlgButton(Dialog::IDC_NO_LIMITS, 1);
+        dialog.DispatchCommand(Dialog::IDC_NO_LIMITS);
+        afterTicking = boxes.Texts();
+        EXPECT_EQ(dialog.GetDlgItemText(Dialog::IDC_TIGHTNESS), "0");
+        dialog.SetDlgItemText(Dialog::IDC_LENGTH, "2000");
+        for (const char* refused : {"0", "-5"}) {
+            dialog.SetDlgItemText(Dialog::IDC_TIGHTNESS, refused);
+            dialog.DispatchCommand(IDOK);
+            EXPECT_TRUE(dialog.isVisible()) << refused;
+            EXPECT_EQ(dialog.focusWidget(), dialog.Control(Dialog::IDC_TIGHTNESS)) << refused;
+            EXPECT_EQ(hook->GetHookTechnology()->CheckNoLimits, 0) << "nothing written yet";
+        }
+        dialog.SetDlgItemText(Dialog::IDC_TIGHTNESS, "0.5");
+        dialog.DispatchCommand(IDOK);
+        if (dialog.isVisible())
+            dialog.DispatchCommand(IDCANCEL);
+    });
+    const std::vector<std::string> greater(2, "Enter number greater than 0 !");
+    ASSERT_EQ(hook->EditTechnologyParameters(), IDOK) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_TRUE(afterTicking.empty());
+    EXPECT_EQ(boxes.Texts(), greater);
+    EXPECT_EQ(hook->GetHookTechnology()->CheckNoLimits, 1);
+    EXPECT_DOUBLE_EQ(hook->GetHookTechnology()->HookCoilDensity, 0.005);
+}
+
 TEST(HookCoolingDialogs, WithoutConveyorTheTightnessIsZeroAndTheRingsAreNamed)
 {
     CHookCooling* hook = nullptr;

@@ -5,6 +5,7 @@
 #include "devices/line/InductionHeater.h"
 
 #include "model/InfoLayout.h"
+#include "platform/core/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ std::vector<std::string> Messages(CLayoutElement& element)
 
 const std::string kSpeedMessage = "Transport speed must be greater than zero!";
 const std::string kFrequencyMessage = "Frequence is out of range <500.00-1200.00> Hz!";
-const std::string kLengthMessage = devices::kLengthMessage;
+const std::string kLengthMessage = plat::LoadString(devices::kLengthMessage);
 const std::string kPowerMessage = "Unit power is out of range <200.00- 4000.00> kW/m!";
 
 } // namespace

@@ -105,8 +105,9 @@ TEST(LoopTest, TwoRowsTheSecondRightToLeft)
         const CLayoutElement* last = loop.GetChild(c.children - 1);
         EXPECT_LE(first->GetX(), secondInRow0->GetX());
         EXPECT_GT(next->GetY(), first->GetY());
-        if (next != last)
+        if (next != last) {
             EXPECT_GT(next->GetX(), last->GetX());
+        }
         // The rows hang below the loop's line and its exit line above them.
         EXPECT_GT(loop.GetRow(0)->GetY(), loop.GetY());
         EXPECT_EQ(loop.GetTopMargin() * 3 / 4, loop.GetHeightAbove());

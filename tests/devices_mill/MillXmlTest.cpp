@@ -192,9 +192,10 @@ TEST(MillXmlTest, StoredFormsThatReadAndThatFail)
             continue;
         ASSERT_NE(nullptr, mill.GetPassList());
         EXPECT_EQ(c.passes, mill.GetPassList()->GetPasses().GetCount());
-        if (c.passes > 0)
+        if (c.passes > 0) {
             EXPECT_EQ(3.0, static_cast<CReversingMillTechnology*>(mill.GetPassList()->GetPasses().GetAt(0))
                                ->ReversingTime);
+        }
     }
 
     // What the writers put first: the reversing time before the base values, the colour after the

@@ -206,11 +206,13 @@ TEST(ReversingMillTest, SectionsBetweenStandsAndTheirFailures)
         c.spoil(line);
         StockRig rig;
         CLayoutElement* before = line.layout->GetChild(0) == line.mill ? nullptr : line.before;
-        if (before)
+        if (before) {
             ASSERT_EQ(0, before->RegisterSegments(rig.stock));
+        }
         line.mill->RegisterSegments(rig.stock);
-        if (before)
+        if (before) {
             ASSERT_EQ(0, before->CalculateTemperatures(rig.stock));
+        }
         EXPECT_EQ(1, line.mill->CalculateTemperatures(rig.stock));
     }
 }

@@ -30,7 +30,9 @@ public:
         dialog.resize(500, 300);
         dialog.show();
         dialog.activateWindow();
-        QTest::qWaitForWindowActive(&dialog);
+        // The editing helpers need the dialog active; on a platform that never activates it they
+        // fail on their own.
+        (void)QTest::qWaitForWindowActive(&dialog);
     }
     Table& Get(unsigned id = 1001) { return *dialog.ControlAs<Table>(id); }
 

@@ -68,8 +68,9 @@ TEST(Mark, ShapesByType)
         const int ink = canvas.CountInk(centre.x() - 25, centre.y() - 25, centre.x() + 26, centre.y() + 26);
         EXPECT_EQ(ink > 0, c.anyInk) << c.type;
         EXPECT_EQ(canvas.CountInk(0, 0, 400, 400), ink) << c.type; // nothing outside the mark's box
-        if (c.centreInked)
+        if (c.centreInked) {
             EXPECT_EQ(canvas.image.pixel(centre), qRgb(0, 0, 255)) << c.type;
+        }
     }
 }
 

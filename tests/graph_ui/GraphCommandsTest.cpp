@@ -103,8 +103,9 @@ TEST(GraphPanelFont, TenPointsShowAsMinusThirteenAndComeBackAsTen)
     w.panel->OnFont();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].font.lfHeight, PointsToDialogHeight(10, dpi));
-    if (dpi == 96)
+    if (dpi == 96) {
         EXPECT_EQ(dialogs.Shown()[0].font.lfHeight, -13);
+    }
     EXPECT_EQ(w.set->GetAxisFont().lfHeight, 12);
     EXPECT_TRUE(w.window.manager.IsModified());
 

@@ -54,11 +54,6 @@ std::string ReadFile(const QString& path)
     return file.readAll().toStdString();
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& s)
-{
-    return std::vector<std::uint8_t>(s.begin(), s.end());
-}
-
 } // namespace
 
 TEST(GraphExport, TreeOrderAndTextFormats)

@@ -103,8 +103,9 @@ void ExpectContinuous(const SShippedLine& line, int point)
             EXPECT_NEAR(walk.end, device.GetLastPosition(), 1e-9);
             // The furnace soaks the piece and the reversing mill reverses it: both add standing
             // time to the walk. Every other device only moves it.
-            if (!element->IsOfKind(ElementKind::Furnace) && !element->IsOfKind(ElementKind::ReversingMill))
+            if (!element->IsOfKind(ElementKind::Furnace) && !element->IsOfKind(ElementKind::ReversingMill)) {
                 EXPECT_NEAR(walk.time, device.GetLastTime() - t0, 1e-9);
+            }
             ++checked;
         }
     }

@@ -240,8 +240,9 @@ TEST(LineMends, ChangedValuesAreRefusedOrCalculateFinitely)
         ASSERT_TRUE(process->SaveToFile(path.string()));
         const std::string saved = ReadText(path);
         for (const char* bad : {"e+308", "inf", "nan"}) {
-            if (std::string(c.replace).find("e308") == std::string::npos)
+            if (std::string(c.replace).find("e308") == std::string::npos) {
                 EXPECT_EQ(std::string::npos, saved.find(bad)) << bad;
+            }
         }
     }
 }

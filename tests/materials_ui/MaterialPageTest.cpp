@@ -87,8 +87,9 @@ TEST_F(MaterialPageTest, ClassesByCalculationModeAndTheToolSteelTypeCombo)
         page.OnInitDialog();
         auto* classes = page.ControlAs<QComboBox>(Page::IDC_CLASS);
         EXPECT_EQ(classes->count(), count) << mode;
-        if (count == 1)
+        if (count == 1) {
             EXPECT_EQ(classes->itemText(0).toStdString(), "carbon steels");
+        }
     }
     SetZorSettings(nullptr);
 

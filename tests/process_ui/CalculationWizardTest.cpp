@@ -147,8 +147,9 @@ TEST_F(CalculationWizardTest, DepthChecksInBothModes)
         script.Then([&](plat::DialogBase& dialog) {
             plat::PropertySheet& sheet = Sheet(dialog);
             plat::PropertyPage* page = sheet.GetPage(0);
-            if (c.mode == kDepthAbsolute)
+            if (c.mode == kDepthAbsolute) {
                 EXPECT_EQ(page->GetDlgItemText(Bar::kDepthOn[1]), "below surface [max. 5.50]");
+            }
             page->SetDlgItemText(Bar::kDepth[1], c.text);
             sheet.DispatchCommand(ID_WIZFINISH);
             if (dialog.isVisible())

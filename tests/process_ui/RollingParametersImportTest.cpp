@@ -56,7 +56,7 @@ struct Technology {
     double tempCentre = 1150.0;
     double tempSurface = 1120.0;
     double grainSize = 90.0;
-    std::vector<StandRow> rows;
+    std::vector<StandRow> rows{};
     bool withSheet = true; // false: the overview names a table the workbook does not hold
 };
 

@@ -3,6 +3,8 @@
 
 #include "tests/results/ResultsTestSupport.h"
 
+#include "results/GraphArgs.h"
+#include "results/GraphViewFactoryHolder.h"
 #include "results/ReportDoc.h"
 #include "results/ReportView.h"
 
@@ -300,7 +302,7 @@ TEST_F(ReportFixture, MonitoredPointsAndPasses)
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(Has(text, plat::Printf("Pass %d/%d T", i, i))) << i;
     EXPECT_EQ(Line(text, "Pass 1/1"),
-              "Pass 1/1 T 1000/990 e 0.25 12.35 static X 50.00 r 0.10 p no g 35/30");
+              "Pass 1/1 T 1000/990 e 0.25 12.35 static X 50.00 r 0.10 p no g 20/30");
     EXPECT_TRUE(Has(Line(text, "Pass 2/2"), "dynamic X"));
     EXPECT_TRUE(Has(Line(text, "Pass 2/2"), "p yes (carbides)"));
     EXPECT_TRUE(Has(Line(text, "Pass 3/3"), "dynamic & postdynamic"));
@@ -312,6 +314,25 @@ TEST_F(ReportFixture, MonitoredPointsAndPasses)
     text = Fill();
     EXPECT_FALSE(Has(text, "Pass "));
     EXPECT_FALSE(Has(text, "ID_"));
+}
+
+// The report's grain size after recrystallisation is the quantity the grain-size graph draws under
+// that name, not the grown size beside it: both read the same pass records.
+TEST_F(ReportFixture, GrainSizeAfterRecrystallisationIsTheGraphsCurveOfThatName)
+{
+    const std::string text = Fill();
+    const auto holder = MakeZorGraphViewFactoryHolder(doc);
+    auto* args =
+        plat::DynamicDowncast<CZorColumnGraphArgs>(static_cast<CZorGraphViewFactoryHolder&>(*holder).CreateArgs(119));
+    ASSERT_NE(args, nullptr);
+    const CZorCurveGraphViewArgs::SCurveItem* curve = args->GetMicrostructure()->GetCurve(kColumnRecrystallisedGrain);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->points.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const double size = curve->points[static_cast<std::size_t>(i)].y;
+        EXPECT_TRUE(Has(Line(text, plat::Printf("Pass %d/%d", i + 1, i + 1)), plat::Printf(" g %.0f/", size)))
+            << Line(text, plat::Printf("Pass %d/%d", i + 1, i + 1)) << " against " << size;
+    }
 }
 
 TEST_F(ReportFixture, FinalPropertiesAndUnfinishedAustenite)

@@ -143,8 +143,9 @@ TEST_F(DefaultSlabPropertiesTest, RefusedFiles)
         EXPECT_EQ(slab.HasLoadFailure(), !missing);
         EXPECT_EQ(slab.CanSaveTo(path), missing);
         EXPECT_EQ(slab.SaveToFile(path), missing);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(ReadTextFile(path), c.text);
+        }
     }
     EXPECT_FALSE(SDefaultSlabProperties().LoadFromFile(""));
 }

@@ -354,10 +354,44 @@ TEST_F(WaterboxSettingsFileTest, RefusedFiles)
         WriteTextFile(Path(), c.text);
         CWaterboxCoolingSettings settings;
         EXPECT_FALSE(settings.LoadFromFile(Path()));
+        // The defaults that take its place never replace the file: what it holds stays for the
+        // user to mend. Elsewhere they may be saved.
+        settings.SetDefaults();
+        EXPECT_FALSE(settings.CanSaveTo(Path()));
+        EXPECT_FALSE(settings.SaveToFile(Path()));
+        EXPECT_EQ(settings_test::ReadTextFile(Path()), c.text);
+        EXPECT_TRUE(settings.SaveToFile(m_dir.path().toStdString() + "/elsewhere.xml"));
     }
     CWaterboxCoolingSettings settings;
     EXPECT_FALSE(settings.LoadFromFile(""));
     EXPECT_FALSE(settings.LoadFromFile(m_dir.path().toStdString() + "/none.xml"));
+    // A missing file is no failure: it may be created.
+    EXPECT_TRUE(settings.CanSaveTo(m_dir.path().toStdString() + "/none.xml"));
+
+    // Once the file reads completely again, it may be saved over.
+    WriteTextFile(Path(), good);
+    ASSERT_TRUE(settings.LoadFromFile(Path()));
+    EXPECT_TRUE(settings.SaveToFile(Path()));
+}
+
+// Copy replaces all four tables (the tables' own copies append) and keeps what the copy knows of
+// failed loads.
+TEST_F(WaterboxSettingsFileTest, CopyReplacesTheTables)
+{
+    CWaterboxCoolingSettings custom;
+    MakeCustomSettings(custom);
+    WriteTextFile(Path(), "<Object>");
+    CWaterboxCoolingSettings settings;
+    EXPECT_FALSE(settings.LoadFromFile(Path()));
+    settings.SetDefaults();
+    settings.Copy(custom);
+    EXPECT_TRUE(settings.IsEqual(custom));
+    settings.Copy(settings);
+    EXPECT_TRUE(settings.IsEqual(custom));
+    EXPECT_EQ(settings.GetNozzleParameters(1)->GetCount(), 2);
+    EXPECT_FALSE(settings.CanSaveTo(Path()));
+    custom.Copy(DefaultSettings());
+    EXPECT_TRUE(custom.IsEqual(DefaultSettings()));
 }
 
 } // namespace

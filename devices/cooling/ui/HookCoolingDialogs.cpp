@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kMinimumHookLength = 100.0;   // mm
 constexpr double kMaximumHookLength = 20000.0; // mm
+constexpr unsigned kGreaterThanMessage = 534;  // "Enter number greater than %s !"
 
 } // namespace
 
@@ -120,6 +121,9 @@ void CHookCoolingTechnologyParametersEx::DoDataExchange(plat::DataExchange& dx)
     plat::DDX_Radio(dx, IDC_TO_TEMPERATURE, m_mode);
     plat::DDX_Text(dx, IDC_FINISH_TEMPERATURE, m_finishTemperature);
     plat::DDX_Text(dx, IDC_TIME, m_time);
+    // The package cools in proportion to its tightness: a given one of 0 % would not cool it.
+    if (m_checkGivenTightness && m_noLimits)
+        DDV_GreaterThan(dx, IDC_TIGHTNESS, m_tightness, 0.0, kGreaterThanMessage);
 }
 
 bool CHookCoolingTechnologyParametersEx::Refresh()
@@ -143,7 +147,12 @@ void CHookCoolingTechnologyParametersEx::UpdateEnableStates()
 
 void CHookCoolingTechnologyParametersEx::OnOK()
 {
-    if (!Refresh())
+    // Only OK checks the given tightness: ticking the box shows the computed one first, which may
+    // be 0 without rings upstream.
+    m_checkGivenTightness = true;
+    const bool read = Refresh();
+    m_checkGivenTightness = false;
+    if (!read)
         return;
     if (CHookCoolingTechnology* technology = m_hook.GetHookTechnology()) {
         technology->HookCoilDensity = m_tightness * 0.01;

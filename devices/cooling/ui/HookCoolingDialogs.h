@@ -34,7 +34,8 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(plat::DataExchange& dx) override;
-    // Writes the package and the cooling into the technology, then validates the hook conveyor.
+    // Refuses a given tightness (no limits) that is not above 0 % on its edit; otherwise writes
+    // the package and the cooling into the technology, then validates the hook conveyor.
     void OnOK() override;
 
     // The tightness of the shown package, %, rounded to 1 decimal; 0 without rings upstream.
@@ -55,6 +56,7 @@ private:
     void UpdateEnableStates();
 
     CHookCooling& m_hook;
+    bool m_checkGivenTightness = false; // while OK reads the controls
 };
 
 int EditHookCoolingLayout(CHookCooling& hook, QWidget* parent);
