@@ -209,11 +209,13 @@ void CProcessWindows::CloseAllResultWindows(CZorDoc&)
     plat::Application* app = plat::GetApp();
     if (!app)
         return;
+    // A frame of two panes holds two result views: it is closed once.
     std::vector<plat::FrameWnd*> frames;
     for (plat::Document* doc : app->GetDocuments()) {
         for (plat::View* view : doc->GetViews()) {
-            if (IsResultView(view) && view->GetParentFrame())
-                frames.push_back(view->GetParentFrame());
+            plat::FrameWnd* frame = view->GetParentFrame();
+            if (IsResultView(view) && frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+                frames.push_back(frame);
         }
     }
     for (plat::FrameWnd* frame : frames)

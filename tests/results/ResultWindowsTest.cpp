@@ -272,6 +272,10 @@ TEST_F(ResultWindowsTest, CentreToSurfaceWindowsSplitInTwoCurveViews)
             EXPECT_EQ(pane.legends, legends) << pane.id;
             EXPECT_EQ(pane.texts, texts) << pane.id;
         }
+        // Its two views close their one frame once.
+        GetZorDocWindows()->CloseAllResultWindows(*doc);
+        ProcessEvents();
+        EXPECT_TRUE(ResultWindows().empty());
     }
 }
 
