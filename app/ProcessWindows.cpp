@@ -43,6 +43,9 @@ const plat::RuntimeClass* ResultViewClass(unsigned graphId)
     case graphid::kRollingTable:
         name = "COutputTabView";
         break;
+    case graphid::kCrossSectionTable:
+        name = "CZorCrossSectionTableView";
+        break;
     case graphid::kRecrystallizedFraction:
     case graphid::kGrainSize:
     case graphid::kResidualStrain:
@@ -237,9 +240,9 @@ static bool SplitResultPanes(unsigned graphId, unsigned& top, unsigned& bottom)
         top = 672;
         bottom = 488;
         return true;
-    case 653:
-        top = 484;
-        bottom = 480;
+    case graphid::kCrossSectionWindow:
+        top = graphid::kCrossSectionShares;
+        bottom = graphid::kCrossSectionProperties;
         return true;
     default:
         return false;
