@@ -1,6 +1,7 @@
 #include "results/CrossSectionTableView.h"
 
 #include "results/GraphArgs.h"
+#include "results/OutputTabView.h"
 
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
@@ -80,7 +81,6 @@ void CZorCrossSectionTableView::OnInitialUpdate()
         table->SetItemText(0, col, plat::LoadString(IDS_FIRST_HEADER + static_cast<unsigned>(col)));
         table->SetItemFormat(0, col, kCentred);
     }
-    table->SetRowHeight(0, 45);
     table->SetFocusCell(0, 0);
     if (const CZorCrossSectionTableArgs* args = GetArgs()) {
         for (int i = 0; i < static_cast<int>(args->m_rows.size()); ++i) {
@@ -91,6 +91,11 @@ void CZorCrossSectionTableView::OnInitialUpdate()
             }
         }
     }
+    // The header as high as its tallest caption.
+    int header = 0;
+    for (int col = 0; col < kColumns; ++col)
+        header = std::max(header, table->GetCellExtent(0, col).height());
+    table->SetRowHeight(0, header);
     m_built = true;
     LayoutColumns();
     // Display only.
@@ -112,7 +117,7 @@ void CZorCrossSectionTableView::LayoutColumns()
     CTableCtrlEx* table = GetTableCtrl();
     if (!table)
         return;
-    const int client = table->width() - 2 * table->frameWidth();
+    const int client = TableClientWidth(*table);
     // Every column at least as wide as its header needs; the rest of the width shared out.
     int needed = 0;
     std::vector<int> widths(kColumns);

@@ -27,7 +27,7 @@ public:
     static std::string CellText(const CZorCrossSectionTableArgs& args, int row, int column);
 
 private:
-    // The columns share the client width, the depth column a little wider.
+    // Every column at least as wide as its caption, the rest of the client width shared out.
     void LayoutColumns();
     bool m_built = false;
 };

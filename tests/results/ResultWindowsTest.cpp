@@ -418,6 +418,13 @@ TEST_F(ResultWindowsTest, CrossSectionRunShowsTheNodeResultsFromSurfaceToCore)
         EXPECT_EQ(plat::LoadString(62556), grid->GetItemText(0, 0));
         EXPECT_EQ("0.00", grid->GetItemText(1, 0));
         EXPECT_EQ(plat::Printf("%.2f", core), grid->GetItemText(16, 0));
+        // In a window of 800 pixels every column shows whole, beside the vertical scroll bar.
+        table->GetParentFrame()->GetWidget()->resize(800, 300);
+        ProcessEvents();
+        int columns = 0;
+        for (int col = 0; col < 10; ++col)
+            columns += grid->GetColumnWidth(col);
+        EXPECT_LE(columns, TableClientWidth(*grid));
         const int columnRows[] = {-1,      kNodeXF, kNodeXP, kNodeXB, kNodeXM,
                                   kNodeXA, kNodeHV, kNodeHB, kNodeRe, kNodeRm};
         for (int i = 0; i < 16; ++i) {
