@@ -43,6 +43,9 @@ const plat::RuntimeClass* ResultViewClass(unsigned graphId)
     case graphid::kRollingTable:
         name = "COutputTabView";
         break;
+    case graphid::kCrossSectionTable:
+        name = "CZorCrossSectionTableView";
+        break;
     case graphid::kRecrystallizedFraction:
     case graphid::kGrainSize:
     case graphid::kResidualStrain:
@@ -209,11 +212,13 @@ void CProcessWindows::CloseAllResultWindows(CZorDoc&)
     plat::Application* app = plat::GetApp();
     if (!app)
         return;
+    // A frame of two panes holds two result views: it is closed once.
     std::vector<plat::FrameWnd*> frames;
     for (plat::Document* doc : app->GetDocuments()) {
         for (plat::View* view : doc->GetViews()) {
-            if (IsResultView(view) && view->GetParentFrame())
-                frames.push_back(view->GetParentFrame());
+            plat::FrameWnd* frame = view->GetParentFrame();
+            if (IsResultView(view) && frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+                frames.push_back(frame);
         }
     }
     for (plat::FrameWnd* frame : frames)
@@ -235,9 +240,9 @@ static bool SplitResultPanes(unsigned graphId, unsigned& top, unsigned& bottom)
         top = 672;
         bottom = 488;
         return true;
-    case 653:
-        top = 484;
-        bottom = 480;
+    case graphid::kCrossSectionWindow:
+        top = graphid::kCrossSectionShares;
+        bottom = graphid::kCrossSectionProperties;
         return true;
     default:
         return false;

@@ -8,8 +8,13 @@
 // benchmark of the run may have made a non-widget application first.
 //
 // Goal: all seven windows drawn within 150 ms.
+//
+// BM_CrossSectionDisplay: "Display cross-section properties" after a cross-section run of the same
+// technology: the arguments of its panes and table built from the node results, and its three
+// views (shares, properties, table) built and painted once. Goal: within 50 ms.
 
 #include "bench/BenchApplication.h"
+#include "results/CrossSectionTableView.h"
 #include "results/FinalPropertiesViews.h"
 #include "results/GraphViewFactoryHolder.h"
 #include "results/OutputTabView.h"
@@ -125,6 +130,30 @@ CZorDoc* CalculatedProcess()
     return doc.get();
 }
 
+// The process after a cross-section run (the distribution over sixteen nodes), as the command
+// leaves it; null when it cannot be had.
+CZorDoc* CrossSectionProcess()
+{
+    static std::unique_ptr<CZorDoc> doc = []() -> std::unique_ptr<CZorDoc> {
+        std::unique_ptr<CLayout> process =
+            LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
+        if (!process)
+            return nullptr;
+        auto doc = std::make_unique<CZorDoc>();
+        doc->SetAutoDelete(false);
+        *doc->GetLayout() = *process;
+        doc->GetLayout()->SetCurrentTechnology(0);
+        doc->GetLayout()->RecalculateSpeeds();
+        CZorDoc::SetCalculationMode(kModeDistribution);
+        doc->GetStock()->SetSettings(doc->GetStockSettings(kModeDistribution));
+        // The run itself, without windows to open (none are installed here).
+        if (!doc->RunCalculation() || !doc->CanDisplayCrossSection())
+            return nullptr;
+        return doc;
+    }();
+    return doc.get();
+}
+
 // A new view of the window's class in a 1280 x 800 parent, not yet updated.
 plat::View* NewView(unsigned id, QWidget& parent)
 {
@@ -138,7 +167,12 @@ plat::View* NewView(unsigned id, QWidget& parent)
         break;
     case 2000:
     case 749:
+    case graphid::kCrossSectionShares:
+    case graphid::kCrossSectionProperties:
         view = new CZorCurveGraphView;
+        break;
+    case graphid::kCrossSectionTable:
+        view = new CZorCrossSectionTableView;
         break;
     default:
         view = new CZorColumnGraphView;
@@ -202,6 +236,8 @@ CZorDoc* Ready(benchmark::State& state)
     CZorDoc* doc = CalculatedProcess();
     if (!doc)
         state.SkipWithError("the shipped process does not calculate");
+    // The arguments follow the calculation mode, which the cross-section benchmark changes.
+    CZorDoc::SetCalculationMode(kModeProperties);
     return doc;
 }
 
@@ -255,5 +291,37 @@ void BM_ResultWindowsAllSeven(benchmark::State& state)
     Run(state, std::vector<unsigned>(std::begin(kWindows), std::end(kWindows)));
 }
 BENCHMARK(BM_ResultWindowsAllSeven)->Unit(benchmark::kMillisecond);
+
+// Goal: under 50 ms. The command's own work (its arguments from the node results), then the
+// windows as the other benchmarks open them; "args" is the first part alone.
+void BM_CrossSectionDisplay(benchmark::State& state)
+{
+    if (!EnsureApplication()) {
+        state.SkipWithError("needs a widget application and the shipped settings");
+        return;
+    }
+    CZorDoc* doc = CrossSectionProcess();
+    if (!doc) {
+        state.SkipWithError("the shipped process does not calculate its cross-section");
+        return;
+    }
+    const std::vector<unsigned> panes = {graphid::kCrossSectionShares, graphid::kCrossSectionProperties,
+                                         graphid::kCrossSectionTable};
+    double args = 0.0;
+    double build = 0.0;
+    double paint = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        CZorDoc::SetCalculationMode(kModeDistribution);
+        doc->BuildCrossSectionResults();
+        args += Milliseconds(Clock::now() - start);
+        OpenWindows(*doc, panes, build, paint);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["args"] = args / n;
+    state.counters["build"] = build / n;
+    state.counters["paint"] = paint / n;
+}
+BENCHMARK(BM_CrossSectionDisplay)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -520,8 +520,8 @@ void InstallProcessCommands(CZorDoc& doc)
     // Report.
     d->OnCommand(kReport, [d] { d->OnReport(); });
     d->OnCommand(kGraphIntoReport, [d] { d->OnAddGraphIntoReport(); });
-    // Without the program's report a process has none.
-    enable(kReport, [](const CZorDoc&) { return CZorDoc::HasReport(); });
+    // Without the program's report a process has none; a cross-section run has none either.
+    d->OnUpdateCommandUI(kReport, [d](plat::CmdUI& ui) { d->UpdateReportCommand(ui); });
     enable(kGraphIntoReport, [](const CZorDoc&) { return CZorDoc::HasReport(); });
 
     // Technologies and heat-transfer sets.
@@ -579,10 +579,9 @@ void InstallProcessCommands(CZorDoc& doc)
     enable(kComputeCrossSection, HasLayout);
     d->OnCommand(kDisplayProperties, [d] { DisplayProperties(*d); });
     enable(kDisplayProperties, CanDisplayProperties);
-    // Both cross-section commands run the distribution over the cross-section (its wizard, then
-    // the run and its result windows).
-    d->OnCommand(kDisplayCrossSection, [d] { d->OnComputeCrossSectionProperties(); });
-    enable(kDisplayCrossSection, HasLayout);
+    // The windows of the last cross-section run shown again, without calculating.
+    d->OnCommand(kDisplayCrossSection, [d] { d->OnDisplayCrossSectionProperties(); });
+    d->OnUpdateCommandUI(kDisplayCrossSection, [d](plat::CmdUI& ui) { d->UpdateDisplayCrossSection(ui); });
     // The coil record of a properties run, in the user's number format while the dialog is open.
     d->OnCommand(kExportCoilRecords, [d] {
         CStock* stock = d->GetStock();

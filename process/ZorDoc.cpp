@@ -144,14 +144,14 @@ void CZorDoc::RegisterCommands()
     OnUpdateCommandUI(ID_COMPUTE_PROPERTIES, [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
     OnCommand(ID_COMPUTE_TEMPERATURES, [this] { OnComputeTemperaturesOnly(); });
     OnCommand(ID_COMPUTE_CROSS_SECTION, [this] { OnComputeCrossSectionProperties(); });
-    OnCommand(ID_CROSS_SECTION_PROPERTIES, [this] { OnComputeCrossSectionProperties(); });
+    OnCommand(ID_CROSS_SECTION_PROPERTIES, [this] { OnDisplayCrossSectionProperties(); });
     OnUpdateCommandUI(ID_COMPUTE_CROSS_SECTION,
                       [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
     OnUpdateCommandUI(ID_CROSS_SECTION_PROPERTIES,
-                      [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
+                      [this](plat::CmdUI& ui) { UpdateDisplayCrossSection(ui); });
     // The report commands need the program's report.
     OnCommand(ID_REPORT, [this] { OnReport(); });
-    OnUpdateCommandUI(ID_REPORT, [](plat::CmdUI& ui) { ui.Enable(HasReport()); });
+    OnUpdateCommandUI(ID_REPORT, [this](plat::CmdUI& ui) { UpdateReportCommand(ui); });
     OnCommand(ID_ADD_GRAPH_INTO_REPORT, [this] { OnAddGraphIntoReport(); });
     OnUpdateCommandUI(ID_ADD_GRAPH_INTO_REPORT, [](plat::CmdUI& ui) { ui.Enable(HasReport()); });
 }
@@ -585,6 +585,7 @@ void CZorDoc::RefreshAfterTechnologyCommand(bool heatTransfer)
 void CZorDoc::DiscardFinishedResults()
 {
     m_finished = 0;
+    m_distributionFinished = 0;
     CloseAllResultWindows();
     RefreshProcessState();
 }

@@ -81,6 +81,12 @@ inline constexpr unsigned kRollingTable = 231;
 inline constexpr unsigned kResidualStrain = 245;
 inline constexpr unsigned kTemperatureOverDistance = 749;
 inline constexpr unsigned kTemperatureOverTime = 2000;
+// The node results of a cross-section run over the depth below the surface: one window of two
+// panes (the structure shares above the hardness and strength) and a table.
+inline constexpr unsigned kCrossSectionProperties = 480;
+inline constexpr unsigned kCrossSectionShares = 484;
+inline constexpr unsigned kCrossSectionWindow = 653;
+inline constexpr unsigned kCrossSectionTable = 62542;
 } // namespace graphid
 
 // Rows of the node-result tables.
@@ -191,10 +197,17 @@ public:
 
     // The calculation commands: the mode, the wizard of the mode, the run, the error message.
     // Properties (32901), temperatures only (32968), and the distribution over the cross-section
-    // (32885 and 32921).
+    // (32885), whose run ends with its windows.
     void OnComputeProperties();
     void OnComputeTemperaturesOnly();
     void OnComputeCrossSectionProperties();
+    // "Display cross-section properties" (32921): the windows of the last cross-section run, without
+    // calculating again. Nothing without such results (CanDisplayCrossSection).
+    void OnDisplayCrossSectionProperties();
+    // Whether the last cross-section run finished and its results still belong to the process.
+    bool CanDisplayCrossSection() const;
+    // The command's state; while disabled the status bar says why.
+    void UpdateDisplayCrossSection(plat::CmdUI& ui) const;
     // The wizards (ProcessHooks.h); true when the run may start.
     bool RunPropertiesWizard();
     bool RunTemperatureWizard();
@@ -236,6 +249,8 @@ public:
     int IsTemperaturesOnlyResult() const { return m_temperaturesOnlyResult; }
     int IsPropertiesResult() const { return m_propertiesResult; }
     int IsDistributionResult() const { return m_distributionResult; }
+    // The last cross-section run finished (cleared when its results no longer belong to the process).
+    int IsDistributionFinished() const { return m_distributionFinished; }
     int IsReportFilled() const { return m_reportFilled; }
     int AreResultsDiscarded() const { return m_resultsDiscarded; }
     int IsValid() const { return m_valid; }
@@ -324,6 +339,8 @@ public:
     void BuildFinalPropertiesBlock();
     void BuildAverageTemperatureOverTimeBlock();
     void BuildAverageTemperatureOverDistanceBlock();
+    // The arguments of the cross-section windows (both panes and the table) from the node results.
+    void BuildCrossSectionResults();
     void BuildRollingTable();
     int AddRollingTableRow(int rowCounter, int stand, int mill, bool reversing);
     std::string GetResultTitle(unsigned id) const;
@@ -360,6 +377,10 @@ public:
     bool CopyReportToTemp(const std::string& target);
     void BuildReport();
     // Report (32774) and Add Graph into Report (32784); both need the program's report.
+    // The report describes one point of the piece: after a cross-section run (mode 2) there is none,
+    // and the Report command is disabled with that reason in the status bar.
+    bool CanReport() const;
+    void UpdateReportCommand(plat::CmdUI& ui) const;
     void OnReport();
     void OnAddGraphIntoReport();
     void AddViewGraphToReport(plat::View* view);
@@ -443,6 +464,7 @@ private:
     int m_temperaturesOnlyResult = 0;
     int m_propertiesResult = 0;
     int m_distributionResult = 0;
+    int m_distributionFinished = 0;
     int m_reportFilled = 0;
     int m_resultsDiscarded = 0;
     std::array<KAVRIN_STRUCT, 2> m_kavrin{};

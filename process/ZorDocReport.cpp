@@ -31,6 +31,7 @@ constexpr unsigned IDS_TEMPLATE_MISSING = 313;
 constexpr unsigned IDS_TEMPLATE_FILE = 635;
 constexpr unsigned IDS_DELETE_CHANGED_COPY = 61770;
 constexpr unsigned IDS_REPLACE_CHANGED_COPY = 61771;
+constexpr unsigned IDS_NO_REPORT_OF_MODE = 62540;
 
 constexpr const char* kReportExtension = ".doc";
 constexpr const char* kWorkingCopyExtension = ".tmp";
@@ -264,11 +265,24 @@ void CZorDoc::BuildReport()
     report->CloseReportWindow();
 }
 
+bool CZorDoc::CanReport() const
+{
+    const int mode = GetCalculationMode();
+    return HasReport() && (mode == kModeProperties || mode == kModeTemperaturesOnly);
+}
+
+void CZorDoc::UpdateReportCommand(plat::CmdUI& ui) const
+{
+    const bool can = CanReport();
+    ui.Enable(can);
+    if (!can && HasReport())
+        ui.SetStatusText(plat::LoadString(IDS_NO_REPORT_OF_MODE));
+}
+
 void CZorDoc::OnReport()
 {
     IProcessReport* report = GetProcessReport();
-    const int mode = GetCalculationMode();
-    if (!report || (mode != kModeProperties && mode != kModeTemperaturesOnly))
+    if (!report || !CanReport())
         return;
     if (report->HasReportView()) {
         report->ActivateReportWindow();

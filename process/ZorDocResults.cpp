@@ -47,21 +47,32 @@ constexpr unsigned IDS_ABSOLUTE_DEPTH = 1074;
 constexpr unsigned IDS_UNTYPED = 161;
 constexpr const char* kSpeedFormat = "%.2f m/s";
 
-// Graphs whose titles carry no point, curve or loop part.
+// Graphs whose titles carry no point, curve or loop part; those of them over the cross-section name
+// the point in their legend instead.
 constexpr unsigned kBareTitles[] = {480, 484, 488, 672};
-constexpr unsigned kPointInLegend = 672;
+constexpr unsigned kPointInLegend[] = {672, graphid::kCrossSectionProperties, graphid::kCrossSectionShares,
+                                       graphid::kCrossSectionTable};
 
 // The windows a graph id opens, and the order in which the results open them.
-constexpr unsigned kResultWindowIds[] = {graphid::kRecrystallizedFraction,
-                                         graphid::kGrainSize,
-                                         graphid::kResidualStrain,
-                                         graphid::kFinalProperties,
-                                         graphid::kTemperatureOverTime,
-                                         graphid::kTemperatureOverDistance,
-                                         graphid::kRollingTable};
+constexpr unsigned kResultWindowIds[] = {
+    graphid::kRecrystallizedFraction, graphid::kGrainSize,           graphid::kResidualStrain,
+    graphid::kFinalProperties,        graphid::kTemperatureOverTime, graphid::kTemperatureOverDistance,
+    graphid::kRollingTable,           graphid::kCrossSectionWindow,  graphid::kCrossSectionTable};
 constexpr unsigned kOpeningOrder[] = {
     graphid::kRecrystallizedFraction, graphid::kResidualStrain,      graphid::kGrainSize,
     graphid::kFinalProperties,        graphid::kTemperatureOverTime, graphid::kTemperatureOverDistance};
+
+// The result windows of a cross-section run: its curves, then its table.
+constexpr unsigned kCrossSectionOrder[] = {graphid::kCrossSectionWindow, graphid::kCrossSectionTable};
+
+// Whether the holder has the arguments the window of the id shows (both panes of the two-pane one).
+bool HasArgumentsOfWindow(const IGraphViewFactoryHolder& holder, unsigned id)
+{
+    if (id == graphid::kCrossSectionWindow)
+        return holder.Contains(graphid::kCrossSectionShares) &&
+               holder.Contains(graphid::kCrossSectionProperties);
+    return holder.Contains(id);
+}
 
 std::string PointPart(int point)
 {
@@ -103,6 +114,8 @@ void CZorDoc::BuildResults()
         BuildFinalPropertiesBlock();
         BuildAverageTemperatureOverTimeBlock();
         BuildAverageTemperatureOverDistanceBlock();
+        if (GetCalculationMode() == kModeDistribution)
+            BuildCrossSectionResults();
         break;
     case kModeTemperaturesOnly:
         BuildAverageTemperatureOverTimeBlock();
@@ -123,14 +136,21 @@ void CZorDoc::OpenResultWindows()
         return;
     windows->SetWaitCursor(true);
     CloseAllResultWindows();
-    if (mode != kModeTemperaturesOnly)
-        OpenResultWindow(graphid::kRollingTable);
-    for (unsigned id : kOpeningOrder) {
-        if (m_factoryHolder && m_factoryHolder->Contains(id))
-            OpenResultWindow(id);
-    }
-    if (mode != kModeDistribution)
+    if (mode == kModeDistribution) {
+        // A cross-section run shows its own results: the node results from the surface to the core.
+        for (unsigned id : kCrossSectionOrder) {
+            if (m_factoryHolder && HasArgumentsOfWindow(*m_factoryHolder, id))
+                OpenResultWindow(id);
+        }
+    } else {
+        if (mode != kModeTemperaturesOnly)
+            OpenResultWindow(graphid::kRollingTable);
+        for (unsigned id : kOpeningOrder) {
+            if (m_factoryHolder && m_factoryHolder->Contains(id))
+                OpenResultWindow(id);
+        }
         BuildReport();
+    }
     windows->CascadeWindows();
     windows->SetWaitCursor(false);
 }
@@ -286,6 +306,13 @@ void CZorDoc::BuildResidualStrainBlock()
 void CZorDoc::BuildFinalPropertiesBlock()
 {
     CallFactory(graphid::kFinalProperties);
+}
+
+void CZorDoc::BuildCrossSectionResults()
+{
+    CallFactory(graphid::kCrossSectionShares);
+    CallFactory(graphid::kCrossSectionProperties);
+    CallFactory(graphid::kCrossSectionTable);
 }
 
 void CZorDoc::BuildTemperatureBlock(unsigned graphId, bool overDistance)
@@ -454,7 +481,7 @@ std::string CZorDoc::GetResultLegend(unsigned id) const
     const std::string& slabName = technology->GetSlabRecord().Name;
     std::string legend = technology->GetName() + ", " + speed + ", " +
                          (slabName.empty() ? plat::LoadString(IDS_UNTYPED) : slabName);
-    if (id == kPointInLegend)
+    if (std::find(std::begin(kPointInLegend), std::end(kPointInLegend), id) != std::end(kPointInLegend))
         legend += ", " + PointPart(stock->GetSettings().Point);
     return legend;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr unsigned IDS_DISTRIBUTION_FINISHED = 1139;
+constexpr unsigned IDS_NO_CROSS_SECTION_RESULTS = 62541;
 
 // Messages of the stock's own codes behind result code 1.
 constexpr unsigned IDS_TOO_HOT = 1052;
@@ -108,6 +108,30 @@ void CZorDoc::OnComputeCrossSectionProperties()
         ShowCalculationError();
 }
 
+void CZorDoc::OnDisplayCrossSectionProperties()
+{
+    if (!CanDisplayCrossSection())
+        return;
+    // The node results stay with the cross-section's own stock and table; other runs since then
+    // have only replaced the arguments of their windows.
+    SetCalculationMode(kModeDistribution);
+    BuildCrossSectionResults();
+    OpenResultWindows();
+}
+
+bool CZorDoc::CanDisplayCrossSection() const
+{
+    return m_distributionFinished && !m_resultsDiscarded && !IsCalculationRunning();
+}
+
+void CZorDoc::UpdateDisplayCrossSection(plat::CmdUI& ui) const
+{
+    const bool can = CanDisplayCrossSection();
+    ui.Enable(can);
+    if (!can)
+        ui.SetStatusText(plat::LoadString(IDS_NO_CROSS_SECTION_RESULTS));
+}
+
 namespace {
 
 // The wizard without its dialog: the process must be free of errors; the mode's settings go to the
@@ -177,6 +201,7 @@ bool CZorDoc::RunCalculation()
         break;
     case kModeDistribution:
         m_distributionResult = 1;
+        m_distributionFinished = 0;
         device->SetNodeCount(lodrix::kMaxNodes);
         break;
     case kModeTemperaturesOnly:
@@ -196,11 +221,11 @@ bool CZorDoc::RunCalculation()
         return false;
 
     m_finished = 1;
-    BuildResults();
     if (mode == kModeDistribution)
-        plat::MessageBox(IDS_DISTRIBUTION_FINISHED, MB_OK | MB_ICONINFORMATION);
-    else
-        OpenResultWindows();
+        m_distributionFinished = 1;
+    BuildResults();
+    // Every mode ends with its windows; those of the cross-section show what its run computed.
+    OpenResultWindows();
     return true;
 }
 

@@ -11,8 +11,9 @@
 class CZorDoc;
 
 // The run-time class names of the views of result windows.
-inline constexpr std::string_view kResultViewClasses[] = {"CGraphView", "CZorGraphViewBase", "COutputTabView",
-                                                          "CMetalView", "CReportView"};
+inline constexpr std::string_view kResultViewClasses[] = {"CGraphView",     "CZorGraphViewBase",
+                                                          "COutputTabView", "CZorCrossSectionTableView",
+                                                          "CMetalView",     "CReportView"};
 
 namespace plat {
 class View;

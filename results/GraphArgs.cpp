@@ -39,6 +39,16 @@ const plat::RuntimeClass* CZorColumnGraphArgs::Class()
     return MakeClass<CZorColumnGraphArgs>("CZorColumnGraphArgs", CZorMultipleGraphsArgs::Class());
 }
 
+const plat::RuntimeClass* CZorDepthGraphArgs::Class()
+{
+    return MakeClass<CZorDepthGraphArgs>("CZorDepthGraphArgs", CZorMultipleGraphsArgs::Class());
+}
+
+const plat::RuntimeClass* CZorCrossSectionTableArgs::Class()
+{
+    return MakeClass<CZorCrossSectionTableArgs>("CZorCrossSectionTableArgs", CZorGraphViewArgsBase::Class());
+}
+
 void RegisterGraphArgs()
 {
     plat::RuntimeClass::Register(CZorGraphViewArgsBase::Class());
@@ -46,6 +56,8 @@ void RegisterGraphArgs()
     plat::RuntimeClass::Register(CZorFinalMechanicalPropertiesArg::Class());
     plat::RuntimeClass::Register(CZorMultipleGraphsArgs::Class());
     plat::RuntimeClass::Register(CZorColumnGraphArgs::Class());
+    plat::RuntimeClass::Register(CZorDepthGraphArgs::Class());
+    plat::RuntimeClass::Register(CZorCrossSectionTableArgs::Class());
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -125,4 +137,14 @@ CZorCurveGraphViewArgs* CZorColumnGraphArgs::GetTemperatures() const
 CZorCurveGraphViewArgs* CZorColumnGraphArgs::GetMicrostructure() const
 {
     return plat::DynamicDowncast<CZorCurveGraphViewArgs>(GetSubArgs(kMicrostructure));
+}
+
+CZorCurveGraphViewArgs* CZorDepthGraphArgs::GetLeft() const
+{
+    return plat::DynamicDowncast<CZorCurveGraphViewArgs>(GetSubArgs(kLeft));
+}
+
+CZorCurveGraphViewArgs* CZorDepthGraphArgs::GetRight() const
+{
+    return plat::DynamicDowncast<CZorCurveGraphViewArgs>(GetSubArgs(kRight));
 }

@@ -22,6 +22,18 @@ inline constexpr unsigned kColumnGrownGrain = 704;
 inline constexpr unsigned kColumnRecrystallisedGrain = 705;
 inline constexpr unsigned kColumnRecrystallisedFraction = 706;
 
+// Curve ids of the node results of a cross-section run over the depth below the surface: the
+// structure shares [%], the hardnesses and the strengths [MPa].
+inline constexpr unsigned kDepthFerrite = 820;
+inline constexpr unsigned kDepthPearlite = 821;
+inline constexpr unsigned kDepthBainite = 822;
+inline constexpr unsigned kDepthMartensite = 823;
+inline constexpr unsigned kDepthAustenite = 824;
+inline constexpr unsigned kDepthHardnessHV = 825;
+inline constexpr unsigned kDepthHardnessHB = 826;
+inline constexpr unsigned kDepthYieldStrength = 827;
+inline constexpr unsigned kDepthTensileStrength = 828;
+
 class CZorGraphViewArgsBase : public plat::Object {
 public:
     CZorGraphViewArgsBase() = default;
@@ -142,6 +154,50 @@ public:
     // Pass captions as value and text pairs joined by bars.
     std::string m_xTextNumbers;
     double m_columnRangeEnd = 0.0; // passes + 1
+};
+
+// The node results of a cross-section run over the depth below the surface: the curves of the left
+// axis (key 0) and, where a graph has one, of the right axis (key 1); their x is the depth [mm].
+class CZorDepthGraphArgs : public CZorMultipleGraphsArgs {
+public:
+    static constexpr unsigned kLeft = 0;
+    static constexpr unsigned kRight = 1;
+
+    CZorDepthGraphArgs() = default;
+    ~CZorDepthGraphArgs() override = default;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    // The curves of an axis, null when the graph has no such axis.
+    CZorCurveGraphViewArgs* GetLeft() const;
+    CZorCurveGraphViewArgs* GetRight() const;
+
+    double m_depthEnd = 0.0; // the depth of the core [mm]: the end of the X axis
+};
+
+// The node results of a cross-section run as the rows of a table, from the surface to the core.
+class CZorCrossSectionTableArgs : public CZorGraphViewArgsBase {
+public:
+    struct SRow {
+        double depth = 0.0; // below the surface [mm]
+        double ferrite = 0.0, pearlite = 0.0, bainite = 0.0, martensite = 0.0, austenite = 0.0; // [%]
+        double hardnessHV = 0.0, hardnessHB = 0.0;
+        double yieldStrength = 0.0, tensileStrength = 0.0; // [MPa]
+    };
+
+    CZorCrossSectionTableArgs() = default;
+    ~CZorCrossSectionTableArgs() override = default;
+
+    static const plat::RuntimeClass* Class();
+    const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+
+    std::vector<SRow> m_rows;
+    // The properties the run was asked for (the calculation settings); the others stay blank.
+    int m_hvOn = 1;
+    int m_hbOn = 1;
+    int m_yieldOn = 1;
+    int m_tensileOn = 1;
 };
 
 void RegisterGraphArgs();

@@ -8,6 +8,7 @@
 #include "model/LayoutTechnology.h"
 #include "model/Technology.h"
 #include "platform/core/PrintfText.h"
+#include "platform/core/Strings.h"
 #include "process/RollingPasses.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
@@ -16,12 +17,17 @@
 
 namespace {
 
-constexpr unsigned kMultipleGraphIds[] = {480, 484, 488, 672};
+constexpr unsigned kMultipleGraphIds[] = {488, 672};
 
 constexpr const char* kTimeCaption = "Time|[s]";
 constexpr const char* kDistanceCaption = "Distance | [m]";
 constexpr const char* kTemperatureCaption = "Temperature|[°C]";
 constexpr const char* kPassCaption = "Mill / Pass";
+
+constexpr unsigned IDS_DEPTH_CAPTION = 62543;
+constexpr unsigned IDS_SHARE_CAPTION = 62544;
+constexpr unsigned IDS_HARDNESS_CAPTION = 62545;
+constexpr unsigned IDS_STRENGTH_CAPTION = 62546;
 
 } // namespace
 
@@ -68,6 +74,15 @@ plat::Object* CZorGraphViewFactoryHolder::CreateArgs(unsigned graphId)
         break;
     case graphid::kResidualStrain:
         args = CreateResidualStrainArgs();
+        break;
+    case graphid::kCrossSectionShares:
+        args = CreateCrossSectionSharesArgs();
+        break;
+    case graphid::kCrossSectionProperties:
+        args = CreateCrossSectionPropertiesArgs();
+        break;
+    case graphid::kCrossSectionTable:
+        args = CreateCrossSectionTableArgs();
         break;
     default:
         if (std::find(std::begin(kMultipleGraphIds), std::end(kMultipleGraphIds), graphId) !=
@@ -323,6 +338,132 @@ std::unique_ptr<CZorGraphViewArgsBase> CZorGraphViewFactoryHolder::CreateAusteni
 std::unique_ptr<CZorGraphViewArgsBase> CZorGraphViewFactoryHolder::CreateResidualStrainArgs() const
 {
     return CreateColumnArgs(graphid::kResidualStrain);
+}
+
+// ------------------------------------------------------------------------------------------------
+// The cross-section
+
+std::vector<CZorCrossSectionTableArgs::SRow> CZorGraphViewFactoryHolder::CollectCrossSectionRows() const
+{
+    std::vector<CZorCrossSectionTableArgs::SRow> rows;
+    if (!m_doc || !m_doc->IsDistributionFinished())
+        return rows;
+    const CStock* stock = m_doc->GetStock(kModeDistribution);
+    const CMeasuringDevice* device = stock ? stock->GetMeasuringDevice() : nullptr;
+    const LODRIX_STRUCT* last = device ? device->GetLastPassRecord() : nullptr;
+    const int nodes = device ? std::min(device->GetNodeCount(), kNodeResultColumns) : 0;
+    if (!last || nodes < 2)
+        return rows;
+    // The node radii of the finished piece: node 0 lies on the axis, the last node at the surface.
+    const auto& radius = last->nodeRadiusTable;
+    const double surface = radius[static_cast<std::size_t>(nodes - 1)];
+    const NodeResults& results = m_doc->GetNodeResults(kModeDistribution);
+    rows.reserve(static_cast<std::size_t>(nodes));
+    for (int node = nodes - 1; node >= 0; --node) {
+        const std::size_t k = static_cast<std::size_t>(node);
+        CZorCrossSectionTableArgs::SRow row;
+        row.depth = (surface - radius[k]) * 1000.0;
+        row.ferrite = results[kNodeXF][k];
+        row.pearlite = results[kNodeXP][k];
+        row.bainite = results[kNodeXB][k];
+        row.martensite = results[kNodeXM][k];
+        row.austenite = results[kNodeXA][k];
+        row.hardnessHV = results[kNodeHV][k];
+        row.hardnessHB = results[kNodeHB][k];
+        row.yieldStrength = results[kNodeRe][k];
+        row.tensileStrength = results[kNodeRm][k];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+namespace {
+
+using SRow = CZorCrossSectionTableArgs::SRow;
+
+// A curve of the node values over the depth.
+void AddDepthCurve(CZorCurveGraphViewArgs& args, unsigned id, const std::vector<SRow>& rows,
+                   double SRow::*value)
+{
+    args.AddCurve(id, 0.0, 0);
+    CZorCurveGraphViewArgs::SCurveItem* curve = args.GetCurve(id);
+    curve->points.reserve(rows.size());
+    for (const SRow& row : rows)
+        curve->points.push_back({row.depth, row.*value});
+}
+
+// The depth graph of the rows with the X axis over them; null without rows.
+std::unique_ptr<CZorDepthGraphArgs> NewDepthArgs(const std::vector<SRow>& rows, bool rightAxis)
+{
+    if (rows.empty())
+        return nullptr;
+    auto args = std::make_unique<CZorDepthGraphArgs>();
+    args->AddSubArgs(CZorDepthGraphArgs::kLeft, std::make_unique<CZorCurveGraphViewArgs>());
+    if (rightAxis)
+        args->AddSubArgs(CZorDepthGraphArgs::kRight, std::make_unique<CZorCurveGraphViewArgs>());
+    args->m_xCaption = plat::LoadString(IDS_DEPTH_CAPTION);
+    args->m_depthEnd = rows.back().depth;
+    return args;
+}
+
+} // namespace
+
+std::unique_ptr<CZorGraphViewArgsBase> CZorGraphViewFactoryHolder::CreateCrossSectionSharesArgs() const
+{
+    const std::vector<SRow> rows = CollectCrossSectionRows();
+    std::unique_ptr<CZorDepthGraphArgs> args = NewDepthArgs(rows, false);
+    if (!args)
+        return nullptr;
+    SetTitles(*args, graphid::kCrossSectionShares);
+    CZorCurveGraphViewArgs& shares = *args->GetLeft();
+    shares.m_yCaption = plat::LoadString(IDS_SHARE_CAPTION);
+    AddDepthCurve(shares, kDepthFerrite, rows, &SRow::ferrite);
+    AddDepthCurve(shares, kDepthPearlite, rows, &SRow::pearlite);
+    AddDepthCurve(shares, kDepthBainite, rows, &SRow::bainite);
+    AddDepthCurve(shares, kDepthMartensite, rows, &SRow::martensite);
+    AddDepthCurve(shares, kDepthAustenite, rows, &SRow::austenite);
+    return args;
+}
+
+std::unique_ptr<CZorGraphViewArgsBase> CZorGraphViewFactoryHolder::CreateCrossSectionPropertiesArgs() const
+{
+    const std::vector<SRow> rows = CollectCrossSectionRows();
+    std::unique_ptr<CZorDepthGraphArgs> args = NewDepthArgs(rows, true);
+    if (!args)
+        return nullptr;
+    SetTitles(*args, graphid::kCrossSectionProperties);
+    // The properties the run was asked for.
+    const CStockSettings& settings = m_doc->GetStock(kModeDistribution)->GetSettings();
+    CZorCurveGraphViewArgs& hardness = *args->GetLeft();
+    hardness.m_yCaption = plat::LoadString(IDS_HARDNESS_CAPTION);
+    if (settings.HvOn)
+        AddDepthCurve(hardness, kDepthHardnessHV, rows, &SRow::hardnessHV);
+    if (settings.HbOn)
+        AddDepthCurve(hardness, kDepthHardnessHB, rows, &SRow::hardnessHB);
+    CZorCurveGraphViewArgs& strength = *args->GetRight();
+    strength.m_yCaption = plat::LoadString(IDS_STRENGTH_CAPTION);
+    if (settings.YieldOn)
+        AddDepthCurve(strength, kDepthYieldStrength, rows, &SRow::yieldStrength);
+    if (settings.TensileOn)
+        AddDepthCurve(strength, kDepthTensileStrength, rows, &SRow::tensileStrength);
+    return args;
+}
+
+std::unique_ptr<CZorGraphViewArgsBase> CZorGraphViewFactoryHolder::CreateCrossSectionTableArgs() const
+{
+    std::vector<SRow> rows = CollectCrossSectionRows();
+    if (rows.empty())
+        return nullptr;
+    auto args = std::make_unique<CZorCrossSectionTableArgs>();
+    SetTitles(*args, graphid::kCrossSectionTable);
+    args->m_xCaption = plat::LoadString(IDS_DEPTH_CAPTION);
+    args->m_rows = std::move(rows);
+    const CStockSettings& settings = m_doc->GetStock(kModeDistribution)->GetSettings();
+    args->m_hvOn = settings.HvOn;
+    args->m_hbOn = settings.HbOn;
+    args->m_yieldOn = settings.YieldOn;
+    args->m_tensileOn = settings.TensileOn;
+    return args;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -51,6 +51,13 @@ public:
     std::unique_ptr<CZorGraphViewArgsBase> CreateRecrystallizationArgs() const;
     std::unique_ptr<CZorGraphViewArgsBase> CreateAusteniteGrainArgs() const;
     std::unique_ptr<CZorGraphViewArgsBase> CreateResidualStrainArgs() const;
+    // The node results of the last cross-section run from the surface to the core: the structure
+    // shares (484), hardness and strength (480) over the depth, and the rows of their table. Null,
+    // and no rows, without a finished cross-section run.
+    std::unique_ptr<CZorGraphViewArgsBase> CreateCrossSectionSharesArgs() const;
+    std::unique_ptr<CZorGraphViewArgsBase> CreateCrossSectionPropertiesArgs() const;
+    std::unique_ptr<CZorGraphViewArgsBase> CreateCrossSectionTableArgs() const;
+    std::vector<CZorCrossSectionTableArgs::SRow> CollectCrossSectionRows() const;
 
     // The X-axis text numbers of the column graphs: "n|mill/pass" per pass of the layout, with C
     // and R before the mill number when continuous and reversing mills meet in one layout.

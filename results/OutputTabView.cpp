@@ -114,9 +114,9 @@ void COutputTabView::OnSize(int cx, int cy)
         LayoutColumns();
 }
 
-int COutputTabView::ClientWidth() const
+int TableClientWidth(const CTableCtrlEx& grid)
 {
-    const CTableCtrlEx* table = GetTableCtrl();
+    const CTableCtrlEx* table = &grid;
     int client = table->width() - 2 * table->frameWidth();
     // Rows taller than the room below the header bring the vertical scroll bar, which takes its
     // width from the columns (the scroll area shows it only later, so its state cannot be asked).
@@ -135,7 +135,7 @@ int COutputTabView::ClientWidth() const
 void COutputTabView::FitColumnsToClient()
 {
     CTableCtrlEx* table = GetTableCtrl();
-    const int client = ClientWidth();
+    const int client = TableClientWidth(*table);
     int total = 0;
     for (int col = 0; col < kColumns; ++col)
         total += table->GetColumnWidth(col);

@@ -44,8 +44,6 @@ private:
     void LayoutColumns();
     // Spreads the difference between the client width and the columns' width over the columns.
     void FitColumnsToClient();
-    // The table's width inside its frame less a vertical scroll bar its rows need.
-    int ClientWidth() const;
     // Lays the printout out for a device of that resolution and page size; the page count.
     int LayOutPages(const QPaintDevice& device, const QSize& page);
 
@@ -55,3 +53,7 @@ private:
     double m_printScale = 1.0;
     std::vector<int> m_pageFirstRows;
 };
+
+// The width the columns of a display-only table may share: the inside of its frame, less the
+// vertical scroll bar when its rows need one.
+int TableClientWidth(const CTableCtrlEx& table);

@@ -1,5 +1,6 @@
 #include "results/Register.h"
 
+#include "results/CrossSectionTableView.h"
 #include "results/FinalPropertiesViews.h"
 #include "results/GraphArgs.h"
 #include "results/GraphView.h"
@@ -19,6 +20,7 @@ void RegisterResults()
     plat::RuntimeClass::Register(CZorFinalMechanicalPropertiesView::Class());
     plat::RuntimeClass::Register(CMetalView::Class());
     plat::RuntimeClass::Register(COutputTabView::Class());
+    plat::RuntimeClass::Register(CZorCrossSectionTableView::Class());
     plat::RuntimeClass::Register(CGraphView::Class());
     plat::RuntimeClass::Register(CReportDoc::Class());
     plat::RuntimeClass::Register(CReportView::Class());

@@ -24,7 +24,12 @@ constexpr unsigned IDS_SURFACE_TEMPERATURE = 280;
 constexpr unsigned IDS_RELATIVE_DEPTH = 1198;
 constexpr unsigned IDS_ABSOLUTE_DEPTH = 1074;
 
+// The names of the depth curves, in the order of their ids.
+constexpr unsigned IDS_FIRST_DEPTH_CURVE = 62547;
+
 constexpr int kCurvePen = 25; // 0.25 mm
+constexpr int kFilledCircle = 3;
+constexpr int kNodeMark = 120; // 1.2 mm
 
 struct SSeries {
     unsigned id;
@@ -84,10 +89,9 @@ int CZorCurveGraphView::BuildGraph()
         return BuildTimeTemperatureGraph();
     case graphid::kTemperatureOverDistance:
         return BuildDistanceTemperatureGraph();
-    case 480:
-        return BuildMechanicalPropertiesLayout();
-    case 484:
-        return BuildStructureSharesLayout();
+    case graphid::kCrossSectionProperties:
+    case graphid::kCrossSectionShares:
+        return BuildCrossSectionGraph();
     case 488:
         return BuildGrainSizeLayout();
     case 672:
@@ -123,6 +127,21 @@ COLORREF CZorCurveGraphView::GetCurveColor(const CZorCurveGraphViewArgs::SCurveI
         return RGB(0, 128, 0);
     case 805:
         return RGB(255, 0, 255);
+    // The structures in the colours of their lines in the transformation diagram.
+    case kDepthFerrite:
+    case kDepthHardnessHV:
+        return RGB(255, 0, 0);
+    case kDepthPearlite:
+    case kDepthYieldStrength:
+        return RGB(0, 128, 0);
+    case kDepthBainite:
+    case kDepthHardnessHB:
+        return RGB(0, 0, 255);
+    case kDepthMartensite:
+    case kDepthTensileStrength:
+        return RGB(255, 0, 255);
+    case kDepthAustenite:
+        return RGB(255, 126, 0);
     default:
         return RGB(0, 0, 0);
     }
@@ -137,6 +156,16 @@ std::string CZorCurveGraphView::GetCurveCaption(const CZorCurveGraphViewArgs::SC
         return plat::LoadString(IDS_AVERAGE_TEMPERATURE);
     case 300:
         return plat::LoadString(IDS_SURFACE_TEMPERATURE);
+    case kDepthFerrite:
+    case kDepthPearlite:
+    case kDepthBainite:
+    case kDepthMartensite:
+    case kDepthAustenite:
+    case kDepthHardnessHV:
+    case kDepthHardnessHB:
+    case kDepthYieldStrength:
+    case kDepthTensileStrength:
+        return plat::LoadString(IDS_FIRST_DEPTH_CURVE + (static_cast<unsigned>(curve.id) - kDepthFerrite));
     case 400:
     case 401:
     case 402:
@@ -150,15 +179,10 @@ std::string CZorCurveGraphView::GetCurveCaption(const CZorCurveGraphViewArgs::SC
     }
 }
 
-C2DGraphSubSet* CZorCurveGraphView::BuildCurves(const CZorCurveGraphViewArgs*& args)
+void CZorCurveGraphView::AddCurves(const CZorCurveGraphViewArgs& args, C2DGraphSubSet& subset, double& yMax,
+                                   bool marked)
 {
-    args = plat::DynamicDowncast<CZorCurveGraphViewArgs>(GetArgs());
-    if (!args)
-        return nullptr;
-    AddLegend(kPlaceTop | kPlaceRight);
-    C2DGraphSubSet* subset = AddSubSet(kPlaceTop | kPlaceLeft);
-    m_yMax = 0.0;
-    for (const auto& [id, curve] : args->GetCurves()) {
+    for (const auto& [id, curve] : args.GetCurves()) {
         if (curve->points.empty())
             continue;
         graph::_2D_GRAPH_DATA data;
@@ -167,9 +191,26 @@ C2DGraphSubSet* CZorCurveGraphView::BuildCurves(const CZorCurveGraphViewArgs*& a
         data.penWidth = kCurvePen;
         data.color = GetCurveColor(*curve);
         data.name = GetCurveCaption(*curve);
-        data.points = CopyPoints(*curve, m_yMax);
-        subset->AddGraph(data);
+        data.points = CopyPoints(*curve, yMax);
+        if (marked) {
+            data.markType = kFilledCircle;
+            data.markColor = data.color;
+            data.markWidth = kNodeMark;
+            data.markHeight = kNodeMark;
+        }
+        subset.AddGraph(data);
     }
+}
+
+C2DGraphSubSet* CZorCurveGraphView::BuildCurves(const CZorCurveGraphViewArgs*& args)
+{
+    args = plat::DynamicDowncast<CZorCurveGraphViewArgs>(GetArgs());
+    if (!args)
+        return nullptr;
+    AddLegend(kPlaceTop | kPlaceRight);
+    C2DGraphSubSet* subset = AddSubSet(kPlaceTop | kPlaceLeft);
+    m_yMax = 0.0;
+    AddCurves(*args, *subset, m_yMax, false);
     return subset;
 }
 
@@ -213,25 +254,40 @@ int CZorCurveGraphView::BuildDistanceTemperatureGraph()
     return 1;
 }
 
-int CZorCurveGraphView::BuildMechanicalPropertiesLayout()
+int CZorCurveGraphView::BuildCrossSectionGraph()
 {
-    if (!plat::DynamicDowncast<CZorMultipleGraphsArgs>(GetArgs()))
+    const auto* args = plat::DynamicDowncast<CZorDepthGraphArgs>(GetArgs());
+    const CZorCurveGraphViewArgs* leftArgs = args ? args->GetLeft() : nullptr;
+    if (!leftArgs)
         return 0;
-    AddSubSet(kPlaceTop | kPlaceLeft);
-    AddSubSet(kPlaceTop | kPlaceRight);
+    const CZorCurveGraphViewArgs* rightArgs = args->GetRight();
     AddLegend(kPlaceTop | kPlaceRight);
-    AddTextLabel(kPlaceBottom | kPlaceLeft);
-    AddTextLabel(kPlaceBottom | kPlaceRight);
-    return 1;
-}
-
-int CZorCurveGraphView::BuildStructureSharesLayout()
-{
-    if (!plat::DynamicDowncast<CZorMultipleGraphsArgs>(GetArgs()))
-        return 0;
-    AddSubSet(kPlaceTop | kPlaceLeft);
-    AddLegend(kPlaceTop | kPlaceRight);
-    AddTextLabel(kPlaceBottom | kPlaceRight);
+    C2DGraphSubSet* left = AddSubSet(kPlaceTop | kPlaceLeft);
+    C2DGraphSubSet* right = rightArgs ? AddSubSet(kPlaceTop | kPlaceRight) : nullptr;
+    double leftMax = 0.0;
+    AddCurves(*leftArgs, *left, leftMax, true);
+    left->SetAxisText(leftArgs->m_yCaption);
+    if (GetGraphId() == static_cast<int>(graphid::kCrossSectionShares)) {
+        // Shares in per cent: the whole scale, whatever the largest share.
+        left->SetAxisMin(0.0);
+        left->SetAxisMax(100.0);
+        left->SetAxisStep(10.0);
+    } else {
+        SetYRange(0.0, leftMax, 100.0, left);
+    }
+    if (right) {
+        double rightMax = 0.0;
+        AddCurves(*rightArgs, *right, rightMax, true);
+        right->SetAxisText(rightArgs->m_yCaption);
+        SetYRange(0.0, rightMax, 100.0, right);
+    }
+    // The surface on the left, the core at the right end.
+    C2DGraphSet* set = GetGraphSet();
+    set->SetXRange(0.0, args->m_depthEnd > 0.0 ? args->m_depthEnd : 1.0);
+    set->SetXAxisText(args->m_xCaption);
+    SetMainGrids(left);
+    SetGraphTitle(args->m_title);
+    SetGraphSubTitle(args->m_subTitle);
     return 1;
 }
 

@@ -19,6 +19,11 @@ void CmdUI::SetText(const std::string& text)
     m_text = text;
 }
 
+void CmdUI::SetStatusText(const std::string& text)
+{
+    m_statusText = text;
+}
+
 bool CommandTarget::OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui)
 {
     return DispatchCmdMsg(id, code, ui);

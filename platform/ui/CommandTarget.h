@@ -22,7 +22,8 @@ enum class CmdCode { Command, UpdateUI, Probe };
 // The state a command shows (enabled, check mark, text) while its update handlers run. A handler
 // that leaves the decision to the targets behind it calls ContinueRouting. When the update is for a
 // menu item about to be shown, Menu() and Action() name it (a recent-file list replaces its
-// placeholder item there).
+// placeholder item there). A status text replaces the command's prompt in the status bar, so that
+// a disabled command can say why it is disabled.
 class CmdUI {
 public:
     explicit CmdUI(unsigned id = 0) : m_id(id) {}
@@ -32,6 +33,7 @@ public:
     // 0 unchecked, 1 checked, 2 indeterminate.
     void SetCheck(int check = 1);
     void SetText(const std::string& text);
+    void SetStatusText(const std::string& text);
     void ContinueRouting() { m_continueRouting = true; }
 
     bool IsEnabled() const { return m_enabled; }
@@ -39,6 +41,7 @@ public:
     int GetCheck() const { return m_check; }
     bool CheckChanged() const { return m_checkChanged; }
     const std::optional<std::string>& Text() const { return m_text; }
+    const std::optional<std::string>& StatusText() const { return m_statusText; }
     bool IsRoutingContinued() const { return m_continueRouting; }
     void ResetRouting() { m_continueRouting = false; }
 
@@ -57,6 +60,7 @@ private:
     int m_check = 0;
     bool m_checkChanged = false;
     std::optional<std::string> m_text;
+    std::optional<std::string> m_statusText;
     bool m_continueRouting = false;
     QMenu* m_menu = nullptr;
     QAction* m_action = nullptr;

@@ -411,6 +411,10 @@ void MainFrame::UpdateActionState(QAction* action, unsigned id, QMenu* menu)
     }
     if (ui.Text())
         action->setText(QString::fromStdString(*ui.Text()));
+    // The status bar shows the handler's word on the command (why it is disabled), else its prompt.
+    const QString tip = QString::fromStdString(ui.StatusText() ? *ui.StatusText() : CommandPrompt(id));
+    if (action->statusTip() != tip)
+        action->setStatusTip(tip);
 }
 
 // Commands ---------------------------------------------------------------------------------------
@@ -432,8 +436,12 @@ bool MainFrame::RunCommand(unsigned id)
     // A command whose update handler disables it is not run (an accelerator of a greyed item).
     CmdUI ui(id);
     RouteUpdateUI(*this, ui, false);
-    if (!ui.IsEnabled())
+    if (!ui.IsEnabled()) {
+        // A key of a disabled command says why it does nothing, where its handler tells.
+        if (ui.StatusText())
+            SetMessageText(*ui.StatusText());
         return false;
+    }
     const bool handled = RouteCommand(*this, id);
     ScheduleUpdateCommandUI();
     return handled;

@@ -214,9 +214,9 @@ TEST_F(ProcessWindowTest, CommandStates)
         {processcmd::kComputeTemperaturesOnly, true},
         {processcmd::kModifyLayout, true},
         {processcmd::kFocusMainWindow, true},
-        {processcmd::kDisplayProperties, false}, // nothing computed yet
-        {processcmd::kDisplayCrossSection, true},
-        {processcmd::kCloseAllResults, false}, // no result window
+        {processcmd::kDisplayProperties, false},   // nothing computed yet
+        {processcmd::kDisplayCrossSection, false}, // nor a cross-section
+        {processcmd::kCloseAllResults, false},     // no result window
         {processcmd::kRollerConveyorSettings, true},
         {processcmd::kDatabaseOfTechnologies, true},
         {processcmd::kImportRollingParameters, true},

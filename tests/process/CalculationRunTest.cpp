@@ -91,9 +91,8 @@ TEST(CalculationRunTest, ProgressBudgetsOfTheModes)
         EXPECT_EQ(calc::kOk, doc.GetErrorCode());
         EXPECT_TRUE(doc.IsFinished());
     }
-    // The distribution says it has finished instead of opening windows.
-    ASSERT_EQ(1u, boxes.Shown().size());
-    EXPECT_EQ(plat::LoadString(1139), boxes.Texts()[0]);
+    // No run asks anything on its way; each ends with its windows.
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
     EXPECT_EQ(3, progress.runs);
 }
 

@@ -443,10 +443,11 @@ TEST(ProcessDocumentTest, CommandsByTheirIds)
     EXPECT_TRUE(doc.OnCmdMsg(32808, plat::CmdCode::Command, nullptr));
     EXPECT_EQ(plat::LoadString(574), boxes.Texts().back());
 
-    // Compute properties (and the cross-section's commands) for carbon steels and untyped
-    // materials only.
-    for (unsigned id : {32901u, 32885u, 32921u})
+    // Compute properties (and the cross-section's) for carbon steels and untyped materials only;
+    // with nothing computed there is no cross-section to display.
+    for (unsigned id : {32901u, 32885u})
         EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(32921));
     doc.GetLayout()->GetSteelRecord()->SkupinaOceli = 301;
     for (unsigned id : {32901u, 32885u, 32921u})
         EXPECT_FALSE(enabled(id)) << id;

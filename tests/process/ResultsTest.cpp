@@ -249,7 +249,7 @@ TEST(ResultsTest, BuildAndOpenOrderOfTheModes)
     const Case cases[] = {
         {kModeProperties, {118, 119, 245, 136, 2000, 749}, {231, 118, 245, 119, 136, 2000, 749}},
         {kModeTemperaturesOnly, {2000, 749}, {2000, 749}},
-        {kModeDistribution, {118, 119, 245, 136, 2000, 749}, {}},
+        {kModeDistribution, {118, 119, 245, 136, 2000, 749, 484, 480, 62542}, {653, 62542}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -262,7 +262,7 @@ TEST(ResultsTest, BuildAndOpenOrderOfTheModes)
         // Result windows are closed before the run and before they open again; then the cascade.
         ASSERT_FALSE(windows.calls.empty());
         EXPECT_EQ("close results", windows.calls.front());
-        EXPECT_EQ(c.mode == kModeDistribution ? "close results" : "cascade", windows.calls.back());
+        EXPECT_EQ("cascade", windows.calls.back());
     }
     // The distribution's table has the outer node's values; its rows are the passes.
     EXPECT_EQ(4, doc.GetOutputTabViewArgs()->GetCount());

@@ -46,19 +46,24 @@ TEST(GraphArgsTest, CacheKeepsOneObjectPerIdAndKeepsItOnFailures)
     EXPECT_EQ(nullptr, holder.CreateArgs(1234));
     EXPECT_FALSE(holder.Contains(1234));
 
-    // The centre-to-surface panes get empty multiple-graph arguments.
-    for (unsigned id : {480u, 484u, 488u, 672u}) {
+    // The microstructure panes from centre to surface get empty multiple-graph arguments; those of
+    // the cross-section need its run.
+    for (unsigned id : {488u, 672u}) {
         plat::Object* args = holder.CreateArgs(id);
         ASSERT_NE(nullptr, args) << id;
         EXPECT_TRUE(args->IsKindOf(CZorMultipleGraphsArgs::Class())) << id;
         EXPECT_EQ(args, holder.Lookup(id));
     }
+    for (unsigned id : {480u, 484u, 62542u}) {
+        EXPECT_EQ(nullptr, holder.CreateArgs(id)) << id;
+        EXPECT_FALSE(holder.Contains(id)) << id;
+    }
     // Rebuilding replaces; null from SetArgs and from a failing builder keeps what is there.
-    plat::Object* second = holder.CreateArgs(480);
+    plat::Object* second = holder.CreateArgs(488);
     EXPECT_NE(nullptr, second);
-    EXPECT_EQ(second, holder.Lookup(480));
-    holder.SetArgs(480, nullptr);
-    EXPECT_EQ(second, holder.Lookup(480));
+    EXPECT_EQ(second, holder.Lookup(488));
+    holder.SetArgs(488, nullptr);
+    EXPECT_EQ(second, holder.Lookup(488));
     auto own = std::make_unique<CZorCurveGraphViewArgs>();
     CZorCurveGraphViewArgs* kept = own.get();
     holder.SetArgs(2000, std::move(own));
@@ -71,9 +76,9 @@ TEST(GraphArgsTest, CacheKeepsOneObjectPerIdAndKeepsItOnFailures)
     EXPECT_EQ(final, holder.Lookup(136));
     EXPECT_EQ(kept, doc.GetGraphViewFactory(2000));
 
-    holder.Remove(484);
-    EXPECT_FALSE(holder.Contains(484));
-    holder.Remove(484);
+    holder.Remove(672);
+    EXPECT_FALSE(holder.Contains(672));
+    holder.Remove(672);
     holder.RemoveAll();
     for (unsigned id : {480u, 488u, 672u, 2000u, 136u})
         EXPECT_EQ(nullptr, holder.Lookup(id)) << id;

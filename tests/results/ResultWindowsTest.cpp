@@ -4,6 +4,7 @@
 
 #include "tests/app/AppTestSupport.h"
 
+#include "results/CrossSectionTableView.h"
 #include "results/FinalPropertiesViews.h"
 #include "results/GraphViewFactoryHolder.h"
 #include "results/OutputTabView.h"
@@ -20,19 +21,25 @@
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
 #include "model/Layout.h"
+#include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/ResourceText.h"
 #include "process/OutputTabViewArgs.h"
+#include "process/ProcessCommands.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace apptest;
 
@@ -234,10 +241,10 @@ TEST_F(ResultWindowsTest, TemperaturesOnlyOpenTheCurvesOnly)
         CheckCurveWindow(*plat::DynamicDowncast<CZorCurveGraphView>(view), device, id == 749);
 }
 
-TEST_F(ResultWindowsTest, CentreToSurfaceWindowsSplitInTwoCurveViews)
+TEST_F(ResultWindowsTest, MicrostructureFromCentreToSurfaceSplitsInTwoCurveViews)
 {
     auto& holder = dynamic_cast<CZorGraphViewFactoryHolder&>(*doc->GetGraphViewFactoryHolder());
-    for (unsigned id : {480u, 484u, 488u, 672u})
+    for (unsigned id : {488u, 672u})
         ASSERT_NE(nullptr, holder.CreateArgs(id));
     struct Pane {
         unsigned id;
@@ -249,7 +256,7 @@ TEST_F(ResultWindowsTest, CentreToSurfaceWindowsSplitInTwoCurveViews)
         unsigned window;
         Pane top, bottom;
     };
-    const Case cases[] = {{652, {672, 2, 1, 0}, {488, 1, 0, 0}}, {653, {484, 1, 1, 1}, {480, 2, 1, 2}}};
+    const Case cases[] = {{652, {672, 2, 1, 0}, {488, 1, 0, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         ASSERT_TRUE(GetZorDocWindows()->OpenResultWindow(*doc, c.window));
@@ -273,6 +280,200 @@ TEST_F(ResultWindowsTest, CentreToSurfaceWindowsSplitInTwoCurveViews)
             EXPECT_EQ(pane.texts, texts) << pane.id;
         }
     }
+    // Its two views close their one frame once.
+    GetZorDocWindows()->CloseAllResultWindows(*doc);
+    ProcessEvents();
+    EXPECT_TRUE(ResultWindows().empty());
+}
+
+namespace {
+
+// The points of a graph.
+std::vector<C2DPoint> PointsOf(const C2DGraph& graph)
+{
+    std::vector<C2DPoint> points;
+    const auto& skeleton = dynamic_cast<const C2DPointSkeleton&>(graph);
+    for (int i = 0; i < skeleton.GetPointCount(); ++i)
+        points.push_back(skeleton.GetPoint(i));
+    return points;
+}
+
+// The graphs of a subset by name, each with its points.
+std::map<std::string, std::vector<C2DPoint>> CurvesOf(const C2DGraphSubSet* subset)
+{
+    std::map<std::string, std::vector<C2DPoint>> curves;
+    if (subset) {
+        for (const auto& graph : subset->GetGraphs())
+            curves[graph->GetName()] = PointsOf(*graph);
+    }
+    return curves;
+}
+
+} // namespace
+
+TEST_F(ResultWindowsTest, CrossSectionRunShowsTheNodeResultsFromSurfaceToCore)
+{
+    // The ferritic grade with every property, the pearlitic one without its HB hardness.
+    struct Case {
+        int technology;
+        bool hbOn;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.technology);
+        doc->GetLayout()->SetCurrentTechnology(c.technology);
+        doc->GetStockSettings(kModeDistribution).HbOn = c.hbOn ? 1 : 0;
+        boxes.Clear();
+        ASSERT_TRUE(frame()->RunCommand(processcmd::kComputeCrossSection));
+        ASSERT_EQ(0, doc->GetErrorCode()) << doc->GetCalculationErrorText();
+        ProcessEvents();
+        EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+
+        // One window of two panes, shares above properties, then the table.
+        std::vector<std::pair<unsigned, int>> opened;
+        for (const auto& [id, view] : ResultWindows()) {
+            auto* graph = dynamic_cast<CZorGraphViewBase*>(view);
+            opened.emplace_back(id, graph ? graph->GetGraphId() : 0);
+        }
+        ASSERT_EQ((std::vector<std::pair<unsigned, int>>{{653, 484}, {653, 480}, {62542, 0}}), opened);
+
+        // The nodes from the surface to the core: the last pass's radii, node 15 at the surface.
+        const CMeasuringDevice& device = *doc->GetStock(kModeDistribution)->GetMeasuringDevice();
+        ASSERT_EQ(16, device.GetNodeCount());
+        const auto& radii = device.GetLastPassRecord()->nodeRadiusTable;
+        const NodeResults& nodes = doc->GetNodeResults(kModeDistribution);
+        auto node = [](int i) { return static_cast<std::size_t>(15 - i); };
+        const double core = radii[15] * 1000.0;
+        EXPECT_NEAR(GetProductEquivalentRadius(*doc->GetLayout()) * 1000.0, core, 1e-6);
+        for (int i = 0; i < 16; ++i) {
+            double sum = 0.0;
+            for (int row : {kNodeXF, kNodeXP, kNodeXB, kNodeXM, kNodeXA})
+                sum += nodes[row][node(i)];
+            EXPECT_NEAR(100.0, sum, 0.1) << i;
+            EXPECT_GT(nodes[kNodeHV][node(i)], 0.0) << i;
+            EXPECT_LT(nodes[kNodeRe][node(i)], nodes[kNodeRm][node(i)]) << i;
+        }
+
+        auto* shares = dynamic_cast<CZorCurveGraphView*>(doc->FindResultViewById(484));
+        auto* properties = dynamic_cast<CZorCurveGraphView*>(doc->FindResultViewById(480));
+        ASSERT_NE(nullptr, shares);
+        ASSERT_NE(nullptr, properties);
+        const auto shareCurves = CurvesOf(shares->GetGraphSet()->GetTopLeftSubSet());
+        const auto hardness = CurvesOf(properties->GetGraphSet()->GetTopLeftSubSet());
+        const auto strength = CurvesOf(properties->GetGraphSet()->GetTopRightSubSet());
+        EXPECT_EQ(5u, shareCurves.size());
+        EXPECT_EQ(c.hbOn ? 2u : 1u, hardness.size());
+        EXPECT_EQ(c.hbOn, hardness.count("hardness HB") == 1);
+        EXPECT_EQ(2u, strength.size());
+        const std::pair<const std::map<std::string, std::vector<C2DPoint>>*, std::pair<const char*, int>>
+            curves[] = {
+                {&shareCurves, {"ferrite", kNodeXF}},          {&shareCurves, {"pearlite", kNodeXP}},
+                {&shareCurves, {"bainite", kNodeXB}},          {&shareCurves, {"martensite", kNodeXM}},
+                {&shareCurves, {"austenite", kNodeXA}},        {&hardness, {"hardness HV", kNodeHV}},
+                {&hardness, {"hardness HB", kNodeHB}},         {&strength, {"yield strength Re", kNodeRe}},
+                {&strength, {"tensile strength Rm", kNodeRm}},
+            };
+        for (const auto& [graphs, curve] : curves) {
+            SCOPED_TRACE(curve.first);
+            auto found = graphs->find(curve.first);
+            if (found == graphs->end())
+                continue;
+            const std::vector<C2DPoint>& points = found->second;
+            ASSERT_EQ(16u, points.size());
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_NEAR((radii[15] - radii[node(i)]) * 1000.0, points[i].X(), 1e-9) << i;
+                EXPECT_TRUE(std::isfinite(points[i].Y())) << i;
+                EXPECT_DOUBLE_EQ(nodes[curve.second][node(i)], points[i].Y()) << i;
+            }
+            EXPECT_DOUBLE_EQ(0.0, points.front().X());
+            EXPECT_NEAR(core, points.back().X(), 1e-9);
+        }
+        // The axes: the depth from the surface to the core, shares in per cent, units given.
+        EXPECT_DOUBLE_EQ(0.0, shares->GetGraphSet()->GetXMin());
+        EXPECT_DOUBLE_EQ(core, shares->GetGraphSet()->GetXMax());
+        EXPECT_DOUBLE_EQ(100.0, shares->GetGraphSet()->GetTopLeftSubSet()->GetAxisMax());
+        EXPECT_EQ("[mm]", shares->GetGraphSet()->GetXAxisUnits());
+        EXPECT_EQ("[%]", shares->GetGraphSet()->GetTopLeftSubSet()->GetAxisUnits());
+        EXPECT_EQ("[MPa]", properties->GetGraphSet()->GetTopRightSubSet()->GetAxisUnits());
+        EXPECT_EQ(plat::LoadString(484), shares->GetGraphSet()->GetTitle());
+        EXPECT_NE(std::string::npos,
+                  properties->GetGraphSet()->GetSubTitle().find(doc->GetCurrentTechnologyName()));
+        for (CZorCurveGraphView* view : {shares, properties}) {
+            const QImage& image = Paint(*view);
+            const auto* args = plat::DynamicDowncast<CZorDepthGraphArgs>(view->GetArgs());
+            ASSERT_NE(nullptr, args);
+            for (const CZorCurveGraphViewArgs* axis : {args->GetLeft(), args->GetRight()}) {
+                if (!axis)
+                    continue;
+                for (const auto& [id, curve] : axis->GetCurves())
+                    EXPECT_TRUE(HasColour(image, CZorCurveGraphView::GetCurveColor(*curve))) << id;
+            }
+        }
+
+        // The table: a row per node from the surface to the core, as the curves.
+        auto* table = dynamic_cast<CZorCrossSectionTableView*>(ResultWindows().back().second);
+        ASSERT_NE(nullptr, table);
+        CTableCtrlEx* grid = table->GetTableCtrl();
+        ASSERT_EQ(17, grid->GetRowCount());
+        ASSERT_EQ(10, grid->GetColumnCount());
+        EXPECT_EQ(plat::LoadString(62556), grid->GetItemText(0, 0));
+        EXPECT_EQ("0.00", grid->GetItemText(1, 0));
+        EXPECT_EQ(plat::Printf("%.2f", core), grid->GetItemText(16, 0));
+        // In a window of 800 pixels every column shows whole, beside the vertical scroll bar.
+        table->GetParentFrame()->GetWidget()->resize(800, 300);
+        ProcessEvents();
+        int columns = 0;
+        for (int col = 0; col < 10; ++col)
+            columns += grid->GetColumnWidth(col);
+        EXPECT_LE(columns, TableClientWidth(*grid));
+        const int columnRows[] = {-1,      kNodeXF, kNodeXP, kNodeXB, kNodeXM,
+                                  kNodeXA, kNodeHV, kNodeHB, kNodeRe, kNodeRm};
+        for (int i = 0; i < 16; ++i) {
+            for (int col = 1; col < 10; ++col) {
+                const double value = nodes[columnRows[col]][node(i)];
+                const std::string text = plat::Printf(col <= 5 ? "%.1f" : "%.0f", value);
+                EXPECT_EQ(col == 7 && !c.hbOn ? std::string() : text, grid->GetItemText(i + 1, col))
+                    << i << " " << col;
+            }
+        }
+    }
+    doc->GetStockSettings(kModeDistribution).HbOn = 1;
+}
+
+TEST_F(ResultWindowsTest, AfterACrossSectionRunReportIsDisabledAndSaysWhy)
+{
+    doc->GetLayout()->SetCurrentTechnology(0);
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kComputeCrossSection));
+    ASSERT_EQ(0, doc->GetErrorCode()) << doc->GetCalculationErrorText();
+    ProcessEvents();
+    frame()->UpdateCommandUI();
+    QAction* report = nullptr;
+    for (QToolBar* bar : frame()->GetMainWindow()->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions())
+            report = action->data().toUInt() == processcmd::kReport ? action : report;
+    }
+    ASSERT_NE(nullptr, report);
+    const std::string reason = plat::LoadString(62540);
+    EXPECT_FALSE(report->isEnabled());
+    EXPECT_EQ(reason, report->statusTip().toStdString());
+    // Its key says the same.
+    EXPECT_FALSE(frame()->RunCommand(processcmd::kReport));
+    EXPECT_EQ(reason, frame()->GetMessageText());
+
+    // "Display cross-section properties" opens the same windows again.
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kDisplayCrossSection));
+    ProcessEvents();
+    std::vector<unsigned> ids;
+    for (const auto& [id, view] : ResultWindows())
+        ids.push_back(id);
+    EXPECT_EQ((std::vector<unsigned>{653, 653, 62542}), ids);
+
+    // Back to the properties: Report has its prompt again.
+    doc->OnComputeProperties();
+    ASSERT_EQ(0, doc->GetErrorCode()) << doc->GetCalculationErrorText();
+    ProcessEvents();
+    frame()->UpdateCommandUI();
+    EXPECT_TRUE(report->isEnabled());
+    EXPECT_EQ(plat::CommandPrompt(processcmd::kReport), report->statusTip().toStdString());
 }
 
 TEST_F(ResultWindowsTest, HelpFromAResultWindowOpensTheProgramsHelp)
