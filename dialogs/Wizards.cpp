@@ -51,10 +51,8 @@ CWizardPageBase::CWizardPageBase(unsigned templateId, unsigned captionId, unsign
                                  unsigned headerSubTitleId)
     : plat::PropertyPage(templateId, captionId)
 {
-    if (headerTitleId)
-        m_headerTitle = plat::LoadString(headerTitleId);
-    if (headerSubTitleId)
-        m_headerSubTitle = plat::LoadString(headerSubTitleId);
+    SetHeaderTexts(headerTitleId ? plat::LoadString(headerTitleId) : std::string(),
+                   headerSubTitleId ? plat::LoadString(headerSubTitleId) : std::string());
 }
 
 bool CWizardPageBase::OnInitDialog()

@@ -57,13 +57,8 @@ public:
     void UpdateWizardButtons();
     unsigned GetWizardButtons() const { return m_wizardButtons; }
 
-    const std::string& GetHeaderTitle() const { return m_headerTitle; }
-    const std::string& GetHeaderSubTitle() const { return m_headerSubTitle; }
-
 private:
     unsigned m_wizardButtons = 0;
-    std::string m_headerTitle;
-    std::string m_headerSubTitle;
 };
 
 class CZorWizardPage : public CWizardPageBase {

@@ -108,7 +108,7 @@ void C2DAxisStatic::paintEvent(QPaintEvent*)
     const int n = static_cast<int>(0.9 * length) / 500;
     if (n <= 1)
         return;
-    const plat::Pen old = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0)});
+    const plat::Pen old = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0), {}});
     const int cx = (client.left + client.right) / 2;
     const int cy = (client.top + client.bottom) / 2;
     const int half = n * 500 / 2;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,6 +26,14 @@ PropertyPage::PropertyPage(unsigned templateId, unsigned captionId) : DialogBase
     setWindowFlags(Qt::Widget);
     if (captionId)
         m_title = LoadString(captionId);
+}
+
+void PropertyPage::SetHeaderTexts(const std::string& title, const std::string& subTitle)
+{
+    m_headerTitle = title;
+    m_headerSubTitle = subTitle;
+    if (m_sheet && m_sheet->GetActivePage() == this)
+        m_sheet->UpdateHeader();
 }
 
 void PropertyPage::SetPageTitle(const std::string& title)
@@ -225,6 +234,7 @@ bool PropertySheet::ShowPage(int index)
     }
     m_active = index;
     UpdateButtons();
+    UpdateHeader();
     return true;
 }
 
@@ -246,9 +256,42 @@ void PropertySheet::Build()
     }
     auto* layout = new QVBoxLayout(this);
     if ((m_headerFlags & PSH_WIZARD97) && !m_headerImage.isNull()) {
-        m_header = new QLabel(this);
-        m_header->setPixmap(QPixmap::fromImage(m_headerImage));
+        // The wizard-97 header: the active page's title and subtitle on a white band, the
+        // picture at its right, a rule beneath.
+        m_header = new QWidget(this);
+        m_header->setAutoFillBackground(true);
+        QPalette palette = m_header->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+        m_header->setPalette(palette);
+        auto* band = new QHBoxLayout(m_header);
+        auto* texts = new QVBoxLayout();
+        m_headerTitle = new QLabel(m_header);
+        QFont bold = m_headerTitle->font();
+        bold.setBold(true);
+        m_headerTitle->setFont(bold);
+        m_headerSubTitle = new QLabel(m_header);
+        m_headerSubTitle->setWordWrap(true);
+        m_headerSubTitle->setIndent(m_headerSubTitle->fontMetrics().averageCharWidth() * 3);
+        texts->addWidget(m_headerTitle);
+        texts->addWidget(m_headerSubTitle);
+        texts->addStretch();
+        band->addLayout(texts, 1);
+        auto* picture = new QLabel(m_header);
+        picture->setPixmap(QPixmap::fromImage(m_headerImage));
+        band->addWidget(picture, 0, Qt::AlignTop);
         layout->addWidget(m_header);
+        auto* rule = new QFrame(this);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(rule);
+        // The header spans the whole width; the pages and the buttons keep the usual margins.
+        auto* body = new QVBoxLayout();
+        body->setContentsMargins(layout->contentsMargins());
+        body->setSpacing(layout->spacing());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addLayout(body, 1);
+        layout = body;
     }
     m_tabs = new QTabBar(this);
     m_tabs->setVisible(!IsWizard());
@@ -435,6 +478,11 @@ void PropertySheet::UpdateButtons()
         EnableDlgItem(ID_WIZNEXT, (m_wizardButtons & PSWIZB_NEXT) != 0);
         Control(ID_WIZFINISH)->setVisible(finish);
         EnableDlgItem(ID_WIZFINISH, (m_wizardButtons & PSWIZB_FINISH) != 0);
+        // Enter presses the button in view: Finish on the last page, Next before it.
+        if (auto* next = ControlAs<QPushButton>(ID_WIZNEXT))
+            next->setDefault(!finish);
+        if (auto* done = ControlAs<QPushButton>(ID_WIZFINISH))
+            done->setDefault(finish);
     } else if (QWidget* apply = Control(ID_APPLY_NOW)) {
         apply->setEnabled(
             std::any_of(m_pages.begin(), m_pages.end(), [](PropertyPage* p) { return p->IsModified(); }));
@@ -443,6 +491,16 @@ void PropertySheet::UpdateButtons()
     const bool help = (m_headerFlags & PSH_HASHELP) || (active && (active->GetPageFlags() & PSP_HASHELP));
     if (QWidget* button = Control(IDHELP))
         button->setVisible(help);
+}
+
+void PropertySheet::UpdateHeader()
+{
+    const PropertyPage* active = GetActivePage();
+    if (!m_headerTitle || !active)
+        return;
+    m_headerTitle->setText(QString::fromStdString(active->GetHeaderTitle()));
+    m_headerSubTitle->setText(QString::fromStdString(active->GetHeaderSubTitle()));
+    m_headerSubTitle->setVisible(!active->GetHeaderSubTitle().empty());
 }
 
 bool PropertySheet::Apply()

@@ -82,6 +82,11 @@ public:
     bool IsModified() const { return m_modified; }
     bool IsPageInitialized() const { return m_pageInitialized; }
 
+    // A wizard-97 sheet shows the active page's header title and subtitle beside its picture.
+    const std::string& GetHeaderTitle() const { return m_headerTitle; }
+    const std::string& GetHeaderSubTitle() const { return m_headerSubTitle; }
+    void SetHeaderTexts(const std::string& title, const std::string& subTitle);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -89,6 +94,8 @@ private:
     friend class PropertySheet;
     PropertySheet* m_sheet = nullptr;
     std::string m_title;
+    std::string m_headerTitle;
+    std::string m_headerSubTitle;
     unsigned m_flags = 0;
     bool m_modified = false;
     bool m_pageInitialized = false;
@@ -168,6 +175,7 @@ private:
     void UpdateTabTitle(PropertyPage* page);
     bool ShowPage(int index);
     void UpdateButtons();
+    void UpdateHeader();
     void OnWizardBack();
     void OnWizardNext();
     void OnWizardFinish();
@@ -189,7 +197,9 @@ private:
     bool m_cancelling = false;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
-    QLabel* m_header = nullptr;
+    QWidget* m_header = nullptr;
+    QLabel* m_headerTitle = nullptr;
+    QLabel* m_headerSubTitle = nullptr;
 };
 
 } // namespace plat

@@ -331,6 +331,7 @@ CDlgMetallurgicalCalculationOptions::CDlgMetallurgicalCalculationOptions()
                             std::pair{IDC_YIELD, "Yield stress"}, std::pair{IDC_TENSILE, "Tensile strength"}})
         boxLayout->addWidget(AddControl(id, new QCheckBox(text, box)));
     layout->addWidget(box);
+    layout->addStretch();
 }
 
 void CDlgMetallurgicalCalculationOptions::DoDataExchange(plat::DataExchange& dx)

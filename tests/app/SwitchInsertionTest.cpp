@@ -119,9 +119,10 @@ TEST_F(SwitchInsertionTest, IntermediateSwitchTakesTheRestOfTheLineAndClosesItsB
         CLayoutElement* closing = intermediateSwitch->GetChild(static_cast<int>(streams.size()) - 1);
         EXPECT_DOUBLE_EQ(begin->GetRollerLength(), 2.5);
         EXPECT_DOUBLE_EQ(end->GetRollerLength(), 4.0);
-        if (c.kind == kEndingDeviceCoolingBedAndCoiler)
+        if (c.kind == kEndingDeviceCoolingBedAndCoiler) {
             EXPECT_EQ(Types(*closing),
                       (std::vector<std::string>{"SwitchUpNode", "CoolingBed", "SwitchDownNode", "Coiler"}));
+        }
         ExpectUniqueEndingDeviceIds();
         EXPECT_EQ(layout().FindSelected(), begin);
 

@@ -4,10 +4,13 @@
 #include "dialogs/FolderDialog.h"
 #include "dialogs/Wizards.h"
 
+#include "platform/core/Strings.h"
 #include "platform/ui/Resources.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -77,6 +80,48 @@ TEST(Wizard, MiddlePageEnablesNextWhenItsDataAllows)
     EXPECT_EQ(Buttons(wizard), PSWIZB_BACK | PSWIZB_NEXT);
     wizard.DispatchCommand(ID_WIZNEXT);
     EXPECT_EQ(Buttons(wizard), PSWIZB_BACK | PSWIZB_FINISH);
+    // Enter presses the button in view.
+    EXPECT_TRUE(static_cast<QPushButton*>(wizard.Control(ID_WIZFINISH))->isDefault());
+    EXPECT_FALSE(static_cast<QPushButton*>(wizard.Control(ID_WIZNEXT))->isDefault());
+    wizard.DispatchCommand(ID_WIZBACK);
+    EXPECT_EQ(Buttons(wizard), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_TRUE(static_cast<QPushButton*>(wizard.Control(ID_WIZNEXT))->isDefault());
+}
+
+// A page whose header title and subtitle come from the string table.
+class TitledPage : public CZorWizardPage {
+public:
+    TitledPage(unsigned templateId, unsigned title, unsigned subTitle)
+        : CZorWizardPage(templateId, 0, title, subTitle)
+    {
+        (new QVBoxLayout(this))->addWidget(new QCheckBox("Ready", this));
+    }
+    bool CanGoNext() override { return true; }
+};
+
+TEST(Wizard, TheHeaderShowsTheActivePagesTitleAndSubtitle)
+{
+    // Any two pairs of texts of the string table do.
+    constexpr unsigned kTitles[2][2] = {{1066, 1071}, {1009, 1011}};
+    CZorWizard wizard;
+    ASSERT_TRUE(wizard.PrepareModal());
+    TitledPage first(1, kTitles[0][0], kTitles[0][1]), second(2, kTitles[1][0], kTitles[1][1]);
+    wizard.AddPage(&first);
+    wizard.AddPage(&second);
+    wizard.Create();
+    auto shows = [&wizard](unsigned id) {
+        const QString text = QString::fromStdString(plat::LoadString(id));
+        for (QLabel* label : wizard.findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(&wizard))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(kTitles[0][0]) && shows(kTitles[0][1]));
+    EXPECT_FALSE(shows(kTitles[1][0]));
+    wizard.DispatchCommand(ID_WIZNEXT);
+    EXPECT_EQ(wizard.GetActiveIndex(), 1);
+    EXPECT_TRUE(shows(kTitles[1][0]) && shows(kTitles[1][1]));
+    EXPECT_FALSE(shows(kTitles[0][0]));
 }
 
 TEST(Wizard, WithoutItsHeaderPictureTheWizardDoesNotRun)

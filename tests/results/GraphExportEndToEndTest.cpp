@@ -218,10 +218,12 @@ TEST_F(GraphExportEndToEnd, ImageHoldsTheLegendWithEveryCurve)
             ++inLegend[image.pixel(x, y) & 0xFFFFFF];
     EXPECT_GT(inLegend[plat::ToQColor(legend->GetBkColor()).rgb() & 0xFFFFFF],
               (r.right - r.left) * (r.bottom - r.top) / 4);
-    for (const C2DGraph* graph : ShownGraphs())
-        if (graph->IsInLegend())
+    for (const C2DGraph* graph : ShownGraphs()) {
+        if (graph->IsInLegend()) {
             EXPECT_GT(inLegend[plat::ToQColor(graph->GetColor(nullptr, true)).rgb() & 0xFFFFFF], 0)
                 << graph->GetName();
+        }
+    }
 }
 
 // Where the desktop has no program for workbooks the file stays and the program says where. The
