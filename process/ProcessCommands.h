@@ -2,10 +2,12 @@
 // The command table of a rolling process: the commands of the process menu, of its toolbars and of
 // its result windows, with their enable rules, installed on the process document. The dialogs of
 // the commands live in the libraries above (the databases, slab, material, furnace conditions,
-// technology exchange, the tables, the import, the roller-conveyor settings); each is reached
-// through its hook in ProcessHooks.h, and a command whose hook is not set stays disabled. The name
-// dialogs (rename, Save As, Save Layout as, the layout description) are one replaceable function
-// that the program sets; without it those commands do nothing. No Qt Widgets here.
+// technology exchange, the tables, the import, the roller-conveyor and water-box settings); each is
+// reached through its hook in ProcessHooks.h, which the program sets at start-up. A library that
+// runs without the dialogs (a headless calculation, a test) leaves a hook unset, and its command is
+// then disabled rather than doing nothing. The name dialogs (rename, Save As, Save Layout as, the
+// layout description) are one replaceable function that the program sets; without it those
+// commands do nothing. No Qt Widgets here.
 
 #include <functional>
 #include <string>
