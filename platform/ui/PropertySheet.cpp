@@ -496,7 +496,14 @@ void PropertySheet::UpdateButtons()
 void PropertySheet::UpdateHeader()
 {
     const PropertyPage* active = GetActivePage();
-    if (!m_headerTitle || !active)
+    if (!active)
+        return;
+    // A wizard without a caption of its own is titled by its page, as the page's tab would be.
+    if (IsWizard() && (m_titledByPage || windowTitle().isEmpty())) {
+        m_titledByPage = true;
+        setWindowTitle(QString::fromStdString(active->GetPageTitle()));
+    }
+    if (!m_headerTitle)
         return;
     m_headerTitle->setText(QString::fromStdString(active->GetHeaderTitle()));
     m_headerSubTitle->setText(QString::fromStdString(active->GetHeaderSubTitle()));

@@ -195,6 +195,7 @@ private:
     unsigned m_tabsId = IDC_SHEET_TABS;
     unsigned m_pagesId = IDC_SHEET_PAGES;
     bool m_cancelling = false;
+    bool m_titledByPage = false;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_header = nullptr;

@@ -105,7 +105,10 @@ TEST(Wizard, TheHeaderShowsTheActivePagesTitleAndSubtitle)
     constexpr unsigned kTitles[2][2] = {{1066, 1071}, {1009, 1011}};
     CZorWizard wizard;
     ASSERT_TRUE(wizard.PrepareModal());
+    wizard.SetWizardMode();
     TitledPage first(1, kTitles[0][0], kTitles[0][1]), second(2, kTitles[1][0], kTitles[1][1]);
+    first.SetPageTitle("First");
+    second.SetPageTitle("Second");
     wizard.AddPage(&first);
     wizard.AddPage(&second);
     wizard.Create();
@@ -118,10 +121,13 @@ TEST(Wizard, TheHeaderShowsTheActivePagesTitleAndSubtitle)
     };
     EXPECT_TRUE(shows(kTitles[0][0]) && shows(kTitles[0][1]));
     EXPECT_FALSE(shows(kTitles[1][0]));
+    EXPECT_EQ(wizard.windowTitle().toStdString(), "First");
     wizard.DispatchCommand(ID_WIZNEXT);
     EXPECT_EQ(wizard.GetActiveIndex(), 1);
     EXPECT_TRUE(shows(kTitles[1][0]) && shows(kTitles[1][1]));
     EXPECT_FALSE(shows(kTitles[0][0]));
+    // A wizard without a caption is titled by its page.
+    EXPECT_EQ(wizard.windowTitle().toStdString(), "Second");
 }
 
 TEST(Wizard, WithoutItsHeaderPictureTheWizardDoesNotRun)
