@@ -154,6 +154,8 @@ void CFontWrapper::SetHeight(int height)
 
 // ---- Axis ----
 
+CAxisWrapper::CAxisWrapper(CChartSubSet* subset) : QObject(subset), m_subset(subset) {}
+
 CAxis* CAxisWrapper::Axis() const
 {
     ClearErrorInfo();
@@ -498,10 +500,18 @@ QObject* CChartSubSet::Charts()
     return m_charts;
 }
 
+// The axis and font objects are views without state of their own: each owner keeps one, as its
+// child, and hands that out to every read. A script host does not own what a property read gives
+// it, so a fresh object per read would be left to nobody; a caller that deletes the object gets a
+// new one at its next read.
 QObject* CChartSubSet::Axis()
 {
     ClearErrorInfo();
-    return m_subset ? new CAxisWrapper(this) : nullptr;
+    if (!m_subset)
+        return nullptr;
+    if (!m_axis)
+        m_axis = new CAxisWrapper(this);
+    return m_axis;
 }
 
 double CChartSubSet::AxisRangeShift(int which) const
@@ -674,7 +684,21 @@ void CChartSet::SetCorner(int corner, QObject* object)
 
 QObject* CChartSet::XAxis()
 {
-    return GraphSet() ? new CAxisWrapper(m_control.data()) : nullptr;
+    if (!GraphSet())
+        return nullptr;
+    if (!m_xAxis)
+        m_xAxis = new CAxisWrapper(m_control.data(), this);
+    return m_xAxis;
+}
+
+QObject* CChartSet::Font(int index)
+{
+    if (!GraphSet())
+        return nullptr;
+    QPointer<CFontWrapper>& font = m_fonts[index];
+    if (!font)
+        font = new CFontWrapper(m_control.data(), index, this);
+    return font;
 }
 
 QString CChartSet::XAxisText() const
@@ -742,7 +766,7 @@ void CChartSet::SetDrawAxesFirst(const QVariant& v)
 
 QObject* CChartSet::AxisFont()
 {
-    return GraphSet() ? new CFontWrapper(m_control.data(), 0) : nullptr;
+    return Font(0);
 }
 
 QString CChartSet::Title() const
@@ -759,7 +783,7 @@ void CChartSet::SetTitle(const QString& t)
 
 QObject* CChartSet::TitleFont()
 {
-    return GraphSet() ? new CFontWrapper(m_control.data(), 1) : nullptr;
+    return Font(1);
 }
 
 QString CChartSet::SubTitle() const
@@ -776,5 +800,5 @@ void CChartSet::SetSubTitle(const QString& t)
 
 QObject* CChartSet::SubTitleFont()
 {
-    return GraphSet() ? new CFontWrapper(m_control.data(), 2) : nullptr;
+    return Font(2);
 }

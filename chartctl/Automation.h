@@ -6,7 +6,9 @@
 //
 // Truth values read -1 or 0; a write counts as true only for -1 or a boolean true. The objects a
 // collection creates are its children and stay alive, detached, after Remove; detached objects
-// answer their defaults and change nothing. Axis, font and enumerator objects belong to the caller.
+// answer their defaults and change nothing. The chart set and each subset keep one axis object
+// (and the set one object per font) as children and hand that out to every read, since a script
+// host owns nothing a property read gives it; enumerators belong to the caller.
 // Every object reaches the graph data through its owner on every call, so nothing outlives it.
 // UI thread only.
 
@@ -72,7 +74,8 @@ class CFontWrapper : public QObject, public IFont2 {
     Q_PROPERTY(QString FaceName READ FaceName WRITE SetFaceName)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
 public:
-    CFontWrapper(CTeskChartCtl* control, int index) : m_control(control), m_index(index) {}
+    CFontWrapper(CTeskChartCtl* control, int index, QObject* parent = nullptr)
+        : QObject(parent), m_control(control), m_index(index) {}
     QString FaceName() const;
     void SetFaceName(const QString& name);
     int Height() const;
@@ -108,8 +111,9 @@ class CAxisWrapper : public QObject, public IAxis {
     Q_PROPERTY(int CheckPtPenStyle READ CheckPtPenStyle WRITE SetCheckPtPenStyle)
 public:
     // The X axis of the control's graph set, or the Y axis of a subset object's subset.
-    explicit CAxisWrapper(CTeskChartCtl* control) : m_control(control) {}
-    explicit CAxisWrapper(CChartSubSet* subset) : m_subset(subset) {}
+    // The object that hands the wrapper out is its parent, so it goes with that object at the latest.
+    CAxisWrapper(CTeskChartCtl* control, QObject* parent) : QObject(parent), m_control(control) {}
+    explicit CAxisWrapper(CChartSubSet* subset);
 
     double Min() const;
     void SetMin(double v);
@@ -336,6 +340,7 @@ private:
     void SetAxisRangeShift(int which, double v);
     C2DGraphSubSet* m_subset;
     CCharts* m_charts = nullptr;
+    QPointer<CAxisWrapper> m_axis;
 };
 
 class CChartSubSets : public QObject, public IChartSubSets {
@@ -416,7 +421,10 @@ private:
     void SetFlag(void (C2DGraphSet::*put)(bool), const QVariant& v);
     QObject* Corner(int corner) const;
     void SetCorner(int corner, QObject* subset);
+    QObject* Font(int index);
 
     QPointer<CTeskChartCtl> m_control;
     CChartSubSets* m_subsets = nullptr;
+    QPointer<CAxisWrapper> m_xAxis;
+    QPointer<CFontWrapper> m_fonts[3]; // axis, title, subtitle
 };

@@ -52,11 +52,8 @@ void ReadAll(QObject* object, int depth)
     const QMetaObject* meta = object->metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QVariant value = meta->property(i).read(object);
-        if (QObject* child = value.value<QObject*>()) {
-            ReadAll(child, depth + 1);
-            if (!child->parent())
-                delete child; // axis and font objects belong to the reader
-        }
+        if (QObject* child = value.value<QObject*>())
+            ReadAll(child, depth + 1); // every object read is the control's, axis and fonts too
     }
 }
 
@@ -69,6 +66,13 @@ void Draw(CTeskChartCtl& control)
 }
 
 } // namespace
+
+// The font configuration library keeps caches for the life of the process that it never frees;
+// they are not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -22,7 +22,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: plotvane-register [/u] libplotvane.so\n");
         return 2;
     }
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The library stays mapped until the tool exits: it brings Qt and Qt's own dependencies into
+    // the process, which are not made to be unloaded (libgomp, below Qt Core, loses what its start-up
+    // allocated when it goes).
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 1;

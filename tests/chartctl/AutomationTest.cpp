@@ -129,21 +129,21 @@ TEST(ChartAutomation, TextsShiftsAndTruthValues)
     chart.set->setProperty("TopBottomRatio", 3.0);
     EXPECT_EQ(chart.GraphSet()->GetAreaRatio(), 3.0);
 
-    std::unique_ptr<QObject> axis(GetObject(subset, "Axis"));
+    QObject* axis = GetObject(subset, "Axis");
     axis->setProperty("DescribeMin", 1);
-    EXPECT_EQ(Get(axis.get(), "DescribeMin").toInt(), 0);
+    EXPECT_EQ(Get(axis, "DescribeMin").toInt(), 0);
     axis->setProperty("ScalingType", 5);
-    EXPECT_EQ(Get(axis.get(), "ScalingType").toInt(), 0);
+    EXPECT_EQ(Get(axis, "ScalingType").toInt(), 0);
     axis->setProperty("Grid", -1);
     axis->setProperty("AuxGrid", 0);
-    EXPECT_EQ(Get(axis.get(), "Grid").toInt(), -1);
-    EXPECT_FALSE(Get(axis.get(), "DecPlaceCount").isValid());
+    EXPECT_EQ(Get(axis, "Grid").toInt(), -1);
+    EXPECT_FALSE(Get(axis, "DecPlaceCount").isValid());
 
-    std::unique_ptr<QObject> font(GetObject(chart.set, "TitleFont"));
+    QObject* font = GetObject(chart.set, "TitleFont");
     font->setProperty("FaceName", QString(40, QChar('A')));
-    EXPECT_EQ(Get(font.get(), "FaceName").toString(), QString(31, QChar('A')));
+    EXPECT_EQ(Get(font, "FaceName").toString(), QString(31, QChar('A')));
     font->setProperty("FaceName", QString(30, QChar('A')) + QString::fromUtf8("é"));
-    EXPECT_EQ(Get(font.get(), "FaceName").toString(), QString(30, QChar('A'))); // never half a character
+    EXPECT_EQ(Get(font, "FaceName").toString(), QString(30, QChar('A'))); // never half a character
 }
 
 TEST(ChartAutomation, ChartsPointsStylesAndDetachedDefaults)
@@ -213,31 +213,44 @@ TEST(ChartAutomation, EnumeratorIsASnapshot)
     EXPECT_TRUE(items.isEmpty());
 }
 
-TEST(ChartAutomation, ObjectsOutlivingTheControlAnswerDefaults)
+TEST(ChartAutomation, AxisAndFontObjectsBelongToTheTree)
 {
     auto control = std::make_unique<CTeskChartCtl>();
     QObject* set = control->ChartSet();
     QObject* subsets = GetObject(set, "SubSets");
     QObject* subset = nullptr;
     QMetaObject::invokeMethod(subsets, "Create", Q_RETURN_ARG(QObject*, subset), Q_ARG(QVariant, -1));
-    std::unique_ptr<QObject> axis(GetObject(subset, "Axis"));
-    std::unique_ptr<QObject> xAxis(GetObject(set, "XAxis"));
-    std::unique_ptr<QObject> font(GetObject(set, "AxisFont"));
+    // A script reads these as often as it likes and deletes none of them: every read hands out the
+    // owner's one object.
+    QPointer<QObject> axis(GetObject(subset, "Axis"));
+    QPointer<QObject> xAxis(GetObject(set, "XAxis"));
+    QPointer<QObject> font(GetObject(set, "AxisFont"));
+    ASSERT_TRUE(axis && xAxis && font);
+    EXPECT_EQ(GetObject(subset, "Axis"), axis.data());
+    EXPECT_EQ(GetObject(set, "XAxis"), xAxis.data());
+    EXPECT_EQ(GetObject(set, "AxisFont"), font.data());
+    EXPECT_NE(GetObject(set, "TitleFont"), font.data());
+    EXPECT_NE(GetObject(set, "SubTitleFont"), GetObject(set, "TitleFont"));
+    // A caller that deletes one gets a new one at its next read.
+    delete GetObject(set, "TitleFont");
+    QObject* title = GetObject(set, "TitleFont");
+    ASSERT_NE(title, nullptr);
+    title->setProperty("Height", 12);
+    EXPECT_EQ(Get(title, "Height").toInt(), 12);
+
     QPointer<QObject> keptSet(set);
     axis->setProperty("Max", 50.0);
-    EXPECT_EQ(Get(axis.get(), "Max").toDouble(), 50.0);
+    EXPECT_EQ(Get(axis, "Max").toDouble(), 50.0);
     // A removed subset's axis object changes nothing any more.
     QMetaObject::invokeMethod(subsets, "Remove", Q_ARG(QObject*, subset));
     axis->setProperty("Max", 70.0);
-    EXPECT_EQ(Get(axis.get(), "Max").toDouble(), 0.0);
-    // With the control gone its tree goes too; what the caller kept answers defaults.
+    EXPECT_EQ(Get(axis, "Max").toDouble(), 0.0);
+    // With the control gone its tree goes too, the axis and font objects with it.
     control.reset();
     EXPECT_TRUE(keptSet.isNull());
-    xAxis->setProperty("Min", 3.0);
-    EXPECT_EQ(Get(xAxis.get(), "Min").toDouble(), 0.0);
-    font->setProperty("Height", 12);
-    EXPECT_EQ(Get(font.get(), "Height").toInt(), 0);
-    EXPECT_EQ(Get(font.get(), "FaceName").toString(), "");
+    EXPECT_TRUE(axis.isNull());
+    EXPECT_TRUE(xAxis.isNull());
+    EXPECT_TRUE(font.isNull());
 }
 
 TEST(ChartAutomation, NoPanelNoChartSet)

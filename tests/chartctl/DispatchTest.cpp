@@ -39,13 +39,13 @@ TEST(ChartDispatch, NamesByLocale)
     auto* subsets = static_cast<CChartSubSets*>(set->SubSets());
     auto* subset = static_cast<CChartSubSet*>(subsets->Create(-1));
     auto* chart = static_cast<CChart*>(static_cast<CCharts*>(subset->Charts())->Create(1));
-    std::unique_ptr<QObject> axis(subset->Axis());
+    QObject* axis = subset->Axis();
     EXPECT_EQ(GetIDOfName(&control, "Chart set", 0), 1);
     EXPECT_EQ(GetIDOfName(&control, "ChartSet", 0), -1);
     EXPECT_EQ(GetIDOfName(&control, "ChartSet", 1033), 1);
-    EXPECT_EQ(GetIDOfName(axis.get(), "AutomaticDivision", 0), 8);
-    EXPECT_EQ(GetIDOfName(axis.get(), "defnumberformat", 0), 11);
-    EXPECT_EQ(GetIDOfName(axis.get(), "SetDefNumberFormat", 1033), 11);
+    EXPECT_EQ(GetIDOfName(axis, "AutomaticDivision", 0), 8);
+    EXPECT_EQ(GetIDOfName(axis, "defnumberformat", 0), 11);
+    EXPECT_EQ(GetIDOfName(axis, "SetDefNumberFormat", 1033), 11);
     EXPECT_EQ(GetIDOfName(chart, "ChartType", 0), 1);
     EXPECT_EQ(GetIDOfName(chart, "AboutBox", 0), -1); // reached through the object only
 }
@@ -76,11 +76,11 @@ TEST(ChartDispatch, CallsByDispid)
     EXPECT_EQ(result.toString(), "Line");
 
     ASSERT_EQ(Invoke(subset, 2, InvokeKind::PropertyGet, {}, &result), 0);
-    std::unique_ptr<QObject> axis(result.value<QObject*>());
-    EXPECT_EQ(Invoke(axis.get(), 10, InvokeKind::PropertyGet, {}, &result), DISP_E_PARAMNOTOPTIONAL_READ);
-    EXPECT_EQ(Invoke(axis.get(), 13, InvokeKind::PropertyGet, {}, &result), DISP_E_PARAMNOTOPTIONAL_READ);
-    EXPECT_EQ(Invoke(axis.get(), 8, InvokeKind::Method, {}), 0);
-    EXPECT_EQ(Invoke(axis.get(), 13, InvokeKind::PropertyPut, {"1|January|2|February|3|March"}), 0);
+    QObject* axis = result.value<QObject*>();
+    EXPECT_EQ(Invoke(axis, 10, InvokeKind::PropertyGet, {}, &result), DISP_E_PARAMNOTOPTIONAL_READ);
+    EXPECT_EQ(Invoke(axis, 13, InvokeKind::PropertyGet, {}, &result), DISP_E_PARAMNOTOPTIONAL_READ);
+    EXPECT_EQ(Invoke(axis, 8, InvokeKind::Method, {}), 0);
+    EXPECT_EQ(Invoke(axis, 13, InvokeKind::PropertyPut, {"1|January|2|February|3|March"}), 0);
 
     // RemoveAll by dispid 3 removes every subset and creates none.
     EXPECT_EQ(Invoke(subsets, 3, InvokeKind::Method, {}), 0);
@@ -139,11 +139,11 @@ TEST(ChartDispatch, EveryObjectAnswersItsDualInterface)
     auto* charts = qobject_cast<ICharts*>(qobject_cast<IChartSubSet*>(subset)->Charts());
     ASSERT_NE(charts, nullptr);
     EXPECT_NE(qobject_cast<IChart*>(charts->Create(1)), nullptr);
-    std::unique_ptr<QObject> axis(chartSet->XAxis());
-    std::unique_ptr<QObject> font(chartSet->TitleFont());
-    EXPECT_NE(qobject_cast<IAxis*>(axis.get()), nullptr);
-    EXPECT_NE(qobject_cast<IFont2*>(font.get()), nullptr);
-    EXPECT_EQ(qobject_cast<IAxis*>(font.get()), nullptr);
+    QObject* axis = chartSet->XAxis();
+    QObject* font = chartSet->TitleFont();
+    EXPECT_NE(qobject_cast<IAxis*>(axis), nullptr);
+    EXPECT_NE(qobject_cast<IFont2*>(font), nullptr);
+    EXPECT_EQ(qobject_cast<IAxis*>(font), nullptr);
     // The table's interface ids are the ones qobject_cast answers.
     for (const DispInterface& dispInterface : DispatchInterfaces())
         EXPECT_TRUE(QByteArray(dispInterface.iid).startsWith('{')) << dispInterface.name;

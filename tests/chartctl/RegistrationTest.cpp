@@ -145,6 +145,9 @@ TEST(ChartRegistration, EntryPointsAndTheirCodes)
     const std::string previous = plat::Registry::SetLocationForTests((scratch.path() + "/file/sub").toStdString());
     EXPECT_EQ(registerServer(), static_cast<plat::com::HRESULT>(0x80040200u));
     plat::Registry::SetLocationForTests(previous);
+    // The class object is the library's plugin root: released, as a caller of DllGetClassObject
+    // releases it, before the library goes.
+    delete qt_plugin_instance_of(handle);
     dlclose(handle);
 }
 

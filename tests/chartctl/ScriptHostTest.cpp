@@ -20,7 +20,8 @@ TEST(ChartScriptHost, TheExampleScriptBuildsAChart)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     CTeskChartCtl control;
     QJSEngine engine;
-    // The host keeps the control; what the script is handed (axis and font objects) is the script's.
+    // The host keeps the control; every object the script reads (axis and font objects too) is the
+    // control's tree's and goes with it.
     QJSEngine::setObjectOwnership(&control, QJSEngine::CppOwnership);
     engine.globalObject().setProperty("control", engine.newQObject(&control));
     const QJSValue result = engine.evaluate(QString::fromUtf8(file.readAll()), "build_chart.js");

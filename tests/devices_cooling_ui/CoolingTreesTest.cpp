@@ -323,14 +323,16 @@ TEST_F(CoolingTrees, ConveyorHeatTransferTreeCopiesSectionGroups)
     EXPECT_EQ(conveyor->EditHtcGroup(), 0);
     EXPECT_TRUE(layout->IsEqual(*before)) << "Cancel restores every group";
 
+    // Cancel restored the conveyor from its copy: the sections are new objects.
+    const std::vector<CLayoutElement*> restored = Children(*conveyor);
     script.Then([&](plat::DialogBase& base) {
         CStelmorHtcTree& tree = *dynamic_cast<CStelmorHtcParameters&>(base).GetTree();
-        tree.SelectElement(sections[2]);
+        tree.SelectElement(restored[2]);
         tree.OnCommand(CStelmorHtcTree::ID_MODIFY_HTC);
         base.DispatchCommand(IDOK);
     });
     EXPECT_EQ(conveyor->EditHtcGroup(), 1);
-    EXPECT_FALSE(group(sections[2])->IsEqual(*group(sections[1])));
+    EXPECT_FALSE(group(restored[2])->IsEqual(*group(restored[1])));
 }
 
 // Water box ----------------------------------------------------------------------------------------

@@ -250,8 +250,11 @@ void Gallery::Explore(plat::DialogBase& dialog)
         ToggleCheckBoxes(dialog, &dialog);
     }
     ExploreGridButtons(dialog);
-    for (CDeviceParametersTreeCtrl* tree : dialog.findChildren<CDeviceParametersTreeCtrl*>()) {
-        QPointer<CDeviceParametersTreeCtrl> alive(tree);
+    // The device trees have no meta-object of their own: found among the tree widgets by type.
+    for (QTreeWidget* tree : dialog.findChildren<QTreeWidget*>()) {
+        if (!dynamic_cast<CDeviceParametersTreeCtrl*>(tree))
+            continue;
+        QPointer<QTreeWidget> alive(tree);
         for (int k = 0; k < kMaxTreeRows; ++k) {
             if (!alive || !dialog.isVisible() || !tree->isVisible())
                 break;
