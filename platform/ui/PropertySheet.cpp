@@ -258,28 +258,28 @@ void PropertySheet::Build()
     if ((m_headerFlags & PSH_WIZARD97) && !m_headerImage.isNull()) {
         // The wizard-97 header: the active page's title and subtitle on a white band, the
         // picture at its right, a rule beneath.
-        m_header = new QWidget(this);
-        m_header->setAutoFillBackground(true);
-        QPalette palette = m_header->palette();
+        auto* header = new QWidget(this);
+        header->setAutoFillBackground(true);
+        QPalette palette = header->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-        m_header->setPalette(palette);
-        auto* band = new QHBoxLayout(m_header);
+        header->setPalette(palette);
+        auto* band = new QHBoxLayout(header);
         auto* texts = new QVBoxLayout();
-        m_headerTitle = new QLabel(m_header);
+        m_headerTitle = new QLabel(header);
         QFont bold = m_headerTitle->font();
         bold.setBold(true);
         m_headerTitle->setFont(bold);
-        m_headerSubTitle = new QLabel(m_header);
+        m_headerSubTitle = new QLabel(header);
         m_headerSubTitle->setWordWrap(true);
         m_headerSubTitle->setIndent(m_headerSubTitle->fontMetrics().averageCharWidth() * 3);
         texts->addWidget(m_headerTitle);
         texts->addWidget(m_headerSubTitle);
         texts->addStretch();
         band->addLayout(texts, 1);
-        auto* picture = new QLabel(m_header);
+        auto* picture = new QLabel(header);
         picture->setPixmap(QPixmap::fromImage(m_headerImage));
         band->addWidget(picture, 0, Qt::AlignTop);
-        layout->addWidget(m_header);
+        layout->addWidget(header);
         auto* rule = new QFrame(this);
         rule->setFrameShape(QFrame::HLine);
         rule->setFrameShadow(QFrame::Sunken);

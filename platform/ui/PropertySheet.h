@@ -198,7 +198,6 @@ private:
     bool m_titledByPage = false;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
-    QWidget* m_header = nullptr;
     QLabel* m_headerTitle = nullptr;
     QLabel* m_headerSubTitle = nullptr;
 };
