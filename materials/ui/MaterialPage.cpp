@@ -27,6 +27,11 @@ constexpr unsigned IDS_INVALID_DENSITY = 685;
 constexpr unsigned IDS_OUT_OF_RANGE = 712;
 constexpr unsigned kCentred = plat::DT_CENTER | plat::DT_VCENTER;
 constexpr unsigned kValueFormat = plat::DT_LEFT | plat::DT_SINGLELINE;
+// The labels of the grade, type, group and hot density, by the ids the page anchors them by.
+constexpr unsigned IDC_GRADE_LABEL = 1650;
+constexpr unsigned IDC_CLASS_LABEL = 1651;
+constexpr unsigned IDC_TYPE_LABEL = 1652;
+constexpr unsigned IDC_DENSITY_LABEL = 1653;
 
 using ChemItem = CChemComposEx::SChemItem;
 
@@ -41,12 +46,11 @@ CDlgMaterialPageEx::CDlgMaterialPageEx(QWidget* parent) : CZorDialogBase(IDD, pa
 {
     setWindowTitle("Slab Material");
     auto* layout = new QGridLayout(this);
-    // The labels keep the ids the page anchors them by.
-    layout->addWidget(AddControl(1650, new QLabel("Grade", this)), 0, 0);
+    layout->addWidget(AddControl(IDC_GRADE_LABEL, new QLabel("Grade", this)), 0, 0);
     layout->addWidget(AddControl(IDC_GRADE, new QLineEdit(this)), 0, 1);
-    layout->addWidget(AddControl(1651, new QLabel("Type ", this)), 1, 0);
+    layout->addWidget(AddControl(IDC_CLASS_LABEL, new QLabel("Type ", this)), 1, 0);
     layout->addWidget(AddControl(IDC_CLASS, new QComboBox(this)), 1, 1);
-    layout->addWidget(AddControl(1652, new QLabel("Group", this)), 2, 0);
+    layout->addWidget(AddControl(IDC_TYPE_LABEL, new QLabel("Group", this)), 2, 0);
     layout->addWidget(AddControl(IDC_TYPE, new QComboBox(this)), 2, 1);
     layout->addWidget(new QLabel("Description", this), 3, 0);
     auto* description = new QPlainTextEdit(this);
@@ -56,7 +60,7 @@ CDlgMaterialPageEx::CDlgMaterialPageEx(QWidget* parent) : CZorDialogBase(IDD, pa
     auto* grid = new CZorTableEx(this);
     grid->SetControlId(IDC_GRID);
     layout->addWidget(AddControl(IDC_GRID, grid), 4, 0, 1, 2);
-    layout->addWidget(AddControl(1653, new QLabel("Hot slab density [kg/m3]", this)), 5, 0);
+    layout->addWidget(AddControl(IDC_DENSITY_LABEL, new QLabel("Hot slab density [kg/m3]", this)), 5, 0);
     layout->addWidget(AddControl(IDC_DENSITY, new QLineEdit(this)), 5, 1);
     layout->addWidget(new QLabel("Final product density [kg/m3]", this), 6, 0);
     layout->addWidget(AddControl(IDC_FINAL_DENSITY, new QLineEdit(this)), 6, 1);
@@ -82,12 +86,12 @@ CZorTableEx* CDlgMaterialPageEx::Grid() const
 bool CDlgMaterialPageEx::OnInitDialog()
 {
     CZorDialogBase::OnInitDialog();
-    for (unsigned id : {1650u, 1651u, 1652u, 2355u})
+    for (unsigned id : {IDC_GRADE_LABEL, IDC_CLASS_LABEL, IDC_TYPE_LABEL, 2355u})
         Anchors().AddAnchor(this, id, 5);
     for (unsigned id : {IDC_GRADE, IDC_CLASS, IDC_TYPE, IDC_DESCRIPTION})
         Anchors().AddAnchor(this, id, 21);
     Anchors().AddAnchor(this, IDC_GRID, 85);
-    for (unsigned id : {1653u, IDC_DENSITY, IDC_FINAL_DENSITY, static_cast<unsigned>(IDOK), static_cast<unsigned>(IDCANCEL)})
+    for (unsigned id : {IDC_DENSITY_LABEL, IDC_DENSITY, IDC_FINAL_DENSITY, static_cast<unsigned>(IDOK), static_cast<unsigned>(IDCANCEL)})
         Anchors().AddAnchor(this, id, 66);
     if (m_record) {
         m_class = m_record->GetMaterialClass();

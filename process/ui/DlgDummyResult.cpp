@@ -16,14 +16,13 @@ namespace {
 // The graph set keeps font heights in points.
 constexpr int kTitlePoints = 12;
 constexpr int kSubTitlePoints = 10;
-constexpr int kBold = 700;
 constexpr std::uint8_t kCentralEuropeanCharset = 238;
 constexpr COLORREF kSubTitleColour = RGB(0, 0, 255);
 
 LOGFONT BoldFont(LOGFONT font, int points)
 {
     font.lfHeight = points;
-    font.lfWeight = kBold;
+    font.lfWeight = FW_BOLD;
     font.lfCharSet = kCentralEuropeanCharset;
     return font;
 }
@@ -70,11 +69,6 @@ void CDlgDummyResult::BuildGraph()
     BuildAusteniteWarningGraph(*set, *m_record, *m_metal, *m_curve, m_message);
     m_graph->GetLabelManager()->Invalidate(true);
     update();
-}
-
-COLORREF CDlgDummyResult::GetCurveColor(unsigned curveId)
-{
-    return GetAusteniteWarningCurveColor(curveId);
 }
 
 int RunAusteniteWarning(CZorDoc& doc, const C2DPointArray& curve, const std::string& message)

@@ -34,8 +34,6 @@ public:
     bool OnInitDialog() override;
     // Fills the graph window's set from the record, the bridge and the curve; nothing without them.
     void BuildGraph();
-    // The colour of a diagram curve of the bridge by its id.
-    static COLORREF GetCurveColor(unsigned curveId);
 
     C2DGraphWnd* GetGraphWnd() const { return m_graph; }
 

@@ -233,6 +233,51 @@ int FocusedRow(const CZorTableEx& table, int rows)
     return row >= 1 && row <= rows ? row : 0;
 }
 
+// Appends a range after the last one of the list: from its end, kNewRangeLength long, with the
+// range's built-in values. The table row it takes (1 for the first range).
+template <class Range> int AppendRange(CBasicObjectArray& list)
+{
+    const std::vector<Range*> ranges = ItemsOf<Range>(&list);
+    auto range = std::make_unique<Range>();
+    range->SetDefaults();
+    const double start = ranges.empty() ? 0.0 : ranges.back()->GetDMax();
+    range->SetDMin(start);
+    range->SetDMax(start + kNewRangeLength);
+    list.Add(std::move(range));
+    return static_cast<int>(ranges.size()) + 1;
+}
+
+// Deletes the range of the table's focused row while more than one is left; whether it did.
+template <class Range> bool DeleteFocusedRange(CBasicObjectArray* list, const CZorTableEx& table)
+{
+    const std::vector<Range*> ranges = ItemsOf<Range>(list);
+    const int row = FocusedRow(table, static_cast<int>(ranges.size()));
+    if (!list || row == 0 || ranges.size() < 2)
+        return false;
+    list->Remove(ranges[static_cast<std::size_t>(row - 1)]);
+    return true;
+}
+
+// The index of the first range of the list that does not end above its start, or -1.
+template <class Range> int FirstInvertedRange(const CBasicObjectArray* list)
+{
+    const std::vector<Range*> ranges = ItemsOf<Range>(list);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (!(ranges[i]->GetDMax() > ranges[i]->GetDMin()))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The inverted range at the index, shown with its Dmax cell in focus and the message; false.
+bool RefuseRange(CZorTableEx& table, int index)
+{
+    table.SetFocusCell(index + 1, Dlg::kColDMax);
+    table.setFocus();
+    plat::MessageBox(IDS_DMAX_ABOVE_DMIN, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 QComboBox* NewCombo(Dlg& dialog, unsigned id, QWidget* parent)
 {
     auto* combo = dialog.AddControl(id, new QComboBox(parent));
@@ -495,26 +540,15 @@ void CDlgWaterboxSettings::OnAddCoolingRange()
     CWaterBoxProductTable* product = ShownProductTable(true);
     if (!product)
         return;
-    const std::vector<CCoolingTable*> ranges = ItemsOf<CCoolingTable>(product);
-    auto range = std::make_unique<CCoolingTable>();
-    range->SetDefaults();
-    const double start = ranges.empty() ? 0.0 : ranges.back()->GetDMax();
-    range->SetDMin(start);
-    range->SetDMax(start + kNewRangeLength);
-    product->Add(std::move(range));
+    const int row = AppendRange<CCoolingTable>(*product);
     FillCoolingTable();
-    m_cooling->SetFocusCell(static_cast<int>(ranges.size()) + 1, kColDMax);
+    m_cooling->SetFocusCell(row, kColDMax);
 }
 
 void CDlgWaterboxSettings::OnDeleteCoolingRange()
 {
-    CWaterBoxProductTable* product = ShownProductTable(false);
-    const std::vector<CCoolingTable*> ranges = ItemsOf<CCoolingTable>(product);
-    const int row = FocusedRow(*m_cooling, static_cast<int>(ranges.size()));
-    if (!product || row == 0 || ranges.size() < 2)
-        return;
-    product->Remove(ranges[static_cast<std::size_t>(row - 1)]);
-    FillCoolingTable();
+    if (DeleteFocusedRange<CCoolingTable>(ShownProductTable(false), *m_cooling))
+        FillCoolingTable();
 }
 
 void CDlgWaterboxSettings::OnAddNozzleRange()
@@ -522,26 +556,15 @@ void CDlgWaterboxSettings::OnAddNozzleRange()
     CNozzleDiameterTable* table = ShownNozzleTable(true);
     if (!table)
         return;
-    const std::vector<CNozzleItem*> ranges = ItemsOf<CNozzleItem>(table);
-    auto range = std::make_unique<CNozzleItem>();
-    range->SetDefaults();
-    const double start = ranges.empty() ? 0.0 : ranges.back()->GetDMax();
-    range->SetDMin(start);
-    range->SetDMax(start + kNewRangeLength);
-    table->Add(std::move(range));
+    const int row = AppendRange<CNozzleItem>(*table);
     FillNozzleTable();
-    m_nozzles->SetFocusCell(static_cast<int>(ranges.size()) + 1, kColDMax);
+    m_nozzles->SetFocusCell(row, kColDMax);
 }
 
 void CDlgWaterboxSettings::OnDeleteNozzleRange()
 {
-    CNozzleDiameterTable* table = ShownNozzleTable(false);
-    const std::vector<CNozzleItem*> ranges = ItemsOf<CNozzleItem>(table);
-    const int row = FocusedRow(*m_nozzles, static_cast<int>(ranges.size()));
-    if (!table || row == 0 || ranges.size() < 2)
-        return;
-    table->Remove(ranges[static_cast<std::size_t>(row - 1)]);
-    FillNozzleTable();
+    if (DeleteFocusedRange<CNozzleItem>(ShownNozzleTable(false), *m_nozzles))
+        FillNozzleTable();
 }
 
 void CDlgWaterboxSettings::OnDefaults()
@@ -559,33 +582,22 @@ bool CDlgWaterboxSettings::CheckRanges()
         const CWaterboxCoolingParameters* parameters = m_edited.GetCoolingParameters(millType);
         for (int surface = 0; surface <= 1; ++surface) {
             for (int mode = 0; mode <= 1; ++mode) {
-                const std::vector<CCoolingTable*> ranges = ItemsOf<CCoolingTable>(
+                const int inverted = FirstInvertedRange<CCoolingTable>(
                     parameters ? parameters->FindProductTable(surface, mode) : nullptr);
-                for (std::size_t i = 0; i < ranges.size(); ++i) {
-                    if (ranges[i]->GetDMax() > ranges[i]->GetDMin())
-                        continue;
-                    SelectMillType(millType);
-                    SelectCooling(surface, mode);
-                    m_cooling->SetFocusCell(static_cast<int>(i) + 1, kColDMax);
-                    m_cooling->setFocus();
-                    plat::MessageBox(IDS_DMAX_ABOVE_DMIN, MB_OK | MB_ICONEXCLAMATION);
-                    return false;
-                }
+                if (inverted < 0)
+                    continue;
+                SelectMillType(millType);
+                SelectCooling(surface, mode);
+                return RefuseRange(*m_cooling, inverted);
             }
         }
         for (int surface = 0; surface <= 1; ++surface) {
-            const std::vector<CNozzleItem*> ranges =
-                ItemsOf<CNozzleItem>(m_edited.GetNozzleTable(millType, surface));
-            for (std::size_t i = 0; i < ranges.size(); ++i) {
-                if (ranges[i]->GetDMax() > ranges[i]->GetDMin())
-                    continue;
-                SelectMillType(millType);
-                SelectNozzles(surface);
-                m_nozzles->SetFocusCell(static_cast<int>(i) + 1, kColDMax);
-                m_nozzles->setFocus();
-                plat::MessageBox(IDS_DMAX_ABOVE_DMIN, MB_OK | MB_ICONEXCLAMATION);
-                return false;
-            }
+            const int inverted = FirstInvertedRange<CNozzleItem>(m_edited.GetNozzleTable(millType, surface));
+            if (inverted < 0)
+                continue;
+            SelectMillType(millType);
+            SelectNozzles(surface);
+            return RefuseRange(*m_nozzles, inverted);
         }
     }
     return true;

@@ -143,12 +143,7 @@ TEST_F(ProcessDatabaseCommandsTest, TechnologyFromTheDatabaseIsAppendedAndSelect
     const int count = layout.GetTechnologyCount();
     {
         ModalScript script;
-        script.Then([](plat::DialogBase& dialog) {
-            auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
-            database.SelectItem(-1);  // the imported one, last in the list of this layout
-            database.DispatchCommand(ID_DB_EXPORT);
-            database.DispatchCommand(IDOK);
-        });
+        script.Then(ExportItem(-1, IDOK)); // the imported one, last in the list of this layout
         m_doc.OnCmdMsg(processcmd::kDatabaseOfTechnologies, plat::CmdCode::Command, nullptr);
         EXPECT_TRUE(script.Done());
     }
@@ -187,12 +182,7 @@ TEST_F(ProcessDatabaseCommandsTest, ExportOverTheCurrentTechnologyReplacesItOnYe
         if (answer != 0)
             m_boxes.Answer(answer);
         ModalScript script;
-        script.Then([](plat::DialogBase& dialog) {
-            auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
-            database.SelectItem(-1);
-            database.DispatchCommand(ID_DB_EXPORT);
-            database.DispatchCommand(IDOK);
-        });
+        script.Then(ExportItem(-1, IDOK));
         m_doc.OnCmdMsg(processcmd::kDatabaseOfTechnologies, plat::CmdCode::Command, nullptr);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(m_boxes.Texts(), answer == 0

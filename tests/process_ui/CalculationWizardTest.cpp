@@ -3,6 +3,7 @@
 // only let Finish through, repairing the one error finishes the wizard by itself).
 
 #include "tests/common/ModalScript.h"
+#include "tests/process/ProcessTestSupport.h"
 
 #include "model/InfoLayout.h"
 #include "model/Layout.h"
@@ -22,11 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
 using testsupport::ModalScript;
 using Bar = CDlgTemparatureOptionBarWizardPage;
 using Metallurgy = CDlgMetallurgicalCalculationOptions;
@@ -263,10 +262,8 @@ void ExpectWhole(const QListWidget& list, const QListWidgetItem& item)
 // wide wraps inside its row.
 TEST_F(CalculationWizardTest, ErrorsNameTheirStandAndReadWhole)
 {
-    std::unique_ptr<CLayout> wire = LoadLayoutFile(
-        (fs::path(VAROSK_TEST_DATA).parent_path().parent_path() / "data" / "Layouts" / "WireRodMill_WIRE.lay")
-            .string(),
-        false);
+    std::unique_ptr<CLayout> wire =
+        LoadLayoutFile((proctest::RepositoryData() / "Layouts" / "WireRodMill_WIRE.lay").string(), false);
     ASSERT_NE(wire, nullptr);
     wire->EnsureTechnologyCount(1);
     wire->SetCurrentTechnology(0);

@@ -57,6 +57,15 @@ std::unique_ptr<CHtcGroupDbRecord> RecordNamed(const CLayout& process, const std
     return record;
 }
 
+// Exports the first record of the database dialog into the process and presses OK.
+void ExportFirstRecord(plat::DialogBase& dialog)
+{
+    auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
+    database.SelectItem(0);
+    database.DispatchCommand(ID_DB_EXPORT);
+    database.DispatchCommand(IDOK);
+}
+
 class HtcTemplateDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -283,12 +292,7 @@ TEST_F(HtcTemplateDatabaseTest, CommandStoresTheActiveSetAndBringsItBack)
     const int count = doc.GetLayout()->GetHtcGroupCount();
     {
         ModalScript script;
-        script.Then([](plat::DialogBase& dialog) {
-            auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
-            database.SelectItem(0);
-            database.DispatchCommand(ID_DB_EXPORT);
-            database.DispatchCommand(IDOK);
-        });
+        script.Then(ExportFirstRecord);
         doc.OnCmdMsg(processcmd::kDatabaseOfHeatTransfers, plat::CmdCode::Command, nullptr);
         EXPECT_TRUE(script.Done());
     }
@@ -332,12 +336,7 @@ TEST_F(HtcTemplateDatabaseTest, ExportOverTheCurrentSetReplacesItOnYes)
         m_boxes.Clear();
         m_boxes.Answer(answer);
         ModalScript script;
-        script.Then([](plat::DialogBase& dialog) {
-            auto& database = dynamic_cast<CDlgZorDatabaseBase&>(dialog);
-            database.SelectItem(0);
-            database.DispatchCommand(ID_DB_EXPORT);
-            database.DispatchCommand(IDOK);
-        });
+        script.Then(ExportFirstRecord);
         doc.OnCmdMsg(processcmd::kDatabaseOfHeatTransfers, plat::CmdCode::Command, nullptr);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(m_boxes.Texts(),
