@@ -403,15 +403,10 @@ private:
 
 std::string NextColumnName(const std::string& name)
 {
-    if (name.size() == 1)
-        return name == "Z" ? std::string("AA") : std::string(1, static_cast<char>(name[0] + 1));
-    if (name.size() != 2)
+    // The sheet suffixes' count, stopped at the last column of two letters.
+    if (name.empty() || name.size() > 2 || name == "ZZ")
         return name;
-    if (name[1] != 'Z')
-        return std::string{name[0], static_cast<char>(name[1] + 1)};
-    if (name[0] == 'Z')
-        return name;
-    return std::string{static_cast<char>(name[0] + 1), 'A'};
+    return NextSheetSuffix(name);
 }
 
 std::vector<C2DGraphSubSet*> GetAreaSubSets(const C2DGraphSet& set, bool top)
