@@ -21,7 +21,6 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -529,15 +528,16 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
     // replaces the target in one step, so a failed export leaves an older file of that name as it was.
     bool written = false;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QTemporaryDir scratch;
-    if (scratch.isValid()) {
-        const QString made = scratch.filePath("workbook.xlsx");
-        QFile file(made);
-        written = WriteGraphWorkbook(manager, made.toStdString()).empty() && file.open(QIODevice::ReadOnly) &&
-                  WriteFileReplacing(path, file.readAll().toStdString());
+    {
+        WaitCursor wait;
+        QTemporaryDir scratch;
+        if (scratch.isValid()) {
+            const QString made = scratch.filePath("workbook.xlsx");
+            QFile file(made);
+            written = WriteGraphWorkbook(manager, made.toStdString()).empty() &&
+                      file.open(QIODevice::ReadOnly) && WriteFileReplacing(path, file.readAll().toStdString());
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     if (!written) {
         plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED),
                          MB_OK | MB_ICONWARNING);
