@@ -99,19 +99,29 @@ bool EnsureApplication()
     return ready && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// A document of the shipped wire-rod process at its first technology, not yet calculated; null
+// when the process cannot be read.
+std::unique_ptr<CZorDoc> ShippedProcess()
+{
+    std::unique_ptr<CLayout> process =
+        LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
+    if (!process)
+        return nullptr;
+    auto doc = std::make_unique<CZorDoc>();
+    doc->SetAutoDelete(false);
+    *doc->GetLayout() = *process;
+    doc->GetLayout()->SetCurrentTechnology(0);
+    doc->GetLayout()->RecalculateSpeeds();
+    return doc;
+}
+
 // The process after a properties run, its results built; null when it cannot be had.
 CZorDoc* CalculatedProcess()
 {
     static std::unique_ptr<CZorDoc> doc = []() -> std::unique_ptr<CZorDoc> {
-        std::unique_ptr<CLayout> process =
-            LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
-        if (!process)
+        auto doc = ShippedProcess();
+        if (!doc)
             return nullptr;
-        auto doc = std::make_unique<CZorDoc>();
-        doc->SetAutoDelete(false);
-        *doc->GetLayout() = *process;
-        doc->GetLayout()->SetCurrentTechnology(0);
-        doc->GetLayout()->RecalculateSpeeds();
         CZorDoc::SetCalculationMode(kModeProperties);
         CStock* stock = doc->GetStock();
         stock->SetSettings(doc->GetStockSettings(kModeProperties));
@@ -135,15 +145,9 @@ CZorDoc* CalculatedProcess()
 CZorDoc* CrossSectionProcess()
 {
     static std::unique_ptr<CZorDoc> doc = []() -> std::unique_ptr<CZorDoc> {
-        std::unique_ptr<CLayout> process =
-            LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
-        if (!process)
+        auto doc = ShippedProcess();
+        if (!doc)
             return nullptr;
-        auto doc = std::make_unique<CZorDoc>();
-        doc->SetAutoDelete(false);
-        *doc->GetLayout() = *process;
-        doc->GetLayout()->SetCurrentTechnology(0);
-        doc->GetLayout()->RecalculateSpeeds();
         CZorDoc::SetCalculationMode(kModeDistribution);
         doc->GetStock()->SetSettings(doc->GetStockSettings(kModeDistribution));
         // The run itself, without windows to open (none are installed here).

@@ -98,11 +98,7 @@ void CZorCrossSectionTableView::OnInitialUpdate()
     table->SetRowHeight(0, header);
     m_built = true;
     LayoutColumns();
-    // Display only.
-    table->SetEditable(false);
-    table->EnableSelection(false);
-    table->EnableTitleTips(false);
-    table->setFocusPolicy(Qt::NoFocus);
+    MakeDisplayOnly(*table);
 }
 
 void CZorCrossSectionTableView::OnSize(int cx, int cy)

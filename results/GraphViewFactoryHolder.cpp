@@ -456,7 +456,6 @@ std::unique_ptr<CZorGraphViewArgsBase> CZorGraphViewFactoryHolder::CreateCrossSe
         return nullptr;
     auto args = std::make_unique<CZorCrossSectionTableArgs>();
     SetTitles(*args, graphid::kCrossSectionTable);
-    args->m_xCaption = plat::LoadString(IDS_DEPTH_CAPTION);
     args->m_rows = std::move(rows);
     const CStockSettings& settings = m_doc->GetStock(kModeDistribution)->GetSettings();
     args->m_hvOn = settings.HvOn;

@@ -100,11 +100,7 @@ void COutputTabView::OnInitialUpdate()
     FillRows();
     m_built = true;
     LayoutColumns();
-    // Display only.
-    table->SetEditable(false);
-    table->EnableSelection(false);
-    table->EnableTitleTips(false);
-    table->setFocusPolicy(Qt::NoFocus);
+    MakeDisplayOnly(*table);
 }
 
 void COutputTabView::OnSize(int cx, int cy)
@@ -114,22 +110,29 @@ void COutputTabView::OnSize(int cx, int cy)
         LayoutColumns();
 }
 
-int TableClientWidth(const CTableCtrlEx& grid)
+int TableClientWidth(const CTableCtrlEx& table)
 {
-    const CTableCtrlEx* table = &grid;
-    int client = table->width() - 2 * table->frameWidth();
+    int client = table.width() - 2 * table.frameWidth();
     // Rows taller than the room below the header bring the vertical scroll bar, which takes its
     // width from the columns (the scroll area shows it only later, so its state cannot be asked).
     int rows = 0;
-    for (int row = table->GetFixedRowCount(); row < table->GetRowCount(); ++row)
-        rows += table->GetRowHeight(row);
+    for (int row = table.GetFixedRowCount(); row < table.GetRowCount(); ++row)
+        rows += table.GetRowHeight(row);
     int header = 0;
-    for (int row = 0; row < table->GetFixedRowCount(); ++row)
-        header += table->GetRowHeight(row);
-    if (table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
-        rows > table->height() - 2 * table->frameWidth() - header)
-        client -= table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int row = 0; row < table.GetFixedRowCount(); ++row)
+        header += table.GetRowHeight(row);
+    if (table.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        rows > table.height() - 2 * table.frameWidth() - header)
+        client -= table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
     return client;
+}
+
+void MakeDisplayOnly(CTableCtrlEx& table)
+{
+    table.SetEditable(false);
+    table.EnableSelection(false);
+    table.EnableTitleTips(false);
+    table.setFocusPolicy(Qt::NoFocus);
 }
 
 void COutputTabView::FitColumnsToClient()

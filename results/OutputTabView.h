@@ -57,3 +57,5 @@ private:
 // The width the columns of a display-only table may share: the inside of its frame, less the
 // vertical scroll bar when its rows need one.
 int TableClientWidth(const CTableCtrlEx& table);
+// Makes a result table display only: no editing, selection, title tips or keyboard focus.
+void MakeDisplayOnly(CTableCtrlEx& table);

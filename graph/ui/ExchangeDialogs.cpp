@@ -24,12 +24,6 @@ namespace {
 constexpr int kItemRole = Qt::UserRole;      // root index or child index
 constexpr int kImageRole = Qt::UserRole + 1; // the tree picture
 
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 void ReportUnexpectedFormat(const std::string& name)
 {
     std::string text = plat::LoadString(61745);

@@ -7,6 +7,7 @@
 #include "graph/ui/GraphExchange.h"
 #include "platform/ui/DialogBase.h"
 
+#include <QGuiApplication>
 #include <QTreeWidget>
 
 #include <functional>
@@ -25,6 +26,15 @@ constexpr unsigned IDS_IMPORT_FILTER = 40142;
 constexpr unsigned IDS_NOT_OPENED = 40143;
 constexpr unsigned IDS_NOTHING_CHECKED = 40157;
 constexpr unsigned IDS_NO_POINTS_TO_EXPORT = 40158;
+
+// The wait cursor while an exchange reads or writes a file.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Tree pictures of the exchange dialogs.
 QIcon ExchangeIcon(int image);

@@ -21,7 +21,6 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -403,15 +402,10 @@ private:
 
 std::string NextColumnName(const std::string& name)
 {
-    if (name.size() == 1)
-        return name == "Z" ? std::string("AA") : std::string(1, static_cast<char>(name[0] + 1));
-    if (name.size() != 2)
+    // The sheet suffixes' count, stopped at the last column of two letters.
+    if (name.empty() || name.size() > 2 || name == "ZZ")
         return name;
-    if (name[1] != 'Z')
-        return std::string{name[0], static_cast<char>(name[1] + 1)};
-    if (name[0] == 'Z')
-        return name;
-    return std::string{static_cast<char>(name[0] + 1), 'A'};
+    return NextSheetSuffix(name);
 }
 
 std::vector<C2DGraphSubSet*> GetAreaSubSets(const C2DGraphSet& set, bool top)
@@ -534,15 +528,16 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
     // replaces the target in one step, so a failed export leaves an older file of that name as it was.
     bool written = false;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QTemporaryDir scratch;
-    if (scratch.isValid()) {
-        const QString made = scratch.filePath("workbook.xlsx");
-        QFile file(made);
-        written = WriteGraphWorkbook(manager, made.toStdString()).empty() && file.open(QIODevice::ReadOnly) &&
-                  WriteFileReplacing(path, file.readAll().toStdString());
+    {
+        WaitCursor wait;
+        QTemporaryDir scratch;
+        if (scratch.isValid()) {
+            const QString made = scratch.filePath("workbook.xlsx");
+            QFile file(made);
+            written = WriteGraphWorkbook(manager, made.toStdString()).empty() &&
+                      file.open(QIODevice::ReadOnly) && WriteFileReplacing(path, file.readAll().toStdString());
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     if (!written) {
         plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED),
                          MB_OK | MB_ICONWARNING);

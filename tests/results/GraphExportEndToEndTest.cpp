@@ -3,7 +3,7 @@
 // text, PNG and workbook. Each file holds every curve of the window with its name (and the
 // workbook its colour, the black average temperature included).
 
-#include "tests/app/AppTestSupport.h"
+#include "tests/results/ResultsAppTestSupport.h"
 
 #include "results/GraphViewFactoryHolder.h"
 #include "results/ResultGraphViews.h"
@@ -41,24 +41,15 @@ using namespace apptest;
 
 namespace {
 
-struct GraphExportEndToEnd : AppFixture {
-    CZorDoc* doc = nullptr;
+struct GraphExportEndToEnd : ShippedProcessFixture {
     CZorCurveGraphView* view = nullptr;
     plat::CommonDialogRecorder dialogs;
 
     void SetUp() override
     {
-        AppFixture::SetUp();
-        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
-        SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
-        ASSERT_TRUE(Start());
-        frame()->GetMainWindow()->resize(1400, 1000);
-        ASSERT_NE(app->OpenDocumentFile(data + "/Projects/WireRodGrades_WIRE.prj"), nullptr)
-            << ::testing::PrintToString(boxes.Texts());
-        doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
-        ASSERT_NE(doc, nullptr);
+        ShippedProcessFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         CZorDoc::SetCalculationMode(kModeTemperaturesOnly);
         doc->OnComputeTemperaturesOnly();
         ASSERT_EQ(0, doc->GetErrorCode()) << doc->GetCalculationErrorText();
@@ -70,12 +61,6 @@ struct GraphExportEndToEnd : AppFixture {
         view->GetHost()->UpdateWindow();
         ProcessEvents();
         boxes.Clear();
-    }
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-        SetAusteniteWarning(nullptr);
-        SetGraphViewFactoryHolderMaker(nullptr);
     }
 
     // A command of the window's panel, as its context menu runs it: the panel is selected first.
@@ -101,7 +86,6 @@ struct GraphExportEndToEnd : AppFixture {
             names.insert(graph->GetName());
         return names;
     }
-    std::string Scratch(const std::string& name) const { return Path(name); }
 };
 
 std::string ReadFile(const std::string& path)
@@ -144,7 +128,7 @@ std::string HexColour(COLORREF c)
 // curve, each headed by the axis titles with units and the curve's name.
 TEST_F(GraphExportEndToEnd, TextHoldsEveryCurveWithItsName)
 {
-    const std::string path = Scratch("curves.txt");
+    const std::string path = Path("curves.txt");
     ModalScript script;
     script.Then([&](plat::DialogBase& dialog) {
         dialogs.AnswerFile(path, 1);
@@ -197,7 +181,7 @@ TEST_F(GraphExportEndToEnd, ImageHoldsTheLegendWithEveryCurve)
     for (int i = 0; i < manager.GetLabelCount() && !legend; ++i)
         legend = plat::DynamicDowncast<C2DLegend>(manager.GetLabel(i));
     ASSERT_NE(legend, nullptr);
-    const std::string path = Scratch("curves.png");
+    const std::string path = Path("curves.png");
     dialogs.AnswerFile(path);
     ASSERT_TRUE(RunPanelCommand(ID_EXPORT_BMP + 6));
     EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
@@ -235,7 +219,7 @@ TEST_F(GraphExportEndToEnd, WorkbookHoldsEveryCurveWithItsNameAndColour)
         opened.push_back(file);
         return false;
     });
-    const std::string path = Scratch("curves.xlsx");
+    const std::string path = Path("curves.xlsx");
     dialogs.AnswerFile(path);
     const bool ran = RunPanelCommand(ID_GRAPH_EXCEL);
     SetSpreadsheetOpener(std::move(previous));

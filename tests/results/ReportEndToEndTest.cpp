@@ -3,7 +3,7 @@
 // and (where LibreOffice is installed) converted by another program to check that the file is
 // ordinary RTF.
 
-#include "tests/app/AppTestSupport.h"
+#include "tests/results/ResultsAppTestSupport.h"
 
 #include "results/GraphViewFactoryHolder.h"
 #include "results/ReportDoc.h"
@@ -49,29 +49,21 @@ std::string Today()
     return plat::Printf("%d.%d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
 }
 
-struct ReportEndToEnd : AppFixture {
-    CZorDoc* doc = nullptr;
+// With the shipped report template.
+struct ReportEndToEnd : ShippedProcessFixture {
+    ReportEndToEnd() { stubReportTemplate = false; }
 
     void SetUp() override
     {
-        AppFixture::SetUp();
-        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
-        SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        ASSERT_TRUE(Start());
-        frame()->GetMainWindow()->resize(1400, 1000);
-        ASSERT_NE(app->OpenDocumentFile(data + "/Projects/WireRodGrades_WIRE.prj"), nullptr)
-            << ::testing::PrintToString(boxes.Texts());
-        doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
-        ASSERT_NE(doc, nullptr);
+        ShippedProcessFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         doc->GetLayout()->SetCurrentTechnology(0);
         ProcessEvents();
     }
     void TearDown() override
     {
-        AppFixture::TearDown();
-        SetAusteniteWarning(nullptr);
-        SetGraphViewFactoryHolderMaker(nullptr);
+        ShippedProcessFixture::TearDown();
         CZorDoc::SetCalculationMode(kModeProperties);
     }
 

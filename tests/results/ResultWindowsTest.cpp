@@ -2,7 +2,7 @@
 // program, the windows opened by graph id in their order with their titles, each drawn and checked
 // against the run's own result data.
 
-#include "tests/app/AppTestSupport.h"
+#include "tests/results/ResultsAppTestSupport.h"
 
 #include "results/CrossSectionTableView.h"
 #include "results/FinalPropertiesViews.h"
@@ -45,29 +45,11 @@ using namespace apptest;
 
 namespace {
 
-struct ResultWindowsTest : AppFixture {
-    CZorDoc* doc = nullptr;
-
+struct ResultWindowsTest : ShippedProcessFixture {
     void SetUp() override
     {
-        AppFixture::SetUp();
-        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
-        SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
-        makeApp = [] { return std::make_unique<CZorApp>(); };
-        WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
-        ASSERT_TRUE(Start());
-        frame()->GetMainWindow()->resize(1400, 1000);
-        ASSERT_NE(app->OpenDocumentFile(data + "/Projects/WireRodGrades_WIRE.prj"), nullptr)
-            << ::testing::PrintToString(boxes.Texts());
-        doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
-        ASSERT_NE(doc, nullptr);
+        ShippedProcessFixture::SetUp();
         ProcessEvents();
-    }
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-        SetAusteniteWarning(nullptr);
-        SetGraphViewFactoryHolderMaker(nullptr);
     }
 
     // The result frames in the order they were opened, with the graph id of each.
