@@ -6,6 +6,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/gallery/Gallery.h"
 #include "tests/gallery/SourceClasses.h"
+#include "tests/graph_ui/GraphUiTestSupport.h"
 
 #include "app/LayoutDoc.h"
 #include "app/LayoutView.h"
@@ -336,20 +337,6 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
 
 void RunLabelCommands(CLabelView& window);
 
-// A function over a range, as a chart from elsewhere may bring one (the program draws none).
-class FlatFunction : public C2DFunction {
-public:
-    std::unique_ptr<C2DGraph> Clone() const override { return std::make_unique<FlatFunction>(*this); }
-    bool GetValueAt(double, double& y) const override { return y = 500.0, true; }
-    void GetYRange(double, double, double& lo, double& hi) const override { lo = hi = 500.0; }
-    C2DGraph* HitTest(plat::DC&, const plat::Rect&, QPoint, QPoint&, double&, C2DPoint&, int&) override
-    {
-        return nullptr;
-    }
-    bool IntersectsRect(plat::DC&, CAxis&, CAxis&, double, double, double, double) override { return false; }
-    void DrawLegendSample(plat::DC&, const plat::Rect&) override {}
-};
-
 void ForEachCommand(const plat::MenuItem& item, std::vector<unsigned>& ids)
 {
     if (item.id)
@@ -387,7 +374,8 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
         polygon.points->push_back(std::make_unique<C2DPoint>(x, 500.0 + x));
     polygon.polygon = true;
     subset->AddGraph(polygon);
-    auto function = std::make_unique<FlatFunction>();
+    // A function over the curves' range, as a chart from elsewhere may bring one.
+    auto function = std::make_unique<gui_test::TestFunction>(500.0);
     function->SetName("function");
     function->SetXMax(10.0);
     subset->AppendGraph(std::move(function));

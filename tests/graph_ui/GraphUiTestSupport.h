@@ -240,18 +240,23 @@ private:
     GraphDialogHandler m_previous;
 };
 
-// A function graph (the program itself makes none): zero everywhere, drawn as nothing.
+// A function graph (the program itself makes none): one value everywhere (zero unless given),
+// drawn as nothing.
 class TestFunction : public C2DFunction {
 public:
+    explicit TestFunction(double value = 0.0) : m_value(value) {}
     std::unique_ptr<C2DGraph> Clone() const override { return std::make_unique<TestFunction>(*this); }
-    bool GetValueAt(double, double& y) const override { return y = 0, true; }
-    void GetYRange(double, double, double& lo, double& hi) const override { lo = hi = 0; }
+    bool GetValueAt(double, double& y) const override { return y = m_value, true; }
+    void GetYRange(double, double, double& lo, double& hi) const override { lo = hi = m_value; }
     C2DGraph* HitTest(plat::DC&, const plat::Rect&, QPoint, QPoint&, double&, C2DPoint&, int&) override
     {
         return nullptr;
     }
     bool IntersectsRect(plat::DC&, CAxis&, CAxis&, double, double, double, double) override { return false; }
     void DrawLegendSample(plat::DC&, const plat::Rect&) override {}
+
+private:
+    double m_value;
 };
 
 inline QRgb Rgb(COLORREF c)
