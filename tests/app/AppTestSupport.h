@@ -20,6 +20,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/View.h"
+#include "process/ui/InstallDialogs.h"
 
 #include "tests/common/ModalScript.h"
 
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,21 @@ inline void WriteFile(const std::string& path, const std::string& text = "x")
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The process dialogs the program's start-up installs (the test main does not), for one scope.
+struct ScopedProcessDialogs {
+    ScopedProcessDialogs() { InstallProcessDialogs(); }
+    ~ScopedProcessDialogs() { UninstallProcessDialogs(); }
+    ScopedProcessDialogs(const ScopedProcessDialogs&) = delete;
+    ScopedProcessDialogs& operator=(const ScopedProcessDialogs&) = delete;
+};
 
 // The data folder of the source tree, as the program ships it.
 inline std::string ShippedDataFolder()

@@ -8,8 +8,6 @@
 
 #include "platform/ui/Resources.h"
 
-#include <QFile>
-
 #include <cstdlib>
 #include <map>
 
@@ -31,12 +29,6 @@ std::map<std::string, std::string> Tree(const std::string& folder)
             std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     return files;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void SetPermissions(const std::string& folder, fs::perms files, fs::perms folders)
@@ -175,7 +167,7 @@ TEST_F(DataFoldersTest, SeedingOutcomes)
     std::string error;
     EXPECT_EQ(SeedDataFolder(shipped, Path("file/varosk"), &error), SeedResult::Failed);
     EXPECT_NE(error.find(Path("file")), std::string::npos) << error;
-    EXPECT_EQ(ReadText(Path("file")), "x");
+    EXPECT_EQ(ReadBytes(Path("file")), "x");
     EXPECT_FALSE(HasStagingLeftOver(scratch.path().toStdString()));
 }
 
@@ -238,7 +230,7 @@ TEST_F(DataFoldersTest, AStartWithoutFoldersSeedsTheUsersDataFolderFromTheInstal
 
     EXPECT_EQ(user.rfind(Path("xdg") + "/", 0), 0u) << user;
     EXPECT_EQ(Folders().GetWorkingFolder(), user + "/");
-    EXPECT_EQ(ReadText(user + "/Projects/Installed.txt"), "installed");
+    EXPECT_EQ(ReadBytes(user + "/Projects/Installed.txt"), "installed");
     EXPECT_EQ(Tree(user), Tree(prefix + "/share/varosk/data"));
     EXPECT_EQ(plat::ResourceFolder(), prefix + "/share/varosk/resources");
     EXPECT_EQ(app->GetHelpFile(), prefix + "/share/varosk/resources/help/Zor.html");

@@ -17,18 +17,10 @@
 #include "platform/core/Strings.h"
 #include "settings/ZorSettings.h"
 
-#include <iterator>
-
 using namespace apptest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The file with a device no library registered put first into the line.
 void InsertUnknownDevice(const std::string& path)

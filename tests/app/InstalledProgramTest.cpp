@@ -6,9 +6,6 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DataFolders.h"
-
-#include "model/LayoutTechnology.h"
 #include "platform/ui/Resources.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"

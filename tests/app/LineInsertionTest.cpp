@@ -29,7 +29,7 @@ TEST_F(LineInsertionTest, OkPlacesTheDeviceAndCancelDropsIt)
 {
     struct Case {
         unsigned command;
-        unsigned dialog; // 0: placed without a dialog
+        unsigned dialog;
         const char* type;
     };
     const Case cases[] = {{32780, 331, "Descaler"},       {32791, 392, "Shears"},
@@ -41,27 +41,21 @@ TEST_F(LineInsertionTest, OkPlacesTheDeviceAndCancelDropsIt)
         Line();
         const CLayout before(doc->GetLayout());
         ModalScript script;
-        if (c.dialog) {
-            script.ThenCancel();
-            ASSERT_TRUE(frame()->RunCommand(c.command));
-            EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog});
-            EXPECT_TRUE(doc->GetLayout().IsEqual(before)) << "a cancelled device is dropped";
-            script.Then(ConfirmLayoutDialog);
-        }
+        script.ThenCancel();
+        ASSERT_TRUE(frame()->RunCommand(c.command));
+        EXPECT_EQ(script.Shown(), std::vector<unsigned>{c.dialog});
+        EXPECT_TRUE(doc->GetLayout().IsEqual(before)) << "a cancelled device is dropped";
+        script.Then(ConfirmLayoutDialog);
         ASSERT_TRUE(frame()->RunCommand(c.command));
         ASSERT_EQ(doc->GetLayout().GetChildCount(), 3);
         CLayoutElement* device = doc->GetLayout().GetChild(2);
         EXPECT_EQ(device->GetTypeName().find(' '), std::string::npos);
         EXPECT_EQ(device->GetRuntimeClass(), CreateElementOfType(c.type, &doc->GetLayout())->GetRuntimeClass());
         EXPECT_EQ(script.Unexpected(), 0);
-        if (c.dialog) {
-            EXPECT_EQ(script.Shown(), (std::vector<unsigned>{c.dialog, c.dialog}));
-            // A new intermediate switch has its Begin node selected.
-            const bool intermediateSwitch = device->IsOfKind(ElementKind::IntermediateSwitch);
-            EXPECT_EQ(doc->GetLayout().FindSelected(), intermediateSwitch ? device->GetChild(0) : device);
-        } else {
-            EXPECT_TRUE(script.Shown().empty());
-        }
+        EXPECT_EQ(script.Shown(), (std::vector<unsigned>{c.dialog, c.dialog}));
+        // A new intermediate switch has its Begin node selected.
+        const bool intermediateSwitch = device->IsOfKind(ElementKind::IntermediateSwitch);
+        EXPECT_EQ(doc->GetLayout().FindSelected(), intermediateSwitch ? device->GetChild(0) : device);
     }
 }
 

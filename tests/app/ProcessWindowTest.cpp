@@ -12,7 +12,6 @@
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include "process/ProcessCommands.h"
-#include "process/ui/InstallDialogs.h"
 #include "process/ui/ProcessView.h"
 #include "process/ui/WaterboxSettingsDialog.h"
 #include "process/ZorDoc.h"
@@ -200,10 +199,7 @@ TEST_F(ProcessWindowTest, CommandStates)
 {
     // The dialogs the program's start-up installs (the test main does not); some commands are
     // enabled only while their dialog is there.
-    InstallProcessDialogs();
-    struct Uninstall {
-        ~Uninstall() { UninstallProcessDialogs(); }
-    } uninstall;
+    const ScopedProcessDialogs dialogs;
     struct Case {
         unsigned id;
         bool enabled;
@@ -235,10 +231,7 @@ TEST_F(ProcessWindowTest, CommandStates)
 // and an OK without a change keep them.
 TEST_F(ProcessWindowTest, WaterBoxSettingsChangeDropsTheFinishedResults)
 {
-    InstallProcessDialogs();
-    struct Uninstall {
-        ~Uninstall() { UninstallProcessDialogs(); }
-    } uninstall;
+    const ScopedProcessDialogs dialogs;
     ASSERT_TRUE(Enabled(ID_WATERBOX_SETTINGS));
     CZorSettings& settings = app->GetSettings();
     auto k1 = [&settings] {

@@ -9,7 +9,6 @@
 #include "app/TextFormat.h"
 #include "model/base/Helpers.h"
 #include "platform/ui/CommonDialogs.h"
-#include "process/ui/InstallDialogs.h"
 #include "process/ui/WaterboxSettingsDialog.h"
 
 #include <QComboBox>
@@ -209,10 +208,7 @@ TEST_F(RoutingTest, ProgramWideCommandsAreEnabled)
     // The water-box settings run the editor the program's start-up installs (the test main does
     // not), with no document open as well.
     EXPECT_FALSE(frame()->IsCommandEnabled(ID_WATERBOX_SETTINGS));
-    InstallProcessDialogs();
-    struct Uninstall {
-        ~Uninstall() { UninstallProcessDialogs(); }
-    } uninstall;
+    const ScopedProcessDialogs dialogs;
     ASSERT_TRUE(frame()->IsCommandEnabled(ID_WATERBOX_SETTINGS));
     ASSERT_TRUE(app->GetDocuments().empty());
     ModalScript script;

@@ -7,17 +7,9 @@
 
 #include "platform/ui/Resources.h"
 
-#include <QFile>
-
 using namespace apptest;
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
 
 using ShellRegistrationTest = AppFixture;
 
@@ -46,11 +38,11 @@ TEST_F(ShellRegistrationTest, FilesAreWrittenOnceAndKeptWhenCurrent)
     EXPECT_EQ(RegisterShellFileTypes(registration), 5);
     EXPECT_EQ(RegisterShellFileTypes(registration), 0);
 
-    const std::string entry = ReadText(Path("share/applications/varosk.desktop"));
+    const std::string entry = ReadBytes(Path("share/applications/varosk.desktop"));
     EXPECT_NE(entry.find("Exec=\"/opt/varosk bin/varosk\" %F\n"), std::string::npos);
     EXPECT_NE(entry.find("MimeType=application/x-varosk-process;application/x-varosk-layout;\n"),
               std::string::npos);
-    const std::string types = ReadText(Path("share/mime/packages/varosk.xml"));
+    const std::string types = ReadBytes(Path("share/mime/packages/varosk.xml"));
     // The suffixed names only: a plain ".prj" is no process of this program.
     EXPECT_NE(types.find("<comment>Zor Document</comment>\n"
                          "    <glob pattern=\"*_WIRE.prj\" case-sensitive=\"true\"/>\n"
@@ -61,9 +53,9 @@ TEST_F(ShellRegistrationTest, FilesAreWrittenOnceAndKeptWhenCurrent)
                          "    <glob pattern=\"*_BAR.lay\" case-sensitive=\"true\"/>\n"),
               std::string::npos);
     EXPECT_EQ(types.find("\"*.prj\""), std::string::npos);
-    EXPECT_EQ(ReadText(Path("share/icons/hicolor/scalable/mimetypes/application-x-varosk-layout.svg")),
-              ReadText(plat::ResourceFolder() + "/318.svg"));
-    EXPECT_FALSE(ReadText(Path("share/icons/hicolor/scalable/apps/varosk.svg")).empty());
+    EXPECT_EQ(ReadBytes(Path("share/icons/hicolor/scalable/mimetypes/application-x-varosk-layout.svg")),
+              ReadBytes(plat::ResourceFolder() + "/318.svg"));
+    EXPECT_FALSE(ReadBytes(Path("share/icons/hicolor/scalable/apps/varosk.svg")).empty());
 
     // A changed program path rewrites the entry alone.
     registration.executable = "/usr/bin/varosk";
@@ -71,7 +63,7 @@ TEST_F(ShellRegistrationTest, FilesAreWrittenOnceAndKeptWhenCurrent)
     // A path that a desktop entry cannot hold writes nothing.
     registration.executable = "/tmp/evil\nExec=rm";
     EXPECT_EQ(RegisterShellFileTypes(registration), -1);
-    EXPECT_NE(ReadText(Path("share/applications/varosk.desktop")).find("Exec=\"/usr/bin/varosk\" %F"),
+    EXPECT_NE(ReadBytes(Path("share/applications/varosk.desktop")).find("Exec=\"/usr/bin/varosk\" %F"),
               std::string::npos);
 }
 

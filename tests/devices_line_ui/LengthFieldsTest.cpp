@@ -12,7 +12,6 @@
 #include "devices/line/InductionHeater.h"
 #include "devices/line/IntermediateSwitch.h"
 #include "devices/line/Shears.h"
-#include "devices/line/ThermoRoller.h"
 #include "devices/line/UpDownSwitch.h"
 
 #include <QLineEdit>

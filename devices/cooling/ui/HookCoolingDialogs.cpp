@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kMinimumHookLength = 100.0;   // mm
 constexpr double kMaximumHookLength = 20000.0; // mm
-constexpr unsigned kGreaterThanMessage = 534;  // "Enter number greater than %s !"
 
 } // namespace
 
@@ -123,7 +122,7 @@ void CHookCoolingTechnologyParametersEx::DoDataExchange(plat::DataExchange& dx)
     plat::DDX_Text(dx, IDC_TIME, m_time);
     // The package cools in proportion to its tightness: a given one of 0 % would not cool it.
     if (m_checkGivenTightness && m_noLimits)
-        DDV_GreaterThan(dx, IDC_TIGHTNESS, m_tightness, 0.0, kGreaterThanMessage);
+        DDV_GreaterThan(dx, IDC_TIGHTNESS, m_tightness, 0.0, kGreaterThanMessageId);
 }
 
 bool CHookCoolingTechnologyParametersEx::Refresh()
