@@ -9,11 +9,13 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QVariant>
 
 namespace plat {
@@ -134,8 +136,8 @@ void DialogBase::AddOkCancelButtons(QBoxLayout* layout)
     if (!layout) {
         auto* row = new QHBoxLayout();
         row->addStretch();
-        AddBottomRow(row);
         layout = row;
+        AddBottomRow(row);
     }
     auto* ok = AddControl(IDOK, new QPushButton(tr("OK"), this));
     auto* cancel = AddControl(IDCANCEL, new QPushButton(tr("Cancel"), this));
@@ -164,16 +166,83 @@ void DialogBase::AddBottomRow(QLayout* row)
         }
         box->addLayout(row);
     } else {
-        qWarning("DialogBase::AddBottomRow: the dialog's layout takes no row");
-        delete row;
+        // A layout that takes no row of ours (a stack, a flow): it moves onto a widget of its own,
+        // which the new column holds above the row.
+        auto* content = new QWidget(this);
+        content->setLayout(top);
+        content->layout()->setContentsMargins(0, 0, 0, 0);
+        auto* column = new QVBoxLayout(this);
+        column->addWidget(content, 1);
+        column->addLayout(row);
     }
+    m_bottomRow = row;
+}
+
+QLayout* DialogBase::GetBottomRow() const
+{
+    return m_bottomRow;
+}
+
+QSize DialogBase::RoomOnScreen(const QScreen& screen)
+{
+    // The frame the window manager puts round a dialog: its borders and its title bar.
+    const QSize room = screen.availableGeometry().size();
+    return QSize(room.width() - 16, room.height() - 48);
+}
+
+QScrollArea* DialogBase::ScrollInPlace(QWidget* widget)
+{
+    QWidget* holder = widget->parentWidget();
+    QLayout* around = holder ? holder->layout() : nullptr;
+    auto* area = new QScrollArea(holder);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    if (!around || !around->replaceWidget(widget, area)) {
+        delete area;
+        return nullptr;
+    }
+    area->setWidget(widget);
+    area->show();
+    return area;
+}
+
+bool DialogBase::ScrollContent()
+{
+    QLayout* top = layout();
+    if (!top)
+        return false;
+    // The bottom row leaves the content, the content moves onto a widget of its own inside a scroll
+    // area, and a new column holds the area above the row.
+    QLayout* row = m_bottomRow;
+    if (row && row != top)
+        top->removeItem(row);
+    else
+        row = nullptr;
+    const QMargins margins = top->contentsMargins();
+    auto* content = new QWidget();
+    content->setLayout(top);
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(area, 1);
+    if (row) {
+        top->setContentsMargins(margins.left(), margins.top(), margins.right(), margins.top());
+        row->setContentsMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+        column->addLayout(row);
+    }
+    return true;
 }
 
 QSize DialogBase::MapDialogUnits(int cx, int cy) const
 {
     const QFontMetrics metrics(font());
     // The average width of the Latin letters, rounded, as dialog templates measure their font.
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int average = (letters / 26 + 1) / 2;
     return QSize((cx * average + 2) / 4, (cy * metrics.height() + 4) / 8);
 }
@@ -196,8 +265,20 @@ void DialogBase::ApplyInitialSize()
         size = size.expandedTo(MapDialogUnits(m_unitSize.width(), m_unitSize.height()));
     size = size.expandedTo(sizeHint()).expandedTo(minimumSizeHint());
     if (const QScreen* screen = this->screen()) {
-        const QSize room = screen->availableGeometry().size();
-        size = size.boundedTo(QSize(room.width() - 16, room.height() - 48));
+        const QSize room = RoomOnScreen(*screen);
+        const QSize least = minimumSizeHint();
+        if ((least.width() > room.width() || least.height() > room.height()) && ScrollContent()) {
+            // The scroll bar that the cut side brings takes room across.
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            if (size.height() > room.height())
+                size.rwidth() += bar;
+            if (size.width() > room.width())
+                size.rheight() += bar;
+            // The minimum the old layout gave the window goes with it.
+            if (QLayout* top = layout())
+                top->activate();
+        }
+        size = size.boundedTo(room);
     }
     if (size != this->size())
         resize(size);

@@ -10,6 +10,8 @@
 #include "platform/ui/DataExchange.h"
 
 #include <QDialog>
+#include <QLayout>
+#include <QPointer>
 #include <QSize>
 
 #include <functional>
@@ -20,6 +22,8 @@
 class QBoxLayout;
 class QLayout;
 class QPushButton;
+class QScreen;
+class QScrollArea;
 
 namespace plat {
 
@@ -63,15 +67,22 @@ public:
     // a new button row under the dialog's layout (AddBottomRow).
     void AddOkCancelButtons(QBoxLayout* layout = nullptr);
     // Puts the row under everything the dialog's top-level layout holds, whatever kind of layout
-    // that is (a column, a row, a grid or a form); a dialog without a layout gets a column.
+    // that is (a column, a row, a grid, a form or any other); a dialog without a layout gets a
+    // column. The dialog takes the row in every case. It stays on screen when the content above it
+    // has to scroll.
     void AddBottomRow(QLayout* row);
+    // The row AddBottomRow put under the content (null when there is none).
+    QLayout* GetBottomRow() const;
 
     // Dialog units of the dialog's font in pixels: a quarter of the font's average character width
     // across, an eighth of its height down.
     QSize MapDialogUnits(int cx, int cy) const;
     // The size the dialog's template gives, in dialog units. A dialog opens at the larger of that
-    // (or the size its code set) and what its content asks for, and never larger than the screen.
+    // (or the size its code set) and what its content asks for, and never larger than the screen:
+    // content that needs more room than the screen has scrolls, its bottom row stays in view.
     void SetDialogUnitSize(int cx, int cy) { m_unitSize = QSize(cx, cy); }
+    // The room a window has on the screen: the available area less the window frame.
+    static QSize RoomOnScreen(const QScreen& screen);
 
     // Runs the dialog modally: OnInitDialog, then the dialog until EndDialog; the result given to
     // EndDialog (IDOK, IDCANCEL, ...).
@@ -104,6 +115,10 @@ public:
     virtual void OnCancel();
     // The dialog's client area got the size cx by cy.
     virtual void OnSize(int cx, int cy);
+    // Lets the content scroll inside the dialog when it needs more room than the screen has; what
+    // must stay in reach (the bottom row, a sheet's buttons) stays outside the scrolled part. False
+    // when the dialog has nothing it could scroll.
+    virtual bool ScrollContent();
 
     // A command of the dialog (a button with that id was clicked): IDOK and IDCANCEL run OnOK and
     // OnCancel, others the command map. True when something handled it.
@@ -123,12 +138,18 @@ private:
     void RunInit();
     void ApplyInitialSize();
 
+protected:
+    // Puts the widget into a scroll area that takes its place in its layout, and returns the area.
+    static QScrollArea* ScrollInPlace(QWidget* widget);
+
+private:
     unsigned m_templateId;
     std::map<unsigned, QWidget*> m_controls;
     bool m_initialized = false;
     bool m_ended = false;
     QSize m_unitSize;
     bool m_sized = false;
+    QPointer<QLayout> m_bottomRow;
 };
 
 // A descendant of the window registered under the control id (by any dialog), or null.

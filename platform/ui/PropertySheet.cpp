@@ -428,6 +428,13 @@ void PropertySheet::showEvent(QShowEvent* event)
     DialogBase::showEvent(event);
 }
 
+bool PropertySheet::ScrollContent()
+{
+    if (m_stack && ScrollInPlace(m_stack))
+        return true;
+    return DialogBase::ScrollContent();
+}
+
 void PropertySheet::hideEvent(QHideEvent* event)
 {
     if (m_filtering) {

@@ -166,6 +166,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The pages scroll; the tabs, the wizard's header and the buttons stay in view.
+    bool ScrollContent() override;
 
 private:
     friend class PropertyPage;
