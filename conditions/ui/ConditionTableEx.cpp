@@ -1,11 +1,12 @@
 #include "conditions/ui/ConditionTableEx.h"
 
+#include "platform/ui/PopupMenu.h"
+
 #include "conditions/ui/Options.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/SystemColors.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -22,22 +23,6 @@ CConditionTableEx::PopupSeam& Seam()
 {
     static CConditionTableEx::PopupSeam seam;
     return seam;
-}
-
-void AddItems(QMenu& menu, const std::vector<plat::MenuItem>& items, const std::map<unsigned, bool>& enabled)
-{
-    for (const plat::MenuItem& item : items) {
-        if (item.IsSeparator()) {
-            menu.addSeparator();
-        } else if (item.IsPopup()) {
-            AddItems(*menu.addMenu(QString::fromStdString(item.text)), item.items, enabled);
-        } else {
-            QAction* action = menu.addAction(QString::fromStdString(item.text));
-            action->setData(item.id);
-            const auto found = enabled.find(item.id);
-            action->setEnabled(found == enabled.end() || found->second);
-        }
-    }
 }
 
 } // namespace
@@ -233,10 +218,14 @@ void CConditionTableEx::ShowMenu(QPoint screenPoint)
     if (Seam()) {
         chosen = Seam()(m_menu, m_enabled);
     } else if (!m_menu.items.empty()) {
-        QMenu menu(this);
-        AddItems(menu, m_menu.items, m_enabled);
-        const QAction* action = menu.exec(screenPoint - QPoint(menu.sizeHint().width(), 0));
-        chosen = action ? action->data().toUInt() : 0;
+        plat::PopupMenuRequest request;
+        request.popup = &m_menu;
+        request.rightAligned = true;
+        for (const auto& [id, on] : m_enabled) {
+            if (!on)
+                request.grayed.insert(id);
+        }
+        chosen = plat::TrackPopupMenu(this, request, screenPoint);
     }
     if (chosen)
         ForwardCommand(chosen);

@@ -1,18 +1,18 @@
 #include "conditions/ui/ConditionsList.h"
 
+#include "platform/ui/PopupMenu.h"
+
 #include "conditions/ColorGenerator.h"
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/ConditionsBrowser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -348,25 +348,13 @@ void CConditionsList::OnContextMenu(QPoint screenPoint)
     if (PopupMenuSeam()) {
         chosen = PopupMenuSeam()(*popup, enabled, screenPoint);
     } else {
-        QMenu menu(this);
-        std::function<void(QMenu&, const MenuItem&)> build = [&](QMenu& into, const MenuItem& from) {
-            for (const MenuItem& item : from.items) {
-                if (item.IsSeparator()) {
-                    into.addSeparator();
-                } else if (item.IsPopup()) {
-                    QMenu* sub = into.addMenu(QString::fromStdString(item.text));
-                    build(*sub, item);
-                } else {
-                    QAction* action = into.addAction(QString::fromStdString(item.text));
-                    action->setData(item.id);
-                    const auto state = enabled.find(item.id);
-                    action->setEnabled(state == enabled.end() || state->second);
-                }
-            }
-        };
-        build(menu, *popup);
-        if (QAction* action = menu.exec(screenPoint))
-            chosen = action->data().toUInt();
+        plat::PopupMenuRequest request;
+        request.popup = popup;
+        for (const auto& [id, on] : enabled) {
+            if (!on)
+                request.grayed.insert(id);
+        }
+        chosen = plat::TrackPopupMenu(this, request, screenPoint);
     }
     if (chosen != 0)
         OnCommand(chosen);

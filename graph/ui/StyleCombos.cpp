@@ -165,6 +165,22 @@ int CStyleComboBox::SampleWidth(const plat::DC& dc) const
     return plat::MulDiv(450, dc.GetMapping().DpiX(), 2540);
 }
 
+int CStyleComboBox::SampleRoom() const
+{
+    // The sample is 450 HIMETRIC wide, 3 pixels in, and the text follows 3 pixels after it.
+    return plat::MulDiv(450, logicalDpiX(), 2540) + 6;
+}
+
+QSize CStyleComboBox::sizeHint() const
+{
+    return QComboBox::sizeHint() + QSize(SampleRoom(), 0);
+}
+
+QSize CStyleComboBox::minimumSizeHint() const
+{
+    return QComboBox::minimumSizeHint() + QSize(SampleRoom(), 0);
+}
+
 void CStyleComboBox::DrawItem(plat::DC& dc, const QRect& rect, int index, bool selected, bool enabled)
 {
     if (index < 0)
@@ -350,6 +366,11 @@ void CMarkSizeComboBox::InitMarkSizes()
     ResetContent();
     for (const ListItem& item : ParseValueList(plat::LoadString(IDS_MARK_SIZE_LIST)))
         AddString(item.name, static_cast<std::uint16_t>(item.value));
+}
+
+int CMarkSizeComboBox::SampleRoom() const
+{
+    return plat::MulDiv(600, logicalDpiX(), 2540) + 6;
 }
 
 int CMarkSizeComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, bool selected)

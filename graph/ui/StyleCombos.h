@@ -58,6 +58,12 @@ public:
     // Draws one item (its background, sample and text) into the rectangle of the context.
     virtual void DrawItem(plat::DC& dc, const QRect& rect, int index, bool selected, bool enabled);
 
+    // Room for the sample beside the longest text, so no name is cut.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // What the sample takes beside an item's text, in pixels (0 where the sample is all it shows).
+    virtual int SampleRoom() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The sample of a class; returns the x where the text starts, or -1 for no text.
@@ -66,6 +72,7 @@ protected:
     virtual bool GreyTextWhenDisabled() const { return true; }
     // 450 HIMETRIC in device pixels.
     int SampleWidth(const plat::DC& dc) const;
+
     void DrawText(plat::DC& dc, const QRect& rect, int x, const std::string& text, bool selected, bool enabled);
 };
 
@@ -95,6 +102,7 @@ protected:
 class CLineStyleComboBox : public CStyleComboBox {
 public:
     using CStyleComboBox::CStyleComboBox;
+    int SampleRoom() const override { return 0; }
     void AddLineStyle(CLineStyle* style);
     CLineStyle* GetLineStyle(int index) const;
 
@@ -105,6 +113,7 @@ protected:
 class CMarkTypeComboBox : public CStyleComboBox {
 public:
     using CStyleComboBox::CStyleComboBox;
+    int SampleRoom() const override { return 0; }
     void InitMarkTypes();
 
 protected:
@@ -114,6 +123,7 @@ protected:
 class CMarkSizeComboBox : public CStyleComboBox {
 public:
     using CStyleComboBox::CStyleComboBox;
+    int SampleRoom() const override;
     void InitMarkSizes();
     void SetMarkType(int type) { m_markType = type; }
     int GetMarkType() const { return m_markType; }

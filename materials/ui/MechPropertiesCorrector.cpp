@@ -98,9 +98,7 @@ CDlgMechanicalPropertiesCorrector::CDlgMechanicalPropertiesCorrector(QWidget* pa
             UpdateData(true);
             UpdateDialogControls(*this, false);
         });
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons, 14, 0, 1, 3);
-    AddOkCancelButtons(buttons);
+    AddOkCancelButtons();
 }
 
 plat::UpDown* CDlgMechanicalPropertiesCorrector::Spin(Value value) const

@@ -54,6 +54,8 @@ unsigned TrackPopupMenu(QWidget* owner, const PopupMenuRequest& request, QPoint 
         return Seam()(request);
     QMenu menu(owner);
     AddItems(menu, request.popup->items, request);
+    if (request.rightAligned)
+        globalPoint.rx() -= menu.sizeHint().width();
     QAction* action = menu.exec(globalPoint);
     return action ? action->data().toUInt() : 0;
 }

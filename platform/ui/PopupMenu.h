@@ -20,6 +20,8 @@ struct PopupMenuRequest {
     QPoint screenPoint;
     std::set<unsigned> grayed;
     std::set<unsigned> checked;
+    // The menu's right edge at the point (else its left edge).
+    bool rightAligned = false;
 };
 
 // Test seam: while set, menus are not shown; the function answers the command chosen (0 for none).

@@ -118,13 +118,21 @@ void Gallery::Look(QWidget* window, const std::string& name)
         if (child->isVisible())
             MarkSeen(ClassName(*child));
     }
-    std::vector<std::string> faults = CheckWindow(window, m_screen);
-    for (const QString& warning : m_warnings.Take())
-        faults.push_back("Qt warning: " + warning.toStdString());
-    Record(name, faults);
+    // What the window printed while it was made and shown is its own.
+    TakeWarnings(name);
+    Record(name, CheckWindow(window, m_screen));
+    TakeWarnings(name);
     // The first picture of a name stays: later ones show the same window with other data.
     if (m_names[name]++ == 0)
         SavePicture(window, m_screen, name);
+}
+
+void Gallery::TakeWarnings(const std::string& name)
+{
+    std::vector<std::string> faults;
+    for (const QString& warning : m_warnings.Take())
+        faults.push_back("Qt warning: " + warning.toStdString());
+    Record(name, faults);
 }
 
 void Gallery::MarkSeen(const std::string& className)
@@ -239,6 +247,8 @@ void Gallery::Explore(plat::DialogBase& dialog)
             // Rows first: buttons that work on a chosen row are enabled by the choice.
             if (i == sheet->GetActiveIndex() || sheet->SetActivePage(i)) {
                 ExploreItemViews(dialog, sheet->GetPage(i));
+                ExploreCombos(dialog, sheet->GetPage(i));
+                ExploreGridMenus(dialog, sheet->GetPage(i));
                 PressButtons(dialog, sheet->GetPage(i));
                 ToggleCheckBoxes(dialog, sheet->GetPage(i));
             }
@@ -246,6 +256,8 @@ void Gallery::Explore(plat::DialogBase& dialog)
         PressButtons(dialog, &dialog);
     } else {
         ExploreItemViews(dialog, &dialog);
+        ExploreCombos(dialog, &dialog);
+        ExploreGridMenus(dialog, &dialog);
         PressButtons(dialog, &dialog);
         ToggleCheckBoxes(dialog, &dialog);
     }
@@ -280,16 +292,17 @@ void Gallery::Explore(plat::DialogBase& dialog)
     }
 }
 
-void Gallery::ExploreCombos(plat::DialogBase& dialog)
+void Gallery::ExploreCombos(plat::DialogBase& dialog, QWidget* area)
 {
     // A choice that changes what the dialog shows (a type, a mode): each entry once, looked at, then
     // the entry it had.
     const std::string cls = ClassName(dialog);
     int number = 0;
-    for (QComboBox* found : dialog.findChildren<QComboBox*>()) {
+    for (QComboBox* found : area->findChildren<QComboBox*>()) {
         QPointer<QComboBox> combo(found);
         ++number;
-        if (!combo->isVisible() || !combo->isEnabled() || combo->count() > 12 || combo->count() < 2)
+        if (!combo || !dialog.isVisible() || !combo->isVisible() || !combo->isEnabled() || combo->count() > 12 ||
+            combo->count() < 2)
             continue;
         const int kept = combo->currentIndex();
         for (int i = 0; i < combo->count() && combo && dialog.isVisible(); ++i) {
@@ -297,12 +310,38 @@ void Gallery::ExploreCombos(plat::DialogBase& dialog)
             Q_EMIT combo->activated(i);
             Settle();
             if (dialog.isVisible())
-                Look(&dialog, cls + "#" + std::to_string(number) + "." + std::to_string(i));
+                Look(&dialog, cls + "#" + ClassName(*area) + "." + std::to_string(number) + "." + std::to_string(i));
         }
         if (combo && dialog.isVisible() && combo->currentIndex() != kept) {
             combo->setCurrentIndex(kept);
             Q_EMIT combo->activated(kept);
             Settle();
+        }
+    }
+}
+
+void Gallery::ExploreGridMenus(plat::DialogBase& dialog, QWidget* area)
+{
+    // The context menu of a table's first row: each right click takes one command the walk has not
+    // chosen yet (the menu seam), until the menu offers none.
+    for (plat::Grid* found : area->findChildren<plat::Grid*>()) {
+        QPointer<plat::Grid> grid(found);
+        for (int k = 0; k < 12; ++k) {
+            if (!grid || !dialog.isVisible() || !grid->isVisible())
+                break;
+            const int row = std::min(grid->GetFixedRowCount(), grid->GetRowCount() - 1);
+            if (row < 0 || grid->GetColumnCount() == 0)
+                break;
+            const QModelIndex index = grid->IndexOf(row, 0);
+            grid->scrollTo(index);
+            const QRect rect = grid->visualRect(index);
+            if (rect.isEmpty())
+                break;
+            const std::size_t chosen = m_menuCommands.size();
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
+            Settle();
+            if (m_menuCommands.size() == chosen)
+                break;
         }
     }
 }
@@ -392,12 +431,15 @@ void Gallery::ExploreItemViews(plat::DialogBase& dialog, QWidget* area)
 std::optional<int> Gallery::Observe(plat::DialogBase& dialog)
 {
     const std::string cls = ClassName(dialog);
-    MarkSeen(cls);
+    // What printed while the dialog was made is its own.
+    TakeWarnings(cls);
     ++m_depth;
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     Settle();
     LookAtPages(dialog, cls);
+    if (dialog.isVisible())
+        MarkSeen(cls);
     if (m_asUsual.count(cls)) {
         --m_depth;
         return std::nullopt;
@@ -408,8 +450,10 @@ std::optional<int> Gallery::Observe(plat::DialogBase& dialog)
         for (int i = 0; i < sheet->GetPageCount(); ++i)
             key += ":" + ClassName(*sheet->GetPage(i));
     }
-    if (m_exploring && m_depth <= kMaxDepth && m_explored.insert(key).second && dialog.isVisible())
+    if (m_exploring && m_depth <= kMaxDepth && m_explored.insert(key).second && dialog.isVisible()) {
         Explore(dialog);
+        TakeWarnings(cls + " (explored)");
+    }
     if (dialog.isVisible()) {
         auto ending = m_endings.find(cls);
         if (ending != m_endings.end())
@@ -422,6 +466,7 @@ std::optional<int> Gallery::Observe(plat::DialogBase& dialog)
         Record(cls, {"the dialog would not end"});
         dialog.EndDialog(IDCANCEL);
     }
+    TakeWarnings(cls + " (ended)");
     --m_depth;
     return dialog.result();
 }

@@ -51,6 +51,9 @@ public:
     void Look(QWidget* window, const std::string& name);
     void Look(QWidget* window);
 
+    // The Qt warnings printed since the last look become faults of the name (the window whose work
+    // printed them, or the step of a test after its last look).
+    void TakeWarnings(const std::string& name);
     // Faults that a test found by looking itself.
     void AddFaults(const std::string& name, const std::vector<std::string>& faults) { Record(name, faults); }
     // Counts a class that is not a widget (a view, a frame) as met.
@@ -72,7 +75,8 @@ private:
     void PressButtons(plat::DialogBase& dialog, QWidget* area);
     void ExploreItemViews(plat::DialogBase& dialog, QWidget* area);
     void ExploreGridButtons(plat::DialogBase& dialog);
-    void ExploreCombos(plat::DialogBase& dialog);
+    void ExploreGridMenus(plat::DialogBase& dialog, QWidget* area);
+    void ExploreCombos(plat::DialogBase& dialog, QWidget* area);
     void ToggleCheckBoxes(plat::DialogBase& dialog, QWidget* area);
     void Record(const std::string& name, const std::vector<std::string>& faults);
 

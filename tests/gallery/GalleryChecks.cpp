@@ -1,6 +1,12 @@
 #include "tests/gallery/GalleryChecks.h"
 
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
+#include "graph/ui/LabelView.h"
+#include "graph/ui/StyleCombos.h"
 #include "platform/ui/DialogBase.h"
+#include "platform/ui/View.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -27,11 +33,14 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -51,8 +60,9 @@ int g_catchers = 0;
 void Catch(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // The offscreen platform says of every new window that it does not pass size hints on to a
-    // window manager it does not have.
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+    // window manager it does not have, and of a tip window that it cannot raise it over others.
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support raise()"))
         return;
     if (type == QtWarningMsg || type == QtCriticalMsg) {
         std::lock_guard lock(g_mutex);
@@ -113,6 +123,11 @@ std::vector<QWidget*> VisibleChildren(const QWidget* parent)
 
 bool IsReachable(QWidget* window, QWidget* widget)
 {
+    // What lies in a scrolling part is reached by scrolling it into view first.
+    for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget, 0, 0);
+    }
     const QPoint centre = widget->mapTo(window, widget->rect().center());
     QWidget* hit = window->childAt(centre);
     return hit && (hit == widget || widget->isAncestorOf(hit));
@@ -219,12 +234,84 @@ void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::
 
 void CheckLabel(QLabel* label, std::vector<std::string>& faults)
 {
-    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+    if (label->text().isEmpty() || !label->pixmap().isNull())
         return;
+    if (label->wordWrap()) {
+        // A wrapped text needs the height of its lines at the width it has.
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height())
+            faults.push_back("word-wrapped label cut: needs " + std::to_string(needed) + " px in height: " +
+                             Describe(label));
+        return;
+    }
     const QSize hint = label->minimumSizeHint();
     if (label->width() < hint.width() || label->height() < hint.height())
         faults.push_back("label cut: needs " + std::to_string(hint.width()) + "x" +
                          std::to_string(hint.height()) + ": " + Describe(label));
+}
+
+// The text a combo box shows fits its field.
+void CheckCombo(QComboBox* combo, std::vector<std::string>& faults)
+{
+    const QString text = combo->currentText();
+    // A style box that shows its sample alone (a line, a mark) draws no name.
+    auto* styles = dynamic_cast<CStyleComboBox*>(combo);
+    if (text.isEmpty() || combo->isEditable() || (styles && styles->SampleRoom() == 0))
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.currentText = text;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int room = field.width();
+    if (!combo->itemIcon(combo->currentIndex()).isNull())
+        room -= combo->iconSize().width() + 4;
+    // The other style boxes draw their sample before the name.
+    if (styles)
+        room -= styles->SampleRoom();
+    if (combo->fontMetrics().horizontalAdvance(text) > room)
+        faults.push_back("combo box text \"" + text.left(40).toStdString() + "\" cut in " + std::to_string(room) +
+                         " px: " + Describe(combo));
+}
+
+// Every tab of a tab bar shows its whole text, and no tab lies beyond the bar.
+void CheckTabs(QTabBar* tabs, std::vector<std::string>& faults)
+{
+    // Half the padding a tab gets round its text: less than that, and the text is elided.
+    const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs) / 2;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        const QRect rect = tabs->tabRect(i);
+        const QString text = tabs->tabText(i);
+        int needed = tabs->fontMetrics().horizontalAdvance(QString(text).remove('&')) + padding;
+        if (!tabs->tabIcon(i).isNull())
+            needed += tabs->iconSize().width();
+        if (rect.width() < needed)
+            faults.push_back("tab \"" + text.toStdString() + "\" cut in " + std::to_string(rect.width()) +
+                             " px: " + Describe(tabs));
+        if (!tabs->rect().contains(rect))
+            faults.push_back("tab \"" + text.toStdString() + "\" beyond its bar: " + Describe(tabs));
+    }
+}
+
+// The buttons of a tool bar: in reach, and their texts (where they show one) whole.
+void CheckToolBar(QWidget* window, QToolBar* bar, std::vector<std::string>& faults)
+{
+    for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (!button->isVisible() || !button->defaultAction())
+            continue;
+        if (button->toolButtonStyle() != Qt::ToolButtonIconOnly && !button->text().isEmpty()) {
+            const QSize hint = button->sizeHint();
+            if (button->width() < hint.width())
+                faults.push_back("tool button text cut: needs " + std::to_string(hint.width()) + " px: " +
+                                 Describe(button));
+        }
+        if (button->toolButtonStyle() == Qt::ToolButtonIconOnly && button->icon().isNull())
+            faults.push_back("tool button without an icon: " + Describe(button));
+        if (!IsReachable(window, button))
+            faults.push_back("tool button not reachable at its centre: " + Describe(button));
+    }
 }
 
 void CheckTree(QWidget* window, QSize screen, QWidget* parent, std::vector<std::string>& faults)
@@ -245,6 +332,12 @@ void CheckTree(QWidget* window, QSize screen, QWidget* parent, std::vector<std::
             CheckItemView(window, screen, view, faults);
         else if (auto* label = qobject_cast<QLabel*>(child))
             CheckLabel(label, faults);
+        else if (auto* combo = qobject_cast<QComboBox*>(child))
+            CheckCombo(combo, faults);
+        else if (auto* tabs = qobject_cast<QTabBar*>(child))
+            CheckTabs(tabs, faults);
+        else if (auto* bar = qobject_cast<QToolBar*>(child))
+            CheckToolBar(window, bar, faults);
         if (auto* area = qobject_cast<QScrollArea*>(child)) {
             if (area->widget() && area->widget()->isVisible())
                 CheckTree(window, screen, area->widget(), faults);
@@ -285,6 +378,50 @@ void CheckControlIds(QWidget* window, std::vector<std::string>& faults)
 
 } // namespace
 
+// The labels of a graph window lie clear of its graph panel and of each other, inside the window:
+// a text box or a legend over the panel covers its axis titles, ticks or curves.
+std::vector<std::string> CheckViewLabels(CLabelView& view)
+{
+    std::vector<std::string> faults;
+    auto* graphView = dynamic_cast<C2DView*>(&view);
+    CLabelManager* manager = view.GetLabelManager();
+    if (!graphView || !graphView->GetGraphLabel() || !manager || !manager->GetOwner())
+        return faults;
+    // As the window shows it: drawn whole.
+    manager->Invalidate(true);
+    manager->DrawNow();
+    ClientDC dc(manager->GetOwner());
+    manager->PrepareDC(*dc);
+    auto pixels = [&](CLabel* label) { return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized(); };
+    const plat::Rect panel = pixels(graphView->GetGraphLabel());
+    const QRect client = view.GetWidget()->rect();
+    std::vector<std::pair<std::string, plat::Rect>> shown;
+    for (int i = 0; i < manager->GetLabelCount(); ++i) {
+        CLabel* label = manager->GetLabel(i);
+        if (label == graphView->GetGraphLabel() || !label->IsVisible())
+            continue;
+        const plat::Rect rect = pixels(label);
+        const std::string name = ClassName(*view.GetWidget()) + " label " + std::to_string(i) + " (" +
+                                 label->GetRuntimeClass()->name + ")";
+        const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        if (area.isEmpty())
+            continue;
+        if (area.intersects(QRect(panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top)))
+            faults.push_back(name + " lies over the graph panel: " + std::to_string(area.left()) + ".." +
+                             std::to_string(area.right()) + " over " + std::to_string(panel.left) + ".." +
+                             std::to_string(panel.right));
+        if (!client.contains(area))
+            faults.push_back(name + " reaches outside the window");
+        for (const auto& [other, otherRect] : shown) {
+            if (area.intersects(QRect(otherRect.left, otherRect.top, otherRect.right - otherRect.left,
+                                      otherRect.bottom - otherRect.top)))
+                faults.push_back(name + " lies over " + other);
+        }
+        shown.emplace_back(name, rect);
+    }
+    return faults;
+}
+
 WarningCatcher::WarningCatcher()
 {
     std::lock_guard lock(g_mutex);
@@ -316,7 +453,9 @@ std::vector<std::string> CheckWindow(QWidget* window, QSize screen)
                          " below its layout's minimum " + std::to_string(minimum.width()) + "x" +
                          std::to_string(minimum.height()));
     const QSize outer = window->isWindow() ? window->frameGeometry().size() : window->size();
-    if (outer.width() > screen.width() || outer.height() > screen.height())
+    // At a fractional scale a window that fills the screen may round to one pixel more.
+    const int rounding = window->devicePixelRatioF() == std::floor(window->devicePixelRatioF()) ? 0 : 1;
+    if (outer.width() > screen.width() + rounding || outer.height() > screen.height() + rounding)
         faults.push_back("window " + std::to_string(outer.width()) + "x" + std::to_string(outer.height()) +
                          " larger than the screen");
     CheckTree(window, screen, window, faults);
@@ -327,8 +466,11 @@ std::vector<std::string> CheckWindow(QWidget* window, QSize screen)
 QString PictureFolder(QSize screen)
 {
     const QByteArray base = qgetenv("VAROSK_GALLERY_DIR");
-    const QString folder = (base.isEmpty() ? QStringLiteral("gallery") : QString::fromLocal8Bit(base)) +
-                           QStringLiteral("/%1x%2").arg(screen.width()).arg(screen.height());
+    // The screen's name (<width>x<height>, with @<dpi> where it is scaled) where the test has one.
+    const QByteArray named = qgetenv("VAROSK_GALLERY_SCREEN");
+    const QString name = named.isEmpty() ? QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
+                                         : QString::fromLocal8Bit(named);
+    const QString folder = (base.isEmpty() ? QStringLiteral("gallery") : QString::fromLocal8Bit(base)) + "/" + name;
     QDir().mkpath(folder);
     return folder;
 }

@@ -3,7 +3,8 @@
 // at least its layout's minimum size and no larger than the screen; every visible child inside its
 // parent and clear of its visible siblings; every button visible, at least its size hint, with a
 // text or an icon, and reachable by the mouse at its centre; every table or tree with its header and
-// room for a few rows. Each window's picture goes into the gallery folder.
+// room for a few rows; texts of labels (wrapped or not), combo boxes, tabs, table headers and tool
+// buttons whole. Each window's picture goes into the gallery folder.
 
 #include <QSize>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CLabelView;
 class QWidget;
 
 namespace gallery {
@@ -32,7 +34,12 @@ public:
 // and laid out already. `screen` is the size of the screen it must fit.
 std::vector<std::string> CheckWindow(QWidget* window, QSize screen);
 
-// The folder the pictures go into: $VAROSK_GALLERY_DIR/<width>x<height>, made when missing.
+// The labels of a graph window (legend, text boxes, information boxes) lie clear of its graph panel
+// and of each other, inside the window, as the window draws them now.
+std::vector<std::string> CheckViewLabels(CLabelView& view);
+
+// The folder the pictures go into: $VAROSK_GALLERY_DIR/<screen>, made when missing; the screen is
+// $VAROSK_GALLERY_SCREEN (<width>x<height>, @<dpi> where it is scaled) or the screen's size.
 QString PictureFolder(QSize screen);
 // Writes the window's picture as <folder>/<name>.png; the name is made safe for a file name.
 void SavePicture(QWidget* window, QSize screen, const std::string& name);

@@ -11,14 +11,23 @@
 #include "app/LayoutDoc.h"
 #include "app/LayoutView.h"
 #include "app/Register.h"
+#include "app/Splash.h"
+#include "app/AppIds.h"
 #include "app/ZorApp.h"
+#include "app/ChildFrm.h"
+#include "app/ProcessWindows.h"
 #include "chartctl/PropertyPage.h"
+#include "chartctl/TeskChartCtl.h"
+#include "graph/ui/ToolTip.h"
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/DlgCtcFirst.h"
 #include "conditions/ui/DlgMtnFirst.h"
 #include "conditions/ui/DlgPtcFirst.h"
 #include "conditions/ui/HeatEditorOptions.h"
+#include "conditions/ui/HtcSequence.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MainFrame.h"
 #include "platform/ui/View.h"
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
@@ -51,10 +60,12 @@
 #include "results/GraphView.h"
 
 #include <QMainWindow>
+#include <QMdiArea>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 
 using namespace apptest;
@@ -65,50 +76,6 @@ gallery::Gallery& TheGallery()
 {
     static gallery::Gallery gallery;
     return gallery;
-}
-
-// The labels of a graph window lie clear of its graph panel and of each other, inside the window:
-// a text box or a legend over the panel covers its axis titles, ticks or curves.
-std::vector<std::string> CheckLabels(CLabelView& view)
-{
-    std::vector<std::string> faults;
-    auto* graphView = dynamic_cast<C2DView*>(&view);
-    CLabelManager* manager = view.GetLabelManager();
-    if (!graphView || !graphView->GetGraphLabel() || !manager || !manager->GetOwner())
-        return faults;
-    // As the window shows it: drawn whole.
-    manager->Invalidate(true);
-    manager->DrawNow();
-    ClientDC dc(manager->GetOwner());
-    manager->PrepareDC(*dc);
-    auto pixels = [&](CLabel* label) { return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized(); };
-    const plat::Rect panel = pixels(graphView->GetGraphLabel());
-    const QRect client = view.GetWidget()->rect();
-    std::vector<std::pair<std::string, plat::Rect>> shown;
-    for (int i = 0; i < manager->GetLabelCount(); ++i) {
-        CLabel* label = manager->GetLabel(i);
-        if (label == graphView->GetGraphLabel() || !label->IsVisible())
-            continue;
-        const plat::Rect rect = pixels(label);
-        const std::string name = gallery::ClassName(*view.GetWidget()) + " label " + std::to_string(i) + " (" +
-                                 label->GetRuntimeClass()->name + ")";
-        const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-        if (area.isEmpty())
-            continue;
-        if (area.intersects(QRect(panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top)))
-            faults.push_back(name + " lies over the graph panel: " + std::to_string(area.left()) + ".." +
-                             std::to_string(area.right()) + " over " + std::to_string(panel.left) + ".." +
-                             std::to_string(panel.right));
-        if (!client.contains(area))
-            faults.push_back(name + " reaches outside the window");
-        for (const auto& [other, otherRect] : shown) {
-            if (area.intersects(QRect(otherRect.left, otherRect.top, otherRect.right - otherRect.left,
-                                      otherRect.bottom - otherRect.top)))
-                faults.push_back(name + " lies over " + other);
-        }
-        shown.emplace_back(name, rect);
-    }
-    return faults;
 }
 
 // The program on a copy of the shipped data, with the shipped report template.
@@ -151,16 +118,31 @@ struct GalleryTest : AppFixture {
         }();
         (void)installed;
         ASSERT_TRUE(Start());
-        frame()->GetMainWindow()->resize(TheGallery().Screen());
+        // As the program opens it: maximised on the screen.
+        frame()->GetMainWindow()->showMaximized();
         gallery::Settle();
     }
     void TearDown() override
     {
+        // What printed after the test's last look.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        TheGallery().TakeWarnings(std::string(test->name()) + " (after the last look)");
         const std::string report = TheGallery().TakeReport();
         EXPECT_TRUE(report.empty()) << report;
         AppFixture::TearDown();
     }
     QWidget* MainWindow() const { return frame()->GetMainWindow(); }
+    // A view counts as met once it was shown and checked.
+    void LookAtView(plat::View& view, const std::string& name)
+    {
+        QWidget* widget = view.GetWidget();
+        if (!widget || !widget->isVisible())
+            return;
+        TheGallery().Look(widget, name);
+        if (auto* labels = dynamic_cast<CLabelView*>(&view))
+            TheGallery().AddFaults(name, gallery::CheckViewLabels(*labels));
+        TheGallery().MarkSeen(view.GetRuntimeClass()->name);
+    }
     // The views no command opens, made as their frames would make them, on the document's results.
     void LookAtUnopenedViews(CZorDoc& doc)
     {
@@ -173,29 +155,70 @@ struct GalleryTest : AppFixture {
             view->OnInitialUpdate();
             view->GetWidget()->resize(parent.size());
             parent.show();
+            // A child made after its parent was shown is shown by itself.
+            view->GetWidget()->show();
+            gallery::Settle();
             const std::string cls = view->GetRuntimeClass()->name;
-            TheGallery().MarkSeen(cls);
-            TheGallery().Look(view->GetWidget(), cls);
-            if (auto* labels = dynamic_cast<CLabelView*>(view))
-                TheGallery().AddFaults(cls, CheckLabels(*labels));
+            EXPECT_TRUE(view->GetWidget()->isVisible()) << cls;
+            LookAtView(*view, cls);
             doc.RemoveView(view);
             delete view;
         }
     }
-    // Every window of every open document.
+    // The frames no command opens (two graph views split evenly), made on the process as the
+    // program makes its result windows.
+    void LookAtUnopenedFrames(CZorDoc& doc)
+    {
+        for (const plat::RuntimeClass* cls : {CSpecialPostProcCoolFrame::Class(), CSpecialPostProcRollFrame::Class()}) {
+            std::unique_ptr<plat::Object> object = cls->CreateObject();
+            auto* child = dynamic_cast<CChildFrame*>(object.get());
+            ASSERT_NE(child, nullptr) << cls->name;
+            object.release();
+            plat::CreateContext context;
+            context.currentDoc = &doc;
+            context.newDocTemplate = doc.GetDocTemplate();
+            ASSERT_TRUE(child->LoadFrame(IDR_ZORTYPE, frame(), &context)) << cls->name;
+            child->InitialUpdateFrame(&doc, true);
+            // Placed among the result windows as the program places them.
+            CProcessWindows::ArrangeCascaded(*qobject_cast<QMdiArea*>(frame()->GetMDIClient()));
+            gallery::Settle();
+            ASSERT_TRUE(child->GetWidget() && child->GetWidget()->isVisible()) << cls->name;
+            TheGallery().Look(child->GetWidget(), cls->name);
+            TheGallery().MarkSeen(cls->name);
+            for (plat::View* view : child->GetViews())
+                LookAtView(*view, std::string(cls->name) + "-" + view->GetRuntimeClass()->name);
+            child->SendClose();
+            gallery::Settle();
+        }
+    }
+    // Every window of every open document, and the frames around them.
     void LookAtViews(CZorDoc&, const std::string& suffix)
     {
         for (plat::Document* document : app->GetDocuments()) {
-            for (plat::View* view : document->GetViews()) {
-                const std::string cls = view->GetRuntimeClass()->name;
-                TheGallery().MarkSeen(cls);
-                if (view->GetWidget() && view->GetWidget()->isVisible()) {
-                    TheGallery().Look(view->GetWidget(), cls + "-" + suffix);
-                    if (auto* labels = dynamic_cast<CLabelView*>(view))
-                        TheGallery().AddFaults(cls + "-" + suffix, CheckLabels(*labels));
-                }
-            }
+            for (plat::View* view : document->GetViews())
+                LookAtView(*view, std::string(view->GetRuntimeClass()->name) + "-" + suffix);
         }
+        LookAtFrames(suffix);
+    }
+    // The document windows' frames as the main window shows them.
+    void LookAtFrames(const std::string& suffix)
+    {
+        for (plat::ChildFrame* child : frame()->GetChildFrames()) {
+            QWidget* window = child->GetWidget();
+            if (!window || !window->isVisible())
+                continue;
+            const std::string cls = child->GetRuntimeClass()->name;
+            TheGallery().Look(window, cls + "-" + suffix);
+            TheGallery().MarkSeen(cls);
+        }
+    }
+    // The main window with its menu bar, tool bars and status bar, and its document windows.
+    void LookAtMainWindow(const std::string& suffix)
+    {
+        gallery::Settle();
+        TheGallery().Look(MainWindow(), "CMainFrame-" + suffix);
+        TheGallery().MarkSeen(frame()->GetRuntimeClass()->name);
+        LookAtFrames(suffix);
     }
     CZorDoc* OpenProcess(const std::string& name)
     {
@@ -276,6 +299,34 @@ TEST_F(GalleryTest, DeviceEditorsOfTheShippedProcesses)
     }
 }
 
+// The main window as a user meets it: with a process open and with the Layout Manager, its tool
+// bars and status bar, the document windows' frames, and the splash over it at the start.
+TEST_F(GalleryTest, MainWindowFramesAndSplash)
+{
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(MainWindow());
+    gallery::Settle();
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    TheGallery().Look(splash);
+    CSplashWnd::HideSplashScreen();
+    CSplashWnd::EnableSplashScreen(false);
+
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    LookAtMainWindow("process");
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    LookAtMainWindow("layout-manager");
+    // A calculated process: its result windows in their frames.
+    doc->GetFirstView()->GetParentFrame()->ActivateFrame();
+    gallery::Settle();
+    ASSERT_TRUE(frame()->RunCommand(32901));
+    LookAtMainWindow("results");
+    doc->OnCloseDocument();
+    gallery::Settle();
+}
+
 // The commands of a process that open dialogs and sheets (those that only end, delete or compute
 // are taken elsewhere or left out).
 TEST_F(GalleryTest, ProcessCommands)
@@ -323,6 +374,7 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
                 }
                 LookAtViews(*doc, "results");
                 LookAtUnopenedViews(*doc);
+                LookAtUnopenedFrames(*doc);
                 // The warning of austenite that transformed during rolling, on this run's diagram.
                 C2DPointArray curve;
                 for (int i = 0; i < 5; ++i)
@@ -360,6 +412,21 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
     ASSERT_FALSE(windows.empty());
     for (CLabelView* window : windows)
         RunLabelCommands(*window);
+
+    // A tip over a graph, as its window shows one while the mouse rests over the plot.
+    {
+        ILabelOwner* owner = windows.front()->GetLabelManager()->GetOwner();
+        ASSERT_NE(owner, nullptr);
+        std::unique_ptr<ITipWindow> tip = owner->CreateTipWindow();
+        auto* widget = dynamic_cast<QWidget*>(tip.get());
+        ASSERT_NE(widget, nullptr);
+        const std::string text = "T = 852.4 <\xb0>C";
+        tip->SetContent(text, TTS_ROUNDED, QSize(120, 20));
+        tip->ShowAt(windows.front()->GetWidget()->mapToGlobal(QPoint(200, 150)));
+        gallery::Settle();
+        TheGallery().Look(widget);
+        tip->Hide();
+    }
 
     // A polygon chart and a function, which a chart read from the clipboard or a file may hold,
     // have settings of their own on the graphs page.
@@ -467,8 +534,7 @@ TEST_F(GalleryTest, LayoutManager)
         ASSERT_NE(doc, nullptr);
         auto* view = dynamic_cast<CLayoutView*>(doc->GetFirstView());
         ASSERT_NE(view, nullptr);
-        TheGallery().MarkSeen("CLayoutView");
-        TheGallery().Look(view->GetWidget(), std::string("CLayoutView-") + name);
+        LookAtView(*view, std::string("CLayoutView-") + name);
         RunDeviceEditors(doc->GetLayout(), MainWindow());
     }
     for (unsigned id : {ID_OPEN_MILL_LAYOUT, ID_RENAME_LAYOUT, ID_DELETE_LAYOUTS, ID_LAYOUT_TABLE,
@@ -526,9 +592,28 @@ TEST_F(GalleryTest, ConditionEditors)
     heat.MTEMP.SetConstant(25.0);
     facade.EditHeatCondition(&heat, MainWindow());
     facade.EditHeat(&heat, MainWindow(), nullptr, true);
-    // A heat transfer given as a sequence of intervals has an editor of its own.
-    heat.ALPHA.DependencyCode = ConditionSpace::DEPENDENCY_INTERVALS;
-    facade.EditHeat(&heat, MainWindow(), nullptr, true);
+    // A heat transfer given as a sequence of intervals has an editor of its own, and each interval
+    // its dialog.
+    {
+        using namespace ConditionSpace;
+        HeatSequence sequence;
+        CHeat first = heat;
+        first.SetName("Air");
+        first.VELOCITY.SetConstant(10.0);
+        first.ROZMER.SetConstant(1.0);
+        AddSequenceFromCondition(sequence, first);
+        first.SetName("Water");
+        first.ALPHA.SetConstant(3000.0);
+        AddSequenceFromCondition(sequence, first);
+        CHeat timed = heat;
+        timed.SetName("Timed");
+        timed.ALPHA = sequence[SEQ_ALPHA];
+        timed.EMISS = sequence[SEQ_EMISS];
+        timed.MTEMP = sequence[SEQ_MTEMP];
+        timed.VELOCITY = sequence[SEQ_VELOCITY];
+        timed.ROZMER = sequence[SEQ_ROZMER];
+        facade.EditHeat(&timed, MainWindow(), nullptr, true);
+    }
 
     ConditionSpace::CGlobalOptions options;
     options.ModelOfGeometry = 0;
@@ -592,6 +677,14 @@ TEST_F(GalleryTest, EditorsOfTheModelHooks)
 // The chart control's About box and its property page, as a host shows them.
 TEST_F(GalleryTest, ChartControlDialogs)
 {
+    // The control itself, as a host shows it in a window of its own.
+    {
+        CTeskChartCtl control;
+        control.resize(control.ExtentInPixels());
+        control.show();
+        gallery::Settle();
+        TheGallery().Look(&control);
+    }
     CChartAboutBox about(MainWindow());
     about.DoModal();
     CTeskChartCtlPropPage pages;
@@ -610,13 +703,29 @@ TEST(GalleryCoverage, EveryDialogAndWindowClassWasMet)
     const std::string sources = std::filesystem::path(VAROSK_TEST_DATA).parent_path().parent_path().string();
     const gallery::ClassBases classes = gallery::ReadSourceClasses(sources);
     const std::set<std::string> windows = gallery::DerivedFrom(
-        classes, {"QDialog", "DialogBase", "PropertyPage", "PropertySheet", "View", "ScrollView", "QTreeWidget"});
+        classes, {"QDialog", "DialogBase", "PropertyPage", "PropertySheet", "View", "ScrollView", "QTreeWidget",
+                  "FrameWnd", "QWidget"});
     ASSERT_GT(windows.size(), 50u);
-    const std::set<std::string> missing = gallery::NotMet(classes, windows, TheGallery().Seen());
+    std::set<std::string> created = gallery::CreatedAsThemselves(sources);
+    // Made by the program but never shown as themselves, each for its reason.
+    const std::map<std::string, std::string> neverShown = {
+        {"CConditionsList", "the condition browser's first list holds no kind of its own: its tree offers the "
+                            "kinds' lists only"},
+    };
+    for (const auto& [name, reason] : neverShown) {
+        EXPECT_TRUE(created.erase(name)) << name << " is no longer made by the program";
+        std::cout << "Made but never shown as itself: " << name << " (" << reason << ")\n";
+    }
+    const gallery::Coverage coverage = gallery::Cover(classes, windows, TheGallery().Seen(), created);
     std::string list;
-    for (const std::string& name : missing)
+    for (const std::string& name : coverage.missing)
         list += " " + name;
-    EXPECT_TRUE(missing.empty()) << missing.size() << " classes without a gallery entry:" << list;
+    EXPECT_TRUE(coverage.missing.empty()) << coverage.missing.size() << " classes without a gallery entry:" << list;
+    // The bases that show on screen only as their subclasses.
+    std::string through;
+    for (const auto& [base, subclass] : coverage.throughSubclass)
+        through += "\n    " + base + " (as " + subclass + ")";
+    std::cout << "Met only through a subclass (never created as themselves):" << through << "\n";
 }
 
 } // namespace

@@ -83,25 +83,77 @@ std::set<std::string> DerivedFrom(const ClassBases& classes, const std::set<std:
     return derived;
 }
 
-std::set<std::string> NotMet(const ClassBases& classes, const std::set<std::string>& wanted,
-                             const std::set<std::string>& met)
+std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
 {
-    std::set<std::string> covered(met.begin(), met.end());
+    namespace fs = std::filesystem;
+    // `new X`, `make_unique<X>`, a variable or member `X name(`, `X name{`, `X name;`, and windows
+    // made by their run-time class: `X::Class()->CreateObject()`, `FromName("X")`, a class name
+    // constant `kSomethingClass = "X"` that code looks up, and the classes a document template
+    // is made with.
+    static const std::regex made(R"((?:\bnew\s+|make_unique<|make_shared<)(?:\w+::)*(\w+))");
+    static const std::regex variable(R"(\b(\w+)\s+[a-z_]\w*\s*[({;])");
+    static const std::regex byClass(
+        R"re(\b(\w+)::Class\(\)->CreateObject|FromName\("(\w+)"\)|\bk\w*Class\w*\s*=\s*"(\w+)")re");
+    static const std::regex docTemplate(R"(DocTemplate\w*>?\(([^;]*)\);)");
+    static const std::regex classOf(R"(\b(\w+)::Class\(\))");
+    std::set<std::string> created;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceFolder)) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
+            continue;
+        if (!IsProgramSource(fs::relative(path, sourceFolder)))
+            continue;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (const std::regex* pattern : {&made, &variable, &byClass}) {
+            for (std::sregex_iterator it(source.begin(), source.end(), *pattern), end; it != end; ++it) {
+                for (std::size_t group = 1; group < it->size(); ++group) {
+                    if ((*it)[group].matched)
+                        created.insert((*it)[group].str());
+                }
+            }
+        }
+        for (std::sregex_iterator it(source.begin(), source.end(), docTemplate), end; it != end; ++it) {
+            const std::string arguments = (*it)[1].str();
+            for (std::sregex_iterator cls(arguments.begin(), arguments.end(), classOf); cls != end; ++cls)
+                created.insert((*cls)[1].str());
+        }
+    }
+    return created;
+}
+
+Coverage Cover(const ClassBases& classes, const std::set<std::string>& wanted, const std::set<std::string>& met,
+               const std::set<std::string>& created)
+{
+    // A met class's bases, up the hierarchy, each with the met subclass that covers it.
+    std::map<std::string, std::string> coveredBy;
     for (bool grown = true; grown;) {
         grown = false;
         for (const auto& [name, list] : classes) {
-            if (!covered.count(name))
+            std::string by;
+            if (met.count(name))
+                by = name;
+            else if (auto found = coveredBy.find(name); found != coveredBy.end())
+                by = found->second;
+            else
                 continue;
             for (const std::string& base : list)
-                grown |= covered.insert(base).second;
+                grown |= coveredBy.emplace(base, by).second;
         }
     }
-    std::set<std::string> missing;
+    Coverage coverage;
     for (const std::string& name : wanted) {
-        if (!covered.count(name))
-            missing.insert(name);
+        if (met.count(name))
+            continue;
+        const auto by = coveredBy.find(name);
+        if (!created.count(name) && by != coveredBy.end())
+            coverage.throughSubclass.emplace(name, by->second);
+        else
+            coverage.missing.insert(name);
     }
-    return missing;
+    return coverage;
 }
 
 } // namespace gallery

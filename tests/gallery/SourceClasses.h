@@ -1,6 +1,7 @@
 #pragma once
 // The classes of the program's sources (tests, benchmarks, fuzz targets and examples left out) that
-// derive, directly or through others, from one of the roots: what the gallery must have met.
+// derive, directly or through others, from one of the roots: what the gallery must have met, and
+// which of them the program creates as themselves.
 
 #include <map>
 #include <set>
@@ -15,9 +16,22 @@ ClassBases ReadSourceClasses(const std::string& sourceFolder);
 // The classes that derive from one of the roots, directly or through others.
 std::set<std::string> DerivedFrom(const ClassBases& classes, const std::set<std::string>& roots);
 
-// The classes of the set that were not met: a class counts as met when it or a class derived from
-// it was (a base shows on screen as its subclasses).
-std::set<std::string> NotMet(const ClassBases& classes, const std::set<std::string>& wanted,
-                             const std::set<std::string>& met);
+// The classes that the sources create as themselves: a variable or member of the class, `new`,
+// `make_unique` or a run-time class that makes it.
+std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder);
+
+struct Coverage {
+    // The classes of the set that were not met.
+    std::set<std::string> missing;
+    // The classes that the program never creates as themselves, each covered by a subclass that was
+    // met (the class, and that subclass).
+    std::map<std::string, std::string> throughSubclass;
+};
+
+// Which classes of the set were met: a class counts as met when it was met as itself; only a class
+// the program never creates as itself (a base that shows on screen as its subclasses) counts as met
+// through a subclass that was.
+Coverage Cover(const ClassBases& classes, const std::set<std::string>& wanted, const std::set<std::string>& met,
+               const std::set<std::string>& created);
 
 } // namespace gallery

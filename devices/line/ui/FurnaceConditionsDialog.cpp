@@ -231,10 +231,11 @@ void CDlgFurnaceConditions::FillTable()
         m_table->SetItemText(count, 0, "100 (core)");
         m_table->SetCellReadOnly(count, 0);
     }
-    // The two columns share the table's width, each at least as wide as its texts.
+    // The two columns share the table's width, each at least as wide as its texts: the second takes
+    // what the first leaves, so together they fill the table without needing a scroll bar.
     const int share = std::max((m_table->viewport()->width() - 4) / 2, 60);
-    for (int col = 0; col < 2; ++col)
-        m_table->AutoSizeColumn(col, share);
+    m_table->AutoSizeColumn(0, share);
+    m_table->AutoSizeColumn(1, std::max(m_table->viewport()->width() - m_table->GetColumnWidth(0), 60));
     m_table->Refresh();
 }
 
