@@ -70,7 +70,8 @@ std::string CConditionTableEx::CheckRealRange(int, int col, SCellValueInfo& info
     const bool lowerOnly = (col == 0 || col == 1) && m_lowerOnly[col];
     const double low = info.realMin;
     const double high = lowerOnly ? DBL_MAX : info.realMax;
-    const bool outside = IsBoundsInclusive(col) ? (value < low || value > high) : !(value > low && value < high);
+    const bool outside =
+        IsBoundsInclusive(col) ? (value < low || value > high) : !(value > low && value < high);
     if (info.check == 0 || !outside)
         return std::string();
     if (lowerOnly)

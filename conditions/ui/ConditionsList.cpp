@@ -63,18 +63,22 @@ std::vector<plat::MenuTable> BuildMenus()
         return std::vector<MenuItem>{MenuItem::Popup("Menu", head)};
     };
     std::vector<plat::MenuTable> menus;
-    menus.push_back({2100, with({MenuItem::Popup("&New", {cmd(41018, "Time &independent"), cmd(41019, "Time &dependent")})},
-                                {cmd(41014, "Copy from &Assembly"), sep(), cmd(41015, "&Copy from Database"),
-                                 cmd(41016, "&Save into Database")})});
+    menus.push_back(
+        {2100,
+         with({MenuItem::Popup("&New", {cmd(41018, "Time &independent"), cmd(41019, "Time &dependent")})},
+              {cmd(41014, "Copy from &Assembly"), sep(), cmd(41015, "&Copy from Database"),
+               cmd(41016, "&Save into Database")})});
     menus.push_back({2103, {MenuItem::Popup("Menu", {cmd(41027, "&Copy to Database")})}});
     menus.push_back({2104, with({cmd(41007, "&New")}, {cmd(41014, "&Copy from Assembly")})});
-    menus.push_back({2105, with({cmd(41007, "&New")}, {cmd(41014, "&Copy from Assembly"), sep(),
-                                                       cmd(41015, "&Insert from Database"), cmd(41016, "&Save into Database")})});
+    menus.push_back({2105, with({cmd(41007, "&New")},
+                                {cmd(41014, "&Copy from Assembly"), sep(),
+                                 cmd(41015, "&Insert from Database"), cmd(41016, "&Save into Database")})});
     menus.push_back({2106, {MenuItem::Popup("Menu", {cmd(41027, "&Copy to Assembly")})}});
     menus.push_back({2108, {MenuItem::Popup("_POPUP_", {cmd(2840, "Copy from Assembly")})}});
     menus.push_back({2109, {MenuItem::Popup("Menu", {cmd(41027, "&Copy to Time Sequence")})}});
-    menus.push_back({2110, with({cmd(41007, "&New")}, {cmd(41014, "Copy from &Assembly"), sep(),
-                                                       cmd(41015, "&Copy from Database"), cmd(41016, "&Save into Database")})});
+    menus.push_back({2110, with({cmd(41007, "&New")},
+                                {cmd(41014, "Copy from &Assembly"), sep(), cmd(41015, "&Copy from Database"),
+                                 cmd(41016, "&Save into Database")})});
     return menus;
 }
 
@@ -97,7 +101,8 @@ CListCtrlWithDefaultText::CListCtrlWithDefaultText(QWidget* parent) : QTreeWidge
     setAllColumnsShowFocus(true);
 }
 
-void CListCtrlWithDefaultText::AddDefaultTextLine(const std::string& text, const QColor& color, const QFont& font)
+void CListCtrlWithDefaultText::AddDefaultTextLine(const std::string& text, const QColor& color,
+                                                  const QFont& font)
 {
     m_defaultLines.push_back({text, color, font});
     viewport()->update();
@@ -162,7 +167,8 @@ const MenuItem* CConditionsList::ContextMenu(int menuId)
     return nullptr;
 }
 
-std::map<unsigned, bool> CConditionsList::EnableMenuItemsByMask(const MenuItem& popup, int flags, int* setBits)
+std::map<unsigned, bool> CConditionsList::EnableMenuItemsByMask(const MenuItem& popup, int flags,
+                                                                int* setBits)
 {
     std::map<unsigned, bool> enabled;
     int count = 0;
@@ -185,23 +191,50 @@ CConditionsList::PopupSeam& CConditionsList::PopupMenuSeam()
     return seam;
 }
 
-bool CConditionsList::LoadConditionsFile(const std::string&, int) { return false; }
+bool CConditionsList::LoadConditionsFile(const std::string&, int)
+{
+    return false;
+}
 void CConditionsList::GetConditionInfo(int, int, CConditionInterface&) {}
-int CConditionsList::GetConditionCount(int) { return 0; }
+int CConditionsList::GetConditionCount(int)
+{
+    return 0;
+}
 void CConditionsList::ModifyCondition(int) {}
 void CConditionsList::SetConditionColor(COLORREF, int) {}
-COLORREF CConditionsList::GetConditionColor(int) { return 0; }
-bool CConditionsList::GetConditionsFilePath(int, std::string&, const std::string&) { return false; }
+COLORREF CConditionsList::GetConditionColor(int)
+{
+    return 0;
+}
+bool CConditionsList::GetConditionsFilePath(int, std::string&, const std::string&)
+{
+    return false;
+}
 void CConditionsList::SetColumnTitle() {}
-bool CConditionsList::HasSourceConditions() { return false; }
+bool CConditionsList::HasSourceConditions()
+{
+    return false;
+}
 void CConditionsList::CopyConditionsFrom(CConditionManager*) {}
 void CConditionsList::AddConditionCopyTo(int, CConditionManager*) {}
-bool CConditionsList::IsConditionHidden(int) { return false; }
+bool CConditionsList::IsConditionHidden(int)
+{
+    return false;
+}
 void CConditionsList::FillList() {}
-bool CConditionsList::ConfirmDeletion(std::vector<int>&, int) { return false; }
+bool CConditionsList::ConfirmDeletion(std::vector<int>&, int)
+{
+    return false;
+}
 void CConditionsList::DeleteConditions(std::vector<int>&) {}
-bool CConditionsList::AreModelsAccepted(CConditionManager*) { return false; }
-bool CConditionsList::IsSetEmpty(CConditionManager*) { return true; }
+bool CConditionsList::AreModelsAccepted(CConditionManager*)
+{
+    return false;
+}
+bool CConditionsList::IsSetEmpty(CConditionManager*)
+{
+    return true;
+}
 
 int CConditionsList::GetRowCondition(int row) const
 {
@@ -305,7 +338,8 @@ void CConditionsList::UpdateMenuFlags()
         if (savable && MenuId == HeatListMenuId) {
             // A time sequence cannot go into the databases.
             const int index = GetRowCondition(SelectedRow());
-            if (index >= 0 && index < static_cast<int>(m_shown->Heats.size()) && m_shown->Heats[static_cast<std::size_t>(index)] &&
+            if (index >= 0 && index < static_cast<int>(m_shown->Heats.size()) &&
+                m_shown->Heats[static_cast<std::size_t>(index)] &&
                 m_shown->Heats[static_cast<std::size_t>(index)]->ALPHA.DependencyCode == DEPENDENCY_INTERVALS)
                 savable = false;
         }
@@ -466,7 +500,8 @@ bool CConditionsList::OnCommand(unsigned id)
             // The databases are read into a set of their own that lives while the browser is open.
             CConditionManager databases;
             m_facade->LoadDatabases(&databases);
-            BrowseConditions(*m_facade, plat::LoadString(kDatabaseTitle), true, &databases, this, nullptr, 2106);
+            BrowseConditions(*m_facade, plat::LoadString(kDatabaseTitle), true, &databases, this, nullptr,
+                             2106);
         }
         return true;
     case ID_SAVE_INTO_DATABASE:
@@ -518,7 +553,8 @@ void CConditionsList::RemoveRefusedConditions(CConditionManager& temporary)
     if (!m_facade)
         return;
     const CCondBase::Mismatches refused = m_facade->CollectModelMismatches(temporary);
-    if (refused.Motions.empty() && refused.Contacts.empty() && refused.Heats.empty() && refused.PressureTensions.empty())
+    if (refused.Motions.empty() && refused.Contacts.empty() && refused.Heats.empty() &&
+        refused.PressureTensions.empty())
         return;
     plat::MessageBox(kModelRefused, MB_OK);
     auto drop = [](auto& list, const auto& out) {
@@ -565,8 +601,9 @@ void CConditionsList::StartRename(int row)
     m_renameEditor = new QLineEdit(viewport());
     m_renameEditor->setMaxLength(32);
     m_renameEditor->setText(topLevelItem(row)->text(0));
-    m_renameEditor->setGeometry(visualItemRect(topLevelItem(row)).adjusted(0, 0, 0, 0).intersected(
-        QRect(0, 0, columnWidth(0), viewport()->height())));
+    m_renameEditor->setGeometry(visualItemRect(topLevelItem(row))
+                                    .adjusted(0, 0, 0, 0)
+                                    .intersected(QRect(0, 0, columnWidth(0), viewport()->height())));
     m_renameEditor->selectAll();
     m_renameEditor->show();
     m_renameEditor->setFocus();

@@ -10,8 +10,8 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <cstdlib>
 
@@ -46,8 +46,9 @@ template <int Numbers> std::vector<ListItem> ParseList(const std::string& text)
             if (!NumberField(text, pos, values[i]))
                 return items;
         ListItem item;
-        item.value = Numbers == 3 ? (values[0] & 0xFF) | ((values[1] & 0xFF) << 8) | ((values[2] & 0xFF) << 16)
-                                  : values[0];
+        item.value = Numbers == 3
+                         ? (values[0] & 0xFF) | ((values[1] & 0xFF) << 8) | ((values[2] & 0xFF) << 16)
+                         : values[0];
         item.name = NameField(text, pos);
         items.push_back(item);
     }
@@ -104,8 +105,8 @@ std::vector<std::string> ParseNameList(const std::string& text)
 
 int MarkTypeFromName(const std::string& name)
 {
-    static const char* const names[] = {"no mark", "square",          "hollow square", "circle",
-                                        "hollow circle", "triangle",  "hollow triangle", "diamond",
+    static const char* const names[] = {"no mark",        "square",   "hollow square",   "circle",
+                                        "hollow circle",  "triangle", "hollow triangle", "diamond",
                                         "hollow diamond", "asterisk"};
     for (int i = 0; i < 10; ++i)
         if (name == names[i])
@@ -222,7 +223,8 @@ void CStyleComboBox::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     if (currentIndex() < 0)
         return;
     painter.save();
@@ -266,7 +268,8 @@ int CColorComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, bool)
     const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0)});
     const plat::Brush oldBrush =
         dc.SelectBrush(plat::Brush::Solid(static_cast<COLORREF>(GetItemData(index))));
-    dc.Rectangle(plat::Rect{rect.left() + 3, rect.top() + h / 8, rect.left() + 3 + w, rect.bottom() + 1 - h / 8});
+    dc.Rectangle(
+        plat::Rect{rect.left() + 3, rect.top() + h / 8, rect.left() + 3 + w, rect.bottom() + 1 - h / 8});
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);
     return rect.left() + 6 + w;
@@ -289,8 +292,10 @@ int CLineThicknessComboBox::DrawSample(plat::DC& dc, const QRect& rect, int inde
     const int thickness = plat::MulDiv(static_cast<int>(GetItemData(index)), dc.GetMapping().DpiY(), 2540);
     const int c = rect.top() + rect.height() / 2;
     dc.SaveDC();
-    dc.IntersectClipRect(plat::Rect{rect.left() + 3, c - thickness / 2 - 1, rect.left() + w + 3, c + thickness / 2 + 1});
-    const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, thickness, selected ? RGB(255, 255, 255) : RGB(0, 0, 0)});
+    dc.IntersectClipRect(
+        plat::Rect{rect.left() + 3, c - thickness / 2 - 1, rect.left() + w + 3, c + thickness / 2 + 1});
+    const plat::Pen oldPen =
+        dc.SelectPen(plat::Pen{PS_SOLID, thickness, selected ? RGB(255, 255, 255) : RGB(0, 0, 0)});
     dc.MoveTo(rect.left() + 3, c);
     dc.LineTo(rect.left() + w + 3, c);
     dc.SelectPen(oldPen);
@@ -302,7 +307,8 @@ int CLineThicknessComboBox::DrawSample(plat::DC& dc, const QRect& rect, int inde
 
 void CLineStyleComboBox::AddLineStyle(CLineStyle* style)
 {
-    AddString(style ? style->GetName() : std::string(), static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(style)));
+    AddString(style ? style->GetName() : std::string(),
+              static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(style)));
 }
 
 CLineStyle* CLineStyleComboBox::GetLineStyle(int index) const
@@ -319,7 +325,8 @@ int CLineStyleComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, b
     const plat::Mapping saved = mapping;
     mapping.SetMapMode(MM_HIMETRIC);
     const plat::Rect r = mapping.DPtoLP(ToRect(rect));
-    const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, selected ? RGB(255, 255, 255) : RGB(0, 0, 0)});
+    const plat::Pen oldPen =
+        dc.SelectPen(plat::Pen{PS_SOLID, 0, selected ? RGB(255, 255, 255) : RGB(0, 0, 0)});
     style->ResetDash();
     const int y = (r.top + r.bottom) / 2;
     style->DrawLine(dc, r.left + 100, y, r.right - 100, y);
@@ -355,7 +362,8 @@ void DrawMarkAt(plat::DC& dc, const QRect& rect, int type, int width, int height
 int CMarkTypeComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, bool selected)
 {
     const int side = plat::MulDiv(rect.height() / 2, 2540, dc.GetMapping().DpiY());
-    DrawMarkAt(dc, rect, static_cast<int>(GetItemData(index)), side, side, rect.left() + rect.width() / 2, selected);
+    DrawMarkAt(dc, rect, static_cast<int>(GetItemData(index)), side, side, rect.left() + rect.width() / 2,
+               selected);
     return -1;
 }
 

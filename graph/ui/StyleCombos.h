@@ -73,7 +73,8 @@ protected:
     // 450 HIMETRIC in device pixels.
     int SampleWidth(const plat::DC& dc) const;
 
-    void DrawText(plat::DC& dc, const QRect& rect, int x, const std::string& text, bool selected, bool enabled);
+    void DrawText(plat::DC& dc, const QRect& rect, int x, const std::string& text, bool selected,
+                  bool enabled);
 };
 
 class CColorComboBox : public CStyleComboBox {

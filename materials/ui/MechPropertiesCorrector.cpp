@@ -23,9 +23,9 @@ namespace {
 constexpr int kSpinMax = 1000;
 constexpr unsigned IDS_GREATER_THAN = 534;
 
-const char* const kLabels[] = {"Ferrite HV", "Pearlite HV", "Bainite HV", "Martensite HV", "Ferrite [%]",
-                               "Pearlite [%]", "Bainite [%]", "Martensite [%]", "Yield stress Ceq < 0.10",
-                               "Yield stress Ceq > 0.16"};
+const char* const kLabels[] = {
+    "Ferrite HV",   "Pearlite HV", "Bainite HV",     "Martensite HV",           "Ferrite [%]",
+    "Pearlite [%]", "Bainite [%]", "Martensite [%]", "Yield stress Ceq < 0.10", "Yield stress Ceq > 0.16"};
 
 } // namespace
 
@@ -55,7 +55,8 @@ int CheckCorrectionValues(const std::array<double, CDlgMechanicalPropertiesCorre
     if (useCorrections) {
         for (int factor : {Dlg::HvFe, Dlg::HvPe, Dlg::HvBa, Dlg::HvMa, Dlg::RELowC, Dlg::REHighC}) {
             if (values[factor] <= 0) {
-                plat::MessageBox(plat::FormatGreaterThanMessage(IDS_GREATER_THAN, 0.0), MB_OK | MB_ICONEXCLAMATION);
+                plat::MessageBox(plat::FormatGreaterThanMessage(IDS_GREATER_THAN, 0.0),
+                                 MB_OK | MB_ICONEXCLAMATION);
                 return factor;
             }
         }
@@ -63,7 +64,8 @@ int CheckCorrectionValues(const std::array<double, CDlgMechanicalPropertiesCorre
     return -1;
 }
 
-CDlgMechanicalPropertiesCorrector::CDlgMechanicalPropertiesCorrector(QWidget* parent) : CZorDialogBase(IDD, parent)
+CDlgMechanicalPropertiesCorrector::CDlgMechanicalPropertiesCorrector(QWidget* parent)
+    : CZorDialogBase(IDD, parent)
 {
     setWindowTitle("Mechanical properties and structure shares corrections ");
     auto* layout = new QGridLayout(this);
@@ -78,7 +80,8 @@ CDlgMechanicalPropertiesCorrector::CDlgMechanicalPropertiesCorrector(QWidget* pa
         layout->addWidget(AddControl(kEditIds[i], edit), row, 1);
         auto* spin = new plat::UpDown(this);
         spin->SetControlId(kSpinIds[i]);
-        spin->SetDeltaHandler([this, value](plat::UpDownNotify& notify) { return OnDeltaPos(value, notify); });
+        spin->SetDeltaHandler(
+            [this, value](plat::UpDownNotify& notify) { return OnDeltaPos(value, notify); });
         layout->addWidget(AddControl(kSpinIds[i], spin), row, 2);
         connect(edit, &QLineEdit::editingFinished, this, [this, value] { OnEditDone(value); });
         OnUpdateCommandUI(kEditIds[i], [this, value](plat::CmdUI& ui) {

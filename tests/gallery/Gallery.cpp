@@ -5,18 +5,18 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QPushButton>
-#include <QScreen>
-#include <QTest>
-#include <QTreeWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <sstream>
 
@@ -25,8 +25,8 @@ namespace gallery {
 namespace {
 
 // The buttons of the kit that end a dialog or move through it: the walk takes those steps itself.
-const std::set<unsigned> kFrameButtons = {IDOK,         IDCANCEL,   IDHELP,     ID_APPLY_NOW,
-                                          ID_WIZBACK,   ID_WIZNEXT, ID_WIZFINISH};
+const std::set<unsigned> kFrameButtons = {IDOK,       IDCANCEL,   IDHELP,      ID_APPLY_NOW,
+                                          ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
 
 constexpr int kMaxDepth = 4;
 constexpr int kMaxTreeRows = 60;
@@ -59,7 +59,8 @@ void Settle()
 
 Gallery::Gallery() : m_screen(QGuiApplication::primaryScreen()->size())
 {
-    m_previous = plat::DialogBase::SetModalObserver([this](plat::DialogBase& dialog) { return Observe(dialog); });
+    m_previous =
+        plat::DialogBase::SetModalObserver([this](plat::DialogBase& dialog) { return Observe(dialog); });
     // A context menu answers each of its commands once in the whole walk, so the dialogs behind
     // them are met; the commands that take devices away are never chosen.
     m_previousMenus = plat::SetPopupMenuSeam([this](const plat::PopupMenuRequest& request) -> unsigned {
@@ -72,8 +73,8 @@ Gallery::Gallery() : m_screen(QGuiApplication::primaryScreen()->size())
             for (auto it = item->items.rbegin(); it != item->items.rend(); ++it)
                 pending.push_back(&*it);
             const QString text = QString::fromStdString(item->text);
-            if (!item->id || request.grayed.count(item->id) || text.contains("Delete") || text.contains("Cut") ||
-                text.contains("Remove"))
+            if (!item->id || request.grayed.count(item->id) || text.contains("Delete") ||
+                text.contains("Cut") || text.contains("Remove"))
                 continue;
             if (m_menuCommands.insert(item->id).second)
                 return item->id;
@@ -301,8 +302,8 @@ void Gallery::ExploreCombos(plat::DialogBase& dialog, QWidget* area)
     for (QComboBox* found : area->findChildren<QComboBox*>()) {
         QPointer<QComboBox> combo(found);
         ++number;
-        if (!combo || !dialog.isVisible() || !combo->isVisible() || !combo->isEnabled() || combo->count() > 12 ||
-            combo->count() < 2)
+        if (!combo || !dialog.isVisible() || !combo->isVisible() || !combo->isEnabled() ||
+            combo->count() > 12 || combo->count() < 2)
             continue;
         const int kept = combo->currentIndex();
         for (int i = 0; i < combo->count() && combo && dialog.isVisible(); ++i) {
@@ -310,7 +311,8 @@ void Gallery::ExploreCombos(plat::DialogBase& dialog, QWidget* area)
             Q_EMIT combo->activated(i);
             Settle();
             if (dialog.isVisible())
-                Look(&dialog, cls + "#" + ClassName(*area) + "." + std::to_string(number) + "." + std::to_string(i));
+                Look(&dialog,
+                     cls + "#" + ClassName(*area) + "." + std::to_string(number) + "." + std::to_string(i));
         }
         if (combo && dialog.isVisible() && combo->currentIndex() != kept) {
             combo->setCurrentIndex(kept);
@@ -414,7 +416,8 @@ void Gallery::ExploreItemViews(plat::DialogBase& dialog, QWidget* area)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
             Settle();
             if (dialog.isVisible())
-                Look(&dialog, cls + "~" + ClassName(*area) + "." + std::to_string(number) + "." + std::to_string(r));
+                Look(&dialog,
+                     cls + "~" + ClassName(*area) + "." + std::to_string(number) + "." + std::to_string(r));
         }
         // The first row's editor, where a double-click opens one.
         if (view && dialog.isVisible() && view->model()->rowCount(view->rootIndex()) > 0) {

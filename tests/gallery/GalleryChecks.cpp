@@ -26,14 +26,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRubberBand>
-#include <QStyle>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
-#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -81,7 +81,8 @@ std::string Describe(const QWidget* widget)
     const QVariant id = widget->property("varosk_control_id");
     if (id.isValid())
         text << " #" << id.toUInt();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && !button->text().isEmpty())
         text << " \"" << button->text().toStdString() << "\"";
     else if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
         text << " \"" << label->text().left(40).toStdString() << "\"";
@@ -125,7 +126,8 @@ bool IsReachable(QWidget* window, QWidget* widget)
 {
     // What lies in a scrolling part is reached by scrolling it into view first.
     for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget() && area->widget()->isAncestorOf(widget))
+        if (auto* area = qobject_cast<QScrollArea*>(up);
+            area && area->widget() && area->widget()->isAncestorOf(widget))
             area->ensureWidgetVisible(widget, 0, 0);
     }
     const QPoint centre = widget->mapTo(window, widget->rect().center());
@@ -175,8 +177,8 @@ void CheckItemTexts(QAbstractItemView* view, const QHeaderView* header, std::vec
             const QString title = model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
             const QFontMetrics headerMetrics(header->font());
             if (!title.isEmpty() && TextWidth(headerMetrics, title) + margin > width + 1)
-                faults.push_back("column header \"" + title.toStdString() + "\" cut in " + std::to_string(width) +
-                                 " px: " + Describe(view));
+                faults.push_back("column header \"" + title.toStdString() + "\" cut in " +
+                                 std::to_string(width) + " px: " + Describe(view));
         }
         if (stretched)
             continue;
@@ -193,8 +195,8 @@ void CheckItemTexts(QAbstractItemView* view, const QHeaderView* header, std::vec
             if (!index.data(Qt::DecorationRole).isNull())
                 room -= view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
             if (TextWidth(metrics, text) + margin > room + 1) {
-                faults.push_back("text \"" + text.left(40).toStdString() + "\" cut in column " + std::to_string(col) +
-                                 ": " + Describe(view));
+                faults.push_back("text \"" + text.left(40).toStdString() + "\" cut in column " +
+                                 std::to_string(col) + ": " + Describe(view));
                 break;
             }
         }
@@ -221,7 +223,8 @@ void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::
     // Columns that need scrolling while the screen has room for them: the window opened too narrow.
     const int needed = view->horizontalScrollBar()->maximum();
     if (needed > 0 && window->isWindow() && window->width() + needed <= screen.width() - 40)
-        faults.push_back("table or tree cut by " + std::to_string(needed) + " px of columns: " + Describe(view));
+        faults.push_back("table or tree cut by " + std::to_string(needed) +
+                         " px of columns: " + Describe(view));
     if (!IsReachable(window, view))
         faults.push_back("table or tree not reachable at its centre: " + Describe(view));
     const QHeaderView* columns = nullptr;
@@ -240,8 +243,8 @@ void CheckLabel(QLabel* label, std::vector<std::string>& faults)
         // A wrapped text needs the height of its lines at the width it has.
         const int needed = label->heightForWidth(label->width());
         if (needed > label->height())
-            faults.push_back("word-wrapped label cut: needs " + std::to_string(needed) + " px in height: " +
-                             Describe(label));
+            faults.push_back("word-wrapped label cut: needs " + std::to_string(needed) +
+                             " px in height: " + Describe(label));
         return;
     }
     const QSize hint = label->minimumSizeHint();
@@ -262,7 +265,8 @@ void CheckCombo(QComboBox* combo, std::vector<std::string>& faults)
     option.initFrom(combo);
     option.editable = false;
     option.currentText = text;
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     int room = field.width();
     if (!combo->itemIcon(combo->currentIndex()).isNull())
         room -= combo->iconSize().width() + 4;
@@ -270,8 +274,8 @@ void CheckCombo(QComboBox* combo, std::vector<std::string>& faults)
     if (styles)
         room -= styles->SampleRoom();
     if (combo->fontMetrics().horizontalAdvance(text) > room)
-        faults.push_back("combo box text \"" + text.left(40).toStdString() + "\" cut in " + std::to_string(room) +
-                         " px: " + Describe(combo));
+        faults.push_back("combo box text \"" + text.left(40).toStdString() + "\" cut in " +
+                         std::to_string(room) + " px: " + Describe(combo));
 }
 
 // Every tab of a tab bar shows its whole text, and no tab lies beyond the bar.
@@ -304,8 +308,8 @@ void CheckToolBar(QWidget* window, QToolBar* bar, std::vector<std::string>& faul
         if (button->toolButtonStyle() != Qt::ToolButtonIconOnly && !button->text().isEmpty()) {
             const QSize hint = button->sizeHint();
             if (button->width() < hint.width())
-                faults.push_back("tool button text cut: needs " + std::to_string(hint.width()) + " px: " +
-                                 Describe(button));
+                faults.push_back("tool button text cut: needs " + std::to_string(hint.width()) +
+                                 " px: " + Describe(button));
         }
         if (button->toolButtonStyle() == Qt::ToolButtonIconOnly && button->icon().isNull())
             faults.push_back("tool button without an icon: " + Describe(button));
@@ -371,7 +375,8 @@ void CheckControlIds(QWidget* window, std::vector<std::string>& faults)
                 continue;
             auto [it, added] = ids.emplace(id.toUInt(), child);
             if (!added)
-                faults.push_back("two controls under one id: " + Describe(it->second) + " and " + Describe(child));
+                faults.push_back("two controls under one id: " + Describe(it->second) + " and " +
+                                 Describe(child));
         }
     }
 }
@@ -449,9 +454,9 @@ std::vector<std::string> CheckWindow(QWidget* window, QSize screen)
     std::vector<std::string> faults;
     const QSize minimum = window->layout() ? window->layout()->totalMinimumSize() : window->minimumSizeHint();
     if (window->width() < minimum.width() || window->height() < minimum.height())
-        faults.push_back("window " + std::to_string(window->width()) + "x" + std::to_string(window->height()) +
-                         " below its layout's minimum " + std::to_string(minimum.width()) + "x" +
-                         std::to_string(minimum.height()));
+        faults.push_back("window " + std::to_string(window->width()) + "x" +
+                         std::to_string(window->height()) + " below its layout's minimum " +
+                         std::to_string(minimum.width()) + "x" + std::to_string(minimum.height()));
     const QSize outer = window->isWindow() ? window->frameGeometry().size() : window->size();
     // At a fractional scale a window that fills the screen may round to one pixel more.
     const int rounding = window->devicePixelRatioF() == std::floor(window->devicePixelRatioF()) ? 0 : 1;
@@ -470,7 +475,8 @@ QString PictureFolder(QSize screen)
     const QByteArray named = qgetenv("VAROSK_GALLERY_SCREEN");
     const QString name = named.isEmpty() ? QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
                                          : QString::fromLocal8Bit(named);
-    const QString folder = (base.isEmpty() ? QStringLiteral("gallery") : QString::fromLocal8Bit(base)) + "/" + name;
+    const QString folder =
+        (base.isEmpty() ? QStringLiteral("gallery") : QString::fromLocal8Bit(base)) + "/" + name;
     QDir().mkpath(folder);
     return folder;
 }
@@ -489,7 +495,8 @@ std::string ClassName(const QWidget& widget)
 {
     const char* mangled = typeid(widget).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 

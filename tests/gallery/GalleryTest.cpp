@@ -3,61 +3,61 @@
 // into the build folder (gallery/<width>x<height>/). The tests run in order on one program; the last
 // one checks that every dialog class of the program's sources was met.
 
-#include "tests/app/AppTestSupport.h"
 #include "tests/gallery/Gallery.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/gallery/SourceClasses.h"
 #include "tests/graph_ui/GraphUiTestSupport.h"
 
+#include "app/AppIds.h"
+#include "app/ChildFrm.h"
 #include "app/LayoutDoc.h"
 #include "app/LayoutView.h"
+#include "app/ProcessWindows.h"
 #include "app/Register.h"
 #include "app/Splash.h"
-#include "app/AppIds.h"
 #include "app/ZorApp.h"
-#include "app/ChildFrm.h"
-#include "app/ProcessWindows.h"
 #include "chartctl/PropertyPage.h"
 #include "chartctl/TeskChartCtl.h"
-#include "graph/ui/ToolTip.h"
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/DlgCtcFirst.h"
 #include "conditions/ui/DlgMtnFirst.h"
 #include "conditions/ui/DlgPtcFirst.h"
 #include "conditions/ui/HeatEditorOptions.h"
 #include "conditions/ui/HtcSequence.h"
-#include "platform/ui/PropertySheet.h"
-#include "platform/ui/Frame.h"
-#include "platform/ui/MainFrame.h"
-#include "platform/ui/View.h"
-#include "devices/line/DeviceEditors.h"
-#include "devices/line/DeviceSupport.h"
 #include "devices/cooling/HookCooling.h"
 #include "devices/line/Coiler.h"
+#include "devices/line/DeviceEditors.h"
+#include "devices/line/DeviceSupport.h"
 #include "devices/line/Shears.h"
 #include "graph/Function.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/GraphLabel.h"
-#include "model/InfoLayout.h"
-#include "model/Technology.h"
-#include "materials/MechCorrections.h"
-#include "materials/ui/MechPropertiesCorrector.h"
-#include "thermal/HtcItem.h"
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelOwner.h"
 #include "graph/ui/LabelView.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
-#include "model/Layout.h"
-#include "model/base/Helpers.h"
-#include "model/LayoutElement.h"
+#include "graph/ui/ToolTip.h"
+#include "materials/MechCorrections.h"
+#include "materials/ui/MechPropertiesCorrector.h"
 #include "metallurgy/ui/CorrectionSheet.h"
+#include "model/InfoLayout.h"
+#include "model/Layout.h"
+#include "model/LayoutElement.h"
+#include "model/Technology.h"
+#include "model/base/Helpers.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MainFrame.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/View.h"
 #include "process/ZorDoc.h"
 #include "process/ui/DlgDummyResult.h"
 #include "results/FinalPropertiesViews.h"
 #include "results/GraphView.h"
+#include "thermal/HtcItem.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -103,7 +103,8 @@ struct GalleryTest : AppFixture {
                     auto* page = dynamic_cast<CMechanicalPropertiesCorrector*>(sheet.GetPage(i));
                     if (!page || !sheet.SetActivePage(i))
                         continue;
-                    const int used = page->IsDlgButtonChecked(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS);
+                    const int used =
+                        page->IsDlgButtonChecked(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS);
                     page->CheckDlgButton(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS, 1);
                     page->DispatchCommand(CMechanicalPropertiesCorrector::IDC_USE_CORRECTIONS);
                     gallery::Settle();
@@ -148,7 +149,8 @@ struct GalleryTest : AppFixture {
     {
         QWidget parent;
         parent.resize(TheGallery().Screen() * 3 / 4);
-        for (auto make : {+[]() -> plat::View* { return new CMetalView; }, +[]() -> plat::View* { return new CGraphView; }}) {
+        for (auto make : {+[]() -> plat::View* { return new CMetalView; },
+                          +[]() -> plat::View* { return new CGraphView; }}) {
             plat::View* view = make();
             ASSERT_TRUE(view->Create(&parent));
             doc.AddView(view);
@@ -169,7 +171,8 @@ struct GalleryTest : AppFixture {
     // program makes its result windows.
     void LookAtUnopenedFrames(CZorDoc& doc)
     {
-        for (const plat::RuntimeClass* cls : {CSpecialPostProcCoolFrame::Class(), CSpecialPostProcRollFrame::Class()}) {
+        for (const plat::RuntimeClass* cls :
+             {CSpecialPostProcCoolFrame::Class(), CSpecialPostProcRollFrame::Class()}) {
             std::unique_ptr<plat::Object> object = cls->CreateObject();
             auto* child = dynamic_cast<CChildFrame*>(object.get());
             ASSERT_NE(child, nullptr) << cls->name;
@@ -222,7 +225,8 @@ struct GalleryTest : AppFixture {
     }
     CZorDoc* OpenProcess(const std::string& name)
     {
-        EXPECT_NE(app->OpenDocumentFile(data + "/Projects/" + name), nullptr) << ::testing::PrintToString(boxes.Texts());
+        EXPECT_NE(app->OpenDocumentFile(data + "/Projects/" + name), nullptr)
+            << ::testing::PrintToString(boxes.Texts());
         gallery::Settle();
         return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
     }
@@ -331,11 +335,37 @@ TEST_F(GalleryTest, MainWindowFramesAndSplash)
 // are taken elsewhere or left out).
 TEST_F(GalleryTest, ProcessCommands)
 {
-    const unsigned commands[] = {
-        ID_LAYOUT_TABLE, 32965, 32958, ID_GLOBAL_SETTINGS, ID_DELETE_PROCESSES, 32859, 32986, 33040,
-        ID_SLAB_DATABASE, ID_MATERIAL_DATABASE, ID_CONDITIONS_DATABASE, 32810, 32809, 32807, 32953, 32973,
-        32918, 32914, 32915, 32916, 32952, 32875, 32970, 33052, ID_WATERBOX_SETTINGS, 33051, ID_APP_ABOUT,
-        ID_OPEN_PROCESS, ID_NEW_PROCESS, 33053, 33055};
+    const unsigned commands[] = {ID_LAYOUT_TABLE,
+                                 32965,
+                                 32958,
+                                 ID_GLOBAL_SETTINGS,
+                                 ID_DELETE_PROCESSES,
+                                 32859,
+                                 32986,
+                                 33040,
+                                 ID_SLAB_DATABASE,
+                                 ID_MATERIAL_DATABASE,
+                                 ID_CONDITIONS_DATABASE,
+                                 32810,
+                                 32809,
+                                 32807,
+                                 32953,
+                                 32973,
+                                 32918,
+                                 32914,
+                                 32915,
+                                 32916,
+                                 32952,
+                                 32875,
+                                 32970,
+                                 33052,
+                                 ID_WATERBOX_SETTINGS,
+                                 33051,
+                                 ID_APP_ABOUT,
+                                 ID_OPEN_PROCESS,
+                                 ID_NEW_PROCESS,
+                                 33053,
+                                 33055};
     for (const char* name : {"WireRodGrades_WIRE.prj", "BarMill_BAR.prj"}) {
         CZorDoc* doc = OpenProcess(name);
         ASSERT_NE(doc, nullptr) << name;
@@ -654,7 +684,8 @@ TEST_F(GalleryTest, EditorsOfTheModelHooks)
     ASSERT_NE(device, nullptr);
     const CLayoutElement::MeasuringPointsEditor& points = CLayoutElement::GetMeasuringPointsEditor();
     ASSERT_TRUE(points);
-    for (auto kind : {CLayoutElement::MeasuringPointKind::Distance, CLayoutElement::MeasuringPointKind::Time}) {
+    for (auto kind :
+         {CLayoutElement::MeasuringPointKind::Distance, CLayoutElement::MeasuringPointKind::Time}) {
         CTechnologyElementArray elements;
         CLayoutElement::MeasuringPointsEdit edit{kind, *device, elements};
         points(edit, MainWindow());
@@ -702,15 +733,16 @@ TEST(GalleryCoverage, EveryDialogAndWindowClassWasMet)
 {
     const std::string sources = std::filesystem::path(VAROSK_TEST_DATA).parent_path().parent_path().string();
     const gallery::ClassBases classes = gallery::ReadSourceClasses(sources);
-    const std::set<std::string> windows = gallery::DerivedFrom(
-        classes, {"QDialog", "DialogBase", "PropertyPage", "PropertySheet", "View", "ScrollView", "QTreeWidget",
-                  "FrameWnd", "QWidget"});
+    const std::set<std::string> windows =
+        gallery::DerivedFrom(classes, {"QDialog", "DialogBase", "PropertyPage", "PropertySheet", "View",
+                                       "ScrollView", "QTreeWidget", "FrameWnd", "QWidget"});
     ASSERT_GT(windows.size(), 50u);
     std::set<std::string> created = gallery::CreatedAsThemselves(sources);
     // Made by the program but never shown as themselves, each for its reason.
     const std::map<std::string, std::string> neverShown = {
-        {"CConditionsList", "the condition browser's first list holds no kind of its own: its tree offers the "
-                            "kinds' lists only"},
+        {"CConditionsList",
+         "the condition browser's first list holds no kind of its own: its tree offers the "
+         "kinds' lists only"},
     };
     for (const auto& [name, reason] : neverShown) {
         EXPECT_TRUE(created.erase(name)) << name << " is no longer made by the program";
@@ -720,7 +752,8 @@ TEST(GalleryCoverage, EveryDialogAndWindowClassWasMet)
     std::string list;
     for (const std::string& name : coverage.missing)
         list += " " + name;
-    EXPECT_TRUE(coverage.missing.empty()) << coverage.missing.size() << " classes without a gallery entry:" << list;
+    EXPECT_TRUE(coverage.missing.empty())
+        << coverage.missing.size() << " classes without a gallery entry:" << list;
     // The bases that show on screen only as their subclasses.
     std::string through;
     for (const auto& [base, subclass] : coverage.throughSubclass)

@@ -14,7 +14,8 @@ namespace {
 bool IsProgramSource(const std::filesystem::path& relative)
 {
     const std::string first = relative.begin()->string();
-    if (first == "tests" || first == "bench" || first == "fuzz" || first.rfind("build", 0) == 0 || first[0] == '.')
+    if (first == "tests" || first == "bench" || first == "fuzz" || first.rfind("build", 0) == 0 ||
+        first[0] == '.')
         return false;
     const std::string text = relative.generic_string();
     return text.find("/examples/") == std::string::npos;
@@ -124,8 +125,8 @@ std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
     return created;
 }
 
-Coverage Cover(const ClassBases& classes, const std::set<std::string>& wanted, const std::set<std::string>& met,
-               const std::set<std::string>& created)
+Coverage Cover(const ClassBases& classes, const std::set<std::string>& wanted,
+               const std::set<std::string>& met, const std::set<std::string>& created)
 {
     // A met class's bases, up the hierarchy, each with the met subclass that covers it.
     std::map<std::string, std::string> coveredBy;

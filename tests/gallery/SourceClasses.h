@@ -31,7 +31,7 @@ struct Coverage {
 // Which classes of the set were met: a class counts as met when it was met as itself; only a class
 // the program never creates as itself (a base that shows on screen as its subclasses) counts as met
 // through a subclass that was.
-Coverage Cover(const ClassBases& classes, const std::set<std::string>& wanted, const std::set<std::string>& met,
-               const std::set<std::string>& created);
+Coverage Cover(const ClassBases& classes, const std::set<std::string>& wanted,
+               const std::set<std::string>& met, const std::set<std::string>& created);
 
 } // namespace gallery

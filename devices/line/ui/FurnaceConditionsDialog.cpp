@@ -71,11 +71,12 @@ const plat::MenuTable& FurnaceConditionsMenu()
     using D = CDlgFurnaceConditions;
     static const plat::MenuTable menu{
         1291,
-        {plat::MenuItem::Popup("Profile", {plat::MenuItem::Command(D::ID_INSERT_ROW, "&Insert row"),
-                                           plat::MenuItem::Command(D::ID_DELETE_ROW, "&Delete row"),
-                                           plat::MenuItem::Command(D::ID_COPY_PROFILE, "Copy profile"),
-                                           plat::MenuItem::Command(D::ID_PASTE_PROFILE, "Paste profile"),
-                                           plat::MenuItem::Command(D::ID_PARABOLIC, "Parabolic distribution")})}};
+        {plat::MenuItem::Popup("Profile",
+                               {plat::MenuItem::Command(D::ID_INSERT_ROW, "&Insert row"),
+                                plat::MenuItem::Command(D::ID_DELETE_ROW, "&Delete row"),
+                                plat::MenuItem::Command(D::ID_COPY_PROFILE, "Copy profile"),
+                                plat::MenuItem::Command(D::ID_PASTE_PROFILE, "Paste profile"),
+                                plat::MenuItem::Command(D::ID_PARABOLIC, "Parabolic distribution")})}};
     return menu;
 }
 
@@ -129,7 +130,8 @@ CDlgFurnaceConditions::CDlgFurnaceConditions(QWidget* parent) : CZorDialogBase(I
     billetLayout->addLayout(row, 1);
     layout->addWidget(billet, 1);
     auto* values = new QFormLayout;
-    values->addRow("Initial grain size of austenite [microns]", AddControl(IDC_GRAIN_SIZE, new QLineEdit(this)));
+    values->addRow("Initial grain size of austenite [microns]",
+                   AddControl(IDC_GRAIN_SIZE, new QLineEdit(this)));
     values->addRow("Scale loss inside the furnace [%]", AddControl(IDC_SCALE_LOSS, new QLineEdit(this)));
     values->addRow("Inter-billet time [s]", AddControl(IDC_INTER_BILLET_TIME, new QLineEdit(this)));
     layout->addLayout(values);
@@ -422,9 +424,12 @@ int EditProcessFurnaceConditions(CZorDoc& doc, QWidget* parent)
             material->GrainSize = dialog.grainSize;
             slab->InterBilletTime = dialog.interBilletTime;
             slab->ScaleLoss = dialog.scaleLoss;
-            CSlabDbRecord::CopyPointArray(slab->TemperaturesHead, dialog.Profile(CDlgFurnaceConditions::kHead));
-            CSlabDbRecord::CopyPointArray(slab->TemperaturesCentre, dialog.Profile(CDlgFurnaceConditions::kCentre));
-            CSlabDbRecord::CopyPointArray(slab->TemperaturesTail, dialog.Profile(CDlgFurnaceConditions::kTail));
+            CSlabDbRecord::CopyPointArray(slab->TemperaturesHead,
+                                          dialog.Profile(CDlgFurnaceConditions::kHead));
+            CSlabDbRecord::CopyPointArray(slab->TemperaturesCentre,
+                                          dialog.Profile(CDlgFurnaceConditions::kCentre));
+            CSlabDbRecord::CopyPointArray(slab->TemperaturesTail,
+                                          dialog.Profile(CDlgFurnaceConditions::kTail));
         }
     }
     if (result == IDOK)
