@@ -2,8 +2,15 @@
 
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <signal.h>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -22,27 +29,109 @@ bool IsEmptyFolder(const fs::path& folder, std::error_code& ec)
     return fs::directory_iterator(folder, ec) == fs::directory_iterator();
 }
 
-// Copies the tree file by file into the new folder. The folders are made with the user's default
-// permissions and each file gets the owner's write permission: the copies belong to the user, who
-// edits them, even where the shipped files and folders are read-only.
+// Writes what the system holds of the file or folder to the disk. A file system that cannot flush a
+// folder (some network and user-space ones refuse) has nothing to flush there: no error.
+void Flush(const fs::path& path, bool folder, std::error_code& ec)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) {
+        ec.assign(errno, std::generic_category());
+        return;
+    }
+    if (::fsync(fd) != 0 && !(folder && (errno == EINVAL || errno == ENOTSUP)))
+        ec.assign(errno, std::generic_category());
+    ::close(fd);
+}
+
+// Copies the tree file by file into the new folder and flushes every file and folder of the copy,
+// so that it is complete on the disk before it takes its name. The folders are made with the user's
+// default permissions and each file gets the owner's write permission: the copies belong to the
+// user, who edits them, even where the shipped files and folders are read-only.
 void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
 {
     fs::create_directory(to, ec);
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    std::vector<fs::path> folders{to};
+    for (auto it = fs::recursive_directory_iterator(from, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path target = to / fs::relative(it->path(), from, ec);
         if (ec)
             return;
         if (it->is_directory(ec)) {
             fs::create_directory(target, ec);
+            folders.push_back(target);
         } else if (it->is_regular_file(ec)) {
             fs::copy_file(it->path(), target, ec);
             if (!ec)
-                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                                ec);
+            if (!ec)
+                Flush(target, false, ec);
         }
         if (ec)
             return;
     }
+    for (const fs::path& folder : folders) {
+        if (ec)
+            return;
+        Flush(folder, true, ec);
+    }
+}
+
+constexpr std::string_view kStagingInfix = ".seeding-";
+
+// The name of the copy a process makes beside the folder before it takes the folder's name.
+fs::path StagingFolder(const fs::path& target, long processId)
+{
+    return target.parent_path() /
+           (target.filename().string() + std::string(kStagingInfix) + std::to_string(processId));
+}
+
+// Whether the process of the id has ended; a process of another user still runs.
+bool ProcessHasEnded(long processId)
+{
+    if (processId <= 0 || processId != static_cast<pid_t>(processId))
+        return true;
+    return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the copies of the folder that starts cut short left beside it: those of processes that
+// have ended, and an earlier one of this process's id. A copy of a running start is left to it.
+void RemoveStaleStagingFolders(const fs::path& target)
+{
+    const std::string prefix = target.filename().string() + std::string(kStagingInfix);
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (auto it = fs::directory_iterator(target.parent_path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const char* digits = name.data() + prefix.size();
+        const char* end = name.data() + name.size();
+        long processId = 0;
+        const auto [stop, error] = std::from_chars(digits, end, processId);
+        if (error != std::errc() || stop != end || *digits == '-' || *digits == '+')
+            continue;
+        std::error_code kind;
+        if (!it->is_directory(kind) || it->is_symlink(kind))
+            continue;
+        if (processId == static_cast<long>(::getpid()) || ProcessHasEnded(processId))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& folder : stale)
+        fs::remove_all(folder, ec);
+}
+
+// Whether the program's folder lies in the build tree: the build's marker file beside the program
+// names the folder above it.
+bool IsBuildTreeProgram(const fs::path& program, const fs::path& buildFolder)
+{
+    std::ifstream marker(program / std::string(kBuildTreeMarkerFile));
+    std::string named;
+    if (!marker || !std::getline(marker, named) || named.empty())
+        return false;
+    std::error_code ec;
+    return fs::equivalent(fs::path(named), buildFolder, ec);
 }
 
 } // namespace
@@ -56,10 +145,11 @@ std::string FindShippedFolder(const std::string& programFolder, std::string_view
     if (ec)
         return std::string();
     const fs::path prefix = program.lexically_normal().parent_path();
-    for (const fs::path& candidate : {prefix / "share" / "varosk" / name, prefix / name}) {
-        if (fs::is_directory(candidate, ec))
-            return WithoutTrailingSeparator(candidate.lexically_normal().string());
-    }
+    if (const fs::path installed = prefix / "share" / "varosk" / name; fs::is_directory(installed, ec))
+        return WithoutTrailingSeparator(installed.lexically_normal().string());
+    if (const fs::path built = prefix / name;
+        IsBuildTreeProgram(program, prefix) && fs::is_directory(built, ec))
+        return WithoutTrailingSeparator(built.lexically_normal().string());
     return std::string();
 }
 
@@ -69,7 +159,8 @@ std::string UserDataFolder()
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
 }
 
-SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder, std::string* error)
+SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,
+                          std::string* error)
 {
     auto fail = [error](const std::string& what, const std::error_code& ec) {
         if (error)
@@ -78,6 +169,7 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     };
     std::error_code ec;
     const fs::path target = fs::path(WithoutTrailingSeparator(workingFolder));
+    RemoveStaleStagingFolders(target);
     const fs::file_status status = fs::status(target, ec); // a missing folder is no error here
     ec.clear();
     const bool exists = fs::exists(status);
@@ -98,8 +190,7 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     fs::create_directories(parent, ec);
     if (ec)
         return fail(parent.string(), ec);
-    const fs::path staging =
-        parent / (target.filename().string() + ".seeding-" + std::to_string(static_cast<long>(::getpid())));
+    const fs::path staging = StagingFolder(target, static_cast<long>(::getpid()));
     fs::remove_all(staging, ec);
     if (!ec)
         CopyTree(shippedFolder, staging, ec);
@@ -112,5 +203,8 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
         fs::remove_all(staging, ignored);
         return fail(target.string(), ec);
     }
+    // The new name is on the disk once the folder that holds it is. The copy is usable either way:
+    // should the name be lost in a crash, the next start makes the copy again.
+    Flush(parent, true, ec);
     return SeedResult::Seeded;
 }

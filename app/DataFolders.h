@@ -7,10 +7,16 @@
 #include <string>
 #include <string_view>
 
+// The file the build writes beside the program it makes (<build>/app), naming the build folder. Only
+// a program with this file beside it, naming the folder above its own, is taken to run in the build
+// tree; a program copied elsewhere (~/bin/varosk) never takes the folders beside its parent (~/data)
+// for its shipped ones.
+inline constexpr std::string_view kBuildTreeMarkerFile = "varosk-build-tree";
+
 // The shipped folder of the name ("data", "resources") found from the program's folder: the
 // installed layout first (<prefix>/bin/varosk, <prefix>/share/varosk/<name>), the build tree second
-// (<build>/app/varosk, <build>/<name>). Absolute, without a trailing separator; empty when neither
-// is a folder.
+// (<build>/app/varosk, <build>/<name>, only where the build's marker file says so). Absolute,
+// without a trailing separator; empty when neither is a folder.
 std::string FindShippedFolder(const std::string& programFolder, std::string_view name);
 
 // The user's data folder (the standard application data location of the platform), the program's
@@ -25,8 +31,10 @@ enum class SeedResult {
 };
 
 // Makes the working folder a copy of the shipped data when it does not exist or is empty. The copy
-// is made beside it and renamed into place, so a start that is cut short leaves no half-filled
-// folder; the copies are writable by the user even where the shipped files are read-only. A folder
-// that holds anything is never written to: what the user has there, changed or deleted, stays so.
+// is made beside it ("<folder>.seeding-<process id>"), flushed to the disk and renamed into place,
+// so a start that is cut short, or a crash of the system, leaves no half-filled folder; a copy that
+// such a start left behind is removed by the next one (once its process has ended). The copies are
+// writable by the user even where the shipped files are read-only. A folder that holds anything is
+// never written to: what the user has there, changed or deleted, stays so.
 SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,
                           std::string* error = nullptr);

@@ -7,7 +7,8 @@
 //   plotvane-host [--library ...] paste STATE                     saves the chart on the clipboard
 //   plotvane-host [--library ...] properties                      opens the control's property page
 //
-// Without --library the control is created by its class id from the user's registrations.
+// Without --library the control is created by its class id from the user's registrations. A
+// relative --library path is taken from the current folder.
 
 #include "graph/ui/ChartControl.h"
 
@@ -15,21 +16,37 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QVBoxLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QPluginLoader>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 const char* const kPageClassId = "{F75DFA16-C5E8-40A6-B1D5-106E3093D3DD}";
+
+const char* const kUsage =
+    "usage: plotvane-host [--library FILE] build STATE [PNG]\n"
+    "       plotvane-host [--library FILE] show STATE PNG\n"
+    "       plotvane-host [--library FILE] paste STATE\n"
+    "       plotvane-host [--library FILE] properties\n"
+    "\n"
+    "  build       builds a chart from nothing, saves its state (and a picture)\n"
+    "  show        loads a state file and draws it\n"
+    "  paste       saves the chart that Copy put on the clipboard\n"
+    "  properties  opens the control's property page\n"
+    "  --library   the chart control library to load (relative to the current folder);\n"
+    "              without it the control is created from the user's registration\n";
 
 QObject* Create(const QString& library, const char* classId)
 {
@@ -38,8 +55,11 @@ QObject* Create(const QString& library, const char* classId)
         QObject* object = nullptr;
         return plat::com::Succeeded(plat::com::CoCreateInstance(clsid, &object)) ? object : nullptr;
     }
-    QPluginLoader loader(library);
+    // A plugin loader looks for a relative name in Qt's library paths, not in the current folder.
+    QPluginLoader loader(QFileInfo(library).absoluteFilePath());
     auto* module = qobject_cast<plat::com::IComModule*>(loader.instance());
+    if (!module)
+        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
     return module ? module->CreateInstance(clsid) : nullptr;
 }
 
@@ -73,8 +93,8 @@ bool Build(QObject* control)
     chart->setProperty("Title", "Surface");
     const double temperatures[] = {1080, 1050, 1010, 990, 960};
     for (int stand = 0; stand < 5; ++stand)
-        QMetaObject::invokeMethod(chart, "AddPoint", Q_ARG(double, stand + 1), Q_ARG(double, temperatures[stand]),
-                                  Q_ARG(QVariant, -1));
+        QMetaObject::invokeMethod(chart, "AddPoint", Q_ARG(double, stand + 1),
+                                  Q_ARG(double, temperatures[stand]), Q_ARG(QVariant, -1));
     QMetaObject::invokeMethod(control, "Invalidate");
     return true;
 }
@@ -103,6 +123,13 @@ bool Picture(QObject* control, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // Before the application: the usage needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString library;
@@ -111,7 +138,7 @@ int main(int argc, char** argv)
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: plotvane-host [--library FILE] build|show|paste|properties ...\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const QString command = args.takeFirst();
@@ -129,7 +156,8 @@ int main(int argc, char** argv)
         QFile file(args[0]);
         bool loaded = false;
         if (file.open(QIODevice::ReadOnly))
-            QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded), Q_ARG(QByteArray, file.readAll()));
+            QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded),
+                                      Q_ARG(QByteArray, file.readAll()));
         return loaded && Picture(control.get(), args[1]) ? 0 : 1;
     }
     if (command == "paste" && args.size() == 1) {
@@ -138,7 +166,8 @@ int main(int argc, char** argv)
         const QByteArray embedded = data ? data->data("Embedded Object") : QByteArray();
         bool loaded = false;
         if (embedded.size() > 16)
-            QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded), Q_ARG(QByteArray, embedded.mid(16)));
+            QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded),
+                                      Q_ARG(QByteArray, embedded.mid(16)));
         return loaded && SaveState(control.get(), args[0]) ? 0 : 1;
     }
     if (command == "properties") {
@@ -155,6 +184,9 @@ int main(int argc, char** argv)
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &sheet);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
         layout->addWidget(buttons);
+        // Nobody can answer a sheet on the offscreen platform: it is shown and closed at once.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTimer::singleShot(0, &sheet, &QDialog::accept);
         sheet.exec();
         return 0;
     }

@@ -1,27 +1,48 @@
 // plotvane-register [/u] [library]: registers (or with /u unregisters) the chart control library
-// for the current user, as a self-registering library is registered: by calling its exports.
+// for the current user, as a self-registering library is registered: by calling its exports. A
+// relative library path is taken from the current folder.
 
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+namespace {
+
+const char* const kUsage = "usage: plotvane-register [/u] libplotvane.so\n"
+                           "\n"
+                           "Registers the chart control library for the current user; /u (or -u)\n"
+                           "unregisters it. A relative path is taken from the current folder.\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     bool unregister = false;
     std::string library;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "/u") == 0 || std::strcmp(argv[i], "-u") == 0)
             unregister = true;
         else
             library = argv[i];
     }
     if (library.empty()) {
-        std::fprintf(stderr, "usage: plotvane-register [/u] libplotvane.so\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    // dlopen looks for a name without a slash in the library search path, not in the current folder.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(library, error);
+    if (!error)
+        library = absolute.string();
     // The library stays mapped until the tool exits: it brings Qt and Qt's own dependencies into
     // the process, which are not made to be unloaded (libgomp, below Qt Core, loses what its start-up
     // allocated when it goes).

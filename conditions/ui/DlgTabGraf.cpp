@@ -6,14 +6,18 @@
 #include "graph/GraphSubSet.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelWnd.h"
+#include "platform/core/DeviceContext.h"
+#include "platform/core/GdiConvert.h"
+#include "platform/core/Mapping.h"
 #include "platform/core/Strings.h"
 #include "platform/core/SystemColors.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace ConditionSpace;
 
@@ -22,6 +26,20 @@ namespace {
 constexpr unsigned kLowerBoundMessage = 2770;
 constexpr unsigned kRangeMessage = 2771;
 constexpr int kDisplayPrecision = 5;
+constexpr int kAxisFontPoints = 8;
+constexpr std::uint8_t kDefaultCharset = 1;
+constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+// How much darker than the window hidden graphs are drawn when grey text would not show on it.
+constexpr COLORREF kHiddenGraphShade = 0x323232;
+
+// Hidden graphs are drawn in the grey of disabled text; where that grey is the window's own colour
+// they are drawn a shade darker than the window.
+COLORREF HiddenGraphColor()
+{
+    const COLORREF window = plat::GetSysColor(COLOR_WINDOW);
+    const COLORREF grey = plat::GetSysColor(COLOR_GRAYTEXT);
+    return grey == window ? window - kHiddenGraphShade : grey;
+}
 
 // "Temperature [°C]" shows its unit on a second line.
 std::string HeaderText(const std::string& axisText)
@@ -38,7 +56,8 @@ std::string HeaderText(const std::string& axisText)
 
 } // namespace
 
-CFceCurve::CFceCurve(const PointList* points, const graph::_2D_GRAPH_DATA& data) : m_points(points), m_data(data)
+CFceCurve::CFceCurve(const PointList* points, const graph::_2D_GRAPH_DATA& data)
+    : m_points(points), m_data(data)
 {
     m_data.points = nullptr;
     m_data.ownsPoints = false;
@@ -104,16 +123,32 @@ void CDlgTabGraf::OnCancel()
 
 void CDlgTabGraf::CreateGraph()
 {
+    LOGFONT font;
+    plat::SetFaceName(font, "Arial");
+    font.lfHeight = -plat::MulDiv(kAxisFontPoints, logicalDpiY(), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = kDefaultCharset;
+
     m_graph->GetLabelManager()->OnInitialUpdate();
     C2DGraphSet* set = m_graph->GetGraphSet();
     set->RemoveAllSubSets();
+    set->SetAxisFont(font);
     set->SetTitle(GraphTitle);
     set->SetXMainGrid(true);
-    set->SetXMainGridPenStyle(2);
+
+    // A light grey grid, white on a light grey window where grey would not show.
+    const COLORREF gridColor =
+        plat::GetSysColor(COLOR_WINDOW) == kLightGrey ? RGB(255, 255, 255) : kLightGrey;
+    set->GetXAxis()->SetMainGridColor(gridColor);
+    set->SetXMainGridPenStyle(PS_DOT);
     auto* subset = new C2DGraphSubSet();
+    subset->GetAxis()->SetMainGridColor(gridColor);
+    subset->SetAxisMainGridPenStyle(PS_DOT);
     subset->SetAxisText(ValueTitle);
+    subset->SetAxisMainGrid(true);
     set->SetTopLeftSubSet(subset, true);
     set->SetXAxisText(TemperatureTitle);
+    set->SetHiddenGraphColor(HiddenGraphColor());
 
     graph::_2D_GRAPH_DATA data;
     data.color = 255;

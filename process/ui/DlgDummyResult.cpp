@@ -71,6 +71,11 @@ void CDlgDummyResult::BuildGraph()
     update();
 }
 
+COLORREF CDlgDummyResult::GetCurveColor(unsigned curveId)
+{
+    return GetAusteniteWarningCurveColor(curveId);
+}
+
 int RunAusteniteWarning(CZorDoc& doc, const C2DPointArray& curve, const std::string& message)
 {
     CDlgDummyResult dialog;

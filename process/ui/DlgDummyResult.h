@@ -36,6 +36,8 @@ public:
     void BuildGraph();
 
     C2DGraphWnd* GetGraphWnd() const { return m_graph; }
+    // The colour of a diagram curve of the bridge by its id (GetAusteniteWarningCurveColor).
+    static COLORREF GetCurveColor(unsigned curveId);
 
 private:
     std::string m_message;

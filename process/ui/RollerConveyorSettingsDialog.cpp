@@ -1,5 +1,7 @@
 #include "process/ui/RollerConveyorSettingsDialog.h"
 
+#include "model/MessageText.h"
+#include "model/base/Helpers.h"
 #include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr unsigned IDS_SAVE_FAILED = 190;
 constexpr unsigned IDS_GREATER_THAN = 534;     // "Enter number greater than %s !"
 constexpr unsigned IDS_GREATER_OR_EQUAL = 691; // "Enter number greater or equal %s !"
+constexpr unsigned IDS_UNREAD_FILE = 62602;    // the file that could not be read is not saved over
 constexpr unsigned IDS_OPENED_COVERS = 1165;
 constexpr unsigned IDS_CLOSED_COVERS = 1167;
 
@@ -96,6 +99,17 @@ void DDV_NotNegative(plat::DataExchange& dx, unsigned id, double value)
     dx.Fail();
 }
 
+// Whether the settings file at the path may be written over: not while it exists and cannot be read.
+// The settings in force then stand in for it with their defaults, and writing them would lose what
+// it holds (a damaged file the user may mend, or the file of a newer program).
+bool MayWriteOver(const std::string& path)
+{
+    if (!FileExists(path))
+        return true;
+    CHtcRollerConveyorSettings onDisk;
+    return onDisk.LoadFromFile(path);
+}
+
 QGroupBox* NewGroup(Dlg& dialog, unsigned titleId, int first, int last)
 {
     auto* group = new QGroupBox(QString::fromStdString(plat::LoadString(titleId)), &dialog);
@@ -148,6 +162,10 @@ void CDlgRollerConveyorSettings::OnOK()
 {
     if (!UpdateData(true))
         return;
+    if (!MayWriteOver(m_path)) {
+        plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     CHtcRollerConveyorSettings edited(m_settings);
     StoreValues(m_values, edited);
     bool saved = false;

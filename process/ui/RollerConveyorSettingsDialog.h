@@ -2,7 +2,8 @@
 // The program's heat-transfer corrections of the Stelmor-type roller conveyor (command 33052): one
 // edit per factor, in a group for sections with opened covers and one for closed covers, a button
 // that fills the built-in defaults, OK and Cancel. OK writes the settings file first and only then
-// the settings, so a file that cannot be written keeps the dialog open and the settings as they were.
+// the settings, so a file that cannot be written keeps the dialog open and the settings as they were;
+// a file that cannot be read is not written over.
 
 #include "dialogs/ZorDialogBase.h"
 
@@ -43,8 +44,9 @@ public:
     // greater than 0, since the model gets no heat-transfer table from a zero convection or packing
     // factor.
     void DoDataExchange(plat::DataExchange& dx) override;
-    // Saves the values to the file; a failed save shows message 190 with the path and keeps the
-    // dialog open, else the settings take the values and the dialog ends with IDOK.
+    // Saves the values to the file. A settings file that exists but cannot be read is never saved
+    // over (message 62602 with the path), and a failed save shows message 190 with the path; each
+    // keeps the dialog open. Else the settings take the values and the dialog ends with IDOK.
     void OnOK() override;
     // Fills every edit with the built-in default of its factor.
     void OnDefaults();

@@ -95,16 +95,18 @@ TEST_F(DataFoldersTest, ShippedFoldersAreFoundBesideTheProgram)
     const Case cases[] = {
         // Installed: <prefix>/bin/varosk and <prefix>/share/varosk/data.
         {{"inst/bin", "inst/share/varosk/data"}, "inst/bin", "inst/share/varosk/data"},
-        // The build tree: <build>/app/varosk and <build>/data.
+        // The build tree: <build>/app/varosk, the build's marker beside it, and <build>/data.
         {{"build/app", "build/data"}, "build/app/", "build/data"},
         // Both there: the installed layout first.
         {{"both/bin", "both/share/varosk/data", "both/data"}, "both/bin", "both/share/varosk/data"},
         {{"none/bin", "none/share/varosk"}, "none/bin", ""},
     };
+    WriteFile(Path("build/app/") + std::string(kBuildTreeMarkerFile), Path("build"));
     for (const Case& c : cases) {
         for (const std::string& folder : c.folders)
             fs::create_directories(Path(folder));
-        EXPECT_EQ(FindShippedFolder(Path(c.program), "data"), c.found.empty() ? "" : Path(c.found)) << c.program;
+        EXPECT_EQ(FindShippedFolder(Path(c.program), "data"), c.found.empty() ? "" : Path(c.found))
+            << c.program;
     }
     // A file of the name is no folder.
     fs::create_directories(Path("plain/bin"));
@@ -126,8 +128,10 @@ TEST_F(DataFoldersTest, FirstStartSeedsTheWorkingFolderAndLaterStartsKeepWhatThe
     EXPECT_EQ(app->GetReportTemplatePath(), user + "/Database/ReportTemplateUK.rtf");
     // The copies are the user's to change, the shipped files stay read-only.
     for (const char* file : {"Database", "Database/Material_DB.xml", "Projects/WireRodGrades_WIRE.prj"}) {
-        EXPECT_NE(fs::status(user + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
-        EXPECT_EQ(fs::status(shipped + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
+        EXPECT_NE(fs::status(user + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none)
+            << file;
+        EXPECT_EQ(fs::status(shipped + "/" + file).permissions() & fs::perms::owner_write, fs::perms::none)
+            << file;
     }
     EXPECT_FALSE(HasStagingLeftOver(Path("home")));
     EXPECT_TRUE(boxes.Shown().empty());
@@ -176,8 +180,9 @@ TEST_F(DataFoldersTest, AFolderThatCannotBeSeededIsReportedAndTheProgramRuns)
     WriteFile(Path("file"));
     ASSERT_TRUE(StartWith(Seeding(Path("file/varosk"))));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_NE(boxes.Shown()[0].text.find("could not be copied into the working folder " + Path("file/varosk")),
-              std::string::npos)
+    EXPECT_NE(
+        boxes.Shown()[0].text.find("could not be copied into the working folder " + Path("file/varosk")),
+        std::string::npos)
         << boxes.Shown()[0].text;
     EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
 }

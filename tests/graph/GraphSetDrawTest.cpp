@@ -149,10 +149,11 @@ TEST(GraphSetDrawTest, HugeFontHeightsKeepTheLayoutInRange)
     }
 }
 
-TEST(GraphSetDrawTest, AllPointsAtOneXDrawOnlyTheTitles)
+TEST(GraphSetDrawTest, GraphsWithoutPointsDrawOnlyTheTitles)
 {
+    // No x range at all (points at a single x widen theirs and draw axes).
     Plot plot;
-    plot.top->AddGraph(LineData({{3, 1}, {3, 2}}));
+    plot.top->AddGraph(LineData({}));
     plot.set.SetTitle("Plot");
     plot.Draw();
     EXPECT_FALSE(plot.set.IsLayoutValid());

@@ -42,11 +42,14 @@ struct SShippedCorrection {
 constexpr SShippedCorrection kShippedCorrections[] = {
     {"Coarse ferrite, closed covers",
      "Ferrite hardness 0.83 for low-carbon rod cooled slowly under covers (coarse ferrite grain); "
-     "SAE 1008 5.5 mm, see metallurgy/README.md",
+     "SAE 1008 5.5 mm, tensile strength 324-394 MPa: 360-410 MPa of Ofogh Rolling Mill, product sheet "
+     "SWRY11, less 4 to 10 % for retarded cooling (Wire Association International, The Book of Terms, "
+     "Stelmor Process, Retarded Cooling)",
      0.83, 1.0},
     {"Fine pearlite, open fans",
      "Pearlite hardness 1.30 for eutectoid rod transformed under open fans at full power (fine "
-     "lamellae); C72D2 5.5 mm, see metallurgy/README.md",
+     "lamellae); C72D2 5.5 mm, tensile strength 1059-1144 MPa from the relations of Gladman, McIvor and "
+     "Pickering, JISI 210 (1972) 916-930, and of Marder and Bramfitt, Metall. Trans. A 7 (1976) 365-372",
      1.0, 1.30},
 };
 

@@ -1,0 +1,81 @@
+// The graph of a table page: its axis font and grids as the page sets them up, and a new table
+// whose points all lie at (0, 0) still drawing its axes.
+
+#include "conditions/ui/DlgTabGraf.h"
+#include "graph/GraphSet.h"
+#include "graph/GraphSubSet.h"
+#include "graph/ui/LabelWnd.h"
+#include "platform/core/Mapping.h"
+#include "platform/core/SystemColors.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace ConditionSpace;
+
+namespace {
+
+class TablePageGraphTest : public ::testing::Test {
+protected:
+    void Open(PointList points)
+    {
+        page.TemperatureTitle = "Temperature [°C]";
+        page.ValueTitle = "ALPHA [W/m2/K]";
+        page.CurveName = "Heat Transfer Coefficient";
+        page.Points() = std::move(points);
+        ASSERT_TRUE(page.Create());
+    }
+    C2DGraphWnd& Graph() { return *page.ControlAs<C2DGraphWnd>(CDlgTabGraf::IDC_GRAPH); }
+    C2DGraphSet& Set() { return *Graph().GetGraphSet(); }
+
+    CDlgTabGraf page{0};
+};
+
+} // namespace
+
+TEST_F(TablePageGraphTest, AxisFontAndGridsAfterInitialisation)
+{
+    Open({C2DPoint(20.0, 100.0), C2DPoint(600.0, 200.0)});
+    const LOGFONT& font = Set().GetAxisFont();
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+    EXPECT_EQ(font.lfHeight, -plat::MulDiv(8, page.logicalDpiY(), 72));
+    EXPECT_EQ(font.lfWeight, 400);
+    EXPECT_EQ(font.lfCharSet, 1);
+
+    // The X axis and the value axis: light grey dotted main grids, both on.
+    const COLORREF grey = plat::GetSysColor(COLOR_WINDOW) == 0xC0C0C0 ? 0xFFFFFF : 0xC0C0C0;
+    C2DGraphSubSet* subset = Set().GetTopLeftSubSet();
+    ASSERT_NE(subset, nullptr);
+    for (const CAxis* axis : {Set().GetXAxis(), subset->GetAxis()}) {
+        SCOPED_TRACE(axis == Set().GetXAxis() ? "X axis" : "value axis");
+        EXPECT_TRUE(axis->GetMainGrid());
+        EXPECT_EQ(axis->GetMainGridColor(), grey);
+        EXPECT_EQ(axis->GetMainGridPenStyle(), PS_DOT);
+    }
+    EXPECT_EQ(Set().GetHiddenGraphColor(), plat::GetSysColor(COLOR_GRAYTEXT));
+}
+
+TEST_F(TablePageGraphTest, ANewTableAtZeroStillDrawsItsAxes)
+{
+    Open({C2DPoint(0.0, 0.0), C2DPoint(0.0, 0.0)});
+    Graph().resize(400, 300);
+    const QImage image = Graph().grab().toImage();
+    EXPECT_TRUE(Set().IsLayoutValid());
+    EXPECT_LT(Set().GetXAxis()->GetMin(), Set().GetXAxis()->GetMax());
+    EXPECT_LT(Set().GetTopLeftSubSet()->GetAxisMin(), Set().GetTopLeftSubSet()->GetAxisMax());
+    // Black axis lines and labels, and the grey grid, inside the window.
+    int black = 0;
+    int grid = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            black += pixel == qRgb(0, 0, 0);
+            grid += pixel == qRgb(0xC0, 0xC0, 0xC0);
+        }
+    }
+    EXPECT_GT(black, 100);
+    EXPECT_GT(grid, 20);
+}

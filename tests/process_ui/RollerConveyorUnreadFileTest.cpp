@@ -1,0 +1,104 @@
+// The roller-conveyor settings dialog never saves over a settings file that cannot be read: the
+// defaults in force stand in for it, and writing them would lose what the file holds (a damaged file
+// the user may mend, or one of a newer program). Once the file is mended or removed, OK saves again.
+
+#include "tests/common/ModalScript.h"
+#include "tests/process/ProcessTestSupport.h"
+
+#include "platform/core/MessageBox.h"
+#include "process/ui/RollerConveyorSettingsDialog.h"
+#include "settings/HtcRollerConveyorSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace proctest;
+using testsupport::ModalScript;
+
+namespace {
+
+using Dlg = CDlgRollerConveyorSettings;
+
+// Runs the dialog, changes a value and presses OK; then Cancel when the dialog is still open.
+int ChangeAndConfirm(CHtcRollerConveyorSettings& settings, const std::string& path, bool& stayedOpen)
+{
+    ModalScript script;
+    script.Then([&stayedOpen](plat::DialogBase& dialog) {
+        dialog.SetDlgItemText(Dlg::IDC_CLOSED_KPSC, "2");
+        dialog.DispatchCommand(IDOK);
+        stayedOpen = dialog.isVisible();
+        if (stayedOpen) {
+            EXPECT_EQ(dialog.GetDlgItemText(Dlg::IDC_CLOSED_KPSC), "2");
+            dialog.DispatchCommand(IDCANCEL);
+        }
+    });
+    const int result = RunRollerConveyorSettingsDialog(settings, path);
+    EXPECT_TRUE(script.Done());
+    return result;
+}
+
+TEST(RollerConveyorUnreadFileTest, AFileThatCannotBeReadIsNotSavedOverUntilItIsMendedOrRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/RollerConveyorSettings.xml";
+    CHtcRollerConveyorSettings written;
+    written.GetOpenedCoversCorrection().SetKb(2.5);
+    ASSERT_TRUE(written.SaveToFile(path));
+    const std::string good = ReadBytes(path);
+
+    std::string noKpSC = good;
+    noKpSC.erase(noKpSC.find("<KpSC>"), noKpSC.find("</KpSC>") + 7 - noKpSC.find("<KpSC>"));
+    std::string newer = good; // a later program's corrections, under another element
+    newer.replace(newer.find("ClosedCoversCorrections"), 23, "ClosedCoversCorrections2");
+    newer.replace(newer.find("/ClosedCoversCorrections"), 24, "/ClosedCoversCorrections2");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"not XML", "garbage"},
+        {"a value missing", noKpSC},
+        {"of a newer program", newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        // The start-up: the file does not load, the defaults take its place.
+        CHtcRollerConveyorSettings settings;
+        ASSERT_FALSE(settings.LoadFromFile(path));
+        settings.SetDefaults();
+        const CHtcRollerConveyorSettings before = settings;
+        plat::MessageBoxRecorder boxes;
+        bool stayedOpen = false;
+        EXPECT_EQ(ChangeAndConfirm(settings, path, stayedOpen), IDCANCEL);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"The file " + path +
+                                           " could not be read when the program started, so the "
+                                           "built-in tables are in force. It is not saved over: "
+                                           "mend or remove it first."});
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_TRUE(settings.IsEqual(before));
+    }
+
+    // Mended or removed, the file takes the values again.
+    for (const char* how : {"mended", "removed"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "mended")
+            WriteBytes(path, good);
+        else
+            fs::remove(path);
+        CHtcRollerConveyorSettings settings;
+        plat::MessageBoxRecorder boxes;
+        bool stayedOpen = true;
+        EXPECT_EQ(ChangeAndConfirm(settings, path, stayedOpen), IDOK);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_TRUE(boxes.Shown().empty());
+        CHtcRollerConveyorSettings saved;
+        ASSERT_TRUE(saved.LoadFromFile(path));
+        EXPECT_EQ(saved.GetClosedCoversCorrection().GetKpSC(), 2.0);
+    }
+}
+
+} // namespace
