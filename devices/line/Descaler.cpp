@@ -23,9 +23,6 @@ constexpr unsigned kDescalerTechnologyTypeId = 583;
 constexpr unsigned kDescalerTypeId = 584;
 constexpr unsigned kDescalerNameId = 335;
 constexpr unsigned kDescalerHtcNameId = 696;
-// The two transport speeds, as a finding about one of them names it.
-constexpr unsigned kOutsidePartId = 62812;
-constexpr unsigned kInsidePartId = 62813;
 
 constexpr const char* kLengthKey = "DescalerLenght";
 
@@ -335,15 +332,10 @@ void CDescaler::Validate(CInfoLayoutArray& list)
         return;
     // Both speeds have the same message; the part tells the two findings apart where they are
     // listed by device.
-    auto addSpeedError = [&](unsigned part) {
-        auto item = std::make_unique<CTechnologyInfo>(this, kInfoError, devices::kTransportSpeedMessageId);
-        item->SetPart(plat::LoadString(part));
-        list.Add(std::move(item));
-    };
     if (roller->GetSpeed() < devices::kNoSpeed)
-        addSpeedError(kOutsidePartId);
+        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId, devices::kOutsidePartId);
     if (technology->DescalerSpeed < devices::kNoSpeed)
-        addSpeedError(kInsidePartId);
+        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId, devices::kInsidePartId);
     if (!devices::IsPassableLength(m_length))
         devices::AddTechnologyError(list, this, devices::kLengthMessage);
     CLayoutElement::Validate(list);

@@ -1,6 +1,7 @@
 #include "devices/line/DeviceSupport.h"
 
 #include "model/InfoLayout.h"
+#include "platform/core/Strings.h"
 #include "model/MeasuringPoint.h"
 
 #include "settings/AppOptions.h"
@@ -63,6 +64,13 @@ void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigne
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, std::string message)
 {
     list.Add(std::make_unique<CTechnologyInfo>(element, kInfoError, std::move(message)));
+}
+
+void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId, unsigned partId)
+{
+    auto item = std::make_unique<CTechnologyInfo>(element, kInfoError, messageId);
+    item->SetPart(plat::LoadString(partId));
+    list.Add(std::move(item));
 }
 
 COLORREF InactiveColour()

@@ -21,6 +21,9 @@ namespace devices {
 
 // String ids of the validation messages several devices share.
 inline constexpr unsigned kTransportSpeedMessageId = 967; // "Transport speed must be greater than zero!"
+// The two transport speeds of a device on a roller table: the table's outside it and its own inside.
+inline constexpr unsigned kOutsidePartId = 62812; // "outside"
+inline constexpr unsigned kInsidePartId = 62813;  // "inside"
 inline constexpr unsigned kWaitingTimeMessageId = 994;    // "Waiting time must be greater or equal zero!"
 
 // The longest device or stretch of a line, m, and the longest waiting or cooling time of a device,
@@ -95,6 +98,9 @@ void RecordMeasuringPoints(CLayoutElement& device, CStock& stock);
 // Adds an error item about the element's technology to the validation list.
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId);
 void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, std::string message);
+// An error about one part of the device (string `partId`), so that two findings with one message
+// are told apart where they are listed.
+void AddTechnologyError(CInfoLayoutArray& list, CLayoutElement* element, unsigned messageId, unsigned partId);
 
 // Colours of the symbols (colour references: red in the low byte).
 inline constexpr COLORREF kRed = RGB(255, 0, 0);

@@ -362,10 +362,11 @@ void CInductionHeater::Validate(CInfoLayoutArray& list)
     if (!roller || !technology)
         return;
     using T = CInductionHeaterTechnology;
+    // Both speeds have the same message; the part tells the two findings apart.
     if (roller->GetSpeed() < devices::kNoSpeed)
-        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId);
+        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId, devices::kOutsidePartId);
     if (technology->InductionHeaterSpeed < devices::kNoSpeed)
-        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId);
+        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId, devices::kInsidePartId);
     if (!devices::IsPassableLength(m_length))
         devices::AddTechnologyError(list, this, devices::kLengthMessage);
     if (technology->InductionHeaterSwitch != 0) {

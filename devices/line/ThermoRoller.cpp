@@ -264,10 +264,11 @@ void CThermoRoller::Validate(CInfoLayoutArray& list)
         AddDistanceError(list, this, 0.0);
     if (!devices::FindLayoutRoot(*this) || !technology || !roller)
         return;
+    // Both speeds have the same message; the part tells the two findings apart.
     if (roller->GetSpeed() < devices::kNoSpeed)
-        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId);
+        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId, devices::kOutsidePartId);
     if (technology->RollerSpeed < devices::kNoSpeed)
-        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId);
+        devices::AddTechnologyError(list, this, devices::kTransportSpeedMessageId, devices::kInsidePartId);
     if (technology->Time < 0.0)
         devices::AddTechnologyError(list, this, devices::kWaitingTimeMessageId);
     CLayoutElement::Validate(list);
