@@ -1,6 +1,8 @@
 #include "platform/ui/UpDown.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -12,6 +14,9 @@ namespace plat {
 namespace {
 
 int HoldLimit(int value) { return std::clamp(value, UD_MINVAL, UD_MAXVAL); }
+
+// The least height of an arrow that still shows its arrow.
+constexpr int kArrowHeight = 8;
 
 } // namespace
 
@@ -31,11 +36,26 @@ UpDown::UpDown(QWidget* parent)
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         button->setFixedWidth(16);
+        button->setMinimumHeight(kArrowHeight);
         layout->addWidget(button);
     }
     connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+QSize UpDown::sizeHint() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    const int edit =
+        style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(16, fontMetrics().height() + 2), this).height();
+    return QSize(16, std::max(edit, 2 * kArrowHeight));
+}
+
+QSize UpDown::minimumSizeHint() const
+{
+    return QSize(16, 2 * kArrowHeight);
 }
 
 void UpDown::SetRange(int lower, int upper)

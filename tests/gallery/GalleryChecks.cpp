@@ -124,14 +124,22 @@ std::vector<QWidget*> VisibleChildren(const QWidget* parent)
 
 bool IsReachable(QWidget* window, QWidget* widget)
 {
-    // What lies in a scrolling part is reached by scrolling it into view first.
+    // What lies in a scrolling part is reached by scrolling it into view first; the part is
+    // scrolled back afterwards, so the picture shows what the user sees first.
+    std::vector<std::pair<QScrollArea*, QPoint>> scrolled;
     for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up);
-            area && area->widget() && area->widget()->isAncestorOf(widget))
-            area->ensureWidgetVisible(widget, 0, 0);
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        scrolled.emplace_back(area, QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()));
+        area->ensureWidgetVisible(widget, 0, 0);
     }
     const QPoint centre = widget->mapTo(window, widget->rect().center());
     QWidget* hit = window->childAt(centre);
+    for (const auto& [area, position] : scrolled) {
+        area->horizontalScrollBar()->setValue(position.x());
+        area->verticalScrollBar()->setValue(position.y());
+    }
     return hit && (hit == widget || widget->isAncestorOf(hit));
 }
 
