@@ -32,6 +32,7 @@ constexpr unsigned IDC_GRADE_LABEL = 1650;
 constexpr unsigned IDC_CLASS_LABEL = 1651;
 constexpr unsigned IDC_TYPE_LABEL = 1652;
 constexpr unsigned IDC_DENSITY_LABEL = 1653;
+constexpr unsigned IDC_DESCRIPTION_LABEL = 2355;
 
 using ChemItem = CChemComposEx::SChemItem;
 
@@ -52,7 +53,7 @@ CDlgMaterialPageEx::CDlgMaterialPageEx(QWidget* parent) : CZorDialogBase(IDD, pa
     layout->addWidget(AddControl(IDC_CLASS, new QComboBox(this)), 1, 1);
     layout->addWidget(AddControl(IDC_TYPE_LABEL, new QLabel("Group", this)), 2, 0);
     layout->addWidget(AddControl(IDC_TYPE, new QComboBox(this)), 2, 1);
-    layout->addWidget(new QLabel("Description", this), 3, 0);
+    layout->addWidget(AddControl(IDC_DESCRIPTION_LABEL, new QLabel("Description", this)), 3, 0);
     auto* description = new QPlainTextEdit(this);
     description->setTabChangesFocus(true);
     description->setMaximumHeight(60);
@@ -86,7 +87,7 @@ CZorTableEx* CDlgMaterialPageEx::Grid() const
 bool CDlgMaterialPageEx::OnInitDialog()
 {
     CZorDialogBase::OnInitDialog();
-    for (unsigned id : {IDC_GRADE_LABEL, IDC_CLASS_LABEL, IDC_TYPE_LABEL, 2355u})
+    for (unsigned id : {IDC_GRADE_LABEL, IDC_CLASS_LABEL, IDC_TYPE_LABEL, IDC_DESCRIPTION_LABEL})
         Anchors().AddAnchor(this, id, 5);
     for (unsigned id : {IDC_GRADE, IDC_CLASS, IDC_TYPE, IDC_DESCRIPTION})
         Anchors().AddAnchor(this, id, 21);

@@ -96,7 +96,14 @@ void Type(plat::DialogBase& page, unsigned id, const std::string& text)
 
 void Click(plat::DialogBase& page, unsigned id)
 {
-    QTest::mouseClick(page.Control(id), Qt::LeftButton);
+    // A sheet taller than the test's small screen scrolls its pages: the control is scrolled into
+    // view first, as a user would.
+    QWidget* control = page.Control(id);
+    for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(control, 0, 0);
+    }
+    QTest::mouseClick(control, Qt::LeftButton);
 }
 
 void Choose(QComboBox* box, int index)
