@@ -416,10 +416,14 @@ void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
     PrepareDC(dc, rect);
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
-    // The arrangement is the window's: a printout or picture shows it as it stands.
+    // The arrangement is the window's: a printout or picture shows it as it stands. A label that
+    // took or gave up room may reach beyond what is being painted now, so the window is painted
+    // whole once more.
     if (m_arranger && !printing && m_arranger(dc)) {
         m_eraseBackground = 1;
         m_redrawAll = 1;
+        if (HasWindow())
+            m_owner->Invalidate(true);
     }
     const int erase = m_eraseBackground;
     const int redrawAll = m_redrawAll;
