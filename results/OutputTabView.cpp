@@ -271,7 +271,6 @@ void COutputTabView::FitColumnsToTexts()
         }
         if (lacking > 0 && spare > 0) {
             int given = 0;
-            int last = -1;
             for (int col = 0; col < kColumns; ++col) {
                 if (widths[col] < needs[col]) {
                     widths[col] = needs[col];
@@ -281,10 +280,14 @@ void COutputTabView::FitColumnsToTexts()
                     static_cast<int>(static_cast<long long>(widths[col] - needs[col]) * lacking / spare);
                 widths[col] -= share;
                 given += share;
-                last = col;
             }
-            if (last >= 0)
-                widths[last] -= lacking - given; // what the rounding left over
+            // What the rounding left over, a pixel at a time from columns that still have room.
+            for (int col = 0; given < lacking; col = (col + 1) % kColumns) {
+                if (widths[col] > needs[col]) {
+                    --widths[col];
+                    ++given;
+                }
+            }
         }
     } else {
         // Too narrow for the header's lines: each column gets what its widest word needs and a
