@@ -207,12 +207,16 @@ int Widest(const QFontMetrics& metrics, const std::string& text, bool words = fa
     return widest;
 }
 
-// The text with each line broken between words where it would pass the width; a word wider than
-// the width keeps a line of its own.
+// The text with each line that would pass the width broken between words (the lines that fit stay
+// as they are); a word wider than the width keeps a line of its own.
 std::string WrapLines(const QFontMetrics& metrics, const std::string& text, int width)
 {
     QStringList wrapped;
     for (const QString& line : QString::fromStdString(text).split(QChar('\n'))) {
+        if (metrics.horizontalAdvance(line) <= width) {
+            wrapped.push_back(line);
+            continue;
+        }
         QString current;
         for (const QString& word : line.split(QChar(' '), Qt::SkipEmptyParts)) {
             const QString longer = current.isEmpty() ? word : current + QChar(' ') + word;

@@ -90,6 +90,8 @@ TEST(OutputTabHeaderTest, EveryHeaderLineShowsWholeOrWrapped)
             EXPECT_GE(table.GetRowHeight(0),
                       lines * QFontMetrics(table.horizontalHeader()->font()).lineSpacing());
         } else {
+            // The texts as the resources give them, spaces and all.
+            EXPECT_EQ("Strain [-]\nEffective Strain [-]\nStrain Rate  [1/s]", table.GetItemText(0, 1));
             EXPECT_EQ("GAMA Grain (average) [micorns]\nGAMA Grain (after growth) [microns]\nPrecipitation",
                       last);
             EXPECT_EQ(65, table.GetRowHeight(0));
