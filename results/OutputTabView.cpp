@@ -7,6 +7,7 @@
 #include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPaintDevice>
 #include <QPainter>
@@ -28,6 +29,9 @@ constexpr int kColumns = 5;
 constexpr COLORREF kContinuousColour = RGB(215, 255, 215);
 constexpr COLORREF kReversingColour = RGB(255, 235, 204);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+// The header row: three lines of text; more when the lines are wrapped, with this room beside them.
+constexpr int kHeaderHeight = 65;
+constexpr int kHeaderPadding = 12;
 
 // A name of a table of three, "unknown" outside it.
 std::string NameOf(const unsigned (&names)[3], int index)
@@ -86,6 +90,7 @@ void COutputTabView::OnInitialUpdate()
     table->SetRowHeight(0, 45);
     table->SetFixedColumnCount(0);
     table->SetFocusCell(0, 0);
+    m_headers.clear();
     for (int col = 0; col < kColumns; ++col) {
         SGridItemEx item;
         item.mask = GVIF_VALUEINFO | plat::GVIF_FORMAT | plat::GVIF_FGCLR;
@@ -95,7 +100,8 @@ void COutputTabView::OnInitialUpdate()
         item.format = kCentred;
         item.fgColour = RGB(0, 0, 0);
         table->SetItemEx(&item);
-        table->SetItemText(0, col, plat::LoadString(kHeaderIds[col]));
+        m_headers.push_back(plat::LoadString(kHeaderIds[col]));
+        table->SetItemText(0, col, m_headers.back());
     }
     FillRows();
     m_built = true;
@@ -171,8 +177,149 @@ void COutputTabView::LayoutColumns()
     const int w = table->GetColumnWidth(3);
     table->SetColumnWidth(4, static_cast<int>(std::trunc(w * 1.1)));
     table->SetColumnWidth(0, static_cast<int>(std::trunc(w * 0.42)));
-    table->SetRowHeight(0, 65);
+    table->SetRowHeight(0, kHeaderHeight);
     FitColumnsToClient();
+    // A header grown by wrapped lines may bring the vertical scroll bar, which narrows the columns.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int client = TableClientWidth(*table);
+        FitColumnsToTexts();
+        if (TableClientWidth(*table) == client)
+            break;
+        FitColumnsToClient();
+    }
+}
+
+namespace {
+
+// The widest line of a text, and with `words` the widest word (what the line needs at least once it
+// is broken between words).
+int Widest(const QFontMetrics& metrics, const std::string& text, bool words = false)
+{
+    int widest = 0;
+    for (const QString& line : QString::fromStdString(text).split(QChar('\n'))) {
+        if (!words) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+            continue;
+        }
+        for (const QString& word : line.split(QChar(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
+    return widest;
+}
+
+// The text with each line that would pass the width broken between words (the lines that fit stay
+// as they are); a word wider than the width keeps a line of its own.
+std::string WrapLines(const QFontMetrics& metrics, const std::string& text, int width)
+{
+    QStringList wrapped;
+    for (const QString& line : QString::fromStdString(text).split(QChar('\n'))) {
+        if (metrics.horizontalAdvance(line) <= width) {
+            wrapped.push_back(line);
+            continue;
+        }
+        QString current;
+        for (const QString& word : line.split(QChar(' '), Qt::SkipEmptyParts)) {
+            const QString longer = current.isEmpty() ? word : current + QChar(' ') + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                wrapped.push_back(current);
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        wrapped.push_back(current);
+    }
+    return wrapped.join(QChar('\n')).toStdString();
+}
+
+} // namespace
+
+void COutputTabView::FitColumnsToTexts()
+{
+    CTableCtrlEx* table = GetTableCtrl();
+    const int client = TableClientWidth(*table);
+    if (client <= 0 || static_cast<int>(m_headers.size()) != kColumns)
+        return;
+    // What a column needs beside its text: the style's margins on both sides and the grid line.
+    const QStyle* style = table->style();
+    const int margin = 2 * std::max(style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table),
+                                    style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) +
+                       2;
+    const QFontMetrics header(table->horizontalHeader()->font());
+    const QFontMetrics body(table->font());
+    // Each column needs its header's and its cells' widest lines; broken between words, the
+    // header needs its widest word (cells are not broken).
+    std::vector<int> widths(kColumns);
+    std::vector<int> needs(kColumns);
+    std::vector<int> least(kColumns);
+    int total = 0;
+    int totalLeast = 0;
+    for (int col = 0; col < kColumns; ++col) {
+        widths[col] = table->GetColumnWidth(col);
+        int cells = 0;
+        for (int row = table->GetFixedRowCount(); row < table->GetRowCount(); ++row)
+            cells = std::max(cells, Widest(body, table->GetItemText(row, col)));
+        needs[col] = std::max(cells, Widest(header, m_headers[col])) + margin;
+        least[col] = std::max(cells, Widest(header, m_headers[col], true)) + margin;
+        total += needs[col];
+        totalLeast += least[col];
+    }
+    if (total <= client) {
+        // Columns short of their texts take the room they lack from the others, in proportion to
+        // the room those have to spare.
+        int lacking = 0;
+        int spare = 0;
+        for (int col = 0; col < kColumns; ++col) {
+            lacking += std::max(0, needs[col] - widths[col]);
+            spare += std::max(0, widths[col] - needs[col]);
+        }
+        if (lacking > 0 && spare > 0) {
+            int given = 0;
+            for (int col = 0; col < kColumns; ++col) {
+                if (widths[col] < needs[col]) {
+                    widths[col] = needs[col];
+                    continue;
+                }
+                const int share =
+                    static_cast<int>(static_cast<long long>(widths[col] - needs[col]) * lacking / spare);
+                widths[col] -= share;
+                given += share;
+            }
+            // What the rounding left over, a pixel at a time from columns that still have room.
+            for (int col = 0; given < lacking; col = (col + 1) % kColumns) {
+                if (widths[col] > needs[col]) {
+                    --widths[col];
+                    ++given;
+                }
+            }
+        }
+    } else {
+        // Too narrow for the header's lines: each column gets what its widest word needs and a
+        // share of the rest by what its lines would need more (when even the words do not fit, a
+        // share of the whole by what they need).
+        const bool words = totalLeast <= client;
+        int used = 0;
+        for (int col = 0; col < kColumns; ++col) {
+            const long long part =
+                words ? static_cast<long long>(needs[col] - least[col]) * (client - totalLeast) /
+                            std::max(1, total - totalLeast)
+                      : static_cast<long long>(least[col]) * client / std::max(1, totalLeast);
+            widths[col] = std::max(1, static_cast<int>((words ? least[col] : 0) + part));
+            used += widths[col];
+        }
+        widths[kColumns - 1] = std::max(1, widths[kColumns - 1] + client - used);
+    }
+    // Header lines the columns cannot hold are broken between words, the header row growing to
+    // show them all.
+    int lines = 0;
+    for (int col = 0; col < kColumns; ++col) {
+        table->SetColumnWidth(col, widths[col]);
+        const std::string text = WrapLines(header, m_headers[col], widths[col] - margin);
+        if (table->GetItemText(0, col) != text)
+            table->SetItemText(0, col, text);
+        lines = std::max(lines, static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1);
+    }
+    table->SetRowHeight(0, std::max(kHeaderHeight, lines * header.lineSpacing() + kHeaderPadding));
 }
 
 void COutputTabView::SetRowAppearance(int row, COLORREF colour, int height)

@@ -40,14 +40,19 @@ public:
     void OnEndPrinting(plat::DC& dc, plat::PrintInfo& info) override;
 
 private:
-    // Column widths from the width of column 3, fitted to the client width.
+    // Column widths from the width of column 3, fitted to the client width; then every column made
+    // wide enough for its header and cells, or, when the client width cannot hold them all, the
+    // header lines wrapped between words to the columns' widths.
     void LayoutColumns();
     // Spreads the difference between the client width and the columns' width over the columns.
     void FitColumnsToClient();
+    void FitColumnsToTexts();
     // Lays the printout out for a device of that resolution and page size; the page count.
     int LayOutPages(const QPaintDevice& device, const QSize& page);
 
     bool m_built = false;
+    // The header texts as the resources give them; the header shows them wrapped when needed.
+    std::vector<std::string> m_headers;
     // The printout's layout: device pixels per pixel of the window, and the first body row of
     // every page (one page at least).
     double m_printScale = 1.0;

@@ -79,6 +79,8 @@ void ResetGraphPanel(C2DView& view)
         else
             manager->DeleteLabel(i);
     }
+    // The panel is laid out afresh: the side columns are arranged again once labels are placed.
+    manager->SetArranger(nullptr);
     if (!panel)
         return;
     panel->SetPosition(0, 0, 2000, -2000);
@@ -160,42 +162,104 @@ C2DGraphSubSet* CZorGraphViewBase::AddSubSet(int flags)
 
 namespace {
 
-// Logical units between a column of labels and the graph panel.
-constexpr int kColumnGap = 8;
+// The panel keeps at least half of the width whatever its columns need.
+constexpr int kHalfWidth = 1000;
 
-// The labels of the panel's side columns are those still placed at a side: one border fixed at the
-// side's edge, the other free (a label the user moved has both fixed and is left where it is). The
-// panel gives up as much of its width on each side as the widest label there needs, so the labels
-// cover no axis title, tick label or curve.
-void ArrangePanelColumns(C2DView& view, plat::DC& dc)
+// The labels of a side column are those still placed at that side: one border fixed at the side's
+// edge, the other free so that the label's width follows its content. A label the user moved or
+// resized is no longer one.
+bool IsColumnLabel(CLabel* label, C2DLabel* panel, int side, plat::DC& dc)
+{
+    if (label == panel || !label->IsVisible() || label->GetParentLabel() != panel)
+        return false;
+    const int opposite = side == LABEL_LEFT ? LABEL_RIGHT : LABEL_LEFT;
+    const CLabelCoord& outer = label->GetCoord(side);
+    return outer.IsFixed() && !outer.IsAnchored() && !label->GetCoord(opposite).IsFixed() &&
+           outer.GetValue(dc) == (side == LABEL_LEFT ? 0 : 2000);
+}
+
+// What the arranger last made of one side border of the panel: a tie to the inner border of the
+// widest label of the side's column, or a value (the window's edge without a column, half the
+// width when the column wants more).
+struct ArrangedBorder {
+    bool arranged = false; // the arranger has set the border (it starts out as the arranger's own)
+    bool own = true;       // nobody else has changed it since
+    CLabel* anchor = nullptr;
+    int value = 0;
+    int resolved = 0; // where the tie put the border at the last arrangement
+};
+
+struct Arrangement {
+    ArrangedBorder left;
+    ArrangedBorder right;
+};
+
+// Whether the border is still as the arranger left it. A tie turns into its value when the label
+// it follows is moved, hidden or deleted; the border is still the arranger's then.
+bool StillArranged(const ArrangedBorder& state, const CLabelCoord& coord, int inner, plat::DC& dc)
+{
+    if (!state.arranged)
+        return true;
+    if (coord.IsAnchored())
+        return state.anchor && coord.GetAnchorLabel() == state.anchor && coord.GetAnchorSide() == inner;
+    return coord.IsFixed() && coord.GetValue(dc) == (state.anchor ? state.resolved : state.value);
+}
+
+// Places one side border of the panel beside the side's column; true when it changed.
+bool ArrangeBorder(C2DView& view, plat::DC& dc, int side, ArrangedBorder& state)
 {
     C2DLabel* panel = view.GetGraphLabel();
     CLabelManager* manager = view.GetLabelManager();
-    if (!panel || !manager)
-        return;
-    int left = 0;
-    int right = 0;
+    const CLabelCoord& coord = panel->GetCoord(side);
+    const bool left = side == LABEL_LEFT;
+    const int inner = left ? LABEL_RIGHT : LABEL_LEFT;
+    state.own = state.own && StillArranged(state, coord, inner, dc);
+    if (!state.own)
+        return false;
+    // The widest label of the column: the one whose inner border lies farthest in.
+    CLabel* widest = nullptr;
+    int edge = left ? 0 : 2000;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
         CLabel* label = manager->GetLabel(i);
-        if (label == panel || !label->IsVisible() || label->GetParentLabel() != panel)
+        if (!IsColumnLabel(label, panel, side, dc))
             continue;
-        const CLabelCoord& leftBorder = label->GetCoord(LABEL_LEFT);
-        const CLabelCoord& rightBorder = label->GetCoord(LABEL_RIGHT);
-        if (rightBorder.IsFixed() && !rightBorder.IsAnchored() && !leftBorder.IsFixed() &&
-            rightBorder.GetValue(dc) == 2000)
-            right = std::max(right, label->GetContentSize(dc).width());
-        else if (leftBorder.IsFixed() && !leftBorder.IsAnchored() && !rightBorder.IsFixed() &&
-                 leftBorder.GetValue(dc) == 0)
-            left = std::max(left, label->GetContentSize(dc).width());
+        const int border = left ? label->GetRightValue(dc) : label->GetLeftValue(dc);
+        if (!widest || (left ? border > edge : border < edge)) {
+            widest = label;
+            edge = border;
+        }
     }
-    const int panelLeft = left > 0 ? std::min(left + kColumnGap, 1000) : 0;
-    const int panelRight = right > 0 ? std::max(2000 - right - kColumnGap, 1000) : 2000;
-    if (!panel->IsLeftFixed() || panel->GetCoord(LABEL_LEFT).IsAnchored() ||
-        panel->GetCoord(LABEL_LEFT).GetValue(dc) != panelLeft)
-        panel->SetLeft(panelLeft);
-    if (!panel->IsRightFixed() || panel->GetCoord(LABEL_RIGHT).IsAnchored() ||
-        panel->GetCoord(LABEL_RIGHT).GetValue(dc) != panelRight)
-        panel->SetRight(panelRight);
+    // The panel follows the column's inner border in every rendering (the tie is evaluated in each
+    // context and goes with the graph archive), unless the column would take more than half.
+    CLabel* anchor = widest && (left ? edge <= kHalfWidth : edge >= kHalfWidth) ? widest : nullptr;
+    const int value = widest && !anchor ? kHalfWidth : edge;
+    bool changed = false;
+    if (anchor) {
+        if (coord.GetAnchorLabel() != anchor || coord.GetAnchorSide() != inner) {
+            panel->AnchorBorder(side, anchor, inner);
+            changed = true;
+        }
+    } else if (coord.IsAnchored() || !coord.IsFixed() || coord.GetValue(dc) != value) {
+        left ? panel->SetLeft(value) : panel->SetRight(value);
+        changed = true;
+    }
+    state.arranged = true;
+    state.anchor = anchor;
+    state.value = value;
+    state.resolved = coord.GetValue(dc);
+    return changed;
+}
+
+// The panel gives up as much of its width on each side as the widest label there needs, so the
+// labels cover no axis title, tick label or curve. Each side border is arranged only while it is
+// the arranger's own: once the user moves or resizes the panel, it stays where the user left it.
+bool ArrangePanelColumns(C2DView& view, plat::DC& dc, Arrangement& arrangement)
+{
+    if (!view.GetGraphLabel() || !view.GetLabelManager())
+        return false;
+    const bool left = ArrangeBorder(view, dc, LABEL_LEFT, arrangement.left);
+    const bool right = ArrangeBorder(view, dc, LABEL_RIGHT, arrangement.right);
+    return left || right;
 }
 
 } // namespace
@@ -225,9 +289,12 @@ void PlaceOnPanel(C2DView& view, CLabel* label, int flags)
         label->FreeRight();
     }
     label->SetParentLabel(view.GetGraphLabel());
-    // Labels at a side stand in a column beside the panel, which every drawing keeps clear of them.
+    // Labels at a side stand in a column beside the panel, which the window's drawing keeps clear
+    // of them.
     if (CLabelManager* manager = view.GetLabelManager())
-        manager->SetArranger([&view](plat::DC& dc) { ArrangePanelColumns(view, dc); });
+        manager->SetArranger([&view, arrangement = Arrangement()](plat::DC& dc) mutable {
+            return ArrangePanelColumns(view, dc, arrangement);
+        });
 }
 
 void CZorGraphViewBase::PlaceLabel(CLabel* label, int flags)
@@ -334,10 +401,10 @@ void CZorGraphViewBase::AddCheckPoints(C2DGraphSet* set, C2DGraphSubSet* subset,
         data.penWidth = 0;
         data.markType = kFilledCircle;
         data.markColor = m_colors.GetNewColor();
-        data.name = check.kind == 1 ? plat::Printf(plat::LoadString(IDS_WAITING_POINT), check.name,
-                                                           check.waitingTime, check.value)
-                                    : plat::Printf(plat::LoadString(IDS_POINT_LEGEND), check.name,
-                                                           check.value);
+        data.name = check.kind == 1
+                        ? plat::Printf(plat::LoadString(IDS_WAITING_POINT), check.name, check.waitingTime,
+                                       check.value)
+                        : plat::Printf(plat::LoadString(IDS_POINT_LEGEND), check.name, check.value);
         subset->AddGraph(data);
     }
 }
@@ -361,15 +428,16 @@ void CZorGraphViewBase::AddWaitingPointsText(const CZorCurveGraphViewArgs::SCurv
         return;
     CTextLabel* label = AddTextLabel(kPlaceBottom | kPlaceLeft);
     const LOGFONT header = ResultTextFont(8, 700);
-    label->AddToken(std::make_unique<CRow>(plat::Printf(plat::LoadString(IDS_DEVICE_TEMPERATURES), deviceName),
-                                           &header, RGB(255, 0, 0), kCentredTop));
+    label->AddToken(
+        std::make_unique<CRow>(plat::Printf(plat::LoadString(IDS_DEVICE_TEMPERATURES), deviceName), &header,
+                               RGB(255, 0, 0), kCentredTop));
     const LOGFONT row = ResultTextFont(8, 400);
     for (const CZorCurveGraphViewArgs::SCurveCheckPoint& check : curve->checkPoints) {
         if (check.kind != 1)
             continue;
-        label->AddToken(std::make_unique<CRow>(plat::Printf(plat::LoadString(IDS_WAITING_POINT), check.name,
-                                                                    check.waitingTime, check.value),
-                                               &row, RGB(0, 0, 0), 0));
+        label->AddToken(std::make_unique<CRow>(
+            plat::Printf(plat::LoadString(IDS_WAITING_POINT), check.name, check.waitingTime, check.value),
+            &row, RGB(0, 0, 0), 0));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "graph/ui/LabelManager.h"
 
-#include "platform/core/DeviceContextExtras.h"
 #include "graph/ui/ImageExport.h"
+#include "platform/core/DeviceContextExtras.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
@@ -11,11 +11,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -348,6 +350,7 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     if (!IsEmptyRect(rect)) {
         mapping.SetViewportOrg(rect.left, rect.top);
         mapping.SetViewportExt(rect.right - rect.left, rect.bottom - rect.top);
+        FitToWindow(dc);
         return;
     }
     const int horz = dc.GetDeviceCaps(HORZRES);
@@ -378,17 +381,52 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     }
     mapping.SetViewportOrg(static_cast<int>(0.1 * horz), static_cast<int>(0.1 * vert));
     mapping.SetViewportExt(width, height);
+    FitToWindow(dc);
+}
+
+void CLabelManager::FitToWindow(plat::DC& dc)
+{
+    // Only what is made of the window at another size: its printouts and pictures.
+    const bool printout = plat::IsPrintingDC(dc) || plat::IsMetafileDC(dc);
+    const QPaintDevice* device = dc.Painter().device();
+    if (!printout || !device || !HasWindow())
+        return;
+    // From the device's own resolution, so that preparing the context again changes nothing.
+    plat::Mapping& mapping = dc.GetMapping();
+    const int dpiX = device->logicalDpiX();
+    const int dpiY = device->logicalDpiY();
+    mapping.SetDeviceDpi(dpiX, dpiY);
+    const QSize client = m_owner->GetClientSize();
+    const QImage* window = m_owner->GetBackingImage();
+    const QSize area(std::abs(mapping.GetViewportExt().width()), std::abs(mapping.GetViewportExt().height()));
+    if (client.isEmpty() || area.isEmpty() || !window || dpiX <= 0 || dpiY <= 0)
+        return;
+    // Inches of the area over inches of the window, along each axis; the smaller one fits both.
+    const double x = (area.width() / double(dpiX)) / (client.width() / double(window->logicalDpiX()));
+    const double y = (area.height() / double(dpiY)) / (client.height() / double(window->logicalDpiY()));
+    const double scale = std::min(x, y);
+    if (!(scale < 1.0))
+        return;
+    mapping.SetDeviceDpi(std::max(1, static_cast<int>(std::lround(dpiX * scale))),
+                         std::max(1, static_cast<int>(std::lround(dpiY * scale))));
 }
 
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     PrepareDC(dc, rect);
-    if (m_arranger)
-        m_arranger(dc);
-    const int erase = m_eraseBackground;
-    const int redrawAll = m_redrawAll;
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
+    // The arrangement is the window's: a printout or picture shows it as it stands. A label that
+    // took or gave up room may reach beyond what is being painted now, so the window is painted
+    // whole once more.
+    if (m_arranger && !printing && m_arranger(dc)) {
+        m_eraseBackground = 1;
+        m_redrawAll = 1;
+        if (HasWindow())
+            m_owner->Invalidate(true);
+    }
+    const int erase = m_eraseBackground;
+    const int redrawAll = m_redrawAll;
     if (printing) {
         m_eraseBackground = 1;
         m_redrawAll = 1;
@@ -578,12 +616,7 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
         return false;
     QPainter painter(&picture);
     plat::DC dc(painter);
-    plat::Mapping& mapping = dc.GetMapping();
-    mapping.SetMapMode(MM_ANISOTROPIC);
-    mapping.SetWindowOrg(0, 0);
-    mapping.SetWindowExt(2000, -2000);
-    mapping.SetViewportOrg(0, 0);
-    mapping.SetViewportExt(size.width(), size.height());
+    PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
     for (const auto& label : m_labels) {
         if (!label->IsVisible())
             continue;

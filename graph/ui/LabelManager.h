@@ -40,10 +40,12 @@ public:
     // anchors make no cycle; a stream that breaks any of this raises badSchema.
     void Serialize(plat::Archive& ar) override;
 
-    // Runs on every drawing, once the DC is prepared and before the labels' rectangles are taken:
-    // the owner may move labels by their contents (a result view keeps its text boxes beside the
-    // graph panel). It must change a border only when it has to, or every drawing asks for another.
-    using Arranger = std::function<void(plat::DC& dc)>;
+    // Runs on every drawing of the window itself (not on printouts and pictures), once the DC is
+    // prepared and before the labels' rectangles are taken: the owner may move labels by their
+    // contents (a result view keeps its text boxes beside the graph panel). True when it changed a
+    // border; the drawing then covers every label. It must change a border only when it has to,
+    // or every drawing asks for another.
+    using Arranger = std::function<bool(plat::DC& dc)>;
     void SetArranger(Arranger arranger) { m_arranger = std::move(arranger); }
 
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }
@@ -75,6 +77,10 @@ public:
     // Draws the labels into the device rectangle (left, top, right, bottom), or, for an all-zero
     // rectangle, into the window's client area (80 % of the page when printing).
     virtual void Draw(plat::DC& dc, const plat::Rect& rect = plat::Rect());
+    // The mapping of the logical space onto the rectangle, as Draw uses it. A printout or a
+    // picture (a metafile context) smaller than the window, measured in inches, shows the window
+    // as it is laid out, shrunk: the context's resolution is lowered so that fonts and other
+    // physical sizes take the same share of the area as in the window. It is never enlarged.
     void PrepareDC(plat::DC& dc, const plat::Rect& rect = plat::Rect());
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.
@@ -149,6 +155,8 @@ public:
     static void DrawFocusFrame(plat::DC& dc, const plat::Rect& pixels);
 
 private:
+    // The part of PrepareDC that lowers the resolution of a printout or picture.
+    void FitToWindow(plat::DC& dc);
     // The drawing of the visible labels at the size in HIMETRIC (the client area for (0, 0)); the
     // size in pixels. False when there is nothing to draw on.
     bool DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size);
