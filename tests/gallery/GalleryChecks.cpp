@@ -407,7 +407,9 @@ std::vector<std::string> CheckViewLabels(CLabelView& view)
     manager->PrepareDC(*dc);
     auto pixels = [&](CLabel* label) { return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized(); };
     const plat::Rect panel = pixels(graphView->GetGraphLabel());
-    const QRect client = view.GetWidget()->rect();
+    // The labels' rectangles are in the device pixels of the window's client area, which a scaled
+    // screen makes larger than the widget's own logical size.
+    const QRect client(QPoint(), manager->GetOwner()->GetClientSize());
     std::vector<std::pair<std::string, plat::Rect>> shown;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
         CLabel* label = manager->GetLabel(i);

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,7 +104,11 @@ void Click(plat::DialogBase& page, unsigned id)
         if (auto* area = qobject_cast<QScrollArea*>(up))
             area->ensureWidgetVisible(control, 0, 0);
     }
-    QTest::mouseClick(control, Qt::LeftButton);
+    // A check box takes clicks on its box and its text only, not on the rest of its width.
+    QPoint at = control->rect().center();
+    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control))
+        at.setX(control->height() / 2);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void Choose(QComboBox* box, int index)
