@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -36,13 +37,11 @@ std::string BaseName(std::string base)
     return base;
 }
 
-} // namespace
-
-ClassBases ReadSourceClasses(const std::string& sourceFolder)
+// Runs the function on the text of each header and source file of the program.
+void ForEachProgramSource(const std::string& sourceFolder,
+                          const std::function<void(const std::string&)>& visit)
 {
     namespace fs = std::filesystem;
-    static const std::regex head(R"((?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;()]+)\{)");
-    ClassBases bases;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceFolder)) {
         const fs::path& path = entry.path();
         if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
@@ -52,7 +51,17 @@ ClassBases ReadSourceClasses(const std::string& sourceFolder)
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
-        const std::string source = text.str();
+        visit(text.str());
+    }
+}
+
+} // namespace
+
+ClassBases ReadSourceClasses(const std::string& sourceFolder)
+{
+    static const std::regex head(R"((?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;()]+)\{)");
+    ClassBases bases;
+    ForEachProgramSource(sourceFolder, [&](const std::string& source) {
         for (std::sregex_iterator it(source.begin(), source.end(), head), end; it != end; ++it) {
             std::set<std::string>& list = bases[(*it)[1].str()];
             std::stringstream clause((*it)[2].str());
@@ -60,7 +69,7 @@ ClassBases ReadSourceClasses(const std::string& sourceFolder)
             while (std::getline(clause, base, ','))
                 list.insert(BaseName(base));
         }
-    }
+    });
     return bases;
 }
 
@@ -86,7 +95,6 @@ std::set<std::string> DerivedFrom(const ClassBases& classes, const std::set<std:
 
 std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
 {
-    namespace fs = std::filesystem;
     // `new X`, `make_unique<X>`, a variable or member `X name(`, `X name{`, `X name;`, and windows
     // made by their run-time class: `X::Class()->CreateObject()`, `FromName("X")`, a class name
     // constant `kSomethingClass = "X"` that code looks up, and the classes a document template
@@ -98,16 +106,7 @@ std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
     static const std::regex docTemplate(R"(DocTemplate\w*>?\(([^;]*)\);)");
     static const std::regex classOf(R"(\b(\w+)::Class\(\))");
     std::set<std::string> created;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceFolder)) {
-        const fs::path& path = entry.path();
-        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
-            continue;
-        if (!IsProgramSource(fs::relative(path, sourceFolder)))
-            continue;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
+    ForEachProgramSource(sourceFolder, [&](const std::string& source) {
         for (const std::regex* pattern : {&made, &variable, &byClass}) {
             for (std::sregex_iterator it(source.begin(), source.end(), *pattern), end; it != end; ++it) {
                 for (std::size_t group = 1; group < it->size(); ++group) {
@@ -121,7 +120,7 @@ std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
             for (std::sregex_iterator cls(arguments.begin(), arguments.end(), classOf); cls != end; ++cls)
                 created.insert((*cls)[1].str());
         }
-    }
+    });
     return created;
 }
 
