@@ -413,9 +413,11 @@ void CLabelManager::FitToWindow(plat::DC& dc)
 
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
 {
-    PrepareDC(dc, rect);
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
+    if (printing)
+        ArrangeAsTheWindow();
+    PrepareDC(dc, rect);
     // The arrangement is the window's: a printout or picture shows it as it stands. A label that
     // took or gave up room may reach beyond what is being painted now, so the window is painted
     // whole once more.
@@ -602,10 +604,23 @@ bool RunCommand(plat::CommandTarget& target, unsigned id)
 
 // ---- Clipboard picture ----
 
+void CLabelManager::ArrangeAsTheWindow()
+{
+    // A printout or picture shows the window's arrangement, so a window that has not been painted
+    // yet (one behind the others) is arranged in its own context first.
+    if (!m_arranger || !HasWindow())
+        return;
+    ClientDC window(m_owner);
+    PrepareDC(*window);
+    if (m_arranger(*window))
+        m_owner->Invalidate(true);
+}
+
 bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size)
 {
     if (!HasWindow())
         return false;
+    ArrangeAsTheWindow();
     size = m_owner->GetClientSize();
     {
         ClientDC client(m_owner);

@@ -157,6 +157,8 @@ public:
 private:
     // The part of PrepareDC that lowers the resolution of a printout or picture.
     void FitToWindow(plat::DC& dc);
+    // Runs the arranger in the window's own context, as its drawing would.
+    void ArrangeAsTheWindow();
     // The drawing of the visible labels at the size in HIMETRIC (the client area for (0, 0)); the
     // size in pixels. False when there is nothing to draw on.
     bool DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size);

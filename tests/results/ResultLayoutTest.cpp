@@ -41,7 +41,8 @@ template <class Label> Label* FindLabel(CLabelManager& manager)
 // The final-cooling window of a process: the panel, the legend at the top right and the text box
 // of the final properties at the bottom left, 1280 by 800 pixels.
 struct MetalWindow {
-    MetalWindow()
+    // `painted`: the window has been drawn once (else it lies behind others and never was).
+    explicit MetalWindow(bool painted = true)
     {
         doc.SetAutoDelete(false);
         CZorDoc::SetCalculationMode(kModeProperties);
@@ -53,7 +54,8 @@ struct MetalWindow {
         view->OnInitialUpdate();
         view->GetWidget()->resize(1280, 800);
         view->GetGraphSet()->SetTitle(kLongTitle);
-        Paint();
+        if (painted)
+            Paint();
         panel = view->GetGraphLabel();
         legend = FindLabel<C2DLegend>(Manager());
         text = FindLabel<CTextLabel>(Manager());
@@ -230,4 +232,19 @@ TEST(ResultLayoutTest, TheReportsPictureAPrintedPageAndTheChartArchiveKeepTheLeg
             EXPECT_FALSE(Meet(column->GetRect(dc), panel->GetRect(dc)))
                 << Describe(column->GetRect(dc)) << " over the panel " << Describe(panel->GetRect(dc));
     }
+}
+
+// A window behind the others has never been drawn when the report takes its picture: the picture
+// still shows the window's arrangement.
+TEST(ResultLayoutTest, TheReportsPictureOfAWindowNeverDrawnKeepsTheLegendBesideThePanel)
+{
+    MetalWindow w(false);
+    ASSERT_NE(nullptr, w.legend);
+    const QImage picture = w.Manager().RenderLabels(QSize(18500, 9600));
+    ASSERT_FALSE(picture.isNull());
+    QPicture recorded;
+    QPainter painter(&recorded);
+    plat::DC dc(painter);
+    w.Manager().PrepareDC(dc, plat::Rect{0, 0, picture.width(), picture.height()});
+    ExpectLegendBesideThePanel(dc, *w.panel, *w.legend, *w.view->GetGraphSet());
 }
