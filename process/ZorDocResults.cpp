@@ -3,8 +3,8 @@
 
 #include "process/ZorDoc.h"
 
-#include "process/GraphViewFactory.h"
 #include "platform/core/PrintfText.h"
+#include "process/GraphViewFactory.h"
 #include "process/RollingPasses.h"
 #include "process/ZorDocWindows.h"
 
@@ -149,6 +149,9 @@ void CZorDoc::OpenResultWindows()
             if (m_factoryHolder && m_factoryHolder->Contains(id))
                 OpenResultWindow(id);
         }
+        // The windows take their places first: the report's graphs are pictures of the windows as
+        // they are laid out.
+        windows->CascadeWindows();
         BuildReport();
     }
     windows->CascadeWindows();
@@ -452,10 +455,9 @@ std::string CZorDoc::GetResultTitle(unsigned id) const
             if (const CMeasuringDevice::SCurveItem* item = device->FindCurve(static_cast<unsigned>(curveId));
                 item && curveId >= static_cast<int>(kCurveDepth0) &&
                 curveId < static_cast<int>(kCurveDepth0) + kExtraDepths) {
-                curve =
-                    item->depthMode == kDepthRelative
-                        ? plat::Printf(plat::LoadString(IDS_RELATIVE_DEPTH), item->depth * 100.0)
-                        : plat::Printf(plat::LoadString(IDS_ABSOLUTE_DEPTH), item->depth * 1000.0);
+                curve = item->depthMode == kDepthRelative
+                            ? plat::Printf(plat::LoadString(IDS_RELATIVE_DEPTH), item->depth * 100.0)
+                            : plat::Printf(plat::LoadString(IDS_ABSOLUTE_DEPTH), item->depth * 1000.0);
             }
             break;
         }

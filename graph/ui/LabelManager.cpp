@@ -415,9 +415,9 @@ void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
-    if (printing)
-        ArrangeAsTheWindow();
     PrepareDC(dc, rect);
+    if (printing)
+        ArrangeAsTheWindow(dc);
     // The arrangement is the window's: a printout or picture shows it as it stands. A label that
     // took or gave up room may reach beyond what is being painted now, so the window is painted
     // whole once more.
@@ -604,12 +604,18 @@ bool RunCommand(plat::CommandTarget& target, unsigned id)
 
 // ---- Clipboard picture ----
 
-void CLabelManager::ArrangeAsTheWindow()
+void CLabelManager::ArrangeAsTheWindow(plat::DC& target)
 {
     // A printout or picture shows the window's arrangement, so a window that has not been painted
-    // yet (one behind the others) is arranged in its own context first.
-    if (!m_arranger || !HasWindow())
+    // yet (one behind the others) is arranged in its own context first. A window not laid out yet
+    // (a result window the run has just opened) has no arrangement of its own: the printout is
+    // arranged in its own context then.
+    if (!m_arranger)
         return;
+    if (!HasWindow() || m_owner->GetClientSize().isEmpty()) {
+        m_arranger(target);
+        return;
+    }
     ClientDC window(m_owner);
     PrepareDC(*window);
     if (m_arranger(*window))
@@ -620,7 +626,6 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
 {
     if (!HasWindow())
         return false;
-    ArrangeAsTheWindow();
     size = m_owner->GetClientSize();
     {
         ClientDC client(m_owner);
@@ -632,6 +637,7 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
     QPainter painter(&picture);
     plat::DC dc(painter);
     PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
+    ArrangeAsTheWindow(dc);
     for (const auto& label : m_labels) {
         if (!label->IsVisible())
             continue;

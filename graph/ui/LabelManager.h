@@ -157,8 +157,9 @@ public:
 private:
     // The part of PrepareDC that lowers the resolution of a printout or picture.
     void FitToWindow(plat::DC& dc);
-    // Runs the arranger in the window's own context, as its drawing would.
-    void ArrangeAsTheWindow();
+    // Runs the arranger for a printout or picture: in the window's own context, as its drawing
+    // would, or in the target's where the window has no size yet.
+    void ArrangeAsTheWindow(plat::DC& target);
     // The drawing of the visible labels at the size in HIMETRIC (the client area for (0, 0)); the
     // size in pixels. False when there is nothing to draw on.
     bool DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size);

@@ -41,8 +41,9 @@ template <class Label> Label* FindLabel(CLabelManager& manager)
 // The final-cooling window of a process: the panel, the legend at the top right and the text box
 // of the final properties at the bottom left, 1280 by 800 pixels.
 struct MetalWindow {
-    // `painted`: the window has been drawn once (else it lies behind others and never was).
-    explicit MetalWindow(bool painted = true)
+    // `painted`: the window has been drawn once (else it lies behind others and never was);
+    // `size`: its size (empty while the window has not been laid out yet).
+    explicit MetalWindow(bool painted = true, QSize size = QSize(1280, 800))
     {
         doc.SetAutoDelete(false);
         CZorDoc::SetCalculationMode(kModeProperties);
@@ -52,7 +53,7 @@ struct MetalWindow {
         EXPECT_TRUE(view->Create(&parent));
         doc.AddView(view);
         view->OnInitialUpdate();
-        view->GetWidget()->resize(1280, 800);
+        view->GetWidget()->resize(size);
         view->GetGraphSet()->SetTitle(kLongTitle);
         if (painted)
             Paint();
@@ -235,16 +236,26 @@ TEST(ResultLayoutTest, TheReportsPictureAPrintedPageAndTheChartArchiveKeepTheLeg
 }
 
 // A window behind the others has never been drawn when the report takes its picture: the picture
-// still shows the window's arrangement.
+// keeps the legend beside the panel and off the title all the same. A window not laid out yet has
+// no arrangement of its own; its picture is arranged in its own context, the legend beside the
+// panel.
 TEST(ResultLayoutTest, TheReportsPictureOfAWindowNeverDrawnKeepsTheLegendBesideThePanel)
 {
-    MetalWindow w(false);
-    ASSERT_NE(nullptr, w.legend);
-    const QImage picture = w.Manager().RenderLabels(QSize(18500, 9600));
-    ASSERT_FALSE(picture.isNull());
-    QPicture recorded;
-    QPainter painter(&recorded);
-    plat::DC dc(painter);
-    w.Manager().PrepareDC(dc, plat::Rect{0, 0, picture.width(), picture.height()});
-    ExpectLegendBesideThePanel(dc, *w.panel, *w.legend, *w.view->GetGraphSet());
+    for (const QSize size : {QSize(1280, 800), QSize(140, 0)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        MetalWindow w(false, size);
+        ASSERT_NE(nullptr, w.legend);
+        const QImage picture = w.Manager().RenderLabels(QSize(18500, 9600));
+        ASSERT_FALSE(picture.isNull());
+        QPicture recorded;
+        QPainter painter(&recorded);
+        plat::DC dc(painter);
+        w.Manager().PrepareDC(dc, plat::Rect{0, 0, picture.width(), picture.height()});
+        if (size.isEmpty()) {
+            EXPECT_FALSE(Meet(w.legend->GetRect(dc), w.panel->GetRect(dc)))
+                << Describe(w.legend->GetRect(dc)) << " over the panel " << Describe(w.panel->GetRect(dc));
+        } else {
+            ExpectLegendBesideThePanel(dc, *w.panel, *w.legend, *w.view->GetGraphSet());
+        }
+    }
 }
