@@ -12,12 +12,24 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 int& LiveCount()
 {
     static int count = 0;
     return count;
+}
+
+// How far an area must shrink the chart to show it as its natural size looks shrunk: the smaller
+// ratio of the two axes, never above 1.
+double ShrinkRatio(QSize area, QSize natural)
+{
+    if (area.isEmpty() || natural.isEmpty())
+        return 1.0;
+    return std::min({1.0, double(area.width()) / natural.width(), double(area.height()) / natural.height()});
 }
 
 } // namespace
@@ -132,17 +144,35 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
     } catch (...) {
         if (!m_manager)
             BuildDefaultContent();
+        FitWindowToExtent();
         update();
         return false;
     }
+    FitWindowToExtent();
     update();
     return true;
 }
 
 void CTeskChartCtl::SetExtent(QSize himetric)
 {
-    if (himetric.width() > 0 && himetric.height() > 0)
+    if (himetric.width() > 0 && himetric.height() > 0) {
         m_extent = himetric;
+        FitWindowToExtent();
+    }
+}
+
+void CTeskChartCtl::FitWindowToExtent()
+{
+    m_host.SetResolutionScale(ShrinkRatio(size(), ExtentInPixels()));
+}
+
+void CTeskChartCtl::FitToExtent(plat::DC& dc, const QRect& bounds) const
+{
+    plat::Mapping& mapping = dc.GetMapping();
+    const double ratio = ShrinkRatio(bounds.size(), mapping.HimetricToPixels(m_extent));
+    if (ratio < 1.0)
+        mapping.SetDeviceDpi(std::max(1, static_cast<int>(std::lround(mapping.DpiX() * ratio))),
+                             std::max(1, static_cast<int>(std::lround(mapping.DpiY() * ratio))));
 }
 
 QSize CTeskChartCtl::ExtentInPixels() const
@@ -159,9 +189,14 @@ void CTeskChartCtl::Draw(QPainter& painter, const QRect& bounds)
         m_manager->OnInitialUpdate();
         m_firstDraw = false;
     }
-    if (painter.device() != this)
+    if (painter.device() != this) {
         m_manager->SetRedrawAll();
+        // Printouts and recorded pictures are fitted to the window's physical size, which follows
+        // the window's own size against the extent.
+        FitWindowToExtent();
+    }
     plat::DC dc(painter);
+    FitToExtent(dc, bounds);
     m_manager->Draw(dc, plat::Rect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
 }
 
@@ -194,6 +229,8 @@ bool CTeskChartCtl::event(QEvent* event)
 {
     if (!m_alive)
         return QWidget::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Paint)
+        FitWindowToExtent();
     if (m_firstDraw && event->type() == QEvent::Paint && m_manager) {
         m_manager->OnInitialUpdate();
         m_firstDraw = false;

@@ -20,7 +20,8 @@ class CLabelManager;
 class QPainter;
 namespace plat {
 class Archive;
-}
+class DC;
+} // namespace plat
 
 class CTeskChartCtl : public QWidget,
                       public ITeskChartCtlInit,
@@ -53,6 +54,8 @@ public:
 
     // Draws the labels onto the bounds (device units of the painter). A painter that is not the
     // control's own window (a picture, a printer, an image) gets every label, not only the invalid ones.
+    // Bounds physically smaller than the extent show the chart shrunk, as the window it came from
+    // would look at that size.
     void Draw(QPainter& painter, const QRect& bounds);
     // Marks the whole window for redrawing with background erase; nothing without a window.
     Q_INVOKABLE void Invalidate() override;
@@ -65,6 +68,10 @@ public:
     Q_INVOKABLE bool LoadState(const QByteArray& state);
 
     QSize GetExtent() const { return m_extent; }
+    // The chart's natural size: the program gives it the size of the window the chart was copied
+    // from. Shown or drawn physically smaller, the chart is drawn at a resolution lowered by the
+    // ratio (the smaller one of the two axes), so its fonts, legend and text boxes take the share
+    // of the area they took in that window.
     Q_INVOKABLE void SetExtent(QSize himetric);
     // The control's size in pixels of the screen.
     QSize ExtentInPixels() const;
@@ -95,6 +102,11 @@ private:
     void AdoptManager(std::unique_ptr<CLabelManager> manager);
     void ReadManager(plat::Archive& ar);
     void CheckModified();
+    // The window's resolution scale for its present size against the extent.
+    void FitWindowToExtent();
+    // Lowers the resolution of a context drawing into the bounds (its device pixels) that are
+    // physically smaller than the extent.
+    void FitToExtent(plat::DC& dc, const QRect& bounds) const;
 
     // Set once the constructor is done, cleared when the destructor starts: the host sets widget
     // attributes while it is made, and Qt delivers the resulting events here at once.
