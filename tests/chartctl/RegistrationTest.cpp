@@ -196,6 +196,29 @@ TEST(ChartCopy, TheProgramsCopyReachesAHostPixelForPixel)
     registry.Tool(true);
 }
 
+TEST(ChartCopy, ThePastedChartHasTheSizeOfTheWindowItCameFrom)
+{
+    ScratchRegistry registry;
+    ASSERT_EQ(registry.Tool(), 0);
+    // A window of 500 by 200 pixels at 120 dpi: 10583 by 4233 hundredths of a millimetre.
+    Window window(QSize(500, 200));
+    window.owner.image.setDotsPerMeterX(4724);
+    window.owner.image.setDotsPerMeterY(4724);
+    auto* panel = window.Add(std::make_unique<C2DLabel>(&window.manager, LineSet({10, 20}).release()));
+    panel->SetUseProfileFont(false);
+    InitGraphOle();
+    ASSERT_TRUE(panel->OnCopy());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    CTeskChartCtl host;
+    ASSERT_TRUE(host.LoadState(ChartData::StateOfEmbeddedObject(data->data("Embedded Object"))));
+    EXPECT_EQ(host.GetExtent(), QSize(10583, 4233));
+    // The descriptor keeps the control's initial size.
+    EXPECT_EQ(data->data("Object Descriptor").mid(24, 8), QByteArray::fromHex("c8320000401f0000"));
+    TermGraphOle();
+    registry.Tool(true);
+}
+
 TEST(ChartDesigner, TheModuleMakesAControlForDesignerHosts)
 {
     QPluginLoader loader(LibraryPath());
