@@ -2,17 +2,10 @@
 // chart is the window shrunk, as the program's own picture of it is, in the control's window and
 // in every picture the control draws.
 
-#include "tests/results/ResultsTestSupport.h"
+#include "tests/results/ResultWindowLayout.h"
 
 #include "chartctl/TeskChartCtl.h"
-#include "graph/GraphSet.h"
-#include "graph/ui/GraphLabel.h"
-#include "graph/ui/LabelHost.h"
-#include "graph/ui/LabelManager.h"
-#include "graph/ui/Legend.h"
-#include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
-#include "results/FinalPropertiesViews.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,95 +14,30 @@
 
 #include <gtest/gtest.h>
 
-using namespace proctest;
 using namespace restest;
 
 namespace {
 
-// A title as long as the program gives the final-cooling window.
-constexpr const char* kLongTitle = "Final mechanical properties - Head, average, edge of loops";
 // The size the example host shows a control at.
 const QSize kHostSize(491, 302);
 
-template <class Label> Label* FindLabel(CLabelManager& manager)
+// The window's size in HIMETRIC, at the resolution it is drawn at.
+QSize PhysicalSize(const MetalWindow& window)
 {
-    for (int i = 0; i < manager.GetLabelCount(); ++i) {
-        if (auto* label = dynamic_cast<Label*>(manager.GetLabel(i)))
-            return label;
-    }
-    return nullptr;
+    ClientDC dc(window.view->GetHost());
+    return dc->GetMapping().PixelsToHimetric(window.view->GetHost()->GetClientSize());
 }
 
-// The final-cooling window of a process, drawn once: the panel, the legend at the top right and
-// the text box of the final properties at the bottom left, 1280 by 800 pixels.
-struct MetalWindow {
-    MetalWindow()
-    {
-        doc.SetAutoDelete(false);
-        CZorDoc::SetCalculationMode(kModeProperties);
-        FillDevice(*doc.GetStock()->GetMeasuringDevice());
-        parent.resize(1280, 800);
-        view = new CMetalView;
-        EXPECT_TRUE(view->Create(&parent));
-        doc.AddView(view);
-        view->OnInitialUpdate();
-        view->GetWidget()->resize(1280, 800);
-        view->GetGraphSet()->SetTitle(kLongTitle);
-        Manager().Invalidate(true);
-        view->GetHost()->UpdateWindow();
-    }
-    ~MetalWindow() { view->DestroyWindow(); }
-
-    CLabelManager& Manager() const { return *view->GetLabelManager(); }
-    // The window's size in HIMETRIC, at the resolution it is drawn at.
-    QSize PhysicalSize() const
-    {
-        ClientDC dc(view->GetHost());
-        return dc->GetMapping().PixelsToHimetric(view->GetHost()->GetClientSize());
-    }
-    // A control holding the window's labels, with the window's size as its extent.
-    std::unique_ptr<CTeskChartCtl> Control() const
-    {
-        plat::Archive ar;
-        ar.WriteObject(&Manager());
-        const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
-        auto control = std::make_unique<CTeskChartCtl>();
-        EXPECT_EQ(control->Initialize(bytes.data(), static_cast<int>(bytes.size())), plat::com::S_OK);
-        control->SetExtent(PhysicalSize());
-        return control;
-    }
-
-    CZorDoc doc;
-    QWidget parent;
-    CMetalView* view = nullptr;
-};
-
-// The rectangle of the set's title at its last drawing, in the logical units of that drawing's
-// context.
-plat::Rect TitleRect(plat::DC& dc, const C2DGraphSet& set)
+// A control holding the window's labels, with the window's size as its extent.
+std::unique_ptr<CTeskChartCtl> Control(const MetalWindow& window)
 {
-    LOGFONT font = set.GetTitleFont();
-    font.lfHeight = set.GetTitleHeight();
-    const LOGFONT old = dc.SelectFont(font);
-    const QSize extent = dc.GetTextExtent(set.GetTitle());
-    dc.SelectFont(old);
-    const plat::Rect& chart = set.GetChartRect();
-    const int centre = (chart.left + chart.right) / 2;
-    const int top = chart.top - std::abs(set.GetTitleHeight()) / 4;
-    return plat::Rect{centre - extent.width() / 2, top, centre + extent.width() / 2, top - extent.height()};
-}
-
-// Whether two logical rectangles (y upwards) share an area.
-bool Meet(const plat::Rect& a, const plat::Rect& b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-           std::max(a.bottom, b.bottom) < std::min(a.top, b.top);
-}
-
-std::string Describe(const plat::Rect& r)
-{
-    return std::to_string(r.left) + ".." + std::to_string(r.right) + " x " + std::to_string(r.top) + ".." +
-           std::to_string(r.bottom);
+    plat::Archive ar;
+    ar.WriteObject(&window.Manager());
+    const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
+    auto control = std::make_unique<CTeskChartCtl>();
+    EXPECT_EQ(control->Initialize(bytes.data(), static_cast<int>(bytes.size())), plat::com::S_OK);
+    control->SetExtent(PhysicalSize(window));
+    return control;
 }
 
 // The control's window at the size, drawn as a host draws it.
@@ -139,7 +67,7 @@ double DifferingShare(const QImage& a, const QImage& b)
 TEST(PastedResultWindow, ShownAtTheHostsSizeTheColumnsStayBesideThePanelAndOffTheTitle)
 {
     MetalWindow w;
-    const std::unique_ptr<CTeskChartCtl> control = w.Control();
+    const std::unique_ptr<CTeskChartCtl> control = Control(w);
     ShowWindow(*control, kHostSize);
 
     CLabelManager& manager = *control->GetLabelManager();
@@ -198,7 +126,7 @@ TEST(PastedResultWindow, EveryPictureAtTheHostsSizeIsTheProgramsPictureOfTheWind
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        const std::unique_ptr<CTeskChartCtl> control = w.Control();
+        const std::unique_ptr<CTeskChartCtl> control = Control(w);
         // A host shows the control at its size before it draws it anywhere else.
         control->resize(kHostSize);
         const QImage shown = way.draw(*control);
