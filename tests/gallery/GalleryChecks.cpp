@@ -6,6 +6,7 @@
 #include "graph/ui/LabelView.h"
 #include "graph/ui/StyleCombos.h"
 #include "platform/ui/DialogBase.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/View.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -131,7 +133,8 @@ bool IsReachable(QWidget* window, QWidget* widget)
         auto* area = qobject_cast<QScrollArea*>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
             continue;
-        scrolled.emplace_back(area, QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()));
+        scrolled.emplace_back(
+            area, QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()));
         area->ensureWidgetVisible(widget, 0, 0);
     }
     const QPoint centre = widget->mapTo(window, widget->rect().center());
@@ -156,6 +159,18 @@ void CheckButton(QWidget* window, QAbstractButton* button, std::vector<std::stri
                          std::to_string(hint.height()) + ": " + Describe(button));
     if (!IsReachable(window, button))
         faults.push_back("button not reachable at its centre: " + Describe(button));
+    // The buttons that end or move a dialog stay in view while its content scrolls.
+    const QVariant id = button->property("varosk_control_id");
+    static const std::set<unsigned> ending = {IDOK, IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
+    if (id.isValid() && ending.count(id.toUInt())) {
+        for (QWidget* up = button->parentWidget(); up && up != window; up = up->parentWidget()) {
+            auto* area = qobject_cast<QScrollArea*>(up);
+            if (area && area->widget() && area->widget()->isAncestorOf(button)) {
+                faults.push_back("dialog button scrolls with the content: " + Describe(button));
+                break;
+            }
+        }
+    }
 }
 
 // The widest line of a text in the font.

@@ -7,11 +7,13 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelView.h"
 #include "graph/ui/TextLabel.h"
+#include "platform/core/PlatformTypes.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
