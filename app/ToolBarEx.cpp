@@ -100,8 +100,9 @@ bool CToolBarWindow::AddCombo(unsigned labelId, unsigned comboId, int labelWidth
     auto* label = new QLabel(text, bar);
     label->setObjectName(QString("ToolBarLabel%1").arg(ID_COMBO_LABEL));
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(std::max(labelWidth, QFontMetrics(label->font()).horizontalAdvance(text) + 2));
     label->setContentsMargins(5, 0, 0, 0);
+    // The text and the margin before it, in the label's own font.
+    label->setFixedWidth(std::max(labelWidth, label->sizeHint().width() + 2));
     auto* combo = new CToolbarCombo(bar);
     combo->setObjectName(QString("ToolBarCombo%1").arg(comboId));
     combo->setProperty("varosk_control_id", comboId);

@@ -325,6 +325,15 @@ void CheckTabs(QTabBar* tabs, std::vector<std::string>& faults)
 // The buttons of a tool bar: in reach, and their texts (where they show one) whole.
 void CheckToolBar(QWidget* window, QToolBar* bar, std::vector<std::string>& faults)
 {
+    // The labels and combo boxes a tool bar holds show their texts whole.
+    for (QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            CheckLabel(label, faults);
+        else if (auto* combo = qobject_cast<QComboBox*>(child))
+            CheckCombo(combo, faults);
+    }
     for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (!button->isVisible() || !button->defaultAction())
             continue;
