@@ -197,10 +197,13 @@ QScrollArea* DialogBase::ScrollInPlace(QWidget* widget)
     auto* area = new QScrollArea(holder);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    if (!around || !around->replaceWidget(widget, area)) {
+    // The layout hands back the item that held the widget: it is ours to delete.
+    QLayoutItem* old = around ? around->replaceWidget(widget, area) : nullptr;
+    if (!old) {
         delete area;
         return nullptr;
     }
+    delete old;
     area->setWidget(widget);
     area->show();
     return area;
