@@ -260,6 +260,16 @@ void CHtcRollerConveyorSettings::Copy(const CBasicObject& other)
 
 bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
 {
+    const bool read = ReadFile(path);
+    if (read)
+        m_loadFailures.Forget(path);
+    else
+        m_loadFailures.Remember(path);
+    return read;
+}
+
+bool CHtcRollerConveyorSettings::ReadFile(const std::string& path)
+{
     if (path.empty() || !FileExists(path))
         return false;
     CLocaleGuard guard("English", "English", 0);
@@ -279,6 +289,8 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
 
 bool CHtcRollerConveyorSettings::SaveToFile(const std::string& path) const
 {
+    if (!CanSaveTo(path))
+        return false;
     CLocaleGuard guard("English", "English", 0);
     try {
         plat::xml::Document document;

@@ -9,6 +9,7 @@
 // child element per value (any order; every value required).
 
 #include "model/base/BasicObject.h"
+#include "model/base/LoadFailures.h"
 
 #include <string>
 
@@ -151,10 +152,15 @@ public:
 
     // Reads the file. False for an empty path, a missing or unparsable file, no "MainNode" below
     // the document element, no "ObjectSchema" on it, or a correction element missing or failing to
-    // read; the corrections read before the failure keep what they read. No message.
+    // read; the corrections read before the failure keep what they read. No message. A file that
+    // exists but fails to load is remembered (see CanSaveTo); one that loads is forgotten again.
     bool LoadFromFile(const std::string& path);
-    // Writes the file LoadFromFile reads; false when it cannot be written (the old file stays).
+    // Writes the file LoadFromFile reads; false when it cannot be written or CanSaveTo refuses the
+    // path (the old file then stays as it was).
     bool SaveToFile(const std::string& path) const;
+    // Whether SaveToFile may write to the path: false for a file whose load failed, so that the
+    // defaults in force never overwrite a damaged file the user may mend, or a newer program's.
+    bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
 
     const CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() const { return m_opened; }
     CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() { return m_opened; }
@@ -162,6 +168,10 @@ public:
     CHtcRollerConveyorClosedCoversCorrection& GetClosedCoversCorrection() { return m_closed; }
 
 private:
+    // The load itself, without the bookkeeping of failures.
+    bool ReadFile(const std::string& path);
+
     CHtcRollerConveyorOpenedCoversCorrection m_opened;
     CHtcRollerConveyorClosedCoversCorrection m_closed;
+    LoadFailures m_loadFailures;
 };

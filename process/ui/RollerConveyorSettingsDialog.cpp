@@ -1,7 +1,6 @@
 #include "process/ui/RollerConveyorSettingsDialog.h"
 
 #include "model/MessageText.h"
-#include "model/base/Helpers.h"
 #include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -99,17 +98,6 @@ void DDV_NotNegative(plat::DataExchange& dx, unsigned id, double value)
     dx.Fail();
 }
 
-// Whether the settings file at the path may be written over: not while it exists and cannot be read.
-// The settings in force then stand in for it with their defaults, and writing them would lose what
-// it holds (a damaged file the user may mend, or the file of a newer program).
-bool MayWriteOver(const std::string& path)
-{
-    if (!FileExists(path))
-        return true;
-    CHtcRollerConveyorSettings onDisk;
-    return onDisk.LoadFromFile(path);
-}
-
 QGroupBox* NewGroup(Dlg& dialog, unsigned titleId, int first, int last)
 {
     auto* group = new QGroupBox(QString::fromStdString(plat::LoadString(titleId)), &dialog);
@@ -162,7 +150,8 @@ void CDlgRollerConveyorSettings::OnOK()
 {
     if (!UpdateData(true))
         return;
-    if (!MayWriteOver(m_path)) {
+    // The settings in force replaced a file that could not be read: writing them would lose it.
+    if (!m_settings.CanSaveTo(m_path)) {
         plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
