@@ -1026,23 +1026,3 @@ std::string graph::AxisTitle(const std::string& quantity, const std::string& uni
         return head;
     return head.empty() ? units.substr(start) : head + " " + units.substr(start);
 }
-
-bool graph::WidenEmptyRange(double& minimum, double& maximum, bool minimumFixed, bool maximumFixed)
-{
-    // Below this a tenth of the value is too narrow a span for an axis to map (SetScreenRange), so
-    // such values widen as 0 does.
-    constexpr double kSmallestWidenedValue = 1e-100;
-    if (minimumFixed && maximumFixed)
-        return false;
-    if (minimum != maximum || !std::isfinite(minimum))
-        return false;
-    const double magnitude = std::fabs(minimum);
-    const double half = magnitude < kSmallestWidenedValue ? 1.0 : magnitude / 10.0;
-    const double low = minimumFixed ? minimum : minimum - half;
-    const double high = maximumFixed ? maximum : maximum + half;
-    if (!std::isfinite(low) || !std::isfinite(high))
-        return false;
-    minimum = low;
-    maximum = high;
-    return true;
-}

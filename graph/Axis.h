@@ -374,11 +374,5 @@ void SplitAxisText(const std::string& text, std::string& quantity, std::string& 
 // The title of an axis as a reader outside the panel needs it: the quantity and, when there are
 // units, one blank and the units ("Time [s]"); blanks at the join are dropped.
 std::string AxisTitle(const std::string& quantity, const std::string& units);
-// An auto-ranged range that collapsed to one value (every point at one x, a flat curve, a single
-// point) has no span to divide and map, so the axis could not be drawn. It is widened around the
-// value by a tenth of the value each way, or by 1 around a value at or next to 0; only the ends
-// that are not fixed move. Ranges with a span, inverted or not finite ranges and ranges whose two
-// ends are fixed stay as they are. True when the range was widened.
-bool WidenEmptyRange(double& minimum, double& maximum, bool minimumFixed, bool maximumFixed);
 
 } // namespace graph

@@ -181,7 +181,6 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
             if (!m_fixedXMax)
                 r.xMax = std::max(r.xMax, hi);
         }
-        graph::WidenEmptyRange(r.xMin, r.xMax, m_fixedXMin, m_fixedXMax);
         m_xAxis->SetRange(r.xMin, r.xMax);
     }
     if (r.xMin == DBL_MAX || r.xMax == -DBL_MAX || !(r.xMin < r.xMax))

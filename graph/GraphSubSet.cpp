@@ -475,7 +475,6 @@ bool C2DGraphSubSet::UpdateYRange()
     }
     if (r.min == DBL_MAX || r.max == -DBL_MAX || r.max < r.min)
         return false;
-    graph::WidenEmptyRange(r.min, r.max, m_fixedMin, m_fixedMax);
 
     // The inner margin belongs at the end next to the X axis line: the minimum end of an upward
     // top axis or a downward bottom axis.
@@ -508,7 +507,7 @@ bool C2DGraphSubSet::GetXRange(double& minimum, double& maximum) const
         minimum = std::min(minimum, lo);
         maximum = std::max(maximum, hi);
     }
-    return minimum <= maximum;
+    return minimum < maximum;
 }
 
 bool C2DGraphSubSet::AllZoomMinimaPositive() const

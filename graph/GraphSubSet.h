@@ -156,11 +156,10 @@ public:
     bool HasNoRange() const;
     // Has a range and is not all hidden (unless the set shows hidden graphs).
     bool IsDrawable() const;
-    // Auto-ranging of the current zoom record over the set's current X range (a flat curve's range
-    // is widened around its value); false when there is no data inside it.
+    // Auto-ranging of the current zoom record over the set's current X range; false when there is
+    // no data inside it.
     bool UpdateYRange();
-    // The x range of the point graphs; true when they hold a point (all points at one x give a
-    // range whose two ends are equal, which the set widens).
+    // The x range of the point graphs; true when minimum < maximum.
     bool GetXRange(double& minimum, double& maximum) const;
     bool AllZoomMinimaPositive() const;
 

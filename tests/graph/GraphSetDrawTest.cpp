@@ -149,11 +149,10 @@ TEST(GraphSetDrawTest, HugeFontHeightsKeepTheLayoutInRange)
     }
 }
 
-TEST(GraphSetDrawTest, GraphsWithoutPointsDrawOnlyTheTitles)
+TEST(GraphSetDrawTest, AllPointsAtOneXDrawOnlyTheTitles)
 {
-    // No x range at all (points at a single x widen theirs and draw axes).
     Plot plot;
-    plot.top->AddGraph(LineData({}));
+    plot.top->AddGraph(LineData({{3, 1}, {3, 2}}));
     plot.set.SetTitle("Plot");
     plot.Draw();
     EXPECT_FALSE(plot.set.IsLayoutValid());
