@@ -102,18 +102,23 @@ plat::com::HRESULT CTeskChartCtl::Initialize(const void* buffer, int length)
                                                        static_cast<std::size_t>(length)));
         ReadManager(ar);
     } catch (...) {
-        if (!m_manager)
+        if (!m_manager) {
             BuildDefaultContent();
+            m_windowCopy = false;
+        }
         return plat::com::E_FAIL;
     }
+    // What a window copy was is gone with its content (the next paint fits the window again).
+    m_windowCopy = false;
     return plat::com::S_OK;
 }
 
 QByteArray CTeskChartCtl::SaveState() const
 {
     plat::Archive ar;
-    ar << kStateVersion << static_cast<std::int32_t>(m_extent.width())
-       << static_cast<std::int32_t>(m_extent.height()) << static_cast<std::uint8_t>(1);
+    ar << (m_windowCopy ? kWindowCopyStateVersion : kStateVersion)
+       << static_cast<std::int32_t>(m_extent.width()) << static_cast<std::int32_t>(m_extent.height())
+       << static_cast<std::uint8_t>(1);
     ar.WriteObject(m_manager.get());
     const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -133,6 +138,7 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
         if ((version >> 16) != 1 || cx <= 0 || cy <= 0)
             throw plat::ArchiveException(plat::ArchiveException::badSchema);
         m_extent = QSize(cx, cy);
+        m_windowCopy = (version & 0xFFFF) >= (kWindowCopyStateVersion & 0xFFFF);
         m_host.SetManager(nullptr);
         m_graphLabel = nullptr;
         m_manager.reset();
@@ -142,8 +148,10 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
             throw plat::ArchiveException(plat::ArchiveException::badSchema);
         ReadManager(ar);
     } catch (...) {
-        if (!m_manager)
+        if (!m_manager) {
             BuildDefaultContent();
+            m_windowCopy = false;
+        }
         FitWindowToExtent();
         update();
         return false;
@@ -161,13 +169,23 @@ void CTeskChartCtl::SetExtent(QSize himetric)
     }
 }
 
+void CTeskChartCtl::SetWindowExtent(QSize himetric)
+{
+    if (himetric.width() > 0 && himetric.height() > 0) {
+        m_windowCopy = true;
+        SetExtent(himetric);
+    }
+}
+
 void CTeskChartCtl::FitWindowToExtent()
 {
-    m_host.SetResolutionScale(ShrinkRatio(size(), ExtentInPixels()));
+    m_host.SetResolutionScale(m_windowCopy ? ShrinkRatio(size(), ExtentInPixels()) : 1.0);
 }
 
 void CTeskChartCtl::FitToExtent(plat::DC& dc, const QRect& bounds) const
 {
+    if (!m_windowCopy)
+        return;
     plat::Mapping& mapping = dc.GetMapping();
     const double ratio = ShrinkRatio(bounds.size(), mapping.HimetricToPixels(m_extent));
     if (ratio < 1.0)
@@ -191,8 +209,7 @@ void CTeskChartCtl::Draw(QPainter& painter, const QRect& bounds)
     }
     if (painter.device() != this) {
         m_manager->SetRedrawAll();
-        // Printouts and recorded pictures are fitted to the window's physical size, which follows
-        // the window's own size against the extent.
+        // A window copy's printouts and recorded pictures are fitted as its window is.
         FitWindowToExtent();
     }
     plat::DC dc(painter);
@@ -260,5 +277,6 @@ QObject* CTeskChartCtl::ChartSet()
 
 void CTeskChartCtl::SetChartSet(QObject*)
 {
-    chartctl::ThreadErrorInfo() = {chartctl::CTL_E_PROPERTY_READ_ONLY, QStringLiteral("Property is read-only")};
+    chartctl::ThreadErrorInfo() = {chartctl::CTL_E_PROPERTY_READ_ONLY,
+                                   QStringLiteral("Property is read-only")};
 }

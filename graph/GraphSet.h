@@ -255,6 +255,9 @@ public:
     int GetTextHeight() const { return m_textHeight; }
     int GetTitleHeight() const { return m_titleHeight; }
     int GetSubTitleHeight() const { return m_subTitleHeight; }
+    // The height the titles take at the top of a chart drawn in the context (the titles area of
+    // HitTestArea), measured as the drawing measures it; 0 without a title and a subtitle.
+    int GetTitlesHeight(plat::DC& dc);
 
     // The X text drawn right-aligned at y, with its Symbol-font runs.
     void DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const;

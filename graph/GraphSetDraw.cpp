@@ -130,6 +130,18 @@ int C2DGraphSet::PointsToLogicalHeight(const plat::DC& dc, int points)
     return pixels > 0 ? -logical : logical;
 }
 
+int C2DGraphSet::GetTitlesHeight(plat::DC& dc)
+{
+    if (m_title.empty() && m_subTitle.empty())
+        return 0;
+    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
+    const int cy = dc.GetTextExtent("A").height();
+    dc.SelectFont(oldFont);
+    const int title = m_title.empty() ? 0 : PointsToLogicalHeight(dc, m_titleFont.lfHeight);
+    const int subTitle = m_subTitle.empty() ? 0 : PointsToLogicalHeight(dc, m_subTitleFont.lfHeight);
+    return Coord(3 * Abs64(title) / 2 + Abs64(cy) / 2 + 3 * Abs64(subTitle) / 2);
+}
+
 void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
 {
     const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));

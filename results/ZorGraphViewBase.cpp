@@ -79,8 +79,6 @@ void ResetGraphPanel(C2DView& view)
         else
             manager->DeleteLabel(i);
     }
-    // The panel is laid out afresh: the side columns are arranged again once labels are placed.
-    manager->SetArranger(nullptr);
     if (!panel)
         return;
     panel->SetPosition(0, 0, 2000, -2000);
@@ -160,141 +158,35 @@ C2DGraphSubSet* CZorGraphViewBase::AddSubSet(int flags)
     return subset;
 }
 
-namespace {
-
-// The panel keeps at least half of the width whatever its columns need.
-constexpr int kHalfWidth = 1000;
-
-// The labels of a side column are those still placed at that side: one border fixed at the side's
-// edge, the other free so that the label's width follows its content. A label the user moved or
-// resized is no longer one.
-bool IsColumnLabel(CLabel* label, C2DLabel* panel, int side, plat::DC& dc)
-{
-    if (label == panel || !label->IsVisible() || label->GetParentLabel() != panel)
-        return false;
-    const int opposite = side == LABEL_LEFT ? LABEL_RIGHT : LABEL_LEFT;
-    const CLabelCoord& outer = label->GetCoord(side);
-    return outer.IsFixed() && !outer.IsAnchored() && !label->GetCoord(opposite).IsFixed() &&
-           outer.GetValue(dc) == (side == LABEL_LEFT ? 0 : 2000);
-}
-
-// What the arranger last made of one side border of the panel: a tie to the inner border of the
-// widest label of the side's column, or a value (the window's edge without a column, half the
-// width when the column wants more).
-struct ArrangedBorder {
-    bool arranged = false; // the arranger has set the border (it starts out as the arranger's own)
-    bool own = true;       // nobody else has changed it since
-    CLabel* anchor = nullptr;
-    int value = 0;
-    int resolved = 0; // where the tie put the border at the last arrangement
-};
-
-struct Arrangement {
-    ArrangedBorder left;
-    ArrangedBorder right;
-};
-
-// Whether the border is still as the arranger left it. A tie turns into its value when the label
-// it follows is moved, hidden or deleted; the border is still the arranger's then.
-bool StillArranged(const ArrangedBorder& state, const CLabelCoord& coord, int inner, plat::DC& dc)
-{
-    if (!state.arranged)
-        return true;
-    if (coord.IsAnchored())
-        return state.anchor && coord.GetAnchorLabel() == state.anchor && coord.GetAnchorSide() == inner;
-    return coord.IsFixed() && coord.GetValue(dc) == (state.anchor ? state.resolved : state.value);
-}
-
-// Places one side border of the panel beside the side's column; true when it changed.
-bool ArrangeBorder(C2DView& view, plat::DC& dc, int side, ArrangedBorder& state)
-{
-    C2DLabel* panel = view.GetGraphLabel();
-    CLabelManager* manager = view.GetLabelManager();
-    const CLabelCoord& coord = panel->GetCoord(side);
-    const bool left = side == LABEL_LEFT;
-    const int inner = left ? LABEL_RIGHT : LABEL_LEFT;
-    state.own = state.own && StillArranged(state, coord, inner, dc);
-    if (!state.own)
-        return false;
-    // The widest label of the column: the one whose inner border lies farthest in.
-    CLabel* widest = nullptr;
-    int edge = left ? 0 : 2000;
-    for (int i = 0; i < manager->GetLabelCount(); ++i) {
-        CLabel* label = manager->GetLabel(i);
-        if (!IsColumnLabel(label, panel, side, dc))
-            continue;
-        const int border = left ? label->GetRightValue(dc) : label->GetLeftValue(dc);
-        if (!widest || (left ? border > edge : border < edge)) {
-            widest = label;
-            edge = border;
-        }
-    }
-    // The panel follows the column's inner border in every rendering (the tie is evaluated in each
-    // context and goes with the graph archive), unless the column would take more than half.
-    CLabel* anchor = widest && (left ? edge <= kHalfWidth : edge >= kHalfWidth) ? widest : nullptr;
-    const int value = widest && !anchor ? kHalfWidth : edge;
-    bool changed = false;
-    if (anchor) {
-        if (coord.GetAnchorLabel() != anchor || coord.GetAnchorSide() != inner) {
-            panel->AnchorBorder(side, anchor, inner);
-            changed = true;
-        }
-    } else if (coord.IsAnchored() || !coord.IsFixed() || coord.GetValue(dc) != value) {
-        left ? panel->SetLeft(value) : panel->SetRight(value);
-        changed = true;
-    }
-    state.arranged = true;
-    state.anchor = anchor;
-    state.value = value;
-    state.resolved = coord.GetValue(dc);
-    return changed;
-}
-
-// The panel gives up as much of its width on each side as the widest label there needs, so the
-// labels cover no axis title, tick label or curve. Each side border is arranged only while it is
-// the arranger's own: once the user moves or resizes the panel, it stays where the user left it.
-bool ArrangePanelColumns(C2DView& view, plat::DC& dc, Arrangement& arrangement)
-{
-    if (!view.GetGraphLabel() || !view.GetLabelManager())
-        return false;
-    const bool left = ArrangeBorder(view, dc, LABEL_LEFT, arrangement.left);
-    const bool right = ArrangeBorder(view, dc, LABEL_RIGHT, arrangement.right);
-    return left || right;
-}
-
-} // namespace
-
 void PlaceOnPanel(C2DView& view, CLabel* label, int flags)
 {
-    if (!label)
+    C2DLabel* panel = view.GetGraphLabel();
+    if (!label || !panel)
         return;
+    // A label at a side stands in a column over the panel, tied to the panel's border there with
+    // its width following its content; the panel keeps its plot clear of the column. A label at
+    // the top starts below the titles, so the titles keep the panel's whole width.
     if (flags & kPlaceBottom) {
-        label->SetBottom(-2000);
+        label->AnchorBorder(LABEL_BOTTOM, panel, LABEL_BOTTOM);
         label->FreeTop();
     } else if (flags & kPlaceTop) {
-        label->SetTop(0);
+        label->AnchorBorder(LABEL_TOP, panel, LABEL_BELOW_TITLES);
         label->FreeBottom();
     } else {
         label->FreeTop();
         label->FreeBottom();
     }
     if (flags & kPlaceRight) {
-        label->SetRight(2000);
+        label->AnchorBorder(LABEL_RIGHT, panel, LABEL_RIGHT);
         label->FreeLeft();
     } else if (flags & kPlaceLeft) {
-        label->SetLeft(0);
+        label->AnchorBorder(LABEL_LEFT, panel, LABEL_LEFT);
         label->FreeRight();
     } else {
         label->FreeLeft();
         label->FreeRight();
     }
-    label->SetParentLabel(view.GetGraphLabel());
-    // Labels at a side stand in a column beside the panel, which the window's drawing keeps clear
-    // of them.
-    if (CLabelManager* manager = view.GetLabelManager())
-        manager->SetArranger([&view, arrangement = Arrangement()](plat::DC& dc) mutable {
-            return ArrangePanelColumns(view, dc, arrangement);
-        });
+    label->SetParentLabel(panel);
 }
 
 void CZorGraphViewBase::PlaceLabel(CLabel* label, int flags)

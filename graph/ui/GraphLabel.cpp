@@ -5,16 +5,16 @@
 #include "graph/ui/ChartControl.h"
 #include "graph/ui/GraphDialogs.h"
 #include "graph/ui/GraphMenus.h"
-#include "graph/ui/WorkbookExport.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/ToolTip.h"
+#include "graph/ui/WorkbookExport.h"
 #include "platform/core/Archive.h"
-#include "platform/core/MessageBox.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SystemColors.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/InputCodes.h"
 
 #include <QCursor>
@@ -183,7 +183,8 @@ void C2DLabelRoot::EditSubSetProperties(C2DGraphSubSet* subset, int page, int be
         if (GetManager())
             GetManager()->SetModified();
     } else {
-        m_graphSet->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, CLabelData::SelectionChanged), subset);
+        m_graphSet->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, CLabelData::SelectionChanged),
+                                    subset);
         subset->DeselectAllGraphs();
         Invalidate(false);
         m_graphSet->NotifyDataChanged(nullptr, CLabelData::SelectionChanged, subset);
@@ -247,9 +248,9 @@ C2DLabel::C2DLabel(CLabelManager* manager, C2DGraphSet* set)
         ui.SetCheck(HasLegend() ? 1 : 0);
     });
     const std::pair<unsigned, void (C2DLabel::*)()> always[] = {
-        {ID_GRAPH_FONT, &C2DLabel::OnFont},   {ID_GRAPH_AXES_LAYOUT, &C2DLabel::OnAxesLayout},
-        {ID_GRAPH_X_AXIS, &C2DLabel::OnXAxis}, {ID_GRAPH_Y_AXES, &C2DLabel::OnYAxes},
-        {ID_GRAPH_GRID, &C2DLabel::OnGrid},   {ID_GRAPH_TITLES, &C2DLabel::OnTitles},
+        {ID_GRAPH_FONT, &C2DLabel::OnFont},     {ID_GRAPH_AXES_LAYOUT, &C2DLabel::OnAxesLayout},
+        {ID_GRAPH_X_AXIS, &C2DLabel::OnXAxis},  {ID_GRAPH_Y_AXES, &C2DLabel::OnYAxes},
+        {ID_GRAPH_GRID, &C2DLabel::OnGrid},     {ID_GRAPH_TITLES, &C2DLabel::OnTitles},
         {ID_GRAPH_LABELS, &C2DLabel::OnLabels}, {ID_GRAPH_EXPORT, &C2DLabel::OnExport},
         {ID_GRAPH_IMPORT, &C2DLabel::OnImport}, {ID_GRAPH_EXCEL, &C2DLabel::OnExportToExcel}};
     for (const auto& [id, handler] : always) {
@@ -326,8 +327,49 @@ void C2DLabel::PrepareDraw(plat::DC& dc)
 
 void C2DLabel::DrawContents(plat::DC& dc)
 {
-    GetGraphSet()->Draw(dc, GetRect(dc), m_reverse != 0);
+    GetGraphSet()->Draw(dc, GetChartRect(dc), m_reverse != 0);
     m_reverse = 0;
+}
+
+int C2DLabel::GetBelowTitlesValue(plat::DC& dc)
+{
+    return GetTopValue(dc) - GetGraphSet()->GetTitlesHeight(dc);
+}
+
+plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
+{
+    plat::Rect chart = GetRect(dc);
+    CLabelManager* manager = GetManager();
+    if (!manager)
+        return chart;
+    const int half = std::max(0, (chart.right - chart.left) / 2);
+    int left = 0;
+    int right = 0;
+    for (int i = 0; i < manager->GetLabelCount(); ++i) {
+        CLabel* label = manager->GetLabel(i);
+        if (label == this || !label->IsVisible() || label->GetParentLabel() != this)
+            continue;
+        auto tied = [&](int border) {
+            const CLabelCoord& coord = label->GetCoord(border);
+            return coord.GetAnchorLabel() == this && coord.GetAnchorSide() == border;
+        };
+        if (tied(LABEL_LEFT) && !label->IsRightFixed())
+            left = std::max(left, label->GetRightValue(dc) - chart.left);
+        else if (tied(LABEL_RIGHT) && !label->IsLeftFixed())
+            right = std::max(right, chart.right - label->GetLeftValue(dc));
+    }
+    chart.left += std::clamp(left, 0, half);
+    chart.right -= std::clamp(right, 0, half);
+    return chart;
+}
+
+bool C2DLabel::UpdateLayout(plat::DC& dc)
+{
+    const ColumnLayout now{dc.GetMapping().GetViewportExt(), GetChartRect(dc), GetBelowTitlesValue(dc)};
+    // A new size repaints the window whole anyway.
+    const bool changed = now.viewport == m_columnLayout.viewport && !(now == m_columnLayout);
+    m_columnLayout = now;
+    return changed;
 }
 
 bool C2DLabel::DrawsHandles() const
@@ -1042,7 +1084,8 @@ bool C2DLabel::OnRButtonUp(int x, int y)
     C2DGraphSet* set = GetGraphSet();
     const bool valid = set->IsLayoutValid();
     PopupMenuRequest request;
-    if (valid && !(m_behaviour & GRAPH_NO_MENU) && PanelMenu().IsLoaded() && !m_selectionFrame && !m_zoomMode) {
+    if (valid && !(m_behaviour & GRAPH_NO_MENU) && PanelMenu().IsLoaded() && !m_selectionFrame &&
+        !m_zoomMode) {
         request.popup = PanelMenu().Popup();
         if (!valid)
             request.grayed.insert({ID_GRAPH_ZOOM_IN, ID_GRAPH_FONT, ID_GRAPH_LEGEND, ID_COPY_METAFILE});
@@ -1114,12 +1157,12 @@ bool C2DLabel::OnCopy()
                 // window shrunk, not its side columns crowding the panel. The control is known by
                 // its member's name only; without it the chart keeps the control's default size.
                 if (GetManager() && GetManager()->HasWindow() &&
-                    control->metaObject()->indexOfMethod("SetExtent(QSize)") >= 0) {
+                    control->metaObject()->indexOfMethod("SetWindowExtent(QSize)") >= 0) {
                     ILabelOwner* window = GetManager()->GetOwner();
                     ClientDC dc(window);
                     const QSize extent = dc->GetMapping().PixelsToHimetric(window->GetClientSize());
                     if (extent.width() > 0 && extent.height() > 0)
-                        QMetaObject::invokeMethod(control.get(), "SetExtent", Q_ARG(QSize, extent));
+                        QMetaObject::invokeMethod(control.get(), "SetWindowExtent", Q_ARG(QSize, extent));
                 }
                 auto* source = qobject_cast<IDataObjectSource*>(control.get());
                 QMimeData* data = source ? source->GetDataObject() : nullptr;

@@ -130,6 +130,8 @@ public:
     void OnInitialUpdate() override;
     void PrepareDraw(plat::DC& dc) override;
     void DrawContents(plat::DC& dc) override;
+    int GetBelowTitlesValue(plat::DC& dc) override;
+    bool UpdateLayout(plat::DC& dc) override;
     plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
     void OnUpdate(plat::Object* sender, long hint, plat::Object* object) override;
     void OnDataChanged(plat::Object* sender, unsigned flags, plat::Object* object) override;
@@ -155,6 +157,13 @@ public:
 
     // Whether a legend of the manager shows this panel's graph set.
     bool HasLegend() const;
+
+    // Side columns: child labels tied by their outer border to the panel's left or right border,
+    // their inner border free so that their width follows the content (a result window's legend
+    // and text boxes). They stand over the panel below its titles; the plot keeps clear of them.
+    // The rectangle the graph set is drawn into: the panel's, less the columns at each side (at
+    // most half the panel's width each), measured in the context.
+    plat::Rect GetChartRect(plat::DC& dc);
 
     // Commands.
     void OnZoomIn();
@@ -222,6 +231,15 @@ private:
     QPoint m_zoomEnd{-1, -1};
     int m_initialized = 0;
     int m_reverse = 0;
+    // What the last drawing of the window made of the columns: the viewport it was measured in,
+    // the chart rectangle and where the labels below the titles start.
+    struct ColumnLayout {
+        QSize viewport;
+        plat::Rect chart;
+        int belowTitles = 0;
+        bool operator==(const ColumnLayout&) const = default;
+    };
+    ColumnLayout m_columnLayout;
     // The nearest graph the axis value tip found during the mouse message being relayed.
     struct NearestGraph {
         bool valid = false;

@@ -98,6 +98,8 @@ int CLabelCoord::GetValue(plat::DC& dc) const
         return m_anchor->GetBottomValue(dc);
     case LABEL_RIGHT:
         return m_anchor->GetRightValue(dc);
+    case LABEL_BELOW_TITLES:
+        return m_anchor->GetBelowTitlesValue(dc);
     default:
         return -1;
     }

@@ -24,6 +24,9 @@ constexpr int LABEL_TOP = 1;
 constexpr int LABEL_LEFT = 2;
 constexpr int LABEL_BOTTOM = 4;
 constexpr int LABEL_RIGHT = 8;
+// An anchor side only: where a label may start below the anchor's own titles (a graph panel's
+// titles; any other label's top border).
+constexpr int LABEL_BELOW_TITLES = 16;
 
 // Hint kinds of CLabel::OnUpdate (low 16 bits of a hint; the high 16 bits carry flags).
 constexpr long HINT_BORDERS_MOVE = 1;  // flags: the border kinds of the sender about to move
@@ -185,6 +188,12 @@ public:
 
     // Whether the content size depends on the label's width when both side borders are fixed.
     virtual bool ContentFollowsWidth() const { return false; }
+    // The value of the anchor side LABEL_BELOW_TITLES: the top border for a label without titles.
+    virtual int GetBelowTitlesValue(plat::DC& dc) { return GetTopValue(dc); }
+    // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
+    // beside its columns) measures that again. True when it changed since the last drawing of the
+    // window at this size; the drawing then covers every label.
+    virtual bool UpdateLayout(plat::DC& dc) { return false; }
 
     // After a manager was read: whether the label's own links hold (a graph label's set is its
     // data object), and the repairs of fields that may point outside what was read.

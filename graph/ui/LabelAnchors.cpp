@@ -13,6 +13,7 @@ int SideIndex(int side)
 {
     switch (side) {
     case LABEL_TOP:
+    case LABEL_BELOW_TITLES: // follows the top border
         return 0;
     case LABEL_LEFT:
         return 1;

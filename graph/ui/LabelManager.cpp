@@ -350,7 +350,6 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     if (!IsEmptyRect(rect)) {
         mapping.SetViewportOrg(rect.left, rect.top);
         mapping.SetViewportExt(rect.right - rect.left, rect.bottom - rect.top);
-        FitToWindow(dc);
         return;
     }
     const int horz = dc.GetDeviceCaps(HORZRES);
@@ -381,34 +380,6 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     }
     mapping.SetViewportOrg(static_cast<int>(0.1 * horz), static_cast<int>(0.1 * vert));
     mapping.SetViewportExt(width, height);
-    FitToWindow(dc);
-}
-
-void CLabelManager::FitToWindow(plat::DC& dc)
-{
-    // Only what is made of the window at another size: its printouts and pictures.
-    const bool printout = plat::IsPrintingDC(dc) || plat::IsMetafileDC(dc);
-    const QPaintDevice* device = dc.Painter().device();
-    if (!printout || !device || !HasWindow())
-        return;
-    // From the device's own resolution, so that preparing the context again changes nothing.
-    plat::Mapping& mapping = dc.GetMapping();
-    const int dpiX = device->logicalDpiX();
-    const int dpiY = device->logicalDpiY();
-    mapping.SetDeviceDpi(dpiX, dpiY);
-    const QSize client = m_owner->GetClientSize();
-    const QImage* window = m_owner->GetBackingImage();
-    const QSize area(std::abs(mapping.GetViewportExt().width()), std::abs(mapping.GetViewportExt().height()));
-    if (client.isEmpty() || area.isEmpty() || !window || dpiX <= 0 || dpiY <= 0)
-        return;
-    // Inches of the area over inches of the window, along each axis; the smaller one fits both.
-    const double x = (area.width() / double(dpiX)) / (client.width() / double(window->logicalDpiX()));
-    const double y = (area.height() / double(dpiY)) / (client.height() / double(window->logicalDpiY()));
-    const double scale = std::min(x, y);
-    if (!(scale < 1.0))
-        return;
-    mapping.SetDeviceDpi(std::max(1, static_cast<int>(std::lround(dpiX * scale))),
-                         std::max(1, static_cast<int>(std::lround(dpiY * scale))));
 }
 
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
@@ -416,16 +387,18 @@ void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
     PrepareDC(dc, rect);
-    if (printing)
-        ArrangeAsTheWindow(dc);
-    // The arrangement is the window's: a printout or picture shows it as it stands. A label that
-    // took or gave up room may reach beyond what is being painted now, so the window is painted
-    // whole once more.
-    if (m_arranger && !printing && m_arranger(dc)) {
-        m_eraseBackground = 1;
-        m_redrawAll = 1;
-        if (HasWindow())
-            m_owner->Invalidate(true);
+    // A label whose drawing follows others (a panel beside its columns) may have changed where
+    // it draws beyond what is being painted now, so the window is painted whole once more.
+    if (!printing) {
+        bool changed = false;
+        for (const auto& label : m_labels)
+            changed = (label->IsVisible() && label->UpdateLayout(dc)) || changed;
+        if (changed) {
+            m_eraseBackground = 1;
+            m_redrawAll = 1;
+            if (HasWindow())
+                m_owner->Invalidate(true);
+        }
     }
     const int erase = m_eraseBackground;
     const int redrawAll = m_redrawAll;
@@ -604,24 +577,6 @@ bool RunCommand(plat::CommandTarget& target, unsigned id)
 
 // ---- Clipboard picture ----
 
-void CLabelManager::ArrangeAsTheWindow(plat::DC& target)
-{
-    // A printout or picture shows the window's arrangement, so a window that has not been painted
-    // yet (one behind the others) is arranged in its own context first. A window not laid out yet
-    // (a result window the run has just opened) has no arrangement of its own: the printout is
-    // arranged in its own context then.
-    if (!m_arranger)
-        return;
-    if (!HasWindow() || m_owner->GetClientSize().isEmpty()) {
-        m_arranger(target);
-        return;
-    }
-    ClientDC window(m_owner);
-    PrepareDC(*window);
-    if (m_arranger(*window))
-        m_owner->Invalidate(true);
-}
-
 bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size)
 {
     if (!HasWindow())
@@ -637,7 +592,6 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
     QPainter painter(&picture);
     plat::DC dc(painter);
     PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
-    ArrangeAsTheWindow(dc);
     for (const auto& label : m_labels) {
         if (!label->IsVisible())
             continue;

@@ -40,14 +40,6 @@ public:
     // anchors make no cycle; a stream that breaks any of this raises badSchema.
     void Serialize(plat::Archive& ar) override;
 
-    // Runs on every drawing of the window itself (not on printouts and pictures), once the DC is
-    // prepared and before the labels' rectangles are taken: the owner may move labels by their
-    // contents (a result view keeps its text boxes beside the graph panel). True when it changed a
-    // border; the drawing then covers every label. It must change a border only when it has to,
-    // or every drawing asks for another.
-    using Arranger = std::function<bool(plat::DC& dc)>;
-    void SetArranger(Arranger arranger) { m_arranger = std::move(arranger); }
-
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }
     ILabelOwner* GetOwner() const { return m_owner; }
     bool HasWindow() const { return m_owner != nullptr; }
@@ -77,10 +69,8 @@ public:
     // Draws the labels into the device rectangle (left, top, right, bottom), or, for an all-zero
     // rectangle, into the window's client area (80 % of the page when printing).
     virtual void Draw(plat::DC& dc, const plat::Rect& rect = plat::Rect());
-    // The mapping of the logical space onto the rectangle, as Draw uses it. A printout or a
-    // picture (a metafile context) smaller than the window, measured in inches, shows the window
-    // as it is laid out, shrunk: the context's resolution is lowered so that fonts and other
-    // physical sizes take the same share of the area as in the window. It is never enlarged.
+    // The mapping of the logical space onto the rectangle, as Draw uses it; only the viewport
+    // changes, so text keeps its physical size on every device.
     void PrepareDC(plat::DC& dc, const plat::Rect& rect = plat::Rect());
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.
@@ -155,11 +145,6 @@ public:
     static void DrawFocusFrame(plat::DC& dc, const plat::Rect& pixels);
 
 private:
-    // The part of PrepareDC that lowers the resolution of a printout or picture.
-    void FitToWindow(plat::DC& dc);
-    // Runs the arranger for a printout or picture: in the window's own context, as its drawing
-    // would, or in the target's where the window has no size yet.
-    void ArrangeAsTheWindow(plat::DC& target);
     // The drawing of the visible labels at the size in HIMETRIC (the client area for (0, 0)); the
     // size in pixels. False when there is nothing to draw on.
     bool DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size);
@@ -181,7 +166,6 @@ private:
     int m_layoutLocked = 0;
     int m_modified = 0;
     int m_eraseBackground = 0;
-    Arranger m_arranger;
     int m_redrawAll = 0;
     CLabel* m_hitLabel = nullptr;
     int m_hitCode = 0;

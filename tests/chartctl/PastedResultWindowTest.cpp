@@ -1,6 +1,7 @@
 // A result window's graph in the chart control, shown smaller than the window it came from: the
-// chart is the window shrunk, as the program's own picture of it is, in the control's window and
-// in every picture the control draws.
+// chart is the window shrunk, in the control's window and in every picture the control draws. Any
+// other chart (a fresh control, one built through the automation objects) draws its text at its own
+// size whatever size it is shown at.
 
 #include "tests/results/ResultWindowLayout.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<CTeskChartCtl> Control(const MetalWindow& window)
     const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
     auto control = std::make_unique<CTeskChartCtl>();
     EXPECT_EQ(control->Initialize(bytes.data(), static_cast<int>(bytes.size())), plat::com::S_OK);
-    control->SetExtent(PhysicalSize(window));
+    control->SetWindowExtent(PhysicalSize(window));
     return control;
 }
 
@@ -64,7 +65,7 @@ double DifferingShare(const QImage& a, const QImage& b)
 
 } // namespace
 
-TEST(PastedResultWindow, ShownAtTheHostsSizeTheColumnsStayBesideThePanelAndOffTheTitle)
+TEST(PastedResultWindow, ShownAtTheHostsSizeTheColumnsStayBesideThePlotAndOffTheTitle)
 {
     MetalWindow w;
     const std::unique_ptr<CTeskChartCtl> control = Control(w);
@@ -78,23 +79,17 @@ TEST(PastedResultWindow, ShownAtTheHostsSizeTheColumnsStayBesideThePanelAndOffTh
     // In the context the window was drawn in.
     ClientDC dc(manager.GetOwner());
     manager.PrepareDC(*dc);
-    const plat::Rect inside = panel->GetRect(*dc);
-    for (CLabel* column : {static_cast<CLabel*>(legend), static_cast<CLabel*>(text)})
-        EXPECT_FALSE(Meet(column->GetRect(*dc), inside))
-            << Describe(column->GetRect(*dc)) << " over the panel " << Describe(inside);
-    const plat::Rect title = TitleRect(*dc, *panel->GetGraphSet());
-    EXPECT_FALSE(Meet(legend->GetRect(*dc), title))
-        << Describe(legend->GetRect(*dc)) << " over the title " << Describe(title);
+    ExpectColumnsClearOfTheTitleAndThePlot(*dc, *panel->GetGraphSet(), {legend, text});
 }
 
-// The program's own picture of the window at the host's size is the window shrunk; the control's
-// window, its picture and its recorded picture at that size show the same.
-TEST(PastedResultWindow, EveryPictureAtTheHostsSizeIsTheProgramsPictureOfTheWindow)
+// The window shrunk: the plot, the text and the columns take the share of the area they take in the
+// window, in the control's window, in an image and in a recorded picture at the host's size.
+TEST(PastedResultWindow, EveryPictureAtTheHostsSizeIsTheWindowShrunk)
 {
     MetalWindow w;
-    const QSize himetric = plat::Mapping(96, 96).PixelsToHimetric(kHostSize);
-    const QImage expected = w.Manager().RenderLabels(himetric);
-    ASSERT_EQ(expected.size(), kHostSize);
+    const C2DGraphSet& window = *w.view->GetGraphSet();
+    const plat::Rect windowPlot = window.GetChartRect();
+    const int windowText = window.GetTextHeight();
 
     const QRect bounds(QPoint(0, 0), kHostSize);
     const struct {
@@ -124,14 +119,79 @@ TEST(PastedResultWindow, EveryPictureAtTheHostsSizeIsTheProgramsPictureOfTheWind
              return image;
          }},
     };
+    QImage first;
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         const std::unique_ptr<CTeskChartCtl> control = Control(w);
         // A host shows the control at its size before it draws it anywhere else.
         control->resize(kHostSize);
         const QImage shown = way.draw(*control);
+        // The logical space is the window's at any size: the same numbers mean the same shares,
+        // within what the host's other aspect ratio and the fonts' hinting move (3 %).
+        const C2DGraphSet& set = *control->GetGraphLabel()->GetGraphSet();
+        const plat::Rect plot = set.GetChartRect();
+        EXPECT_NEAR(plot.left, windowPlot.left, 60);
+        EXPECT_NEAR(plot.right, windowPlot.right, 60);
+        EXPECT_NEAR(set.GetTextHeight(), windowText, windowText / 10 + 1);
         // A plain image gets no label backgrounds and the selection's handles, a few hundredths
-        // of the pixels; a squeezed panel moves a fifth of them.
-        EXPECT_LT(DifferingShare(shown, expected), 0.05);
+        // of the pixels; every way shows the same.
+        if (first.isNull())
+            first = shown;
+        else
+            EXPECT_LT(DifferingShare(shown, first), 0.05);
+    }
+}
+
+// Only a copy of a window is shrunk: a fresh control, a chart built through the automation
+// objects and one loaded from that chart's state draw their axis text at its point size, at any
+// size and in any picture.
+TEST(ChartTextSize, ChartsThatAreNoWindowCopyDrawTheirAxisTextAtItsPointSize)
+{
+    auto fresh = [] { return std::make_unique<CTeskChartCtl>(); };
+    auto built = [] {
+        auto control = std::make_unique<CTeskChartCtl>();
+        QObject* subsets = control->ChartSet()->property("SubSets").value<QObject*>();
+        QObject* subset = nullptr;
+        QMetaObject::invokeMethod(subsets, "Create", Q_RETURN_ARG(QObject*, subset), Q_ARG(QVariant, -1));
+        QObject* line = nullptr;
+        QMetaObject::invokeMethod(subset->property("Charts").value<QObject*>(), "Create",
+                                  Q_RETURN_ARG(QObject*, line), Q_ARG(int, 1));
+        for (const auto& [x, y] : {std::pair{0.0, 3.0}, {10.0, 7.0}, {20.0, 5.0}})
+            QMetaObject::invokeMethod(line, "AddPoint", Q_ARG(double, x), Q_ARG(double, y),
+                                      Q_ARG(QVariant, -1));
+        return control;
+    };
+    auto loaded = [&] {
+        auto control = std::make_unique<CTeskChartCtl>();
+        EXPECT_TRUE(control->LoadState(built()->SaveState()));
+        return control;
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CTeskChartCtl>()> make;
+    } charts[] = {{"a fresh control", fresh},
+                  {"built through the automation objects", built},
+                  {"loaded from that chart's state", loaded}};
+    for (const auto& chart : charts) {
+        for (const QSize size : {QSize(200, 120), kHostSize, QSize(1200, 800)}) {
+            SCOPED_TRACE(std::string(chart.what) + " at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            const std::unique_ptr<CTeskChartCtl> control = chart.make();
+            EXPECT_FALSE(control->IsWindowCopy());
+            const C2DGraphSet& set = *control->GetGraphLabel()->GetGraphSet();
+            ShowWindow(*control, size);
+            {
+                ClientDC dc(control->GetLabelManager()->GetOwner());
+                control->GetLabelManager()->PrepareDC(*dc);
+                ExpectAxisTextAtItsPointSize(*dc, set, dc->GetMapping().DpiY());
+            }
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            control->Draw(painter, image.rect());
+            plat::DC dc(painter);
+            control->GetLabelManager()->PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
+            ExpectAxisTextAtItsPointSize(dc, set, image.logicalDpiY());
+        }
     }
 }

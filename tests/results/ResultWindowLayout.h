@@ -1,7 +1,7 @@
 #pragma once
 // A result window for the tests of its layout: the final-cooling window of a process with a long
 // title, its legend at the top right and a text box at the bottom left, and the measures of where
-// its labels and its title lie.
+// its labels, its title and its plot lie.
 
 #include "tests/results/ResultsTestSupport.h"
 
@@ -11,9 +11,13 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
+#include "platform/core/GdiConvert.h"
 #include "platform/ui/View.h"
 #include "results/FinalPropertiesViews.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -122,14 +126,45 @@ inline std::string Describe(const plat::Rect& r)
            std::to_string(r.bottom);
 }
 
-// The legend lies beside the panel and off the title, in the context the window was last drawn in.
-inline void ExpectLegendBesideThePanel(plat::DC& dc, CLabel& panel, CLabel& legend, const C2DGraphSet& set)
+// The columns (legend, text boxes) stand over the panel clear of its title and of the rectangle its
+// plot was drawn into (axes, their texts and labels, the curves), and every entry of a legend that
+// has room for all of them lies inside the legend; in the context the window was last drawn in.
+inline void ExpectColumnsClearOfTheTitleAndThePlot(plat::DC& dc, const C2DGraphSet& set,
+                                                   std::initializer_list<CLabel*> columns)
 {
-    const plat::Rect beside = legend.GetRect(dc);
+    const plat::Rect plot = set.GetChartRect();
     const plat::Rect title = TitleRect(dc, set);
-    EXPECT_FALSE(Meet(beside, panel.GetRect(dc)))
-        << Describe(beside) << " over the panel " << Describe(panel.GetRect(dc));
-    EXPECT_FALSE(Meet(beside, title)) << Describe(beside) << " over the title " << Describe(title);
+    for (CLabel* column : columns) {
+        const plat::Rect r = column->GetRect(dc);
+        EXPECT_FALSE(Meet(r, plot)) << Describe(r) << " over the plot " << Describe(plot);
+        EXPECT_FALSE(Meet(r, title)) << Describe(r) << " over the title " << Describe(title);
+        auto* legend = dynamic_cast<C2DLegend*>(column);
+        if (!legend)
+            continue;
+        EXPECT_EQ(legend->GetEntries().size(), legend->GetListedGraphs().size());
+        for (const C2DLegend::Entry& entry : legend->GetEntries()) {
+            const plat::Rect& e = entry.rect;
+            const bool inside = std::min(e.left, e.right) >= r.left && std::max(e.left, e.right) <= r.right &&
+                                std::max(e.top, e.bottom) <= r.top && std::min(e.top, e.bottom) >= r.bottom;
+            EXPECT_TRUE(inside) << "entry " << Describe(e) << " outside the legend " << Describe(r);
+        }
+    }
+}
+
+// The height of the axis text's "A" in the last drawing, in device pixels, against the height the
+// axis font has at its point size on a device of that resolution.
+inline void ExpectAxisTextAtItsPointSize(plat::DC& dc, const C2DGraphSet& set, int dpi)
+{
+    const LOGFONT& axis = set.GetAxisFont();
+    QImage device(8, 8, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    LOGFONT atSize = axis;
+    atSize.lfHeight = -std::abs(axis.lfHeight);
+    const QFont font = plat::ToQFont(atSize, dpi / 72.0);
+    const double expected = QFontMetricsF(font, &device).height();
+    const double drawn = dc.GetMapping().LPtoDP(QSize(0, set.GetTextHeight())).height();
+    EXPECT_NEAR(drawn, expected, 0.1 * expected) << axis.lfHeight << " pt at " << dpi << " dpi";
 }
 
 } // namespace restest
