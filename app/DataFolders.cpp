@@ -1,7 +1,9 @@
 #include "app/DataFolders.h"
 
 #include <QStandardPaths>
+#include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -79,14 +81,26 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
 
 constexpr std::string_view kStagingInfix = ".seeding-";
 
-// The name of the copy a process makes beside the folder before it takes the folder's name.
-fs::path StagingFolder(const fs::path& target, long processId)
+// This machine's name, as it stands in the names of the copies: machines that share the home folder
+// tell their copies apart by it, since a process id means something only on its own machine.
+std::string HostName()
 {
-    return target.parent_path() /
-           (target.filename().string() + std::string(kStagingInfix) + std::to_string(processId));
+    std::string host = QSysInfo::machineHostName().toStdString();
+    if (host.empty())
+        host = "localhost";
+    std::replace(host.begin(), host.end(), '/', '_');
+    return host;
 }
 
-// Whether the process of the id has ended; a process of another user still runs.
+// The name of the copy a process makes beside the folder before it takes the folder's name:
+// "<folder>.seeding-<host>-<process id>".
+fs::path StagingFolder(const fs::path& target, const std::string& host, long processId)
+{
+    return target.parent_path() /
+           (target.filename().string() + std::string(kStagingInfix) + host + "-" + std::to_string(processId));
+}
+
+// Whether the process of the id on this machine has ended; a process of another user still runs.
 bool ProcessHasEnded(long processId)
 {
     if (processId <= 0 || processId != static_cast<pid_t>(processId))
@@ -94,11 +108,12 @@ bool ProcessHasEnded(long processId)
     return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
 }
 
-// Removes the copies of the folder that starts cut short left beside it: those of processes that
-// have ended, and an earlier one of this process's id. A copy of a running start is left to it.
-void RemoveStaleStagingFolders(const fs::path& target)
+// Removes the copies of the folder that starts cut short on this machine left beside it: those of
+// processes that have ended, and an earlier one of this process's id. A copy of a running start is
+// left to it, and so is every copy of another machine, whose processes cannot be seen from here.
+void RemoveStaleStagingFolders(const fs::path& target, const std::string& host)
 {
-    const std::string prefix = target.filename().string() + std::string(kStagingInfix);
+    const std::string prefix = target.filename().string() + std::string(kStagingInfix) + host + "-";
     std::error_code ec;
     std::vector<fs::path> stale;
     for (auto it = fs::directory_iterator(target.parent_path(), ec); !ec && it != fs::directory_iterator();
@@ -106,6 +121,7 @@ void RemoveStaleStagingFolders(const fs::path& target)
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
+        // Digits alone follow this machine's name: "host-2-<id>" is the copy of a host "host-2".
         const char* digits = name.data() + prefix.size();
         const char* end = name.data() + name.size();
         long processId = 0;
@@ -169,7 +185,8 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     };
     std::error_code ec;
     const fs::path target = fs::path(WithoutTrailingSeparator(workingFolder));
-    RemoveStaleStagingFolders(target);
+    const std::string host = HostName();
+    RemoveStaleStagingFolders(target, host);
     const fs::file_status status = fs::status(target, ec); // a missing folder is no error here
     ec.clear();
     const bool exists = fs::exists(status);
@@ -190,7 +207,7 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     fs::create_directories(parent, ec);
     if (ec)
         return fail(parent.string(), ec);
-    const fs::path staging = StagingFolder(target, static_cast<long>(::getpid()));
+    const fs::path staging = StagingFolder(target, host, static_cast<long>(::getpid()));
     fs::remove_all(staging, ec);
     if (!ec)
         CopyTree(shippedFolder, staging, ec);

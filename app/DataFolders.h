@@ -31,9 +31,10 @@ enum class SeedResult {
 };
 
 // Makes the working folder a copy of the shipped data when it does not exist or is empty. The copy
-// is made beside it ("<folder>.seeding-<process id>"), flushed to the disk and renamed into place,
-// so a start that is cut short, or a crash of the system, leaves no half-filled folder; a copy that
-// such a start left behind is removed by the next one (once its process has ended). The copies are
+// is made beside it ("<folder>.seeding-<host name>-<process id>"), flushed to the disk and renamed
+// into place, so a start that is cut short, or a crash of the system, leaves no half-filled folder;
+// a copy that such a start left behind is removed by the next one on the same machine (once its
+// process has ended; a copy of another machine sharing the folder is left alone). The copies are
 // writable by the user even where the shipped files are read-only. A folder that holds anything is
 // never written to: what the user has there, changed or deleted, stays so.
 SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,

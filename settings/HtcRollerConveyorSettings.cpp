@@ -268,6 +268,17 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
     return read;
 }
 
+bool CHtcRollerConveyorSettings::RecheckLoadFailure(const std::string& path)
+{
+    if (CanSaveTo(path))
+        return true;
+    // Read into a scratch object: a file that still fails must not leave half its values here.
+    CHtcRollerConveyorSettings onDisk;
+    if (!FileExists(path) || onDisk.ReadFile(path))
+        m_loadFailures.Forget(path);
+    return CanSaveTo(path);
+}
+
 bool CHtcRollerConveyorSettings::ReadFile(const std::string& path)
 {
     if (path.empty() || !FileExists(path))

@@ -161,6 +161,10 @@ public:
     // Whether SaveToFile may write to the path: false for a file whose load failed, so that the
     // defaults in force never overwrite a damaged file the user may mend, or a newer program's.
     bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
+    // CanSaveTo after reading a file whose load failed once more: a file that is gone, or now reads
+    // completely, is forgotten, so the user who mended or removed it can save again. The settings
+    // keep what they hold either way.
+    bool RecheckLoadFailure(const std::string& path);
 
     const CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() const { return m_opened; }
     CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() { return m_opened; }

@@ -52,6 +52,17 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
     return loaded;
 }
 
+bool CWaterboxCoolingSettings::RecheckLoadFailure(const std::string& path)
+{
+    if (CanSaveTo(path))
+        return true;
+    // Read into a scratch object: a file that still fails must not leave half its tables here.
+    CWaterboxCoolingSettings onDisk;
+    if (!FileExists(path) || onDisk.ReadFile(path))
+        m_loadFailures.Forget(path);
+    return CanSaveTo(path);
+}
+
 bool CWaterboxCoolingSettings::ReadFile(const std::string& path)
 {
     CLocaleGuard guard("English", "English", 0);

@@ -99,24 +99,45 @@ bool Build(QObject* control)
     return true;
 }
 
+// Says on stderr what went wrong; the exit code of a failed command.
+int Fail(const QString& what)
+{
+    std::fprintf(stderr, "plotvane-host: %s\n", qPrintable(what));
+    return 1;
+}
+
 bool SaveState(QObject* control, const QString& path)
 {
     QByteArray state;
     QMetaObject::invokeMethod(control, "SaveState", Q_RETURN_ARG(QByteArray, state));
+    if (state.isEmpty()) {
+        Fail("the control gave no state to save");
+        return false;
+    }
     QFile file(path);
-    return !state.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(state) == state.size();
+    if (!file.open(QIODevice::WriteOnly) || file.write(state) != state.size()) {
+        Fail(QString("cannot write the state file %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
 }
 
 bool Picture(QObject* control, const QString& path)
 {
     auto* widget = qobject_cast<QWidget*>(control);
-    if (!widget)
+    if (!widget) {
+        Fail("the control is no widget to draw");
         return false;
+    }
     widget->resize(491, 302);
     QImage image(widget->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     widget->render(&image);
-    return image.save(path, "PNG");
+    if (!image.save(path, "PNG")) {
+        Fail(QString("cannot write the picture %1").arg(path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -148,17 +169,24 @@ int main(int argc, char** argv)
         return 1;
     }
     if (command == "build" && !args.isEmpty()) {
-        if (!Build(control.get()) || !SaveState(control.get(), args[0]))
+        if (!Build(control.get()))
+            return Fail("the control's automation objects did not make the chart");
+        if (!SaveState(control.get(), args[0]))
             return 1;
         return args.size() < 2 || Picture(control.get(), args[1]) ? 0 : 1;
     }
     if (command == "show" && args.size() == 2) {
         QFile file(args[0]);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QString("cannot read the state file %1: %2").arg(args[0], file.errorString()));
         bool loaded = false;
-        if (file.open(QIODevice::ReadOnly))
-            QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded),
-                                      Q_ARG(QByteArray, file.readAll()));
-        return loaded && Picture(control.get(), args[1]) ? 0 : 1;
+        QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded),
+                                  Q_ARG(QByteArray, file.readAll()));
+        if (!loaded)
+            return Fail(QString("%1 holds no chart state the control can read (damaged, or not made by "
+                                "\"plotvane-host build\")")
+                            .arg(args[0]));
+        return Picture(control.get(), args[1]) ? 0 : 1;
     }
     if (command == "paste" && args.size() == 1) {
         // The chart on the clipboard is the class id (16 bytes) and the control's state.
@@ -168,7 +196,9 @@ int main(int argc, char** argv)
         if (embedded.size() > 16)
             QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded),
                                       Q_ARG(QByteArray, embedded.mid(16)));
-        return loaded && SaveState(control.get(), args[0]) ? 0 : 1;
+        if (!loaded)
+            return Fail("the clipboard holds no chart of the control (use Copy on a graph panel first)");
+        return SaveState(control.get(), args[0]) ? 0 : 1;
     }
     if (command == "properties") {
         std::unique_ptr<QObject> factory(Create(library, kPageClassId));
@@ -176,7 +206,7 @@ int main(int argc, char** argv)
         if (factory)
             QMetaObject::invokeMethod(factory.get(), "CreatePageWidget", Q_RETURN_ARG(QWidget*, page));
         if (!page)
-            return 1;
+            return Fail("the control's property page could not be made");
         QDialog sheet;
         sheet.setWindowTitle("Tesk Charts Control Properties");
         auto* layout = new QVBoxLayout(&sheet);

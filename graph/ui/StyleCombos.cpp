@@ -265,7 +265,7 @@ int CColorComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, bool)
         return rect.left() + 6;
     const int w = SampleWidth(dc);
     const int h = rect.height();
-    const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0)});
+    const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0), {}});
     const plat::Brush oldBrush =
         dc.SelectBrush(plat::Brush::Solid(static_cast<COLORREF>(GetItemData(index))));
     dc.Rectangle(
@@ -295,7 +295,7 @@ int CLineThicknessComboBox::DrawSample(plat::DC& dc, const QRect& rect, int inde
     dc.IntersectClipRect(
         plat::Rect{rect.left() + 3, c - thickness / 2 - 1, rect.left() + w + 3, c + thickness / 2 + 1});
     const plat::Pen oldPen =
-        dc.SelectPen(plat::Pen{PS_SOLID, thickness, selected ? RGB(255, 255, 255) : RGB(0, 0, 0)});
+        dc.SelectPen(plat::Pen{PS_SOLID, thickness, selected ? RGB(255, 255, 255) : RGB(0, 0, 0), {}});
     dc.MoveTo(rect.left() + 3, c);
     dc.LineTo(rect.left() + w + 3, c);
     dc.SelectPen(oldPen);
@@ -326,7 +326,7 @@ int CLineStyleComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, b
     mapping.SetMapMode(MM_HIMETRIC);
     const plat::Rect r = mapping.DPtoLP(ToRect(rect));
     const plat::Pen oldPen =
-        dc.SelectPen(plat::Pen{PS_SOLID, 0, selected ? RGB(255, 255, 255) : RGB(0, 0, 0)});
+        dc.SelectPen(plat::Pen{PS_SOLID, 0, selected ? RGB(255, 255, 255) : RGB(0, 0, 0), {}});
     style->ResetDash();
     const int y = (r.top + r.bottom) / 2;
     style->DrawLine(dc, r.left + 100, y, r.right - 100, y);
@@ -407,7 +407,7 @@ int CBrushTypeComboBox::DrawSample(plat::DC& dc, const QRect& rect, int index, b
     const int h = rect.height();
     const int left = rect.left() + (rect.width() - w) / 2;
     if (const plat::Brush* brush = GetBrush(index)) {
-        const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0)});
+        const plat::Pen oldPen = dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0), {}});
         const plat::Brush oldBrush = dc.SelectBrush(*brush);
         const COLORREF oldText = dc.SetTextColor(RGB(0, 0, 0));
         const COLORREF oldBack = dc.SetBkColor(RGB(255, 255, 255));

@@ -150,8 +150,9 @@ void CDlgRollerConveyorSettings::OnOK()
 {
     if (!UpdateData(true))
         return;
-    // The settings in force replaced a file that could not be read: writing them would lose it.
-    if (!m_settings.CanSaveTo(m_path)) {
+    // The settings in force replaced a file that could not be read: writing them would lose it,
+    // unless the user has mended or removed it since.
+    if (!m_settings.RecheckLoadFailure(m_path)) {
         plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -44,9 +44,10 @@ public:
     // greater than 0, since the model gets no heat-transfer table from a zero convection or packing
     // factor.
     void DoDataExchange(plat::DataExchange& dx) override;
-    // Saves the values to the file. A settings file that exists but cannot be read is never saved
-    // over (message 62602 with the path), and a failed save shows message 190 with the path; each
-    // keeps the dialog open. Else the settings take the values and the dialog ends with IDOK.
+    // Saves the values to the file. A settings file that could not be read is read again and, while
+    // it still cannot be, never saved over (message 62602 with the path); a failed save shows message
+    // 190 with the path. Each keeps the dialog open. Else the settings take the values and the dialog
+    // ends with IDOK.
     void OnOK() override;
     // Fills every edit with the built-in default of its factor.
     void OnDefaults();

@@ -611,8 +611,8 @@ void CDlgWaterboxSettings::OnOK()
     if (m_cooling->IsEditing() || m_nozzles->IsEditing() || !CheckRanges())
         return;
     // The tables in force replaced a file that could not be read: writing them would lose the part
-    // of it that was read.
-    if (!m_settings.CanSaveTo(m_path)) {
+    // of it that was read, unless the user has mended or removed it since.
+    if (!m_settings.RecheckLoadFailure(m_path)) {
         plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

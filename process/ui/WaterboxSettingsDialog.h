@@ -41,8 +41,9 @@ public:
     bool OnInitDialog() override;
     // An open cell edit ends first. Every range of the four tables must end above its start (the
     // table is shown with the row in focus otherwise); a settings file that could not be read is
-    // never saved over; a failed save shows message 190 with the path. Each keeps the dialog open;
-    // else the settings take the edited tables and the dialog ends with IDOK.
+    // read again and, while it still cannot be, never saved over; a failed save shows message 190
+    // with the path. Each keeps the dialog open; else the settings take the edited tables and the
+    // dialog ends with IDOK.
     void OnOK() override;
 
     // What is shown: the mill type (0 wire rod, 1 bar), the surface (0 smooth, 1 ribbed) and cooling

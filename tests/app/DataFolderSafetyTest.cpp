@@ -8,6 +8,7 @@
 #include "app/DataFolders.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 
 #include <unistd.h>
 
@@ -31,14 +32,28 @@ struct DataFolderSafetyTest : ::testing::Test {
 
 TEST_F(DataFolderSafetyTest, AHalfMadeCopyThatAnEndedStartLeftIsRemovedByTheNext)
 {
-    // No process has this id (ids stay far below it), so the start that made the copy has ended.
-    const std::string stale = Path("home/varosk.seeding-2147483646");
+    // The copies name the machine that made them, as the lock of a running program does.
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    ASSERT_FALSE(host.empty());
+    auto copy = [&](const std::string& machine, const std::string& id) {
+        return Path("home/varosk.seeding-" + machine + "-" + id);
+    };
+    // No process has this id (ids stay far below it), so the start that made the copy has ended;
+    // nor does this process run the start that made a copy under its own id.
+    const std::string stale[] = {copy(host, "2147483646"), copy(host, std::to_string(::getpid()))};
     // A start that is still running (our parent, the test runner) may be making its copy now.
-    const std::string running = Path("home/varosk.seeding-" + std::to_string(::getppid()));
-    // Not copies of the user's data folder.
-    const std::string others[] = {Path("home/varosk.seeding-notes"), Path("home/other.seeding-2147483646"),
-                                  Path("home/varosk.seeding-2147483646x")};
-    for (const std::string& folder : {stale, running})
+    const std::string running = copy(host, std::to_string(::getppid()));
+    // Another machine sharing the home: its process ids say nothing here, whatever they are.
+    const std::string elsewhere[] = {copy("other-" + host, "2147483646"), copy(host + "-2", "2147483646"),
+                                     copy("other", std::to_string(::getpid()))};
+    // Not copies of the user's data folder, or of no machine at all.
+    const std::string others[] = {Path("home/varosk.seeding-notes"), copy(host, "notes"),
+                                  Path("home/other.seeding-" + host + "-2147483646"),
+                                  copy(host, "2147483646x"), Path("home/varosk.seeding-2147483646")};
+    for (const std::string& folder : stale)
+        WriteFile(folder + "/Database/Material_DB.xml", "half");
+    WriteFile(running + "/Database/Material_DB.xml", "half");
+    for (const std::string& folder : elsewhere)
         WriteFile(folder + "/Database/Material_DB.xml", "half");
     for (const std::string& folder : others)
         WriteFile(folder + "/mine.txt", "mine");
@@ -46,16 +61,21 @@ TEST_F(DataFolderSafetyTest, AHalfMadeCopyThatAnEndedStartLeftIsRemovedByTheNext
     const std::string user = Path("home/varosk");
     ASSERT_EQ(SeedDataFolder(ShippedDataFolder(), user), SeedResult::Seeded);
     EXPECT_TRUE(fs::is_regular_file(user + "/Database/Material_DB.xml"));
-    EXPECT_FALSE(fs::exists(stale));
+    for (const std::string& folder : stale)
+        EXPECT_FALSE(fs::exists(folder)) << folder;
     EXPECT_EQ(ReadBytes(running + "/Database/Material_DB.xml"), "half");
+    for (const std::string& folder : elsewhere)
+        EXPECT_EQ(ReadBytes(folder + "/Database/Material_DB.xml"), "half") << folder;
     for (const std::string& folder : others)
         EXPECT_EQ(ReadBytes(folder + "/mine.txt"), "mine") << folder;
 
     // Also where the user's folder is already there: a later start clears what a crash left.
-    WriteFile(stale + "/Projects/x.prj", "half");
+    WriteFile(stale[0] + "/Projects/x.prj", "half");
     EXPECT_EQ(SeedDataFolder(ShippedDataFolder(), user), SeedResult::Kept);
-    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(stale[0]));
     EXPECT_TRUE(fs::exists(running));
+    for (const std::string& folder : elsewhere)
+        EXPECT_TRUE(fs::exists(folder)) << folder;
 }
 
 TEST_F(DataFolderSafetyTest, OnlyTheMarkedBuildTreeTakesTheFoldersBesideTheProgramsParent)

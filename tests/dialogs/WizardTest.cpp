@@ -169,7 +169,7 @@ TEST(FolderDialog, PassesItsFlagsAndAnswers)
     EXPECT_EQ(recorder.Shown()[0].title, "Pick");
     EXPECT_EQ(dialog.DoModal(), IDCANCEL); // the empty script cancels
 
-    EXPECT_EQ(CFolderDialog::ShortenPath(std::string(40, 'p')), std::string(35, 'p') + "...");
+    EXPECT_EQ(CFolderDialog::ShortenPath(std::string(40, 'p')), std::string(35, 'p').append("..."));
     EXPECT_EQ(CFolderDialog::ShortenPath(std::string(35, 'p')), std::string(35, 'p'));
 }
 

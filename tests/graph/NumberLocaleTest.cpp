@@ -9,27 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string_view>
-
-namespace {
-
-// The test scripts set VAROSK_REQUIRE_LOCALES=1 (scripts/setup provides the comma locale): there a
-// machine without it fails rather than skip the very paths under test. Run by hand, it skips.
-bool LocalesRequired()
-{
-    const char* required = std::getenv("VAROSK_REQUIRE_LOCALES");
-    return required && std::string_view(required) == "1";
-}
-
-} // namespace
-
 TEST(NumberLocale, ExportsTextNumbersAndLabelsKeepAPoint)
 {
     CommaLocaleScope comma;
     if (!comma.IsSet()) {
-        if (LocalesRequired())
-            FAIL() << "no German locale on this machine (scripts/setup generates de_DE.UTF-8)";
+        if (CommaLocaleRequired())
+            FAIL() << kCommaLocaleMissing;
         GTEST_SKIP() << "no German locale on this machine";
     }
 

@@ -116,7 +116,7 @@ TEST(GdiConvert, FaceNamesFitTheRecord) {
     EXPECT_EQ(font.lfFaceName[31], '\0');
 
     // 30 ASCII bytes and a two-byte character: the character does not fit and is left out whole.
-    plat::SetFaceName(font, std::string(30, 'a') + "\xC3\xA9");
+    plat::SetFaceName(font, std::string(30, 'a').append("\xC3\xA9"));
     EXPECT_EQ(plat::FaceName(font), std::string(30, 'a'));
 
     plat::SetFaceName(font, "Arial");

@@ -6,22 +6,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
-#include <string_view>
-
-namespace {
-
-// The test scripts set VAROSK_REQUIRE_LOCALES=1 (scripts/setup provides the comma locale): there a
-// machine without it fails rather than skip the very paths under test. Run by hand, it skips.
-bool LocalesRequired()
-{
-    const char* required = std::getenv("VAROSK_REQUIRE_LOCALES");
-    return required && std::string_view(required) == "1";
-}
-
-} // namespace
 
 TEST(NumberText, DoublesAreWrittenWithFifteenDecimalsAndThreeExponentDigits)
 {
@@ -148,8 +134,8 @@ TEST(NumberText, GeneralAndPrintfFormsWriteAPointInAnyLocale)
     check("C locale");
     CommaLocaleScope comma;
     if (!comma.IsSet()) {
-        if (LocalesRequired())
-            FAIL() << "no German locale on this machine (scripts/setup generates de_DE.UTF-8)";
+        if (CommaLocaleRequired())
+            FAIL() << kCommaLocaleMissing;
         GTEST_SKIP() << "no German locale on this machine";
     }
     check("comma locale");

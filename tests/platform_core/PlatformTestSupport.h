@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 
 // The cause of the archive exception that the action raises; a test failure when it raises none.
 inline plat::ArchiveException::Cause CauseOf(const std::function<void()>& action)
@@ -58,3 +60,18 @@ public:
 private:
     bool m_set = false;
 };
+
+// The test scripts set VAROSK_REQUIRE_LOCALES=1: there a machine without the comma locale fails the
+// tests that need it rather than skip the very paths under test. Run by hand, they skip.
+inline bool CommaLocaleRequired()
+{
+    const char* required = std::getenv("VAROSK_REQUIRE_LOCALES");
+    return required && std::string_view(required) == "1";
+}
+
+// Why such a test fails: what is missing and how to get it.
+inline constexpr const char* kCommaLocaleMissing =
+    "no German locale (de_DE.UTF-8) on this machine, which VAROSK_REQUIRE_LOCALES=1 requires. Generate it "
+    "as root: run ./scripts/setup as root (or with sudo that asks for no password), or enable "
+    "\"de_DE.UTF-8 UTF-8\" in /etc/locale.gen and run locale-gen. Without VAROSK_REQUIRE_LOCALES=1 "
+    "this test skips.";

@@ -82,19 +82,24 @@ TEST(RollerConveyorUnreadFileTest, AFileThatCannotBeReadIsNotSavedOverUntilItIsM
         EXPECT_TRUE(settings.IsEqual(before));
     }
 
-    // Mended or removed, the file takes the values again.
+    // Mended or removed while the program runs, the file takes the values of the same settings that
+    // could not read it at the start.
     for (const char* how : {"mended", "removed"}) {
         SCOPED_TRACE(how);
+        WriteBytes(path, "garbage");
+        CHtcRollerConveyorSettings settings;
+        ASSERT_FALSE(settings.LoadFromFile(path));
+        settings.SetDefaults();
         if (std::string(how) == "mended")
             WriteBytes(path, good);
         else
             fs::remove(path);
-        CHtcRollerConveyorSettings settings;
         plat::MessageBoxRecorder boxes;
         bool stayedOpen = true;
         EXPECT_EQ(ChangeAndConfirm(settings, path, stayedOpen), IDOK);
         EXPECT_FALSE(stayedOpen);
         EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(settings.GetClosedCoversCorrection().GetKpSC(), 2.0);
         CHtcRollerConveyorSettings saved;
         ASSERT_TRUE(saved.LoadFromFile(path));
         EXPECT_EQ(saved.GetClosedCoversCorrection().GetKpSC(), 2.0);

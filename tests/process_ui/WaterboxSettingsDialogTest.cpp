@@ -335,4 +335,37 @@ TEST_F(WaterboxSettingsDialogTest, FilesThatCannotBeWrittenOrWereNotReadStayAsTh
     EXPECT_EQ(ReadBytes(Path()), damaged);
 }
 
+// Once the user mends or removes the file that could not be read at the start, OK saves over it:
+// the settings that failed to read it read it again.
+TEST_F(WaterboxSettingsDialogTest, AFileThatWasNotReadIsSavedOnceMendedOrRemoved)
+{
+    ASSERT_TRUE(m_settings.SaveToFile(Path()));
+    const std::string good = ReadBytes(Path());
+    for (const char* how : {"mended", "removed"}) {
+        SCOPED_TRACE(how);
+        m_boxes.Clear();
+        WriteBytes(Path(), good.substr(0, good.size() / 2));
+        ASSERT_FALSE(m_settings.LoadFromFile(Path()));
+        m_settings.SetDefaults();
+        if (std::string(how) == "mended")
+            WriteBytes(Path(), good);
+        else
+            fs::remove(Path());
+        const int result = Run(
+            [](Dlg& dialog) {
+                EXPECT_EQ(dlgtest::EditCell(*dialog.GetCoolingTable(), 1, 2, "3,5"), "-");
+                dialog.DispatchCommand(IDOK);
+                if (dialog.isVisible())
+                    dialog.DispatchCommand(IDCANCEL);
+            },
+            Path());
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(m_boxes.Shown().empty()) << ::testing::PrintToString(m_boxes.Texts());
+        EXPECT_EQ(CoolingRange(m_settings, 0, 0, 0, 0).GetConstant(0), 3.5);
+        CWaterboxCoolingSettings saved;
+        ASSERT_TRUE(saved.LoadFromFile(Path()));
+        EXPECT_TRUE(saved.IsEqual(m_settings));
+    }
+}
+
 } // namespace

@@ -178,14 +178,15 @@ TEST_F(SegmentHtcGroupTest, DeviceEntryFailsForDamagedValuesOfAFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text =
-            std::string("<Assembly><Heat Model=\"-1\" Order=\"-1\" Description=\"\" "
-                        "Name=\"\" MarkColor=\"0x0\">") +
-            "<Value Name=\"ALPHA\" Description=\"\" DependencyCode=\"0\">" + c.alpha +
-            "</Value><Value Name=\"MTEMP\" Description=\"\" DependencyCode=\"0\">" + c.medium +
-            "</Value><Value Name=\"EMISS\" Description=\"\" DependencyCode=\"0\">" + c.emissivity +
-            "</Value></Heat><ObjectSchema>1</ObjectSchema>" +
-            "<CountInCollection>1</CountInCollection><ActiveCollection>0</ActiveCollection>" + "</Assembly>";
+        std::string text =
+            "<Assembly><Heat Model=\"-1\" Order=\"-1\" Description=\"\" Name=\"\" MarkColor=\"0x0\">";
+        text.append("<Value Name=\"ALPHA\" Description=\"\" DependencyCode=\"0\">").append(c.alpha);
+        text.append("</Value><Value Name=\"MTEMP\" Description=\"\" DependencyCode=\"0\">").append(c.medium);
+        text.append("</Value><Value Name=\"EMISS\" Description=\"\" DependencyCode=\"0\">")
+            .append(c.emissivity);
+        text.append(
+            "</Value></Heat><ObjectSchema>1</ObjectSchema>"
+            "<CountInCollection>1</CountInCollection><ActiveCollection>0</ActiveCollection></Assembly>");
         plat::xml::Document document;
         ASSERT_TRUE(document.LoadFromMemory(text));
         CHtcGroupEx device;

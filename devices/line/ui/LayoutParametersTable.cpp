@@ -105,7 +105,9 @@ void CDlgReviewOfLayoutDimensions::FillTable()
         Counters counters; // the numbering starts again on every fill
         FillElement(*m_layout, 0, false, counters);
     }
-    m_table->SetItemText(0, kColDevice, "\n" + plat::LoadString(IDS_DEVICE));
+    std::string deviceTitle = "\n";
+    deviceTitle += plat::LoadString(IDS_DEVICE);
+    m_table->SetItemText(0, kColDevice, deviceTitle);
     m_table->SetItemText(0, kColDistance, plat::LoadString(IDS_DISTANCE));
     m_table->SetItemText(0, kColLength, plat::LoadString(IDS_ACTIVE_LENGTH));
     for (int col = kColDevice; col <= kColLength; ++col)
