@@ -148,8 +148,13 @@ void Gallery::MarkSeen(const std::string& className)
 
 void Gallery::Look(QWidget* window)
 {
-    MarkSeen(ClassName(*window));
-    Look(window, ClassName(*window));
+    const std::string name = ClassName(*window);
+    Look(window, name);
+    // A window counts as met once it was shown and checked.
+    if (window->isVisible())
+        MarkSeen(name);
+    else
+        Record(name, {"looked at but not shown"});
 }
 
 void Gallery::LookAtPages(plat::DialogBase& dialog, const std::string& name)
