@@ -143,6 +143,16 @@ TEST(GalleryChecks, EachBrokenWindowIsNamedWithItsFault)
              tabs->setGeometry(10, 10, 80, 30);
          },
          "tab \"Third\" beyond its bar"},
+        {"tabs that scroll in a window the screen has room to widen",
+         [](QWidget& window) {
+             auto* tabs = new QTabBar(&window);
+             tabs->setElideMode(Qt::ElideNone);
+             tabs->setUsesScrollButtons(true);
+             for (const char* title : {"Translation", "Rotation", "Hammer", "Crank press", "Torsion stand"})
+                 tabs->addTab(title);
+             tabs->setGeometry(10, 10, 280, 30);
+         },
+         "beyond its bar"},
         {"label over a label",
          [](QWidget& window) {
              (new QLabel("Thickness", &window))->setGeometry(10, 10, 100, 20);
@@ -253,6 +263,24 @@ TEST(GalleryChecks, AButtonBelowTheFoldOfAScrolledPartIsReachable)
     const std::vector<std::string> faults = gallery::CheckWindow(&window, QSize(800, 600));
     EXPECT_FALSE(Names(faults, "not reachable")) << All(faults);
     EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+}
+
+// Tabs too many for a window as wide as the screen are reached through the bar's scroll buttons.
+TEST(GalleryChecks, TabsThatScrollOnAScreenTooNarrowForThemPass)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* tabs = new QTabBar(&window);
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setUsesScrollButtons(true);
+    for (const char* title : {"Translation", "Rotation", "Hammer", "Crank press", "Torsion stand"})
+        tabs->addTab(title);
+    tabs->setGeometry(10, 10, 280, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::vector<std::string> faults = gallery::CheckWindow(&window, window.frameGeometry().size());
+    EXPECT_FALSE(Names(faults, "beyond its bar")) << All(faults);
+    EXPECT_FALSE(Names(faults, "cut in")) << All(faults);
 }
 
 // A dialog whose content the kit scrolls keeps the buttons of its bottom row in view.

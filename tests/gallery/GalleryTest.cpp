@@ -781,13 +781,19 @@ TEST_F(GalleryTest, ChartControlDialogs)
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(frame()->RunCommand(32901));
         gallery::Settle();
-        CLabelManager* manager = nullptr;
+        C2DView* window = nullptr;
         for (plat::View* view : doc->GetViews()) {
             auto* panel = dynamic_cast<C2DView*>(view);
-            if (!manager && panel && panel->GetGraphLabel() && panel->GetLabelManager()->HasWindow())
-                manager = panel->GetLabelManager();
+            if (!window && panel && panel->GetGraphLabel() && panel->GetLabelManager()->HasWindow())
+                window = panel;
         }
-        ASSERT_NE(manager, nullptr);
+        ASSERT_NE(window, nullptr);
+        // Copied from the window in front, as drawn: its drawing sets the panel beside its legend.
+        window->GetParentFrame()->ActivateFrame();
+        gallery::Settle();
+        CLabelManager* manager = window->GetLabelManager();
+        manager->Invalidate(true);
+        manager->DrawNow();
         plat::Archive ar;
         ar.WriteObject(manager);
         const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
@@ -803,6 +809,9 @@ TEST_F(GalleryTest, ChartControlDialogs)
         control.show();
         gallery::Settle();
         TheGallery().Look(&control, "CTeskChartCtl-pasted");
+        TheGallery().AddFaults(
+            "CTeskChartCtl-pasted",
+            gallery::CheckLabels(*control.GetLabelManager(), control.GetGraphLabel(), "CTeskChartCtl"));
         control.hide();
         doc->OnCloseDocument();
         gallery::Settle();
