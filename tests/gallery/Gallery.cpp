@@ -149,12 +149,13 @@ void Gallery::MarkSeen(const std::string& className)
 void Gallery::Look(QWidget* window)
 {
     const std::string name = ClassName(*window);
-    Look(window, name);
     // A window counts as met once it was shown and checked.
-    if (window->isVisible())
-        MarkSeen(name);
-    else
+    if (!window->isVisible()) {
         Record(name, {"looked at but not shown"});
+        return;
+    }
+    Look(window, name);
+    MarkSeen(name);
 }
 
 void Gallery::LookAtPages(plat::DialogBase& dialog, const std::string& name)

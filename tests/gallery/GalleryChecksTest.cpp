@@ -338,6 +338,18 @@ TEST(GalleryChecks, AQtWarningIsAFaultOfTheWindow)
     EXPECT_EQ(gallery.Faults().count("next"), 0u);
 }
 
+// A window counts as met only once it was shown and checked.
+TEST(GalleryChecks, AWindowNeverShownIsNotMet)
+{
+    gallery::Gallery gallery;
+    QLabel hidden("Never shown");
+    gallery.Look(&hidden);
+    EXPECT_EQ(gallery.Seen().count("QLabel"), 0u);
+    const auto found = gallery.Faults().find("QLabel");
+    ASSERT_NE(found, gallery.Faults().end());
+    EXPECT_TRUE(Names(found->second, "not shown")) << All(found->second);
+}
+
 // A text box of a graph window placed past the window's edge.
 TEST(GalleryChecks, AGraphLabelOutsideItsViewIsNamed)
 {
