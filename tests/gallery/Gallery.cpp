@@ -148,8 +148,14 @@ void Gallery::MarkSeen(const std::string& className)
 
 void Gallery::Look(QWidget* window)
 {
-    MarkSeen(ClassName(*window));
-    Look(window, ClassName(*window));
+    const std::string name = ClassName(*window);
+    // A window counts as met once it was shown and checked.
+    if (!window->isVisible()) {
+        Record(name, {"looked at but not shown"});
+        return;
+    }
+    Look(window, name);
+    MarkSeen(name);
 }
 
 void Gallery::LookAtPages(plat::DialogBase& dialog, const std::string& name)

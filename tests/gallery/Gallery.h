@@ -49,6 +49,7 @@ public:
     // Looks at a window that is not a modal dialog (a result window, a tree editor, a modeless
     // dialog): checks it and writes its picture under the name.
     void Look(QWidget* window, const std::string& name);
+    // The same under the window's class name, which then counts as met when the window was shown.
     void Look(QWidget* window);
 
     // The Qt warnings printed since the last look become faults of the name (the window whose work

@@ -302,10 +302,21 @@ void CheckCombo(QComboBox* combo, std::vector<std::string>& faults)
 }
 
 // Every tab of a tab bar shows its whole text, and no tab lies beyond the bar.
-void CheckTabs(QTabBar* tabs, std::vector<std::string>& faults)
+void CheckTabs(QWidget* window, QSize screen, QTabBar* tabs, std::vector<std::string>& faults)
 {
     // Half the padding a tab gets round its text: less than that, and the text is elided.
     const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs) / 2;
+    // Tabs that need the bar's scroll buttons while the screen has room for them: the window opened
+    // too narrow. On a screen without that room the buttons reach them, as a table's scroll bar
+    // reaches its columns.
+    QRect all;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->isTabVisible(i))
+            all |= tabs->tabRect(i);
+    }
+    const int needed = all.width() - tabs->width();
+    const bool scrolledForTheScreen =
+        tabs->usesScrollButtons() && window->isWindow() && window->width() + needed > screen.width() - 40;
     for (int i = 0; i < tabs->count(); ++i) {
         if (!tabs->isTabVisible(i))
             continue;
@@ -317,7 +328,7 @@ void CheckTabs(QTabBar* tabs, std::vector<std::string>& faults)
         if (rect.width() < needed)
             faults.push_back("tab \"" + text.toStdString() + "\" cut in " + std::to_string(rect.width()) +
                              " px: " + Describe(tabs));
-        if (!tabs->rect().contains(rect))
+        if (!tabs->rect().contains(rect) && !scrolledForTheScreen)
             faults.push_back("tab \"" + text.toStdString() + "\" beyond its bar: " + Describe(tabs));
     }
 }
@@ -371,7 +382,7 @@ void CheckTree(QWidget* window, QSize screen, QWidget* parent, std::vector<std::
         else if (auto* combo = qobject_cast<QComboBox*>(child))
             CheckCombo(combo, faults);
         else if (auto* tabs = qobject_cast<QTabBar*>(child))
-            CheckTabs(tabs, faults);
+            CheckTabs(window, screen, tabs, faults);
         else if (auto* bar = qobject_cast<QToolBar*>(child))
             CheckToolBar(window, bar, faults);
         if (auto* area = qobject_cast<QScrollArea*>(child)) {
@@ -419,29 +430,37 @@ void CheckControlIds(QWidget* window, std::vector<std::string>& faults)
 // a text box or a legend over the panel covers its axis titles, ticks or curves.
 std::vector<std::string> CheckViewLabels(CLabelView& view)
 {
-    std::vector<std::string> faults;
     auto* graphView = dynamic_cast<C2DView*>(&view);
     CLabelManager* manager = view.GetLabelManager();
-    if (!graphView || !graphView->GetGraphLabel() || !manager || !manager->GetOwner())
+    if (!graphView || !manager)
+        return {};
+    return CheckLabels(*manager, graphView->GetGraphLabel(), ClassName(*view.GetWidget()));
+}
+
+std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
+                                     const std::string& windowName)
+{
+    std::vector<std::string> faults;
+    if (!panelLabel || !manager.GetOwner())
         return faults;
     // As the window shows it: drawn whole.
-    manager->Invalidate(true);
-    manager->DrawNow();
-    ClientDC dc(manager->GetOwner());
-    manager->PrepareDC(*dc);
+    manager.Invalidate(true);
+    manager.DrawNow();
+    ClientDC dc(manager.GetOwner());
+    manager.PrepareDC(*dc);
     auto pixels = [&](CLabel* label) { return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized(); };
-    const plat::Rect panel = pixels(graphView->GetGraphLabel());
+    const plat::Rect panel = pixels(panelLabel);
     // The labels' rectangles are in the device pixels of the window's client area, which a scaled
     // screen makes larger than the widget's own logical size.
-    const QRect client(QPoint(), manager->GetOwner()->GetClientSize());
+    const QRect client(QPoint(), manager.GetOwner()->GetClientSize());
     std::vector<std::pair<std::string, plat::Rect>> shown;
-    for (int i = 0; i < manager->GetLabelCount(); ++i) {
-        CLabel* label = manager->GetLabel(i);
-        if (label == graphView->GetGraphLabel() || !label->IsVisible())
+    for (int i = 0; i < manager.GetLabelCount(); ++i) {
+        CLabel* label = manager.GetLabel(i);
+        if (label == panelLabel || !label->IsVisible())
             continue;
         const plat::Rect rect = pixels(label);
-        const std::string name = ClassName(*view.GetWidget()) + " label " + std::to_string(i) + " (" +
-                                 label->GetRuntimeClass()->name + ")";
+        const std::string name =
+            windowName + " label " + std::to_string(i) + " (" + label->GetRuntimeClass()->name + ")";
         const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         if (area.isEmpty())
             continue;

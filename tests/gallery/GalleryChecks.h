@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CLabel;
+class CLabelManager;
 class CLabelView;
 class QWidget;
 
@@ -37,6 +39,8 @@ std::vector<std::string> CheckWindow(QWidget* window, QSize screen);
 // The labels of a graph window (legend, text boxes, information boxes) lie clear of its graph panel
 // and of each other, inside the window, as the window draws them now.
 std::vector<std::string> CheckViewLabels(CLabelView& view);
+// The same for the labels of any owner (the chart control) round its graph panel.
+std::vector<std::string> CheckLabels(CLabelManager& labels, CLabel* panel, const std::string& windowName);
 
 // The folder the pictures go into: $VAROSK_GALLERY_DIR/<screen>, made when missing; the screen is
 // $VAROSK_GALLERY_SCREEN (<width>x<height>, @<dpi> where it is scaled) or the screen's size.

@@ -2,25 +2,34 @@
 // expected to be reported with its fault.
 
 #include "tests/gallery/GalleryChecks.h"
+#include "tests/gallery/Gallery.h"
 #include "tests/graph_ui/GraphUiTestSupport.h"
 
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelView.h"
 #include "graph/ui/TextLabel.h"
 #include "platform/core/PlatformTypes.h"
+#include "platform/ui/DialogBase.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -29,7 +38,24 @@ struct Broken {
     const char* name;
     std::function<void(QWidget& window)> build;
     const char* fault; // a part of the fault the checker must name
+    // The window the case builds in, where it is not a plain widget.
+    std::function<std::unique_ptr<QWidget>()> make = nullptr;
 };
+
+// A tool bar across the top of the window.
+QToolBar* ToolBar(QWidget& window)
+{
+    auto* bar = new QToolBar(&window);
+    bar->setGeometry(0, 0, 300, 40);
+    return bar;
+}
+
+QIcon AnIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkBlue);
+    return QIcon(pixmap);
+}
 
 bool Names(const std::vector<std::string>& faults, const std::string& part)
 {
@@ -105,18 +131,102 @@ TEST(GalleryChecks, EachBrokenWindowIsNamedWithItsFault)
              tabs->addTab("The second page with a long title");
              tabs->setGeometry(10, 10, 120, 30);
          },
-         "cut in"},
+         "tab \"The first page with a long title\" cut in"},
+        {"tab beyond its bar",
+         [](QWidget& window) {
+             auto* tabs = new QTabBar(&window);
+             tabs->setElideMode(Qt::ElideNone);
+             tabs->setUsesScrollButtons(false);
+             tabs->addTab("First");
+             tabs->addTab("Second");
+             tabs->addTab("Third");
+             tabs->setGeometry(10, 10, 80, 30);
+         },
+         "tab \"Third\" beyond its bar"},
+        {"tabs that scroll in a window the screen has room to widen",
+         [](QWidget& window) {
+             auto* tabs = new QTabBar(&window);
+             tabs->setElideMode(Qt::ElideNone);
+             tabs->setUsesScrollButtons(true);
+             for (const char* title : {"Translation", "Rotation", "Hammer", "Crank press", "Torsion stand"})
+                 tabs->addTab(title);
+             tabs->setGeometry(10, 10, 280, 30);
+         },
+         "beyond its bar"},
+        {"label over a label",
+         [](QWidget& window) {
+             (new QLabel("Thickness", &window))->setGeometry(10, 10, 100, 20);
+             (new QLabel("Width", &window))->setGeometry(60, 15, 100, 20);
+         },
+         "overlaps QLabel \"Width\""},
+        {"dialog button inside scrolled content",
+         [](QWidget& window) {
+             // Content taller than any screen: the dialog kit scrolls it as the dialog opens, and an
+             // OK button laid out with the content rather than in the dialog's bottom row goes along.
+             auto& dialog = dynamic_cast<plat::DialogBase&>(window);
+             auto* column = new QVBoxLayout(&dialog);
+             auto* content = new QWidget(&dialog);
+             content->setMinimumHeight(4000);
+             column->addWidget(content);
+             column->addWidget(dialog.AddControl(IDOK, new QPushButton("OK", &dialog)));
+         },
+         "dialog button scrolls with the content", [] { return std::make_unique<plat::DialogBase>(); }},
+        {"button out of reach in scrolled content",
+         [](QWidget& window) {
+             auto* area = new QScrollArea(&window);
+             area->setGeometry(0, 0, 300, 200);
+             auto* content = new QWidget;
+             content->resize(260, 1000);
+             (new QPushButton("Far down", content))->setGeometry(10, 900, 100, 30);
+             // Scrolled into view, the button is still under a panel.
+             (new QWidget(content))->setGeometry(0, 880, 260, 80);
+             area->setWidget(content);
+         },
+         "button not reachable at its centre: QPushButton \"Far down\""},
+        {"cut label on a tool bar",
+         [](QWidget& window) {
+             auto* label = new QLabel("A label far longer than its room");
+             label->setFixedWidth(40);
+             ToolBar(window)->addWidget(label);
+         },
+         "label cut"},
+        {"cut combo box text on a tool bar",
+         [](QWidget& window) {
+             auto* combo = new QComboBox;
+             combo->addItem("A choice with a long name that does not fit");
+             combo->setFixedWidth(60);
+             ToolBar(window)->addWidget(combo);
+         },
+         "combo box text"},
+        {"cut tool button text",
+         [](QWidget& window) {
+             QToolBar* bar = ToolBar(window);
+             bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+             QAction* action = bar->addAction("A command with a long name");
+             bar->widgetForAction(action)->setFixedWidth(30);
+         },
+         "tool button text cut"},
+        {"tool button without an icon", [](QWidget& window) { ToolBar(window)->addAction("Print"); },
+         "tool button without an icon"},
+        {"tool button out of reach",
+         [](QWidget& window) {
+             ToolBar(window)->addAction(AnIcon(), "Print");
+             auto* panel = new QWidget(&window);
+             panel->setGeometry(0, 0, 300, 60);
+             panel->raise();
+         },
+         "tool button not reachable at its centre"},
         {"window larger than the screen", [](QWidget& window) { window.resize(900, 700); },
          "larger than the screen"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget window;
-        window.resize(300, 200);
-        c.build(window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const std::vector<std::string> faults = gallery::CheckWindow(&window, screen);
+        const std::unique_ptr<QWidget> window = c.make ? c.make() : std::make_unique<QWidget>();
+        window->resize(300, 200);
+        c.build(*window);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const std::vector<std::string> faults = gallery::CheckWindow(window.get(), screen);
         EXPECT_TRUE(Names(faults, c.fault)) << "expected \"" << c.fault << "\" among:" << All(faults);
     }
 }
@@ -134,6 +244,110 @@ TEST(GalleryChecks, AWellMadeWindowHasNoFault)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const std::vector<std::string> faults = gallery::CheckWindow(&window, QSize(800, 600));
     EXPECT_TRUE(faults.empty()) << All(faults);
+}
+
+// What lies below the fold of a scrolled part is reached by scrolling; the part is scrolled back, so
+// the picture shows what the user sees first.
+TEST(GalleryChecks, AButtonBelowTheFoldOfAScrolledPartIsReachable)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 300, 200);
+    auto* content = new QWidget;
+    content->resize(260, 1000);
+    (new QPushButton("Far down", content))->setGeometry(10, 900, 100, 30);
+    area->setWidget(content);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::vector<std::string> faults = gallery::CheckWindow(&window, QSize(800, 600));
+    EXPECT_FALSE(Names(faults, "not reachable")) << All(faults);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+}
+
+// Tabs too many for a window as wide as the screen are reached through the bar's scroll buttons.
+TEST(GalleryChecks, TabsThatScrollOnAScreenTooNarrowForThemPass)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* tabs = new QTabBar(&window);
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setUsesScrollButtons(true);
+    for (const char* title : {"Translation", "Rotation", "Hammer", "Crank press", "Torsion stand"})
+        tabs->addTab(title);
+    tabs->setGeometry(10, 10, 280, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::vector<std::string> faults = gallery::CheckWindow(&window, window.frameGeometry().size());
+    EXPECT_FALSE(Names(faults, "beyond its bar")) << All(faults);
+    EXPECT_FALSE(Names(faults, "cut in")) << All(faults);
+}
+
+// A dialog whose content the kit scrolls keeps the buttons of its bottom row in view.
+TEST(GalleryChecks, TheBottomRowOfAScrolledDialogStaysInView)
+{
+    plat::DialogBase dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    auto* content = new QWidget(&dialog);
+    content->setMinimumHeight(4000);
+    column->addWidget(content);
+    dialog.AddOkCancelButtons();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_NE(dialog.findChild<QScrollArea*>(), nullptr);
+    const std::vector<std::string> faults = gallery::CheckWindow(&dialog, dialog.screen()->size());
+    EXPECT_FALSE(Names(faults, "scrolls with the content")) << All(faults);
+    EXPECT_FALSE(Names(faults, "not reachable")) << All(faults);
+}
+
+// A window as large as the screen may come out one pixel larger at a fractional scale, where its
+// size in device pixels rounds; at a whole scale it may not, and two pixels are too many at any.
+TEST(GalleryChecks, AWindowOnePixelOverTheScreenPassesOnlyAtAFractionalScale)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const qreal ratio = window.devicePixelRatioF();
+    const bool fractional = ratio != std::floor(ratio);
+    const QSize outer = window.frameGeometry().size();
+    EXPECT_EQ(Names(gallery::CheckWindow(&window, outer - QSize(1, 1)), "larger than the screen"),
+              !fractional)
+        << "at the scale " << ratio;
+    EXPECT_TRUE(Names(gallery::CheckWindow(&window, outer - QSize(2, 2)), "larger than the screen"))
+        << "at the scale " << ratio;
+    EXPECT_FALSE(Names(gallery::CheckWindow(&window, outer), "larger than the screen"));
+}
+
+// What Qt warns of while a window is made becomes a fault of that window.
+TEST(GalleryChecks, AQtWarningIsAFaultOfTheWindow)
+{
+    gallery::Gallery gallery;
+    gallery.TakeWarnings("before");
+    // A tab order between a window's edit and another window's is refused with a warning.
+    QWidget window;
+    QWidget other;
+    auto* name = new QLineEdit(&window);
+    QWidget::setTabOrder(name, new QLineEdit(&other));
+    gallery.TakeWarnings("window");
+    const auto found = gallery.Faults().find("window");
+    ASSERT_NE(found, gallery.Faults().end());
+    EXPECT_TRUE(Names(found->second, "Qt warning: QWidget::setTabOrder")) << All(found->second);
+    // Taken once: the next window starts clean.
+    gallery.TakeWarnings("next");
+    EXPECT_EQ(gallery.Faults().count("next"), 0u);
+}
+
+// A window counts as met only once it was shown and checked.
+TEST(GalleryChecks, AWindowNeverShownIsNotMet)
+{
+    gallery::Gallery gallery;
+    QLabel hidden("Never shown");
+    gallery.Look(&hidden);
+    EXPECT_EQ(gallery.Seen().count("QLabel"), 0u);
+    const auto found = gallery.Faults().find("QLabel");
+    ASSERT_NE(found, gallery.Faults().end());
+    EXPECT_TRUE(Names(found->second, "not shown")) << All(found->second);
 }
 
 // A text box of a graph window placed past the window's edge.

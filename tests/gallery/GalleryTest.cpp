@@ -24,6 +24,7 @@
 #include "conditions/ui/DlgPtcFirst.h"
 #include "conditions/ui/HeatEditorOptions.h"
 #include "conditions/ui/HtcSequence.h"
+#include "conditions/ui/Options.h"
 #include "devices/cooling/HookCooling.h"
 #include "devices/line/Coiler.h"
 #include "devices/line/DeviceEditors.h"
@@ -41,6 +42,7 @@
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
 #include "graph/ui/ToolTip.h"
+#include "graph/ui/ToolTipWnd.h"
 #include "materials/MechCorrections.h"
 #include "materials/ui/MechPropertiesCorrector.h"
 #include "metallurgy/ui/CorrectionSheet.h"
@@ -49,6 +51,8 @@
 #include "model/LayoutElement.h"
 #include "model/Technology.h"
 #include "model/base/Helpers.h"
+#include "platform/core/Archive.h"
+#include "platform/core/GdiConvert.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/PropertySheet.h"
@@ -59,6 +63,8 @@
 #include "results/GraphView.h"
 #include "thermal/HtcItem.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMdiArea>
 
@@ -443,19 +449,44 @@ TEST_F(GalleryTest, GraphDialogsOfAResultWindow)
     for (CLabelView* window : windows)
         RunLabelCommands(*window);
 
-    // A tip over a graph, as its window shows one while the mouse rests over the plot.
+    // A tip over a curve of temperatures, as its window shows one while the mouse rests on it: the
+    // value with the axis's unit, whose degree sign must reach the tip as UTF-8 and be drawn.
     {
-        ILabelOwner* owner = windows.front()->GetLabelManager()->GetOwner();
+        CLabelView* window = nullptr;
+        C2DGraphSubSet* temperatures = nullptr;
+        for (CLabelView* candidate : windows) {
+            auto* panel = dynamic_cast<C2DView*>(candidate);
+            C2DGraphSet* set = panel ? panel->GetGraphSet() : nullptr;
+            for (int i = 0; set && !temperatures && i < set->GetSubSetCount(); ++i) {
+                if (set->GetSubSet(i)->GetAxisUnits().find("\u00b0") != std::string::npos) {
+                    window = candidate;
+                    temperatures = set->GetSubSet(i);
+                }
+            }
+        }
+        ASSERT_NE(temperatures, nullptr) << "no result window with an axis in degrees";
+        ILabelOwner* owner = window->GetLabelManager()->GetOwner();
         ASSERT_NE(owner, nullptr);
-        std::unique_ptr<ITipWindow> tip = owner->CreateTipWindow();
-        auto* widget = dynamic_cast<QWidget*>(tip.get());
-        ASSERT_NE(widget, nullptr);
-        const std::string text = "T = 852.4 <\xb0>C";
-        tip->SetContent(text, TTS_ROUNDED, QSize(120, 20));
-        tip->ShowAt(windows.front()->GetWidget()->mapToGlobal(QPoint(200, 150)));
+        CToolTipCtrlEx tips;
+        ASSERT_TRUE(tips.Create(owner, 0, true, 0xFFFF));
+        const std::string text = temperatures->FormatYText(852.4);
+        CToolTipInfo* tool = tips.AddTool(owner, &text, nullptr, 1);
+        tips.SetCurrentTool(tool);
+        tips.ShowAt(window->GetWidget()->mapToGlobal(QPoint(200, 150)));
         gallery::Settle();
-        TheGallery().Look(widget);
-        tip->Hide();
+        ToolTipWnd* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = dynamic_cast<ToolTipWnd*>(widget); found && found->isVisible())
+                tip = found;
+        }
+        ASSERT_NE(tip, nullptr);
+        const QString shown = QString::fromStdString(tip->Text());
+        EXPECT_TRUE(shown.contains(QChar(0x00B0))) << tip->Text();
+        EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter)) << tip->Text();
+        // The tip's font has a glyph for it, so the picture shows the sign, not a box.
+        EXPECT_TRUE(QFontMetrics(plat::ToQFont(CToolTipCtrlEx::NormalFont(), 1.0)).inFont(QChar(0x00B0)));
+        TheGallery().Look(tip);
+        tips.Hide();
     }
 
     // A polygon chart and a function, which a chart read from the clipboard or a file may hold,
@@ -660,12 +691,38 @@ TEST_F(GalleryTest, ConditionEditors)
         contact.ContactCode = law;
         EditContact(facade, &contact, MainWindow(), false);
     }
+    // The motion editor with a motion type chosen and the pages the type needs (a translation with
+    // a rotation on the plane, the torsion stands on an axisymmetric assembly), and on a motion
+    // without a type, still to be chosen. The pictures of the pages show the chosen types.
     CMotion motion;
     motion.Name = "Ram";
     motion.Model = 0;
     motion.VelX.SetConstant(1.0);
     motion.VelY.SetConstant(2.0);
+    motion.MotionCode = 0;
+    motion.OmegaZ.SetConstant(0.5);
+    motion.CenterZX = 0.01;
+    ASSERT_EQ(ConditionSpace::GetMotionModels(motion),
+              unsigned(ConditionSpace::MOTION_TRANSLATION | ConditionSpace::MOTION_ROTATION_Z));
     EditMotionCondition(facade, &motion, MainWindow(), false);
+    CMotion untyped = motion;
+    untyped.MotionCode = -1;
+    EditMotionCondition(facade, &untyped, MainWindow(), false);
+    options.ModelOfGeometry = 3;
+    facade.SetGlobalOptions(options);
+    CMotion stand;
+    stand.Name = "Torsion stand";
+    stand.Model = 3;
+    stand.VelY.SetConstant(0.02);
+    stand.EccentricFrequency = 2.0;
+    stand.Eccentricity = 0.005;
+    for (int code : {8, 11}) {
+        stand.MotionCode = code;
+        ASSERT_NE(ConditionSpace::GetMotionModels(stand), 0u) << code;
+        EditMotionCondition(facade, &stand, MainWindow(), false);
+    }
+    options.ModelOfGeometry = 0;
+    facade.SetGlobalOptions(options);
     CPressureTension stress;
     stress.Name = "Pressure";
     stress.Model = 0;
@@ -705,7 +762,8 @@ TEST_F(GalleryTest, EditorsOfTheModelHooks)
     RunMechanicalPropertiesCorrector(corrections, MainWindow());
 }
 
-// The chart control's About box and its property page, as a host shows them.
+// The chart control, empty and holding a result window's chart, and its About box and property
+// page, as a host shows them.
 TEST_F(GalleryTest, ChartControlDialogs)
 {
     // The control itself, as a host shows it in a window of its own.
@@ -715,6 +773,48 @@ TEST_F(GalleryTest, ChartControlDialogs)
         control.show();
         gallery::Settle();
         TheGallery().Look(&control);
+    }
+    // A result window's chart pasted into a host, as the panel's Copy hands it over: the window's
+    // whole graph archive, at the window's size.
+    {
+        CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(frame()->RunCommand(32901));
+        gallery::Settle();
+        C2DView* window = nullptr;
+        for (plat::View* view : doc->GetViews()) {
+            auto* panel = dynamic_cast<C2DView*>(view);
+            if (!window && panel && panel->GetGraphLabel() && panel->GetLabelManager()->HasWindow())
+                window = panel;
+        }
+        ASSERT_NE(window, nullptr);
+        // Copied from the window in front, as drawn: its drawing sets the panel beside its legend.
+        window->GetParentFrame()->ActivateFrame();
+        gallery::Settle();
+        CLabelManager* manager = window->GetLabelManager();
+        manager->Invalidate(true);
+        manager->DrawNow();
+        plat::Archive ar;
+        ar.WriteObject(manager);
+        const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
+        CTeskChartCtl control;
+        ASSERT_EQ(control.Initialize(bytes.data(), static_cast<int>(bytes.size())), plat::com::S_OK);
+        {
+            ClientDC dc(manager->GetOwner());
+            control.SetExtent(dc->GetMapping().PixelsToHimetric(manager->GetOwner()->GetClientSize()));
+        }
+        ASSERT_NE(control.GetGraphLabel(), nullptr);
+        EXPECT_GT(control.GetGraphLabel()->GetGraphSet()->GetSubSetCount(), 0);
+        control.resize(control.ExtentInPixels());
+        control.show();
+        gallery::Settle();
+        TheGallery().Look(&control, "CTeskChartCtl-pasted");
+        TheGallery().AddFaults(
+            "CTeskChartCtl-pasted",
+            gallery::CheckLabels(*control.GetLabelManager(), control.GetGraphLabel(), "CTeskChartCtl"));
+        control.hide();
+        doc->OnCloseDocument();
+        gallery::Settle();
     }
     CChartAboutBox about(MainWindow());
     about.DoModal();

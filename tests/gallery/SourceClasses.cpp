@@ -93,34 +93,60 @@ std::set<std::string> DerivedFrom(const ClassBases& classes, const std::set<std:
     return derived;
 }
 
-std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
+std::set<std::string> CreatedIn(const std::string& source)
 {
-    // `new X`, `make_unique<X>`, a variable or member `X name(`, `X name{`, `X name;`, and windows
-    // made by their run-time class: `X::Class()->CreateObject()`, `FromName("X")`, a class name
-    // constant `kSomethingClass = "X"` that code looks up, and the classes a document template
-    // is made with.
+    // `new X`, `make_unique<X>`, and a template that makes what it is given (`Run<X>(...)`; casts,
+    // look-ups and holders are left out).
     static const std::regex made(R"((?:\bnew\s+|make_unique<|make_shared<)(?:\w+::)*(\w+))");
-    static const std::regex variable(R"(\b(\w+)\s+[a-z_]\w*\s*[({;])");
+    static const std::regex templated(R"(\b(\w+)\s*<\s*(?:\w+::)*(\w+)\s*[,>])");
+    static const std::regex notMaking(R"([a-z_]\w*|Q\w*|\w*(?:Downcast|Cast|As|Of)|Make\w*|Find\w*)");
+    // A variable or member `X name(`, `X name{`, `X name;` (the name may begin with a capital), and
+    // `X name = X(...)`.
+    static const std::regex variable(R"(\b(\w+)\s+[A-Za-z_]\w*\s*[({;])");
+    static const std::regex assigned(R"(\b(\w+)\s+\w+\s*=\s*(?:\w+::)*\1\s*[({])");
+    // Windows made by their run-time class: `X::Class()->CreateObject()`, `FromName("X")`, a class
+    // name constant `kSomethingClass = "X"` that code looks up, a run-time class kept in a variable
+    // (`cls = X::Class();`) to be made later, and the classes a document template is made with.
     static const std::regex byClass(
         R"re(\b(\w+)::Class\(\)->CreateObject|FromName\("(\w+)"\)|\bk\w*Class\w*\s*=\s*"(\w+)")re");
+    static const std::regex keptClass(R"(\w\s*=\s*(?:\w+::)*(\w+)::Class\(\)\s*;)");
     static const std::regex docTemplate(R"(DocTemplate\w*>?\(([^;]*)\);)");
     static const std::regex classOf(R"(\b(\w+)::Class\(\))");
+    // Class names passed as strings to be looked up: a call's arguments (not the run-time class's
+    // own registration nor a kind check) and a name assigned (`name = "X";`).
+    static const std::regex call(R"re(\b(\w+)\s*(?:<[^<>;()]*>)?\s*\(([^()]*"\w+"[^()]*)\))re");
+    static const std::regex notLookingUp(R"(Make\w*|\w*Kind\w*|\w*Has\w*|Is\w*)");
+    static const std::regex quoted(R"re("(\w+)")re");
+    static const std::regex named(R"re(\w\s*=\s*"(\w+)"\s*;)re");
+
     std::set<std::string> created;
-    ForEachProgramSource(sourceFolder, [&](const std::string& source) {
-        for (const std::regex* pattern : {&made, &variable, &byClass}) {
-            for (std::sregex_iterator it(source.begin(), source.end(), *pattern), end; it != end; ++it) {
-                for (std::size_t group = 1; group < it->size(); ++group) {
-                    if ((*it)[group].matched)
-                        created.insert((*it)[group].str());
-                }
+    const auto collect = [&](const std::string& text, const std::regex& pattern) {
+        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+            for (std::size_t group = 1; group < it->size(); ++group) {
+                if ((*it)[group].matched)
+                    created.insert((*it)[group].str());
             }
         }
-        for (std::sregex_iterator it(source.begin(), source.end(), docTemplate), end; it != end; ++it) {
-            const std::string arguments = (*it)[1].str();
-            for (std::sregex_iterator cls(arguments.begin(), arguments.end(), classOf); cls != end; ++cls)
-                created.insert((*cls)[1].str());
-        }
-    });
+    };
+    for (const std::regex* pattern : {&made, &variable, &assigned, &byClass, &keptClass, &named})
+        collect(source, *pattern);
+    for (std::sregex_iterator it(source.begin(), source.end(), templated), end; it != end; ++it) {
+        if (!std::regex_match((*it)[1].str(), notMaking))
+            created.insert((*it)[2].str());
+    }
+    for (std::sregex_iterator it(source.begin(), source.end(), docTemplate), end; it != end; ++it)
+        collect((*it)[1].str(), classOf);
+    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
+        if (!std::regex_match((*it)[1].str(), notLookingUp))
+            collect((*it)[2].str(), quoted);
+    }
+    return created;
+}
+
+std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder)
+{
+    std::set<std::string> created;
+    ForEachProgramSource(sourceFolder, [&](const std::string& source) { created.merge(CreatedIn(source)); });
     return created;
 }
 

@@ -17,8 +17,11 @@ ClassBases ReadSourceClasses(const std::string& sourceFolder);
 std::set<std::string> DerivedFrom(const ClassBases& classes, const std::set<std::string>& roots);
 
 // The classes that the sources create as themselves: a variable or member of the class, `new`,
-// `make_unique` or a run-time class that makes it.
+// `make_unique` or another template given the class, a run-time class that makes it (taken by
+// name, kept in a variable or given to a document template) or its name passed as a string.
 std::set<std::string> CreatedAsThemselves(const std::string& sourceFolder);
+// The same for the text of one source file.
+std::set<std::string> CreatedIn(const std::string& source);
 
 struct Coverage {
     // The classes of the set that were not met.
