@@ -1,4 +1,5 @@
 #include "tests/gallery/GalleryChecks.h"
+#include "tests/graph/GraphSetSupport.h"
 
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelManager.h"
@@ -448,34 +449,48 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
     manager.DrawNow();
     ClientDC dc(manager.GetOwner());
     manager.PrepareDC(*dc);
-    auto pixels = [&](CLabel* label) { return dc->GetMapping().LPtoDP(label->GetRect(*dc)).Normalized(); };
-    const plat::Rect panel = pixels(panelLabel);
+    auto pixels = [&](const plat::Rect& logical) {
+        const plat::Rect r = dc->GetMapping().LPtoDP(logical).Normalized();
+        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    // What the labels must keep clear of: the rectangle the panel drew its plot into (axes, their
+    // texts and labels, the curves) and the title's text, as the last drawing placed them.
+    QRect plot;
+    QRect title;
+    if (const auto* graph = dynamic_cast<C2DLabel*>(panelLabel)) {
+        const C2DGraphSet& set = *graph->GetGraphSet();
+        plot = pixels(set.GetChartRect());
+        if (!set.GetTitle().empty())
+            title = pixels(sets_test::TitleTextRect(*dc, set));
+    }
     // The labels' rectangles are in the device pixels of the window's client area, which a scaled
     // screen makes larger than the widget's own logical size.
     const QRect client(QPoint(), manager.GetOwner()->GetClientSize());
-    std::vector<std::pair<std::string, plat::Rect>> shown;
+    std::vector<std::pair<std::string, QRect>> shown;
     for (int i = 0; i < manager.GetLabelCount(); ++i) {
         CLabel* label = manager.GetLabel(i);
         if (label == panelLabel || !label->IsVisible())
             continue;
-        const plat::Rect rect = pixels(label);
         const std::string name =
             windowName + " label " + std::to_string(i) + " (" + label->GetRuntimeClass()->name + ")";
-        const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        const QRect area = pixels(label->GetRect(*dc));
         if (area.isEmpty())
             continue;
-        if (area.intersects(QRect(panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top)))
-            faults.push_back(name + " lies over the graph panel: " + std::to_string(area.left()) + ".." +
-                             std::to_string(area.right()) + " over " + std::to_string(panel.left) + ".." +
-                             std::to_string(panel.right));
+        auto span = [](const QRect& r) {
+            return std::to_string(r.left()) + ".." + std::to_string(r.right()) + " x " + std::to_string(r.top()) +
+                   ".." + std::to_string(r.bottom());
+        };
+        if (area.intersects(plot))
+            faults.push_back(name + " lies over the plot: " + span(area) + " over " + span(plot));
+        if (area.intersects(title))
+            faults.push_back(name + " lies over the title: " + span(area) + " over " + span(title));
         if (!client.contains(area))
             faults.push_back(name + " reaches outside the window");
-        for (const auto& [other, otherRect] : shown) {
-            if (area.intersects(QRect(otherRect.left, otherRect.top, otherRect.right - otherRect.left,
-                                      otherRect.bottom - otherRect.top)))
+        for (const auto& [other, otherArea] : shown) {
+            if (area.intersects(otherArea))
                 faults.push_back(name + " lies over " + other);
         }
-        shown.emplace_back(name, rect);
+        shown.emplace_back(name, area);
     }
     return faults;
 }

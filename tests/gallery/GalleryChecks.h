@@ -36,8 +36,8 @@ public:
 // and laid out already. `screen` is the size of the screen it must fit.
 std::vector<std::string> CheckWindow(QWidget* window, QSize screen);
 
-// The labels of a graph window (legend, text boxes, information boxes) lie clear of its graph panel
-// and of each other, inside the window, as the window draws them now.
+// The labels of a graph window (legend, text boxes, information boxes) lie clear of its graph
+// panel's plot and title and of each other, inside the window, as the window draws them now.
 std::vector<std::string> CheckViewLabels(CLabelView& view);
 // The same for the labels of any owner (the chart control) round its graph panel.
 std::vector<std::string> CheckLabels(CLabelManager& labels, CLabel* panel, const std::string& windowName);

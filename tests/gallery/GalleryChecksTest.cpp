@@ -370,7 +370,7 @@ TEST(GalleryChecks, AGraphLabelOutsideItsViewIsNamed)
     manager->AddLabel(std::move(text));
     const std::vector<std::string> faults = gallery::CheckViewLabels(*view);
     EXPECT_TRUE(Names(faults, "reaches outside the window")) << All(faults);
-    EXPECT_TRUE(Names(faults, "lies over the graph panel")) << All(faults);
+    EXPECT_TRUE(Names(faults, "lies over the plot")) << All(faults);
     view->DestroyWindow();
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,23 @@ inline graph::_2D_GRAPH_DATA LineData(const std::vector<std::pair<double, double
     data.color = color;
     data.markType = 0;
     return data;
+}
+
+// The rectangle of a set's title text at its last drawing, in the logical units of that drawing's
+// context: the title is centred on the chart it was drawn into.
+inline plat::Rect TitleTextRect(plat::DC& dc, const C2DGraphSet& set)
+{
+    if (set.GetTitle().empty())
+        return plat::Rect();
+    LOGFONT font = set.GetTitleFont();
+    font.lfHeight = set.GetTitleHeight();
+    const LOGFONT old = dc.SelectFont(font);
+    const QSize extent = dc.GetTextExtent(set.GetTitle());
+    dc.SelectFont(old);
+    const plat::Rect& chart = set.GetChartRect();
+    const int centre = (chart.left + chart.right) / 2;
+    const int top = chart.top - std::abs(set.GetTitleHeight()) / 4;
+    return plat::Rect{centre - extent.width() / 2, top, centre + extent.width() / 2, top - extent.height()};
 }
 
 // A subset owned by the set, at a corner (0 top-left .. 3 bottom-right) or at none (-1, top).

@@ -4,6 +4,7 @@
 // its labels, its title and its plot lie.
 
 #include "tests/results/ResultsTestSupport.h"
+#include "tests/graph/GraphSetSupport.h"
 
 #include "graph/GraphSet.h"
 #include "graph/ui/GraphLabel.h"
@@ -102,15 +103,7 @@ struct MetalWindow {
 // context.
 inline plat::Rect TitleRect(plat::DC& dc, const C2DGraphSet& set)
 {
-    LOGFONT font = set.GetTitleFont();
-    font.lfHeight = set.GetTitleHeight();
-    const LOGFONT old = dc.SelectFont(font);
-    const QSize extent = dc.GetTextExtent(set.GetTitle());
-    dc.SelectFont(old);
-    const plat::Rect& chart = set.GetChartRect();
-    const int centre = (chart.left + chart.right) / 2;
-    const int top = chart.top - std::abs(set.GetTitleHeight()) / 4;
-    return plat::Rect{centre - extent.width() / 2, top, centre + extent.width() / 2, top - extent.height()};
+    return sets_test::TitleTextRect(dc, set);
 }
 
 // Whether two logical rectangles (y upwards) share an area.
