@@ -219,6 +219,75 @@ TEST(DialogLayout, ContentLargerThanTheScreenScrollsAndTheButtonsStayInReach)
     }
 }
 
+// A dialog that builds its own button row in its layout (a column with a button before OK and
+// Cancel, or a grid with a row of its own) and hands it to AddOkCancelButtons.
+class OwnRowDialog : public plat::DialogBase {
+public:
+    OwnRowDialog(Kind kind, QSize least)
+    {
+        content = new QLabel("content", this);
+        content->setMinimumSize(least);
+        auto* row = new QHBoxLayout;
+        if (kind == Kind::Grid) {
+            auto* grid = new QGridLayout(this);
+            grid->addWidget(content, 0, 0);
+            grid->addWidget(new QLabel("beside", this), 0, 1);
+            grid->addLayout(row, 1, 0, 1, 2);
+        } else {
+            auto* column = new QVBoxLayout(this);
+            column->addWidget(content);
+            row->addWidget(new QPushButton("Defaults", this));
+            row->addStretch();
+            column->addLayout(row);
+        }
+        AddOkCancelButtons(row);
+        this->row = row;
+    }
+    QLabel* content;
+    QLayout* row;
+};
+
+TEST(DialogLayout, AnOwnButtonRowStaysInViewWhenTheContentScrolls)
+{
+    const QSize room = Room();
+    for (Kind kind : {Kind::Column, Kind::Grid}) {
+        SCOPED_TRACE(Name(kind));
+        OwnRowDialog dialog(kind, QSize(300, room.height() + 200));
+        EXPECT_EQ(dialog.GetBottomRow(), dialog.row);
+        ShowAndSettle(&dialog);
+        EXPECT_LE(dialog.height(), room.height());
+        auto* area = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->widget()->isAncestorOf(dialog.content));
+        for (unsigned id : {IDOK, IDCANCEL}) {
+            QWidget* button = dialog.Control(id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(area->widget()->isAncestorOf(button)) << id;
+            EXPECT_TRUE(dialog.rect().contains(InDialog(&dialog, button))) << id;
+            EXPECT_TRUE(Reachable(&dialog, button)) << id;
+        }
+        QTest::mouseClick(dialog.Control(IDCANCEL), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), IDCANCEL);
+    }
+}
+
+// However wide the dialog, OK and Cancel keep the width of their text, at the end of the row.
+TEST(DialogLayout, OkAndCancelKeepTheirNaturalSize)
+{
+    for (Kind kind : {Kind::Column, Kind::Grid}) {
+        SCOPED_TRACE(Name(kind));
+        OwnRowDialog dialog(kind, QSize(100, 60));
+        dialog.resize(700, 300);
+        ShowAndSettle(&dialog);
+        for (unsigned id : {IDOK, IDCANCEL}) {
+            QWidget* button = dialog.Control(id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->width(), button->sizeHint().width()) << id;
+        }
+        EXPECT_GT(InDialog(&dialog, dialog.Control(IDCANCEL)).right(), dialog.width() - 40);
+    }
+}
+
 TEST(DialogLayout, ContentThatFitsDoesNotScroll)
 {
     KindDialog dialog(Kind::Grid, QSize(300, 200));
