@@ -336,4 +336,57 @@ TEST(DialogLayout, ASheetScrollsItsPagesAndKeepsItsTabsAndButtons)
     }
 }
 
+// Pages of a sheet that scrolls: each opens at its top, and a short page scrolls no further than
+// its own content needs.
+TEST(DialogLayout, EachScrolledPageOpensAtItsTopAndScrollsOnlyForItsOwnContent)
+{
+    const QSize room = Room();
+    for (bool wizard : {false, true}) {
+        SCOPED_TRACE(wizard ? "wizard" : "sheet");
+        plat::PropertyPage pages[3];
+        const int heights[] = {room.height() + 200, room.height() + 400, 80};
+        for (int i = 0; i < 3; ++i) {
+            pages[i].SetPageTitle("Page " + std::to_string(i));
+            auto* column = new QVBoxLayout(&pages[i]);
+            auto* label = new QLabel("content", &pages[i]);
+            label->setMinimumSize(300, heights[i]);
+            column->addWidget(label);
+        }
+        plat::PropertySheet sheet("Sheet");
+        for (plat::PropertyPage& page : pages)
+            sheet.AddPage(&page);
+        if (wizard)
+            sheet.SetWizardMode();
+        sheet.Create();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        QApplication::processEvents();
+        auto* area = sheet.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const int firstEnd = bar->maximum();
+        bar->setValue(bar->maximum());
+        // The next page opens at its top, and can be scrolled to its own end.
+        if (wizard)
+            sheet.DispatchCommand(ID_WIZNEXT);
+        else
+            ASSERT_TRUE(sheet.SetActivePage(1));
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_GT(bar->maximum(), firstEnd);
+        bar->setValue(bar->maximum());
+        const QPoint end = pages[1].mapTo(area->viewport(), QPoint(0, pages[1].height() - 1));
+        EXPECT_LE(end.y(), area->viewport()->height() + 12);
+        // The short page does not scroll into the room of the tall ones.
+        if (wizard)
+            sheet.DispatchCommand(ID_WIZNEXT);
+        else
+            ASSERT_TRUE(sheet.SetActivePage(2));
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(bar->maximum(), 0);
+        sheet.EndDialog(IDCANCEL);
+    }
+}
+
 } // namespace
