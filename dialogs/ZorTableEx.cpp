@@ -291,24 +291,31 @@ QSize CZorTableEx::MeasureText(int row, int col, const std::string& text) const
     return GetTextExtent(row, col, text);
 }
 
+QSize CZorTableEx::FittingExtent(int row, int col) const
+{
+    plat::GridCell* cell = GetCell(row, col);
+    if (!cell)
+        return QSize(0, 0);
+    // A button cell's controls are measured as the kit draws them.
+    if (cell->IsKindOf(plat::GridBtnCell::Class()))
+        return GetCellExtent(row, col);
+    return MeasureText(row, col, cell->text) + QSize(12, 12);
+}
+
 void CZorTableEx::AutoSizeRow(int row, int minHeight)
 {
-    int height = 0;
-    for (int col = 0; col < GetColumnCount(); ++col) {
-        if (plat::GridCell* cell = GetCell(row, col))
-            height = std::max(height, MeasureText(row, col, cell->text).height());
-    }
-    SetRowHeight(row, std::max(height + 12, minHeight));
+    int height = minHeight;
+    for (int col = 0; col < GetColumnCount(); ++col)
+        height = std::max(height, FittingExtent(row, col).height());
+    SetRowHeight(row, height);
 }
 
 void CZorTableEx::AutoSizeColumn(int col, int minWidth)
 {
-    int width = 0;
-    for (int row = 0; row < GetRowCount(); ++row) {
-        if (plat::GridCell* cell = GetCell(row, col))
-            width = std::max(width, MeasureText(row, col, cell->text).width());
-    }
-    SetColumnWidth(col, std::max(width + 12, minWidth));
+    int width = minWidth;
+    for (int row = 0; row < GetRowCount(); ++row)
+        width = std::max(width, FittingExtent(row, col).width());
+    SetColumnWidth(col, width);
 }
 
 QSize CZorTableEx::SizingExtent(int row, int col) const

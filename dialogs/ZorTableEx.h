@@ -85,7 +85,8 @@ public:
     // A drop-down cell takes only one of its options.
     bool PasteCellText(int row, int col, const std::string& text) override;
 
-    // Sizing to the texts (plus 12 pixels), never below the minimum.
+    // Sizing to the texts (plus 12 pixels) and to the controls of button cells, never below the
+    // minimum.
     void AutoSizeRow(int row, int minHeight);
     void AutoSizeColumn(int col, int minWidth);
     void AutoSizeRows(int firstRow = 0, int lastRow = -1);
@@ -117,6 +118,9 @@ protected:
     void OnContextMenu(QPoint screenPoint) override;
 
 private:
+    // The extent AutoSizeRow and AutoSizeColumn fit a cell to: its text plus 12 pixels, or what the
+    // controls of a button cell need.
+    QSize FittingExtent(int row, int col) const;
     // The extent AutoSizeRows raises a row to: lines and margins of a text, 0 for an empty one.
     QSize SizingExtent(int row, int col) const;
 

@@ -138,6 +138,17 @@ void DialogBase::AddOkCancelButtons(QBoxLayout* layout)
         row->addStretch();
         layout = row;
         AddBottomRow(row);
+    } else {
+        // A row of the dialog's own layout is its bottom row: it stays in view when the content
+        // above it has to scroll.
+        if (layout->parent() && layout->parent() == this->layout())
+            m_bottomRow = layout;
+        // The buttons keep their size: a row with nothing else to take its width puts them at its
+        // end, as the dialog's own row does.
+        const bool across =
+            layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
+        if (across && !(layout->expandingDirections() & Qt::Horizontal))
+            layout->addStretch();
     }
     auto* ok = AddControl(IDOK, new QPushButton(tr("OK"), this));
     auto* cancel = AddControl(IDCANCEL, new QPushButton(tr("Cancel"), this));
@@ -217,7 +228,7 @@ bool DialogBase::ScrollContent()
     // The bottom row leaves the content, the content moves onto a widget of its own inside a scroll
     // area, and a new column holds the area above the row.
     QLayout* row = m_bottomRow;
-    if (row && row != top)
+    if (row && row != top && row->parent() == top)
         top->removeItem(row);
     else
         row = nullptr;

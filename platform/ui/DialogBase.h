@@ -64,7 +64,9 @@ public:
     void UpdateDialogControls(CommandTarget& target, bool disableIfNoHandler);
 
     // OK (IDOK, the default button) and Cancel (IDCANCEL) at the end of the layout given, or of
-    // a new button row under the dialog's layout (AddBottomRow).
+    // a new button row under the dialog's layout (AddBottomRow). A row given that the dialog's
+    // layout holds becomes the bottom row. The buttons keep their natural size: a row given with
+    // nothing to take its spare width gets a stretch before them.
     void AddOkCancelButtons(QBoxLayout* layout = nullptr);
     // Puts the row under everything the dialog's top-level layout holds, whatever kind of layout
     // that is (a column, a row, a grid, a form or any other); a dialog without a layout gets a

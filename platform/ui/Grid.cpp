@@ -58,15 +58,27 @@ QRect ControlRect(const GridBtnCell& cell, int index, const QRect& cellRect)
     for (int i = 0; i < index; ++i)
         x += cell.controls[static_cast<std::size_t>(i)].width + 2;
     const auto& control = cell.controls[static_cast<std::size_t>(index)];
+    // A push button fills the rest of its cell, its whole height, and never reaches past it; the
+    // sizing of the column gives it the room its caption needs.
     if (control.type == DFCS_BUTTONPUSH)
-        return QRect(x, cellRect.top() + 2,
-                     std::max(control.width, cellRect.width() - (x - cellRect.left()) - 2),
-                     cellRect.height() - 4);
+        return QRect(x, cellRect.top(), std::max(cellRect.right() - 1 - x, 0), cellRect.height());
     const int side = std::min(control.width, cellRect.height() - 2);
     // A cell of one check box shows it centred, as check columns usually do.
     if (cell.controls.size() == 1)
         x = cellRect.left() + (cellRect.width() - side) / 2;
     return QRect(x, cellRect.top() + (cellRect.height() - side) / 2, side, side);
+}
+
+// The size a push button of the grid's style needs to show its whole caption: the caption, the
+// button's frame and its margins.
+QSize PushControlSize(const QWidget& grid, const std::string& caption)
+{
+    const QStyle* style = grid.style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &grid);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &grid);
+    const QFontMetrics metrics(grid.font());
+    return QSize(metrics.horizontalAdvance(QString::fromStdString(caption)) + 2 * frame + margin,
+                 metrics.height() + 2 * frame);
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -444,7 +456,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_gridBkColour(GetSysColor(COL
         header->installEventFilter(this);
     }
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
+    SetDefaultRowHeight();
     UpdateHeaders();
     // The size the grid asks for follows its rows and columns, so a dialog filled after its layout
     // was made still opens showing them.
@@ -975,15 +987,21 @@ QSize Grid::GetCellExtent(int row, int col) const
         return QSize();
     const int margin = static_cast<int>(cell->margin);
     if (auto* buttons = DynamicDowncast<GridBtnCell>(cell)) {
+        // The controls sit 2 pixels apart and 2 pixels inside the cell across (ControlRect), which
+        // loses the grid line.
+        const int line = showGrid() ? 1 : 0;
         int width = 2;
-        const QFontMetrics metrics(font());
+        int height = QFontMetrics(font()).height() + 2 * margin;
         for (const auto& control : buttons->controls) {
             int w = control.width;
-            if (control.type == DFCS_BUTTONPUSH)
-                w = std::max(w, metrics.horizontalAdvance(QString::fromStdString(control.caption)) + 12);
+            if (control.type == DFCS_BUTTONPUSH) {
+                const QSize needed = PushControlSize(*this, control.caption);
+                w = std::max(w, needed.width());
+                height = std::max(height, needed.height() + line);
+            }
             width += w + 2;
         }
-        return QSize(width + 2 * margin, metrics.height() + 2 * margin);
+        return QSize(width + line + 2 * margin, height);
     }
     QSize extent = GetTextExtent(row, col, cell->text);
     if (auto* tree = DynamicDowncast<GridTreeCell>(cell))
@@ -1335,6 +1353,14 @@ bool Grid::OnNotifyReflect(const GridNotify&)
 
 void Grid::OnContextMenu(QPoint) {}
 
+QRect Grid::GetCellControlRect(int row, int col, int index) const
+{
+    auto* buttons = DynamicDowncast<GridBtnCell>(GetCell(row, col));
+    if (!buttons || index < 0 || index >= buttons->GetControlCount() || IsCellFixed(row, col))
+        return QRect();
+    return ControlRect(*buttons, index, visualRect(IndexOf(row, col)));
+}
+
 bool Grid::ClickButtonCell(int row, int col, QPoint point)
 {
     auto* buttons = DynamicDowncast<GridBtnCell>(GetCell(row, col));
@@ -1451,6 +1477,23 @@ void Grid::contextMenuEvent(QContextMenuEvent* event)
 {
     OnContextMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                               : mapToGlobal(QPoint(-1, -1)));
+}
+
+void Grid::SetDefaultRowHeight()
+{
+    // A line of the grid's font, with room for a push button's frame round it. (Setting the size
+    // resizes every row, those sized on purpose too: only a new size is set.)
+    const int height = QFontMetrics(font()).height() + 6;
+    if (verticalHeader()->defaultSectionSize() != height)
+        verticalHeader()->setDefaultSectionSize(height);
+}
+
+void Grid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // Rows follow a font set on the grid (a table sets its own as it is made).
+    if (event->type() == QEvent::FontChange)
+        SetDefaultRowHeight();
 }
 
 bool Grid::viewportEvent(QEvent* event)

@@ -249,6 +249,9 @@ public:
     QSize GetTextExtent(int row, int col, const std::string& text) const;
     // The kit's cell extent: the text extent plus twice the margin (a button cell: its controls).
     virtual QSize GetCellExtent(int row, int col) const;
+    // The rectangle control `index` of a button cell takes in the viewport, as it is drawn and
+    // clicked; empty for a fixed cell or a control the cell does not have.
+    QRect GetCellControlRect(int row, int col, int index) const;
     void AutoSizeColumn(int col);
     void AutoSizeRow(int row);
     void AutoSize();
@@ -323,6 +326,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -330,6 +334,7 @@ private:
     friend class GridDelegate;
     std::unique_ptr<GridCell> NewCell(const RuntimeClass* cls) const;
     void UpdateHeaders();
+    void SetDefaultRowHeight();
     void UpdateSpans();
     void ApplyTreeFolding();
     void HeaderClicked(Qt::Orientation orientation, int section, bool right, QPoint globalPos);

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -228,6 +230,7 @@ bool PropertySheet::ShowPage(int index)
         return false;
     }
     m_stack->setCurrentWidget(page);
+    FitScrolledPage();
     {
         QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(index);
@@ -430,9 +433,30 @@ void PropertySheet::showEvent(QShowEvent* event)
 
 bool PropertySheet::ScrollContent()
 {
-    if (m_stack && ScrollInPlace(m_stack))
-        return true;
+    if (m_stack) {
+        if (QScrollArea* area = ScrollInPlace(m_stack)) {
+            m_pageScroll = area;
+            FitScrolledPage();
+            return true;
+        }
+    }
     return DialogBase::ScrollContent();
+}
+
+void PropertySheet::FitScrolledPage()
+{
+    if (!m_pageScroll)
+        return;
+    // The scrolled pages ask for the room of the page shown only: a short page does not scroll
+    // into the room a taller one needs. (The pages leave their size policy to the sheet.)
+    const QWidget* shown = m_stack->currentWidget();
+    for (PropertyPage* page : m_pages) {
+        const QSizePolicy::Policy policy = page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(policy, policy);
+    }
+    // Each page opens at its top, not where the page before was scrolled to.
+    m_pageScroll->horizontalScrollBar()->setValue(0);
+    m_pageScroll->verticalScrollBar()->setValue(0);
 }
 
 void PropertySheet::hideEvent(QHideEvent* event)

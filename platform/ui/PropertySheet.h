@@ -178,6 +178,8 @@ private:
     bool ShowPage(int index);
     void UpdateButtons();
     void UpdateHeader();
+    // Fits the scrolled part to the page shown and scrolls it to its top (when the pages scroll).
+    void FitScrolledPage();
     void OnWizardBack();
     void OnWizardNext();
     void OnWizardFinish();
@@ -200,6 +202,8 @@ private:
     bool m_titledByPage = false;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
+    // The scroll area round the pages, once they need one.
+    QScrollArea* m_pageScroll = nullptr;
     QLabel* m_headerTitle = nullptr;
     QLabel* m_headerSubTitle = nullptr;
 };

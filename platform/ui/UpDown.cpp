@@ -41,13 +41,17 @@ UpDown::UpDown(QWidget* parent)
     }
     connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // As tall as an edit, however tall the row of a layout is: a layout centres it there, as it
+    // does the edit beside it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize UpDown::sizeHint() const
 {
     QStyleOptionFrame option;
     option.initFrom(this);
+    // The frame an edit has, so the arrows match its height.
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     const int edit =
         style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(16, fontMetrics().height() + 2), this).height();
     return QSize(16, std::max(edit, 2 * kArrowHeight));

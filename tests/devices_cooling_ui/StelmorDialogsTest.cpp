@@ -13,6 +13,8 @@
 #include "platform/core/Strings.h"
 #include "thermal/SpecialGroups.h"
 
+#include <QStyle>
+
 using lineui::Find;
 using testsupport::ModalScript;
 
@@ -111,6 +113,42 @@ TEST_F(StelmorDialogs, ASectionSpeedBecomesItsChangeAndCarriesTheLaterSections)
     });
     EXPECT_EQ(conveyor->EditTechnologyParameters(), IDCANCEL);
     EXPECT_DOUBLE_EQ(Tech(1).GetSpeed(), 0.0);
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
+// The fan and speed-change buttons lie inside their cells and show their whole captions, also after
+// a new speed changes a caption.
+TEST_F(StelmorDialogs, CellButtonsShowTheirWholeCaptionsInTheirCells)
+{
+    ThreeEvenSections();
+    ModalScript script;
+    script.Then([&](plat::DialogBase& base) {
+        auto& dialog = dynamic_cast<Dialog&>(base);
+        CZorTableEx& table = *dialog.GetTable();
+        const int frame = table.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &table);
+        auto expectWhole = [&](const char* when) {
+            SCOPED_TRACE(when);
+            int buttons = 0;
+            for (int row = 1; row < table.GetRowCount(); ++row) {
+                auto* cell = plat::DynamicDowncast<plat::GridBtnCell>(table.GetCell(row, Dialog::COL_BUTTON));
+                if (!cell)
+                    continue;
+                ++buttons;
+                const QRect rect = table.GetCellControlRect(row, Dialog::COL_BUTTON, 0);
+                const QString caption = QString::fromStdString(cell->controls[0].caption);
+                EXPECT_TRUE(table.visualRect(table.IndexOf(row, Dialog::COL_BUTTON)).contains(rect))
+                    << "row " << row;
+                EXPECT_GE(rect.width(), table.fontMetrics().horizontalAdvance(caption) + 2 * frame)
+                    << caption.toStdString();
+            }
+            EXPECT_GT(buttons, 0);
+        };
+        expectWhole("opened");
+        dialog.GetTable()->OnEndEditCell(RowsOf(dialog, Dialog::KIND_SPEED)[1], Dialog::COL_VALUE, "0.123");
+        expectWhole("after a new speed");
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    EXPECT_EQ(conveyor->EditTechnologyParameters(), IDCANCEL);
     EXPECT_EQ(script.Unexpected(), 0);
 }
 

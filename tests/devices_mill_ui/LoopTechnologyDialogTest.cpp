@@ -13,6 +13,8 @@
 #include "devices/mill/ui/PassTableDialogs.h"
 #include "platform/core/Strings.h"
 
+#include <QStyle>
+
 using lineui::Find;
 using millui::Cell;
 using testsupport::ModalScript;
@@ -77,6 +79,25 @@ TEST_F(LoopTechnologyDialog, RowsFollowTheLineWithTheWaterBoxAndItsOwnDialog)
     });
     ASSERT_FALSE(nested.empty());
     EXPECT_EQ(nested.front(), 107u);
+}
+
+// The water box's "Modify" lies inside its cell and shows its whole caption.
+TEST_F(LoopTechnologyDialog, TheWaterBoxButtonShowsItsWholeCaptionInItsCell)
+{
+    CWaterBox* box = Find<CWaterBox>(*loop);
+    ASSERT_NE(box, nullptr);
+    Run([&](Dialog& dialog) {
+        CZorTableEx& table = *dialog.GetTable();
+        const int row = dialog.RowOf(box);
+        const QRect button = table.GetCellControlRect(row, Dialog::COL_SPEED, 0);
+        ASSERT_FALSE(button.isEmpty());
+        EXPECT_TRUE(table.visualRect(table.IndexOf(row, Dialog::COL_SPEED)).contains(button));
+        const int frame = table.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &table);
+        const QString caption = QString::fromStdString(plat::LoadString(166));
+        EXPECT_EQ(caption, "Modify");
+        EXPECT_GE(button.width(), table.fontMetrics().horizontalAdvance(caption) + 2 * frame);
+        EXPECT_GE(button.height(), table.fontMetrics().height() + 2 * frame);
+    });
 }
 
 TEST_F(LoopTechnologyDialog, ReductionOfTheFirstPassShowsSectionElongationAndLength)

@@ -7,7 +7,9 @@
 #include "graph/ui/LabelView.h"
 #include "graph/ui/StyleCombos.h"
 #include "platform/ui/DialogBase.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/UpDown.h"
 #include "platform/ui/View.h"
 
 #include <QAbstractButton>
@@ -160,8 +162,13 @@ void CheckButton(QWidget* window, QAbstractButton* button, std::vector<std::stri
                          std::to_string(hint.height()) + ": " + Describe(button));
     if (!IsReachable(window, button))
         faults.push_back("button not reachable at its centre: " + Describe(button));
-    // The buttons that end or move a dialog stay in view while its content scrolls.
     const QVariant id = button->property("varosk_control_id");
+    // OK, Cancel and Apply keep about the size of their text, however wide their row is.
+    static const std::set<unsigned> sized = {IDOK, IDCANCEL, ID_APPLY_NOW};
+    if (id.isValid() && sized.count(id.toUInt()) && button->width() > 2 * hint.width())
+        faults.push_back("dialog button wider than twice its size hint " + std::to_string(hint.width()) +
+                         ": " + Describe(button));
+    // The buttons that end or move a dialog stay in view while its content scrolls.
     static const std::set<unsigned> ending = {IDOK, IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
     if (id.isValid() && ending.count(id.toUInt())) {
         for (QWidget* up = button->parentWidget(); up && up != window; up = up->parentWidget()) {
@@ -227,6 +234,63 @@ void CheckItemTexts(QAbstractItemView* view, const QHeaderView* header, std::vec
     }
 }
 
+// The controls a grid draws in its button cells (the first rows, the columns shown) lie within
+// their cells, and a push button shows its whole caption inside its frame.
+void CheckCellControls(plat::Grid* grid, std::vector<std::string>& faults)
+{
+    const QFontMetrics metrics(grid->font());
+    const int frame = grid->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, grid);
+    int rows = 0;
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && rows < 40; ++row) {
+        if (grid->isRowHidden(row - grid->GetFixedRowCount()))
+            continue;
+        ++rows;
+        for (int col = grid->GetFixedColumnCount(); col < grid->GetColumnCount(); ++col) {
+            auto* cell = plat::DynamicDowncast<plat::GridBtnCell>(grid->GetCell(row, col));
+            if (!cell || grid->isColumnHidden(col - grid->GetFixedColumnCount()))
+                continue;
+            const QRect rect = grid->visualRect(grid->IndexOf(row, col));
+            const std::string where =
+                " (row " + std::to_string(row) + ", column " + std::to_string(col) + "): " + Describe(grid);
+            for (int i = 0; i < cell->GetControlCount(); ++i) {
+                const auto& control = cell->controls[static_cast<std::size_t>(i)];
+                const QRect drawn = grid->GetCellControlRect(row, col, i);
+                const QString caption = QString::fromStdString(control.caption);
+                if (!drawn.isEmpty() && !rect.contains(drawn))
+                    faults.push_back("cell control reaches outside its cell" + where);
+                if (control.type != plat::DFCS_BUTTONPUSH || caption.isEmpty())
+                    continue;
+                if (drawn.width() < metrics.horizontalAdvance(caption) + 2 * frame ||
+                    drawn.height() < metrics.height() + 2 * frame)
+                    faults.push_back("cell button \"" + control.caption + "\" cut in " +
+                                     std::to_string(drawn.width()) + "x" + std::to_string(drawn.height()) +
+                                     " px" + where);
+            }
+        }
+    }
+}
+
+// Up-down arrows are no taller than the edit they step: the nearest edit to their left whose
+// middle lies beside them.
+void CheckUpDown(plat::UpDown* upDown, const std::vector<QWidget*>& siblings,
+                 std::vector<std::string>& faults)
+{
+    const QRect arrows = upDown->geometry();
+    QWidget* edit = nullptr;
+    for (QWidget* sibling : siblings) {
+        if (!qobject_cast<QLineEdit*>(sibling) && !qobject_cast<QAbstractSpinBox*>(sibling))
+            continue;
+        const QRect g = sibling->geometry();
+        if (g.right() >= arrows.left() || g.center().y() < arrows.top() || g.center().y() > arrows.bottom())
+            continue;
+        if (!edit || g.right() > edit->geometry().right())
+            edit = sibling;
+    }
+    if (edit && arrows.height() > edit->height())
+        faults.push_back("up-down " + std::to_string(arrows.height()) + " px tall beside an edit of " +
+                         std::to_string(edit->height()) + " px: " + Describe(upDown));
+}
+
 void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::vector<std::string>& faults)
 {
     const QHeaderView* header = nullptr;
@@ -257,6 +321,8 @@ void CheckItemView(QWidget* window, QSize screen, QAbstractItemView* view, std::
     else if (auto* tree = qobject_cast<QTreeView*>(view))
         columns = tree->header();
     CheckItemTexts(view, columns, faults);
+    if (auto* grid = dynamic_cast<plat::Grid*>(view))
+        CheckCellControls(grid, faults);
 }
 
 void CheckLabel(QLabel* label, std::vector<std::string>& faults)
@@ -386,6 +452,8 @@ void CheckTree(QWidget* window, QSize screen, QWidget* parent, std::vector<std::
             CheckTabs(window, screen, tabs, faults);
         else if (auto* bar = qobject_cast<QToolBar*>(child))
             CheckToolBar(window, bar, faults);
+        if (auto* upDown = dynamic_cast<plat::UpDown*>(child))
+            CheckUpDown(upDown, children, faults);
         if (auto* area = qobject_cast<QScrollArea*>(child)) {
             if (area->widget() && area->widget()->isVisible())
                 CheckTree(window, screen, area->widget(), faults);

@@ -2,9 +2,11 @@
 // What the gallery asks of every window a user sees: no Qt warning while it was built and shown;
 // at least its layout's minimum size and no larger than the screen; every visible child inside its
 // parent and clear of its visible siblings; every button visible, at least its size hint, with a
-// text or an icon, and reachable by the mouse at its centre; every table or tree with its header and
-// room for a few rows; texts of labels (wrapped or not), combo boxes, tabs, table headers and tool
-// buttons whole. Each window's picture goes into the gallery folder.
+// text or an icon, and reachable by the mouse at its centre; a dialog's OK, Cancel and Apply no
+// wider than twice their size hint; every table or tree with its header and room for a few rows;
+// texts of labels (wrapped or not), combo boxes, tabs, table headers and tool buttons whole; the
+// controls of a table's button cells within their cells, their captions whole; up-down arrows no
+// taller than their edit. Each window's picture goes into the gallery folder.
 
 #include <QSize>
 #include <QString>

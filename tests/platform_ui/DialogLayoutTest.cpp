@@ -219,6 +219,75 @@ TEST(DialogLayout, ContentLargerThanTheScreenScrollsAndTheButtonsStayInReach)
     }
 }
 
+// A dialog that builds its own button row in its layout (a column with a button before OK and
+// Cancel, or a grid with a row of its own) and hands it to AddOkCancelButtons.
+class OwnRowDialog : public plat::DialogBase {
+public:
+    OwnRowDialog(Kind kind, QSize least)
+    {
+        content = new QLabel("content", this);
+        content->setMinimumSize(least);
+        auto* row = new QHBoxLayout;
+        if (kind == Kind::Grid) {
+            auto* grid = new QGridLayout(this);
+            grid->addWidget(content, 0, 0);
+            grid->addWidget(new QLabel("beside", this), 0, 1);
+            grid->addLayout(row, 1, 0, 1, 2);
+        } else {
+            auto* column = new QVBoxLayout(this);
+            column->addWidget(content);
+            row->addWidget(new QPushButton("Defaults", this));
+            row->addStretch();
+            column->addLayout(row);
+        }
+        AddOkCancelButtons(row);
+        this->row = row;
+    }
+    QLabel* content;
+    QLayout* row;
+};
+
+TEST(DialogLayout, AnOwnButtonRowStaysInViewWhenTheContentScrolls)
+{
+    const QSize room = Room();
+    for (Kind kind : {Kind::Column, Kind::Grid}) {
+        SCOPED_TRACE(Name(kind));
+        OwnRowDialog dialog(kind, QSize(300, room.height() + 200));
+        EXPECT_EQ(dialog.GetBottomRow(), dialog.row);
+        ShowAndSettle(&dialog);
+        EXPECT_LE(dialog.height(), room.height());
+        auto* area = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->widget()->isAncestorOf(dialog.content));
+        for (unsigned id : {IDOK, IDCANCEL}) {
+            QWidget* button = dialog.Control(id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(area->widget()->isAncestorOf(button)) << id;
+            EXPECT_TRUE(dialog.rect().contains(InDialog(&dialog, button))) << id;
+            EXPECT_TRUE(Reachable(&dialog, button)) << id;
+        }
+        QTest::mouseClick(dialog.Control(IDCANCEL), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), IDCANCEL);
+    }
+}
+
+// However wide the dialog, OK and Cancel keep the width of their text, at the end of the row.
+TEST(DialogLayout, OkAndCancelKeepTheirNaturalSize)
+{
+    for (Kind kind : {Kind::Column, Kind::Grid}) {
+        SCOPED_TRACE(Name(kind));
+        OwnRowDialog dialog(kind, QSize(100, 60));
+        dialog.resize(700, 300);
+        ShowAndSettle(&dialog);
+        for (unsigned id : {IDOK, IDCANCEL}) {
+            QWidget* button = dialog.Control(id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->width(), button->sizeHint().width()) << id;
+        }
+        EXPECT_GT(InDialog(&dialog, dialog.Control(IDCANCEL)).right(), dialog.width() - 40);
+    }
+}
+
 TEST(DialogLayout, ContentThatFitsDoesNotScroll)
 {
     KindDialog dialog(Kind::Grid, QSize(300, 200));
@@ -263,6 +332,59 @@ TEST(DialogLayout, ASheetScrollsItsPagesAndKeepsItsTabsAndButtons)
             ASSERT_TRUE(sheet.SetActivePage(1));
             EXPECT_TRUE(other.isVisible());
         }
+        sheet.EndDialog(IDCANCEL);
+    }
+}
+
+// Pages of a sheet that scrolls: each opens at its top, and a short page scrolls no further than
+// its own content needs.
+TEST(DialogLayout, EachScrolledPageOpensAtItsTopAndScrollsOnlyForItsOwnContent)
+{
+    const QSize room = Room();
+    for (bool wizard : {false, true}) {
+        SCOPED_TRACE(wizard ? "wizard" : "sheet");
+        plat::PropertyPage pages[3];
+        const int heights[] = {room.height() + 200, room.height() + 400, 80};
+        for (int i = 0; i < 3; ++i) {
+            pages[i].SetPageTitle("Page " + std::to_string(i));
+            auto* column = new QVBoxLayout(&pages[i]);
+            auto* label = new QLabel("content", &pages[i]);
+            label->setMinimumSize(300, heights[i]);
+            column->addWidget(label);
+        }
+        plat::PropertySheet sheet("Sheet");
+        for (plat::PropertyPage& page : pages)
+            sheet.AddPage(&page);
+        if (wizard)
+            sheet.SetWizardMode();
+        sheet.Create();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        QApplication::processEvents();
+        auto* area = sheet.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const int firstEnd = bar->maximum();
+        bar->setValue(bar->maximum());
+        // The next page opens at its top, and can be scrolled to its own end.
+        if (wizard)
+            sheet.DispatchCommand(ID_WIZNEXT);
+        else
+            ASSERT_TRUE(sheet.SetActivePage(1));
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_GT(bar->maximum(), firstEnd);
+        bar->setValue(bar->maximum());
+        const QPoint end = pages[1].mapTo(area->viewport(), QPoint(0, pages[1].height() - 1));
+        EXPECT_LE(end.y(), area->viewport()->height() + 12);
+        // The short page does not scroll into the room of the tall ones.
+        if (wizard)
+            sheet.DispatchCommand(ID_WIZNEXT);
+        else
+            ASSERT_TRUE(sheet.SetActivePage(2));
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(bar->maximum(), 0);
         sheet.EndDialog(IDCANCEL);
     }
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -226,6 +227,39 @@ TEST_F(GridTest, ButtonCellsToggleTheirCheckBoxUnlessInactive)
     EXPECT_EQ(notes, (std::vector<std::string>{"77 -2 1,1", "77 -2 1,1"}));
     QImage image(grid.size(), QImage::Format_ARGB32);
     grid.render(&image); // paints the button cell
+}
+
+// A push button of a cell never reaches past its cell, whatever width it was set up with; sized to
+// its cells, a row and a column give it the room its whole caption needs, at any font size.
+TEST_F(GridTest, PushButtonCellsStayInTheirCellAndAutoSizeFitsTheirCaption)
+{
+    const std::string caption = "Modify the section";
+    ASSERT_TRUE(grid.SetCellType(1, 1, plat::GridBtnCell::Class()));
+    auto* cell = plat::DynamicDowncast<plat::GridBtnCell>(grid.GetCell(1, 1));
+    ASSERT_NE(cell, nullptr);
+    cell->SetupBtns(0, plat::DFCS_BUTTONPUSH, 0, 60, caption);
+    EXPECT_TRUE(grid.GetCellControlRect(1, 1, 1).isEmpty()); // no second control
+    EXPECT_TRUE(grid.GetCellControlRect(0, 1, 0).isEmpty()); // a header cell
+
+    grid.SetColumnWidth(1, 40);
+    const QRect narrow = grid.visualRect(grid.IndexOf(1, 1));
+    EXPECT_TRUE(narrow.contains(grid.GetCellControlRect(1, 1, 0)))
+        << grid.GetCellControlRect(1, 1, 0).width();
+
+    const int frame = grid.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &grid);
+    for (int pixels : {11, 15, 24}) {
+        SCOPED_TRACE(pixels);
+        QFont font = grid.font();
+        font.setPixelSize(pixels);
+        grid.setFont(font);
+        grid.AutoSizeColumn(1);
+        grid.AutoSizeRow(1);
+        const QRect rect = grid.GetCellControlRect(1, 1, 0);
+        EXPECT_TRUE(grid.visualRect(grid.IndexOf(1, 1)).contains(rect));
+        const QFontMetrics metrics(font);
+        EXPECT_GE(rect.width(), metrics.horizontalAdvance(QString::fromStdString(caption)) + 2 * frame);
+        EXPECT_GE(rect.height(), metrics.height() + 2 * frame);
+    }
 }
 
 TEST_F(GridTest, CopyAndPasteAsTabSeparatedText)

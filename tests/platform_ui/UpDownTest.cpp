@@ -1,9 +1,12 @@
 // The up-down control: arrows and keys step the position within its range, an inverted range counts
 // down, the position is kept to 16 bits, and the delta handler sees each move first and may refuse
-// it or change its step.
+// it or change its step; beside an edit it is as tall as the edit.
 
 #include "platform/ui/UpDown.h"
 
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,6 +96,35 @@ TEST(UpDownTest, DeltaHandlerSeesTheMoveFirstAndMayRefuseOrChangeIt)
     control.SetPos(1000);
     EXPECT_FALSE(control.Step(1));
     EXPECT_EQ(seen.back(), std::make_pair(1000, 1));
+}
+
+// Laid out beside its edit in a row that a taller neighbour or spare room makes high, the arrows
+// stay as tall as the edit, not as the row.
+TEST(UpDownTest, StaysAsTallAsItsEditInATallRow)
+{
+    for (bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "spare room" : "taller neighbour");
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        auto* edit = new QLineEdit("1.0", &window);
+        auto* control = new plat::UpDown(&window);
+        grid->addWidget(edit, 0, 0);
+        grid->addWidget(control, 0, 1);
+        if (stretched) {
+            grid->setRowStretch(0, 1);
+            window.resize(200, 300);
+        } else {
+            auto* tall = new QPlainTextEdit(&window);
+            tall->setFixedHeight(120);
+            grid->addWidget(tall, 0, 2);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_LE(control->height(), edit->height());
+        EXPECT_GE(control->height(), edit->height() - 2);
+        // Side by side, not one above the other.
+        EXPECT_LT(std::abs(control->geometry().center().y() - edit->geometry().center().y()), 2);
+    }
 }
 
 } // namespace

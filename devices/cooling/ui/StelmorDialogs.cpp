@@ -164,8 +164,6 @@ bool CStelmorTechnologyParametersEx::OnInitDialog()
     PropagateSectionSpeeds(nullptr, false);
     FillGrid();
     UpdateGrid();
-    // Again with the values in place, so none is cut.
-    SizeColumns();
     return true;
 }
 
@@ -281,6 +279,8 @@ void CStelmorTechnologyParametersEx::UpdateGrid()
                 button->controls[0].caption = plat::Printf("%3.2lf %%", technology->GetSpeedChange());
         }
     }
+    // Again with the values and captions in place, so none is cut.
+    SizeColumns();
     m_table->Refresh();
 }
 
