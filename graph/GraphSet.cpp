@@ -151,6 +151,8 @@ void C2DGraphSet::CopyCommon(const C2DGraphSet& other)
     m_drawInvalidOnly = false;
     m_layoutValid = false;
     m_chartRect = {};
+    m_titlesRequest = {};
+    m_titlesRect = {};
     m_topRect = {};
     m_bottomRect = {};
     m_textHeight = 0;

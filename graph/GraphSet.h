@@ -67,6 +67,10 @@ public:
     // Lays out and draws the whole chart in the rectangle (logical units); reverse draws the
     // subsets and their graphs from last to first. IsLayoutValid tells whether the layout held.
     virtual void Draw(plat::DC& dc, const plat::Rect& chart, bool reverse = false);
+    // The left and right edges the titles of the next drawings are centred between instead of the
+    // chart's (a panel whose side columns narrow its plot gives the titles its whole width); an
+    // empty rectangle: the chart's.
+    void SetTitlesRect(const plat::Rect& titles) { m_titlesRequest = titles; }
     // Format 2 first writes the total graph count; then every subset's export in array order.
     virtual void ExportText(std::string& file, int format) const;
 
@@ -250,6 +254,8 @@ public:
 
     // Layout of the last drawing.
     const plat::Rect& GetChartRect() const { return m_chartRect; }
+    // Where the titles of the last drawing were centred: the chart's rectangle or SetTitlesRect's.
+    const plat::Rect& GetTitlesRect() const { return m_titlesRect; }
     const plat::Rect& GetTopAreaRect() const { return m_topRect; }
     const plat::Rect& GetBottomAreaRect() const { return m_bottomRect; }
     int GetTextHeight() const { return m_textHeight; }
@@ -355,6 +361,8 @@ private:
     bool m_drawInvalidOnly = false;
     bool m_layoutValid = false;
     plat::Rect m_chartRect;
+    plat::Rect m_titlesRequest;
+    plat::Rect m_titlesRect;
     plat::Rect m_topRect;
     plat::Rect m_bottomRect;
     int m_textHeight = 0;

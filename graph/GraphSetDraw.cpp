@@ -169,8 +169,14 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
     m_titleHeight = m_title.empty() ? 0 : PointsToLogicalHeight(dc, m_titleFont.lfHeight);
     m_subTitleHeight = m_subTitle.empty() ? 0 : PointsToLogicalHeight(dc, m_subTitleFont.lfHeight);
     m_chartRect = chart;
+    // The titles keep the chart's top whatever width they are given.
+    m_titlesRect = chart;
+    if (m_titlesRequest.left < m_titlesRequest.right) {
+        m_titlesRect.left = m_titlesRequest.left;
+        m_titlesRect.right = m_titlesRequest.right;
+    }
     if (!m_drawInvalidOnly)
-        DrawTitles(dc, chart);
+        DrawTitles(dc, m_titlesRect);
 
     plat::Rect plot = chart;
     plot.top =
@@ -632,9 +638,9 @@ bool C2DGraphSet::GetAreaRect(plat::DC& dc, int area, plat::Rect& rect) const
     switch (area) {
     case TitlesArea: {
         const int a = Himetric(dc, kTitleInsetHimetric, false);
-        rect = {Coord(std::int64_t(m_chartRect.left) + a), m_chartRect.top,
-                Coord(std::int64_t(m_chartRect.right) - a),
-                Coord(m_chartRect.top - 3 * Abs64(m_titleHeight) / 2 - Abs64(cy) / 2 -
+        rect = {Coord(std::int64_t(m_titlesRect.left) + a), m_titlesRect.top,
+                Coord(std::int64_t(m_titlesRect.right) - a),
+                Coord(m_titlesRect.top - 3 * Abs64(m_titleHeight) / 2 - Abs64(cy) / 2 -
                       3 * Abs64(m_subTitleHeight) / 2)};
         return true;
     }

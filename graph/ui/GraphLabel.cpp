@@ -327,6 +327,8 @@ void C2DLabel::PrepareDraw(plat::DC& dc)
 
 void C2DLabel::DrawContents(plat::DC& dc)
 {
+    // The titles keep the panel's whole width above the columns.
+    GetGraphSet()->SetTitlesRect(GetRect(dc));
     GetGraphSet()->Draw(dc, GetChartRect(dc), m_reverse != 0);
     m_reverse = 0;
 }

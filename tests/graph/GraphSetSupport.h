@@ -77,7 +77,7 @@ inline graph::_2D_GRAPH_DATA LineData(const std::vector<std::pair<double, double
 }
 
 // The rectangle of a set's title text at its last drawing, in the logical units of that drawing's
-// context: the title is centred on the chart it was drawn into.
+// context: the title is centred over the titles' rectangle.
 inline plat::Rect TitleTextRect(plat::DC& dc, const C2DGraphSet& set)
 {
     if (set.GetTitle().empty())
@@ -87,9 +87,9 @@ inline plat::Rect TitleTextRect(plat::DC& dc, const C2DGraphSet& set)
     const LOGFONT old = dc.SelectFont(font);
     const QSize extent = dc.GetTextExtent(set.GetTitle());
     dc.SelectFont(old);
-    const plat::Rect& chart = set.GetChartRect();
-    const int centre = (chart.left + chart.right) / 2;
-    const int top = chart.top - std::abs(set.GetTitleHeight()) / 4;
+    const plat::Rect& titles = set.GetTitlesRect();
+    const int centre = (titles.left + titles.right) / 2;
+    const int top = titles.top - std::abs(set.GetTitleHeight()) / 4;
     return plat::Rect{centre - extent.width() / 2, top, centre + extent.width() / 2, top - extent.height()};
 }
 

@@ -69,7 +69,11 @@ TEST(ResultLayoutTest, TheColumnsStandBesideThePlotBelowTheTitleAndGiveBackTheir
         ClientDC dc(w.view->GetHost());
         w.Manager().PrepareDC(*dc);
         ExpectColumnsClearOfTheTitleAndThePlot(*dc, set, {w.legend, w.text});
-        return w.panel->GetRect(*dc).right;
+        // Above the columns the title has the panel's whole width.
+        const plat::Rect panel = w.panel->GetRect(*dc);
+        const plat::Rect title = TitleRect(*dc, set);
+        EXPECT_NEAR((title.left + title.right) / 2, (panel.left + panel.right) / 2, 2);
+        return panel.right;
     };
     const int panelRight = expectColumnsClear();
     EXPECT_LT(set.GetChartRect().right, panelRight);
