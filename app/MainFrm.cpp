@@ -95,7 +95,7 @@ CMainFrame::CMainFrame()
                 app->ShowHelp();
         });
     }
-    // The framework's cascade shrinks the windows to a fraction of the area: never below a usable size.
+    // The framework's cascade sizes the windows by their contents: the program's fills the area.
     OnCommand(ID_WINDOW_CASCADE, [this] {
         if (auto* area = qobject_cast<QMdiArea*>(GetMDIClient()))
             CProcessWindows::ArrangeCascaded(*area);
