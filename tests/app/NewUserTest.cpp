@@ -32,6 +32,8 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
 
 #include <cctype>
 #include <filesystem>
@@ -262,6 +264,58 @@ TEST_F(NewUserTest, WindowsMenuListsTheOpenWindows)
     ASSERT_NE(menu, nullptr);
     Q_EMIT menu->aboutToShow();
     EXPECT_EQ(entries().front(), "&1 Process: WireRodMill - Mill Layout *");
+}
+
+TEST_F(NewUserTest, FromTheMaximisedReportTheWindowsMenuAndKeysReachTheOtherWindows)
+{
+    CZorDoc* process = OpenProcess("WireRodMill_WIRE.prj");
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    frame()->MDIActivate(dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame()));
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    QMdiSubWindow* report = Area()->activeSubWindow();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(frame()->GetActiveMenuId(), IDR_REPORTTYPE);
+    report->showMaximized();
+    ASSERT_EQ(ShownWindows().size(), 3);
+
+    // Its Windows menu lists the three windows.
+    QMenu* menu = MenuNamed("&Windows");
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    int listed = 0;
+    for (QAction* action : menu->actions())
+        listed += action->isVisible() && action->data().toUInt() >= CMainFrame::kWindowListFirst;
+    EXPECT_EQ(listed, 3);
+
+    // Ctrl+F6 and Ctrl+Tab go to the next window from whatever has the focus, the report's text
+    // first; pressed again and again they visit every window and come back; with Shift they go back.
+    QMainWindow* window = frame()->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (Qt::Key key : {Qt::Key_F6, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_F6 ? "Ctrl+F6" : "Ctrl+Tab");
+        Area()->setActiveSubWindow(report);
+        ASSERT_NE(report->findChild<QTextEdit*>(), nullptr);
+        report->findChild<QTextEdit*>()->setFocus();
+        ProcessEvents();
+        std::vector<QMdiSubWindow*> visited;
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+            ProcessEvents();
+            visited.push_back(Area()->activeSubWindow());
+        }
+        EXPECT_NE(visited[0], report);
+        EXPECT_NE(visited[1], report);
+        EXPECT_NE(visited[0], visited[1]);
+        EXPECT_EQ(visited[2], report);
+        EXPECT_TRUE(report->isMaximized());
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | Qt::ShiftModifier);
+        ProcessEvents();
+        EXPECT_EQ(Area()->activeSubWindow(), visited[1]);
+    }
 }
 
 TEST_F(NewUserTest, EditKeysWorkInTheLayoutManager)
