@@ -54,6 +54,17 @@ namespace {
 constexpr int kPaneWidths[] = {320, 110, 200, 85};
 constexpr int kAllPanes = 15;
 
+// The rows the tool bars dock in: Process Manager, the process layout bar and Technology Manager;
+// Heat Transfer Manager and Computation and Results; Layout Manager and the two device bars.
+const std::vector<std::vector<unsigned>>& ToolBarRows()
+{
+    static const std::vector<std::vector<unsigned>> rows = {
+        {IDR_PROCESS_MANAGER_BAR, IDR_PROCESS_LAYOUT_BAR, IDR_TECHNOLOGY_MANAGER_BAR},
+        {IDR_HEAT_TRANSFER_MANAGER_BAR, IDR_COMPUTATION_BAR},
+        {IDR_LAYOUT_MANAGER_BAR, IDR_LAYOUT_DEVICES2_BAR, IDR_LAYOUT_DEVICES1_BAR}};
+    return rows;
+}
+
 } // namespace
 
 const plat::RuntimeClass* CMainFrame::Class()
@@ -95,7 +106,7 @@ CMainFrame::CMainFrame()
                 app->ShowHelp();
         });
     }
-    // The framework's cascade shrinks the windows to a fraction of the area: never below a usable size.
+    // The framework's cascade sizes the windows by their contents: the program's fills the area.
     OnCommand(ID_WINDOW_CASCADE, [this] {
         if (auto* area = qobject_cast<QMdiArea*>(GetMDIClient()))
             CProcessWindows::ArrangeCascaded(*area);
@@ -194,18 +205,49 @@ void CMainFrame::DockToolBars()
     // Process and Layout Manager dock at the top only; the others anywhere.
     bar(IDR_PROCESS_MANAGER_BAR)->setAllowedAreas(Qt::TopToolBarArea);
     bar(IDR_LAYOUT_MANAGER_BAR)->setAllowedAreas(Qt::TopToolBarArea);
-    // Three rows: Process Manager, the process layout bar and Technology Manager; Heat Transfer
-    // Manager and Computation and Results; Layout Manager and the two device bars.
-    const std::vector<std::vector<unsigned>> rows = {
-        {IDR_PROCESS_MANAGER_BAR, IDR_PROCESS_LAYOUT_BAR, IDR_TECHNOLOGY_MANAGER_BAR},
-        {IDR_HEAT_TRANSFER_MANAGER_BAR, IDR_COMPUTATION_BAR},
-        {IDR_LAYOUT_MANAGER_BAR, IDR_LAYOUT_DEVICES2_BAR, IDR_LAYOUT_DEVICES1_BAR}};
+    const std::vector<std::vector<unsigned>>& rows = ToolBarRows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (row > 0)
             window->addToolBarBreak(Qt::TopToolBarArea);
         for (unsigned id : rows[row])
             window->addToolBar(Qt::TopToolBarArea, bar(id));
     }
+    WrapToolBars();
+}
+
+void CMainFrame::WrapToolBars()
+{
+    QMainWindow* window = GetMainWindow();
+    if (!window)
+        return;
+    // A bar that does not fit beside the ones before it in its row starts a row of its own: a row
+    // too long for the window would hide the last bar's buttons and lists behind its extension.
+    const int width = window->width();
+    for (const std::vector<unsigned>& row : ToolBarRows()) {
+        int used = 0;
+        for (unsigned id : row) {
+            const CToolBarEx* barEx = GetToolBarEx(id);
+            QToolBar* bar = barEx ? barEx->GetToolBar() : nullptr;
+            if (!bar || window->toolBarArea(bar) != Qt::TopToolBarArea || bar->isFloating())
+                continue;
+            if (id != row.front() && window->toolBarBreak(bar))
+                window->removeToolBarBreak(bar);
+            if (bar->isHidden())
+                continue;
+            const int needed = bar->sizeHint().width();
+            if (used > 0 && used + needed > width) {
+                window->insertToolBarBreak(bar);
+                used = 0;
+            }
+            used += needed;
+        }
+    }
+}
+
+void CMainFrame::OnSize(int cx, int cy)
+{
+    plat::MainFrame::OnSize(cx, cy);
+    WrapToolBars();
 }
 
 CToolBarEx* CMainFrame::GetToolBarEx(unsigned id) const
@@ -219,6 +261,7 @@ CToolBarEx* CMainFrame::GetToolBarEx(unsigned id) const
 void CMainFrame::ShowControlBars(int mask)
 {
     plat::MainFrame::ShowControlBars(static_cast<unsigned>(mask));
+    WrapToolBars();
     RecalcLayout();
 }
 

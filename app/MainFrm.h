@@ -33,6 +33,10 @@ public:
     // Bars and panes -------------------------------------------------------------------------------
     // Shows the bars of the mask's bits (see AppIds.h) and hides the others.
     void ShowControlBars(int mask) override;
+    // The bars keep to their rows where the window is wide enough; one that does not fit goes on
+    // a row of its own below (the window's width changes and shown bars call this).
+    void WrapToolBars();
+    void OnSize(int cx, int cy) override;
     // Greys (hide) or shows normally the panes of the bits 8, 2, 4, 1 (panes 4, 2, 3, 1), keeping
     // the mask in force before as the previous mask.
     void HideStatusPanes(int mask) override;

@@ -152,29 +152,35 @@ void CProcessWindows::CascadeWindows()
 
 void CProcessWindows::ArrangeCascaded(QMdiArea& area)
 {
-    // Each window one title bar below and right of the one before, as large as the area leaves,
-    // but never smaller than a usable size (nor larger than the area).
+    // Each window one title bar below and right of the one before, as the platform cascades them,
+    // and all of one size: as large as the area leaves with every title bar in sight. Only where
+    // even the smallest windows leave no room for every title bar do the steps start again at the
+    // top left corner.
     const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::StackingOrder);
     QList<QMdiSubWindow*> shown;
+    QSize smallest;
     for (QMdiSubWindow* window : windows) {
-        if (!window->isHidden())
-            shown.push_back(window);
+        if (window->isHidden())
+            continue;
+        shown.push_back(window);
+        smallest = smallest.expandedTo(window->minimumSizeHint());
     }
     if (shown.isEmpty())
         return;
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
     const int step = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const int offset = step * static_cast<int>(shown.size() - 1);
-    const int width = std::min(space.width(), std::max(kUsableWidth, space.width() - offset));
-    const int height = std::min(space.height(), std::max(kUsableHeight, space.height() - offset));
-    int position = 0;
+    // How many windows of at least the smallest size one run from the top left corner holds.
+    auto runIn = [&](int length, int least) {
+        return std::clamp(1 + (length - least) / step, 1, static_cast<int>(shown.size()));
+    };
+    const int run =
+        std::min(runIn(space.width(), smallest.width()), runIn(space.height(), smallest.height()));
+    const QSize size(space.width() - (run - 1) * step, space.height() - (run - 1) * step);
+    int index = 0;
     for (QMdiSubWindow* window : shown) {
         window->showNormal();
-        // Past the right or bottom edge the steps start again at the top left corner.
-        if (position + width > space.width() || position + height > space.height())
-            position = 0;
-        window->setGeometry(position, position, width, height);
-        position += step;
+        const int position = (index++ % run) * step;
+        window->setGeometry(position, position, size.width(), size.height());
     }
 }
 

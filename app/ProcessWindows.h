@@ -20,12 +20,10 @@ public:
     // Bars by the mill type's mask (only the eight bars' bits count), then the status panes.
     void ShowControlBars(int mask) override;
     void RefreshProcessState(CZorDoc& doc) override;
-    // Cascades the document windows once result windows are open (nothing without one), each window
-    // at least kUsableWidth x kUsableHeight where the area allows.
+    // Cascades the document windows once result windows are open (nothing without one).
     void CascadeWindows() override;
-    static constexpr int kUsableWidth = 480;
-    static constexpr int kUsableHeight = 360;
-    // Cascades the shown windows of the area (the Windows menu's Cascade too).
+    // Cascades the shown windows of the area (the Windows menu's Cascade too): each a title bar
+    // below and right of the one before, as large as the area leaves with every title bar in sight.
     static void ArrangeCascaded(QMdiArea& area);
     void SetWaitCursor(bool on) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;

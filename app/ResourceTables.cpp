@@ -148,8 +148,9 @@ plat::MenuTable ReportMenu()
                           Cmd(32970, "&Table of Heat Transfer Templates")}),
          MenuItem::Popup("&Microstructure&&Properties", {Cmd(32920, "Properties for &selected temperature"),
                                                          Cmd(32921, "&Cross-section properties")}),
-         MenuItem::Popup("&Windows", {Cmd(57650, "&Cascade"), Cmd(57651, "&Tile"),
-                                      Cmd(32786, "Close all &Results Windows")}),
+         MenuItem::Popup("&Windows",
+                         {Cmd(57650, "&Cascade"), Cmd(57651, "&Tile"),
+                          Cmd(32786, "Close all &Results Windows"), Sep(), Cmd(0xFF00, "Windows")}),
          HelpMenu()}};
 }
 

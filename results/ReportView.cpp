@@ -62,7 +62,13 @@ CReportView::CReportView()
     OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, printable);
 }
 
-CReportView::~CReportView() = default;
+CReportView::~CReportView()
+{
+    // The edit goes with its window later (or already went); the document may go before it, so
+    // the edit keeps an empty document of its own instead of the report's.
+    if (m_edit)
+        m_edit->setDocument(nullptr);
+}
 
 bool CReportView::Create(QWidget* parent)
 {
@@ -79,6 +85,11 @@ void CReportView::OnInitialUpdate()
     if (CReportDoc* doc = GetReportDoc(); doc && m_edit && m_edit->document() != &doc->GetText())
         m_edit->setDocument(&doc->GetText());
     plat::View::OnInitialUpdate();
+}
+
+QTextEdit* CReportView::GetEdit() const
+{
+    return m_edit;
 }
 
 CReportDoc* CReportView::GetReportDoc() const

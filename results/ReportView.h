@@ -8,6 +8,8 @@
 
 #include "platform/ui/View.h"
 
+#include <QPointer>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +37,7 @@ public:
 
     bool Create(QWidget* parent) override;
     CReportDoc* GetReportDoc() const;
-    QTextEdit* GetEdit() const { return m_edit; }
+    QTextEdit* GetEdit() const;
 
     // Filling --------------------------------------------------------------------------------------
     // Fills the whole report from the owner; 1 when filled, 0 when it could not be (no owner,
@@ -87,7 +89,7 @@ private:
     void OnPrintReport();
     void OnPreviewReport();
 
-    QTextEdit* m_edit = nullptr;
+    QPointer<QTextEdit> m_edit;
     std::vector<SReplaceID> m_replacements;
     SReplaceID m_current;
     std::string m_textLinesBuffer;

@@ -29,17 +29,9 @@ constexpr int kDisplayPrecision = 5;
 constexpr int kAxisFontPoints = 8;
 constexpr std::uint8_t kDefaultCharset = 1;
 constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-// How much darker than the window hidden graphs are drawn when grey text would not show on it.
-constexpr COLORREF kHiddenGraphShade = 0x323232;
-
-// Hidden graphs are drawn in the grey of disabled text; where that grey is the window's own colour
-// they are drawn a shade darker than the window.
-COLORREF HiddenGraphColor()
-{
-    const COLORREF window = plat::GetSysColor(COLOR_WINDOW);
-    const COLORREF grey = plat::GetSysColor(COLOR_GRAYTEXT);
-    return grey == window ? window - kHiddenGraphShade : grey;
-}
+// How much darker than the window, in each of red, green and blue, hidden graphs are drawn when
+// grey text would not show on it.
+constexpr int kHiddenGraphShade = 0x32;
 
 // "Temperature [°C]" shows its unit on a second line.
 std::string HeaderText(const std::string& axisText)
@@ -55,6 +47,15 @@ std::string HeaderText(const std::string& axisText)
 }
 
 } // namespace
+
+COLORREF CDlgTabGraf::HiddenGraphColor(COLORREF window, COLORREF grayText)
+{
+    if (grayText != window)
+        return grayText;
+    // Each channel darkens on its own: a dark channel stops at 0 instead of borrowing from the next.
+    auto darker = [](int channel) { return std::max(0, channel - kHiddenGraphShade); };
+    return RGB(darker(GetRValue(window)), darker(GetGValue(window)), darker(GetBValue(window)));
+}
 
 CFceCurve::CFceCurve(const PointList* points, const graph::_2D_GRAPH_DATA& data)
     : m_points(points), m_data(data)
@@ -148,7 +149,8 @@ void CDlgTabGraf::CreateGraph()
     subset->SetAxisMainGrid(true);
     set->SetTopLeftSubSet(subset, true);
     set->SetXAxisText(TemperatureTitle);
-    set->SetHiddenGraphColor(HiddenGraphColor());
+    set->SetHiddenGraphColor(
+        HiddenGraphColor(plat::GetSysColor(COLOR_WINDOW), plat::GetSysColor(COLOR_GRAYTEXT)));
 
     graph::_2D_GRAPH_DATA data;
     data.color = 255;

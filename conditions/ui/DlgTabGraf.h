@@ -62,6 +62,9 @@ public:
     void UseTimeTable();
     // The menu of a right click on row (-1: none).
     plat::MenuItem BuildPopupMenu(int clickedRow, std::map<unsigned, bool>& enabled) const;
+    // The colour of hidden graphs: the grey of disabled text, or a shade darker than the window
+    // where that grey is the window's own colour.
+    static COLORREF HiddenGraphColor(COLORREF window, COLORREF grayText);
 
     CConditionTableEx& Table() { return *m_table; }
     ConditionSpace::PointList& Points() { return m_points; }

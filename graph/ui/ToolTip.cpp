@@ -19,10 +19,13 @@ constexpr std::uint8_t VARIABLE_PITCH = 2;
 constexpr std::uint8_t FF_SWISS = 0x20;
 constexpr int kTipPoints = 8;
 
+// Tips are measured in the screen's device pixels: on a scaled screen Qt keeps the logical dots per
+// inch at the base value and puts the scale into the device pixel ratio.
 int ScreenDpiY()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY() * screen->devicePixelRatio()))
+                  : 96;
 }
 
 LOGFONT MakeFont(const char* face, std::uint8_t charSet, std::uint8_t pitchAndFamily)

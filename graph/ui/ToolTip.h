@@ -153,7 +153,7 @@ public:
     static std::vector<TipTextRun> SplitRuns(const std::string& text);
     static int MeasureText(const std::string& text);
     static int LineHeight();
-    // The fonts of normal and Symbol runs (pixel heights of the screen).
+    // The fonts of normal and Symbol runs (heights in device pixels of the screen).
     static const LOGFONT& NormalFont();
     static const LOGFONT& SymbolFont();
 

@@ -184,6 +184,17 @@ bool MainFrame::LoadFrame(unsigned resourceId)
                      [this](QMdiSubWindow*) { ActiveChildFromArea(); });
     m_impl->watcher = new Impl::InputWatcher(this, window);
     qApp->installEventFilter(m_impl->watcher);
+    // The platform's keys of the document windows, whatever control has the focus and whichever
+    // template's accelerators are in force: Ctrl+F6 and Ctrl+Tab the next window, with Shift the
+    // previous one.
+    auto* next = new QShortcut(window);
+    next->setKeys({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    QObject::connect(next, &QShortcut::activated, window, [this] { MDINext(); });
+    auto* previous = new QShortcut(window);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    QObject::connect(previous, &QShortcut::activated, window, [this] { MDIPrev(); });
     SetTitle(LoadString(resourceId));
     window->setWindowTitle(QString::fromStdString(GetTitle()));
     OnActiveChildChanged(nullptr);
@@ -290,16 +301,45 @@ void MainFrame::MDITile()
         m_impl->area->tileSubWindows();
 }
 
+namespace {
+
+// The shown document windows, the bottom one first.
+QList<QMdiSubWindow*> ShownSubWindows(const QMdiArea& area)
+{
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder)) {
+        if (!window->isHidden())
+            shown.push_back(window);
+    }
+    return shown;
+}
+
+} // namespace
+
 void MainFrame::MDINext()
 {
-    if (m_impl->area)
-        m_impl->area->activateNextSubWindow();
+    if (!m_impl->area)
+        return;
+    // The window behind the active one comes to the front and the active one goes to the back, so
+    // that pressing the key again and again visits every window.
+    const QList<QMdiSubWindow*> shown = ShownSubWindows(*m_impl->area);
+    QMdiSubWindow* active = m_impl->area->activeSubWindow();
+    const qsizetype at = shown.indexOf(active);
+    if (shown.size() < 2 || at < 0)
+        return;
+    m_impl->area->setActiveSubWindow(shown[at > 0 ? at - 1 : shown.size() - 1]);
+    active->lower();
 }
 
 void MainFrame::MDIPrev()
 {
-    if (m_impl->area)
-        m_impl->area->activatePreviousSubWindow();
+    if (!m_impl->area)
+        return;
+    // The window at the back comes to the front: the next window's step undone.
+    const QList<QMdiSubWindow*> shown = ShownSubWindows(*m_impl->area);
+    if (shown.size() < 2 || shown.front() == m_impl->area->activeSubWindow())
+        return;
+    m_impl->area->setActiveSubWindow(shown.front());
 }
 
 void MainFrame::OnActiveChildChanged(ChildFrame* child)

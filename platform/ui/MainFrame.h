@@ -52,6 +52,8 @@ public:
     std::vector<ChildFrame*> GetChildFrames() const;
     void MDICascade();
     void MDITile();
+    // The next window (Ctrl+F6, Ctrl+Tab) is the one behind the active window, which goes to the
+    // back; the previous one (with Shift) is the one at the back.
     void MDINext();
     void MDIPrev();
     QWidget* GetMDIClient() const;

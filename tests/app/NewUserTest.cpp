@@ -1,6 +1,7 @@
 // What a new user meets on the shipped data: the layout New Process offers first can make a
 // process; a calculation's window arrangement leaves the user's windows alone without result
-// windows and never cascades them below a usable size; the Windows menu lists the open windows;
+// windows, else cascades them over the whole area with every title bar in sight, a small screen
+// too; the Windows menu lists the open windows;
 // the edit keys work in the Layout Manager; no two items of a menu share a mnemonic; the status
 // panes show their whole text and go back to their captions when the process closes; Help Topics
 // without a program to open the page says so and gives its path.
@@ -14,9 +15,9 @@
 #include "app/ResourceTables.h"
 #include "results/GraphViewFactoryHolder.h"
 
-#include "process/ui/DialogProgress.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
+#include "process/ui/DialogProgress.h"
 
 #include "model/ElementFactory.h"
 #include "model/Layout.h"
@@ -31,6 +32,8 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
 
 #include <cctype>
 #include <filesystem>
@@ -64,6 +67,25 @@ struct NewUserTest : ProgramFixture {
                 return action->menu();
         }
         return nullptr;
+    }
+    // Windows of a graph's stand-in, each of a new document.
+    void OpenGraphStandIns(int count)
+    {
+        app->AddDocTemplate(std::make_unique<CMultiDocTemplateEx>(IDR_REPORTTYPE, ReportDoc::Class(),
+                                                                  CChildFrame::Class(), GraphView::Class()));
+        for (int i = 0; i < count; ++i)
+            ASSERT_NE(app->GetDocTemplates().back()->OpenDocumentFile(std::string(), true), nullptr);
+        ProcessEvents();
+    }
+    // The document windows the user sees (a report template a run fills has none), bottom first.
+    QList<QMdiSubWindow*> ShownWindows() const
+    {
+        QList<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* window : Area()->subWindowList(QMdiArea::StackingOrder)) {
+            if (!window->isHidden())
+                shown.push_back(window);
+        }
+        return shown;
     }
     // Presses the key as the main window's shortcuts would.
     bool PressShortcut(const QString& keys)
@@ -102,7 +124,7 @@ TEST_F(NewUserTest, NewProcessOffersTheShippedMillOfTheType)
     EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
 }
 
-TEST_F(NewUserTest, ArrangingLeavesTheWindowsAloneWithoutResultsAndNeverBelowAUsableSize)
+TEST_F(NewUserTest, ArrangingLeavesTheWindowsAloneWithoutResultsAndFillsTheAreaWithThem)
 {
     ASSERT_NE(OpenProcess("WireRodMill_WIRE.prj"), nullptr);
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
@@ -115,27 +137,51 @@ TEST_F(NewUserTest, ArrangingLeavesTheWindowsAloneWithoutResultsAndNeverBelowAUs
     GetZorDocWindows()->CascadeWindows();
     EXPECT_TRUE(active->isMaximized());
 
-    // With a result window (a graph's stand-in) every window is cascaded at a usable size or more.
-    app->AddDocTemplate(std::make_unique<CMultiDocTemplateEx>(IDR_REPORTTYPE, ReportDoc::Class(),
-                                                              CChildFrame::Class(), GraphView::Class()));
-    ASSERT_NE(app->GetDocTemplates().back()->OpenDocumentFile(std::string(), true), nullptr);
-    ProcessEvents();
+    // With a result window (a graph's stand-in) every window is cascaded, one size for all, the
+    // last one reaching the far corner of the area.
+    OpenGraphStandIns(1);
     GetZorDocWindows()->CascadeWindows();
-    const QSize space = Area()->viewport()->size();
-    const QList<QMdiSubWindow*> windows = Area()->subWindowList();
-    ASSERT_GE(windows.size(), 3);
+    const QRect space(QPoint(0, 0), Area()->viewport()->size());
+    const QList<QMdiSubWindow*> windows = ShownWindows();
+    ASSERT_EQ(windows.size(), 3);
+    QRect reach;
     for (QMdiSubWindow* window : windows) {
-        if (window->isHidden())
-            continue; // the report template a run fills has no window of the user's
         EXPECT_FALSE(window->isMaximized());
-        EXPECT_GE(window->width(), std::min(space.width(), CProcessWindows::kUsableWidth));
-        EXPECT_GE(window->height(), std::min(space.height(), CProcessWindows::kUsableHeight));
-        EXPECT_LE(window->geometry().right(), space.width());
+        EXPECT_TRUE(space.contains(window->geometry())) << window->windowTitle().toStdString();
+        EXPECT_EQ(window->size(), windows.front()->size());
+        reach |= window->geometry();
     }
+    EXPECT_EQ(reach, space);
     // The Windows menu's Cascade arranges the same way.
     windows.front()->resize(100, 80);
     ASSERT_TRUE(frame()->RunCommand(ID_WINDOW_CASCADE));
-    EXPECT_GE(windows.front()->width(), std::min(space.width(), CProcessWindows::kUsableWidth));
+    EXPECT_EQ(windows.front()->size(), windows.back()->size());
+}
+
+TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSight)
+{
+    // The program maximised on 1366 x 768 at 150 %.
+    frame()->GetMainWindow()->resize(911, 512);
+    ASSERT_NE(OpenProcess("WireRodMill_WIRE.prj"), nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    OpenGraphStandIns(7);
+    GetZorDocWindows()->CascadeWindows();
+    ProcessEvents();
+    const QList<QMdiSubWindow*> windows = ShownWindows();
+    ASSERT_EQ(windows.size(), 9);
+    QWidget* viewport = Area()->viewport();
+    for (QMdiSubWindow* window : windows) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_TRUE(viewport->rect().contains(window->geometry()));
+        // A click on the title bar, left (past the icon) or in the middle, lands on the window.
+        const QRect title(window->geometry().topLeft(), QSize(window->width(), window->widget()->y()));
+        for (QPoint point : {QPoint(title.left() + 2 * title.height(), title.center().y()), title.center()}) {
+            QWidget* hit = viewport->childAt(point);
+            while (hit && !qobject_cast<QMdiSubWindow*>(hit))
+                hit = hit->parentWidget();
+            EXPECT_EQ(hit, window) << "at " << point.x() << "," << point.y();
+        }
+    }
 }
 
 TEST_F(NewUserTest, ACalculationLeavesTheLayoutManagerBehindItsResults)
@@ -218,6 +264,58 @@ TEST_F(NewUserTest, WindowsMenuListsTheOpenWindows)
     ASSERT_NE(menu, nullptr);
     Q_EMIT menu->aboutToShow();
     EXPECT_EQ(entries().front(), "&1 Process: WireRodMill - Mill Layout *");
+}
+
+TEST_F(NewUserTest, FromTheMaximisedReportTheWindowsMenuAndKeysReachTheOtherWindows)
+{
+    CZorDoc* process = OpenProcess("WireRodMill_WIRE.prj");
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    frame()->MDIActivate(dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame()));
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    QMdiSubWindow* report = Area()->activeSubWindow();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(frame()->GetActiveMenuId(), IDR_REPORTTYPE);
+    report->showMaximized();
+    ASSERT_EQ(ShownWindows().size(), 3);
+
+    // Its Windows menu lists the three windows.
+    QMenu* menu = MenuNamed("&Windows");
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    int listed = 0;
+    for (QAction* action : menu->actions())
+        listed += action->isVisible() && action->data().toUInt() >= CMainFrame::kWindowListFirst;
+    EXPECT_EQ(listed, 3);
+
+    // Ctrl+F6 and Ctrl+Tab go to the next window from whatever has the focus, the report's text
+    // first; pressed again and again they visit every window and come back; with Shift they go back.
+    QMainWindow* window = frame()->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (Qt::Key key : {Qt::Key_F6, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_F6 ? "Ctrl+F6" : "Ctrl+Tab");
+        Area()->setActiveSubWindow(report);
+        ASSERT_NE(report->findChild<QTextEdit*>(), nullptr);
+        report->findChild<QTextEdit*>()->setFocus();
+        ProcessEvents();
+        std::vector<QMdiSubWindow*> visited;
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+            ProcessEvents();
+            visited.push_back(Area()->activeSubWindow());
+        }
+        EXPECT_NE(visited[0], report);
+        EXPECT_NE(visited[1], report);
+        EXPECT_NE(visited[0], visited[1]);
+        EXPECT_EQ(visited[2], report);
+        EXPECT_TRUE(report->isMaximized());
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | Qt::ShiftModifier);
+        ProcessEvents();
+        EXPECT_EQ(Area()->activeSubWindow(), visited[1]);
+    }
 }
 
 TEST_F(NewUserTest, EditKeysWorkInTheLayoutManager)

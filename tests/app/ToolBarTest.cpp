@@ -84,6 +84,45 @@ TEST_F(ToolBarTest, LabelledListsInPlaceOfThePlaceholder)
     EXPECT_FALSE(frame()->GetHeatTransferCombo().IsWindowEnabled());
 }
 
+TEST_F(ToolBarTest, BarsTooLongForTheWindowGoOnAnotherRowAndHideNothing)
+{
+    ASSERT_TRUE(Start());
+    QMainWindow* window = frame()->GetMainWindow();
+    // A process's bars: Process Manager, the process layout bar, Technology, Heat Transfer and
+    // Computation and Results.
+    frame()->ShowControlBars(BAR_PROCESS_MANAGER | BAR_PROCESS_LAYOUT | BAR_TECHNOLOGY_MANAGER |
+                             BAR_HEAT_TRANSFER_MANAGER | BAR_COMPUTATION);
+    auto bar = [this](unsigned id) { return frame()->GetToolBarEx(id)->GetToolBar(); };
+    // 1366 and 1024 pixels wide, and 1366 at 150 % (911 pixels of the program).
+    for (int width : {1366, 1024, 911}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 700);
+        ProcessEvents();
+        for (const SToolBarResource& resource : MainFrameToolBars()) {
+            QToolBar* shown = bar(resource.table.id);
+            if (shown->isHidden())
+                continue;
+            SCOPED_TRACE(resource.table.id);
+            EXPECT_LE(shown->geometry().right(), width);
+            // Nothing of the bar lies behind its extension button.
+            auto* extension = shown->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_TRUE(!extension || !extension->isVisible());
+            for (QAction* action : shown->actions()) {
+                if (QWidget* widget = shown->widgetForAction(action))
+                    EXPECT_TRUE(widget->isVisible()) << action->data().toUInt();
+            }
+        }
+        for (unsigned id : {IDR_TECHNOLOGY_MANAGER_BAR, IDR_HEAT_TRANSFER_MANAGER_BAR})
+            EXPECT_TRUE(dynamic_cast<CToolBarWindow*>(frame()->GetToolBarEx(id))->GetCombo()->isVisible())
+                << id;
+    }
+    // Where the window is wide enough the bars keep their rows.
+    window->resize(1366, 700);
+    ProcessEvents();
+    EXPECT_EQ(bar(IDR_TECHNOLOGY_MANAGER_BAR)->y(), bar(IDR_PROCESS_MANAGER_BAR)->y());
+    EXPECT_EQ(bar(IDR_COMPUTATION_BAR)->y(), bar(IDR_HEAT_TRANSFER_MANAGER_BAR)->y());
+}
+
 TEST_F(ToolBarTest, PressingAButtonOrAListCancelsThePickModeFirst)
 {
     ASSERT_TRUE(Start({"/Embedding", Process("P_WIRE.prj")}));

@@ -58,6 +58,28 @@ TEST_F(TablePageGraphTest, AxisFontAndGridsAfterInitialisation)
     EXPECT_EQ(Set().GetHiddenGraphColor(), plat::GetSysColor(COLOR_GRAYTEXT));
 }
 
+TEST(TablePageHiddenGraphColor, GreyTextOrEachChannelAShadeDarkerThanTheWindow)
+{
+    struct Case {
+        COLORREF window;
+        COLORREF grayText;
+        COLORREF hidden;
+    };
+    const Case cases[] = {
+        {0xFFFFFF, 0x808080, 0x808080}, // grey shows on the window
+        {0xFFFFFF, 0xFFFFFF, 0xCDCDCD},
+        {0xC0C0C0, 0xC0C0C0, 0x8E8E8E},
+        // A dark channel stops at 0 and leaves its neighbours alone.
+        {RGB(0x80, 0x10, 0x80), RGB(0x80, 0x10, 0x80), RGB(0x4E, 0x00, 0x4E)},
+        {RGB(0x20, 0xFF, 0x00), RGB(0x20, 0xFF, 0x00), RGB(0x00, 0xCD, 0x00)},
+        {0x000000, 0x000000, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "window 0x" << c.window);
+        EXPECT_EQ(CDlgTabGraf::HiddenGraphColor(c.window, c.grayText), c.hidden);
+    }
+}
+
 TEST_F(TablePageGraphTest, ANewTableAtZeroDrawsNoAxesUntilItsPointsSpreadOut)
 {
     // Points that share one temperature give the graph no X range: it stays blank, as the graph

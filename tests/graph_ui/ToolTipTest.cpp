@@ -172,3 +172,24 @@ TEST(ToolTipWindow, PaintsTheRunsOnTheTipColour)
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_GT(CountPixels(image, {3, 2, size.width() - 3, size.height() - 2}, qRgb(255, 255, 225)), 0);
 }
+
+// A tip's text is as large as other 8-point text of its screen, a scaled screen too (this test also
+// runs at 200 % as test_graph_ui_scaled).
+TEST(ToolTipOnScreen, TextAsLargeAsEightPointTextOfTheScreen)
+{
+    QWidget labels;
+    labels.show();
+    const double ratio = labels.devicePixelRatioF();
+    ToolTipWnd window(ratio);
+    const std::string text = "T = 1.250e+003";
+    window.SetContent(text, 0,
+                      QSize(CToolTipCtrlEx::MeasureText(text) + 6, CToolTipCtrlEx::LineHeight() + 4));
+    QFont eightPoints = plat::ToQFont(CToolTipCtrlEx::NormalFont(), 1.0);
+    eightPoints.setPointSize(8);
+    const QFontMetricsF metrics(eightPoints);
+    const double height = metrics.height() + 4 / ratio;
+    const double width = metrics.horizontalAdvance(QString::fromStdString(text)) + 6 / ratio;
+    // Hinting at whole pixel sizes leaves a few per cent between the two.
+    EXPECT_NEAR(window.height() / height, 1.0, 0.1) << "pixel ratio " << ratio;
+    EXPECT_NEAR(window.width() / width, 1.0, 0.1) << "pixel ratio " << ratio;
+}
