@@ -6,8 +6,8 @@
 #include "dialogs/NameDialogs.h"
 
 #include "process/ProcessCommands.h"
-#include "process/ui/ProcessView.h"
 #include "process/ZorDoc.h"
+#include "process/ui/ProcessView.h"
 
 #include "results/ZorGraphViewBase.h"
 
@@ -152,10 +152,14 @@ void CProcessWindows::CascadeWindows()
 
 void CProcessWindows::ArrangeCascaded(QMdiArea& area)
 {
-    // Each window one title bar below and right of the one before, as the platform cascades them,
-    // and all of one size: as large as the area leaves with every title bar in sight. Only where
-    // even the smallest windows leave no room for every title bar do the steps start again at the
-    // top left corner.
+    // Each window a title bar below and right of the one before, as the platform cascades them,
+    // all of one size: as large as the area leaves with every title bar in sight, but as the
+    // platform does no lower than two thirds of the area, and no narrower than a result window
+    // needs to show its graph beside its legend and text boxes. Where there are too many windows
+    // for that, the steps down shrink to half a title bar and the windows to half the area; where
+    // even that is too little, the windows go in runs side by side, each starting at the top as
+    // far right of the one before as their width allows, so the title bars of the run before keep
+    // their left ends in sight.
     const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::StackingOrder);
     QList<QMdiSubWindow*> shown;
     QSize smallest;
@@ -167,20 +171,47 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
     }
     if (shown.isEmpty())
         return;
+    const int count = static_cast<int>(shown.size());
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
     const int step = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    // How many windows of at least the smallest size one run from the top left corner holds.
-    auto runIn = [&](int length, int least) {
-        return std::clamp(1 + (length - least) / step, 1, static_cast<int>(shown.size()));
+    auto leastOf = [&](int share, int of, int length, int hint) {
+        return std::min(length, std::max(hint, (share * length + of - 1) / of));
     };
-    const int run =
-        std::min(runIn(space.width(), smallest.width()), runIn(space.height(), smallest.height()));
-    const QSize size(space.width() - (run - 1) * step, space.height() - (run - 1) * step);
+    smallest.setWidth(std::max(smallest.width(), kUsableWidth));
+    const int leastWidth = leastOf(1, 2, space.width(), smallest.width());
+    int leastHeight = leastOf(2, 3, space.height(), smallest.height());
+    int down = step;
+    int run = count;
+    if (count > 1) {
+        const int thirds = (space.height() - leastHeight) / (count - 1);
+        const int halfHeight = leastOf(1, 2, space.height(), smallest.height());
+        const int halves = (space.height() - halfHeight) / (count - 1);
+        if (thirds >= (step + 1) / 2) {
+            down = std::min(step, thirds);
+        } else if (halves >= (step + 1) / 2) {
+            down = std::min(step, halves);
+            leastHeight = halfHeight;
+        } else {
+            run = std::clamp(1 + (space.height() - leastHeight) / step, 1, count);
+        }
+    }
+    const int runs = (count + run - 1) / run;
+    // The steps to the right within a run, and from run to run, as large as the windows' least
+    // width lets them be.
+    constexpr int kShownSteps = 6;
+    const int room = std::max(0, space.width() - leastWidth);
+    const int steps = (run - 1) * runs + kShownSteps * (runs - 1);
+    const int across = steps > 0 ? std::min(step, room / steps) : 0;
+    const int shift = (run - 1 + kShownSteps) * across;
+    const QSize size(space.width() - (run - 1) * across - (runs - 1) * shift,
+                     space.height() - (run - 1) * down);
     int index = 0;
     for (QMdiSubWindow* window : shown) {
         window->showNormal();
-        const int position = (index++ % run) * step;
-        window->setGeometry(position, position, size.width(), size.height());
+        const int inRun = index % run;
+        window->setGeometry((index / run) * shift + inRun * across, inRun * down, size.width(),
+                            size.height());
+        ++index;
     }
 }
 

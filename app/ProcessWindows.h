@@ -23,8 +23,13 @@ public:
     // Cascades the document windows once result windows are open (nothing without one).
     void CascadeWindows() override;
     // Cascades the shown windows of the area (the Windows menu's Cascade too): each a title bar
-    // below and right of the one before, as large as the area leaves with every title bar in sight.
+    // below and right of the one before, as large as the area leaves with every title bar in sight
+    // but at least two thirds of the area's height (half of it, with steps of half a title bar,
+    // for many windows) and never narrower than the usable width where the area has room for it;
+    // runs that still do not fit the area's height stand side by side.
     static void ArrangeCascaded(QMdiArea& area);
+    // The width a result window needs to show its graph beside its legend and text boxes.
+    static constexpr int kUsableWidth = 640;
     void SetWaitCursor(bool on) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;
     void ActivateLayoutView(CZorDoc& doc) override;

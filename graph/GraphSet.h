@@ -261,9 +261,10 @@ public:
     int GetTextHeight() const { return m_textHeight; }
     int GetTitleHeight() const { return m_titleHeight; }
     int GetSubTitleHeight() const { return m_subTitleHeight; }
-    // The height the titles take at the top of a chart drawn in the context (the titles area of
-    // HitTestArea), measured as the drawing measures it; 0 without a title and a subtitle.
-    int GetTitlesHeight(plat::DC& dc);
+    // The height, from the top, of the title lines placed over `titles` as a drawing in the context
+    // places them, down to the last line whose text reaches left of `left` or right of `right`,
+    // with the gap the titles area keeps below the titles; 0 when no line reaches that far.
+    int GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int left, int right);
 
     // The X text drawn right-aligned at y, with its Symbol-font runs.
     void DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const;

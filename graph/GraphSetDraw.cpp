@@ -130,16 +130,33 @@ int C2DGraphSet::PointsToLogicalHeight(const plat::DC& dc, int points)
     return pixels > 0 ? -logical : logical;
 }
 
-int C2DGraphSet::GetTitlesHeight(plat::DC& dc)
+int C2DGraphSet::GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int left, int right)
 {
-    if (m_title.empty() && m_subTitle.empty())
-        return 0;
+    // Each line as DrawTitles places it: a quarter of its height below the line above, 3/2 of
+    // its height in all.
     const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
     const int cy = dc.GetTextExtent("A").height();
+    std::int64_t y = 0;
+    std::int64_t below = 0;
+    auto line = [&](const std::string& text, LOGFONT font, unsigned align) {
+        if (text.empty())
+            return;
+        font.lfHeight = PointsToLogicalHeight(dc, font.lfHeight);
+        dc.SelectFont(font);
+        const int width = dc.GetTextExtent(text).width();
+        std::int64_t from = titles.left;
+        if ((align & TA_CENTER) == TA_CENTER)
+            from = (std::int64_t(titles.left) + titles.right) / 2 - width / 2;
+        else if (align & TA_RIGHT)
+            from = std::int64_t(titles.right) - width;
+        y += 3 * Abs64(font.lfHeight) / 2;
+        if (from < left || from + width > right)
+            below = y + Abs64(cy) / 2;
+    };
+    line(m_title, m_titleFont, m_titleAlign);
+    line(m_subTitle, m_subTitleFont, m_subTitleAlign);
     dc.SelectFont(oldFont);
-    const int title = m_title.empty() ? 0 : PointsToLogicalHeight(dc, m_titleFont.lfHeight);
-    const int subTitle = m_subTitle.empty() ? 0 : PointsToLogicalHeight(dc, m_subTitleFont.lfHeight);
-    return Coord(3 * Abs64(title) / 2 + Abs64(cy) / 2 + 3 * Abs64(subTitle) / 2);
+    return Coord(below);
 }
 
 void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)

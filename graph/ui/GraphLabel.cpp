@@ -335,7 +335,10 @@ void C2DLabel::DrawContents(plat::DC& dc)
 
 int C2DLabel::GetBelowTitlesValue(plat::DC& dc)
 {
-    return GetTopValue(dc) - GetGraphSet()->GetTitlesHeight(dc);
+    // Labels over the columns start below the title lines that reach over the columns.
+    const plat::Rect panel = GetRect(dc);
+    const plat::Rect chart = GetChartRect(dc);
+    return panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
 }
 
 plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
@@ -344,7 +347,6 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
     CLabelManager* manager = GetManager();
     if (!manager)
         return chart;
-    const int half = std::max(0, (chart.right - chart.left) / 2);
     int left = 0;
     int right = 0;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
@@ -360,8 +362,15 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
         else if (tied(LABEL_RIGHT) && !label->IsLeftFixed())
             right = std::max(right, chart.right - label->GetLeftValue(dc));
     }
-    chart.left += std::clamp(left, 0, half);
-    chart.right -= std::clamp(right, 0, half);
+    // The plot keeps a quarter of the panel's width whatever its columns need.
+    const std::int64_t most = std::max(0, chart.right - chart.left) * std::int64_t(3) / 4;
+    const std::int64_t wanted = std::int64_t(std::max(left, 0)) + std::max(right, 0);
+    if (wanted > most) {
+        left = static_cast<int>(std::max(left, 0) * most / wanted);
+        right = static_cast<int>(most - left);
+    }
+    chart.left += std::max(left, 0);
+    chart.right -= std::max(right, 0);
     return chart;
 }
 

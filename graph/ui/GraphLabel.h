@@ -160,9 +160,10 @@ public:
 
     // Side columns: child labels tied by their outer border to the panel's left or right border,
     // their inner border free so that their width follows the content (a result window's legend
-    // and text boxes). They stand over the panel below its titles; the plot keeps clear of them.
-    // The rectangle the graph set is drawn into: the panel's, less the columns at each side (at
-    // most half the panel's width each), measured in the context.
+    // and text boxes). They stand over the panel, those at the top below the titles that reach
+    // over them; the plot keeps clear of them and the titles keep the panel's whole width.
+    // The rectangle the graph set is drawn into: the panel's, less the columns at each side (the
+    // two together at most three quarters of the panel's width), measured in the context.
     plat::Rect GetChartRect(plat::DC& dc);
 
     // Commands.

@@ -24,8 +24,8 @@ constexpr int LABEL_TOP = 1;
 constexpr int LABEL_LEFT = 2;
 constexpr int LABEL_BOTTOM = 4;
 constexpr int LABEL_RIGHT = 8;
-// An anchor side only: where a label may start below the anchor's own titles (a graph panel's
-// titles; any other label's top border).
+// An anchor side only: where a label over the anchor's side columns starts below the anchor's
+// titles that reach over them (a graph panel's titles; any other label's top border).
 constexpr int LABEL_BELOW_TITLES = 16;
 
 // Hint kinds of CLabel::OnUpdate (low 16 bits of a hint; the high 16 bits carry flags).

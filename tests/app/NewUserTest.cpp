@@ -158,7 +158,7 @@ TEST_F(NewUserTest, ArrangingLeavesTheWindowsAloneWithoutResultsAndFillsTheAreaW
     EXPECT_EQ(windows.front()->size(), windows.back()->size());
 }
 
-TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSight)
+TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSightAndEveryWindowUsable)
 {
     // The program maximised on 1366 x 768 at 150 %.
     frame()->GetMainWindow()->resize(911, 512);
@@ -173,14 +173,22 @@ TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSight)
     for (QMdiSubWindow* window : windows) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         EXPECT_TRUE(viewport->rect().contains(window->geometry()));
-        // A click on the title bar, left (past the icon) or in the middle, lands on the window.
+        // Large enough to show what it holds.
+        EXPECT_GE(window->width(), std::min(viewport->width(), CProcessWindows::kUsableWidth));
+        EXPECT_GE(2 * window->height(), viewport->height());
+        // The title bar from its left end: at least its icon and the start of the title lie in sight,
+        // and a click there lands on the window.
         const QRect title(window->geometry().topLeft(), QSize(window->width(), window->widget()->y()));
-        for (QPoint point : {QPoint(title.left() + 2 * title.height(), title.center().y()), title.center()}) {
-            QWidget* hit = viewport->childAt(point);
+        int seen = 0;
+        for (int x = title.left(); x <= title.right(); ++x) {
+            QWidget* hit = viewport->childAt(QPoint(x, title.center().y()));
             while (hit && !qobject_cast<QMdiSubWindow*>(hit))
                 hit = hit->parentWidget();
-            EXPECT_EQ(hit, window) << "at " << point.x() << "," << point.y();
+            if (hit != window)
+                break;
+            ++seen;
         }
+        EXPECT_GE(seen, 3 * title.height()) << "of " << title.width();
     }
 }
 

@@ -531,10 +531,22 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
         if (!set.GetTitle().empty())
             title = pixels(sets_test::TitleTextRect(*dc, set));
     }
+    // Two things a window too short for both of them cannot keep apart are not laid out wrong: the
+    // window is too small (a cascade on a small screen makes it so).
+    const QRect panel = pixels(panelLabel->GetRect(*dc));
+    auto tallerThanThePanel = [&](int a, int b) { return a + b > panel.height(); };
+    auto contentHeight = [&](CLabel* label) {
+        return dc->GetMapping().LPtoDP(QSize(0, label->GetContentSize(*dc).height())).height();
+    };
     // The labels' rectangles are in the device pixels of the window's client area, which a scaled
     // screen makes larger than the widget's own logical size.
     const QRect client(QPoint(), manager.GetOwner()->GetClientSize());
-    std::vector<std::pair<std::string, QRect>> shown;
+    struct Shown {
+        std::string name;
+        QRect area;
+        int height;
+    };
+    std::vector<Shown> shown;
     for (int i = 0; i < manager.GetLabelCount(); ++i) {
         CLabel* label = manager.GetLabel(i);
         if (label == panelLabel || !label->IsVisible())
@@ -550,15 +562,16 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
         };
         if (area.intersects(plot))
             faults.push_back(name + " lies over the plot: " + span(area) + " over " + span(plot));
-        if (area.intersects(title))
+        const int height = contentHeight(label);
+        if (area.intersects(title) && !tallerThanThePanel(height, title.bottom() - panel.top()))
             faults.push_back(name + " lies over the title: " + span(area) + " over " + span(title));
         if (!client.contains(area))
             faults.push_back(name + " reaches outside the window");
-        for (const auto& [other, otherArea] : shown) {
-            if (area.intersects(otherArea))
-                faults.push_back(name + " lies over " + other);
+        for (const Shown& other : shown) {
+            if (area.intersects(other.area) && !tallerThanThePanel(height, other.height))
+                faults.push_back(name + " lies over " + other.name);
         }
-        shown.emplace_back(name, area);
+        shown.push_back({name, area, height});
     }
     return faults;
 }

@@ -374,4 +374,35 @@ TEST(GalleryChecks, AGraphLabelOutsideItsViewIsNamed)
     view->DestroyWindow();
 }
 
+// Two text boxes stacked at one side of a graph window: in a window tall enough for both, one over
+// the other is a fault of the layout; in a window too short for the two of them it is only the
+// window's size, and the checker leaves it to the windows' own sizing.
+TEST(GalleryChecks, LabelsOverEachOtherAreNamedOnlyWhereTheWindowHasRoomForBoth)
+{
+    for (const int height : {600, 120}) {
+        SCOPED_TRACE(height);
+        QWidget parent;
+        parent.resize(400, height);
+        auto* view = new C2DView;
+        ASSERT_TRUE(view->Create(&parent));
+        view->GetWidget()->resize(400, height);
+        view->SetGraphSet(gui_test::LineSet({50}).release());
+        view->OnInitialUpdate();
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        CLabelManager* manager = view->GetLabelManager();
+        for (int box = 0; box < 2; ++box) {
+            auto text = std::make_unique<CTextLabel>(manager);
+            for (int row = 0; row < 4; ++row)
+                text->AddToken(std::make_unique<CRow>("row " + std::to_string(row)));
+            // Both at the right edge, the second one lowered into the first.
+            text->SetPosition(1500, box == 0 ? 0 : -300, 2000, box == 0 ? -600 : -900);
+            manager->AddLabel(std::move(text));
+        }
+        const std::vector<std::string> faults = gallery::CheckViewLabels(*view);
+        EXPECT_EQ(Names(faults, "lies over plat::"), height == 600) << All(faults);
+        view->DestroyWindow();
+    }
+}
+
 } // namespace
