@@ -90,6 +90,27 @@ TEST(ResultLayoutTest, TheColumnsStandBesideThePlotBelowTheTitleAndGiveBackTheir
     expectColumnsClear();
 }
 
+// The legend at the top right starts at the top of the window unless a title line reaches over it;
+// then it starts below that line.
+TEST(ResultLayoutTest, TheLegendStartsBelowOnlyTheTitleLinesThatReachOverIt)
+{
+    MetalWindow w;
+    C2DGraphSet& set = *w.view->GetGraphSet();
+    auto legendTop = [&] {
+        w.Paint();
+        ClientDC dc(w.view->GetHost());
+        w.Manager().PrepareDC(*dc);
+        return std::make_pair(w.legend->GetRect(*dc).top, TitleRect(*dc, set));
+    };
+    set.SetTitle("Cooling");
+    set.SetSubTitle("");
+    EXPECT_EQ(legendTop().first, 0);
+    set.SetTitle(kLongTitle);
+    w.view->GetWidget()->resize(700, 500);
+    const auto [top, title] = legendTop();
+    EXPECT_LE(top, title.bottom);
+}
+
 TEST(ResultLayoutTest, APanelTheUserResizedOrMovedStaysWhereTheUserLeftIt)
 {
     MetalWindow w;
