@@ -270,13 +270,10 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
 
 bool CHtcRollerConveyorSettings::RecheckLoadFailure(const std::string& path)
 {
-    if (CanSaveTo(path))
-        return true;
-    // Read into a scratch object: a file that still fails must not leave half its values here.
-    CHtcRollerConveyorSettings onDisk;
-    if (!FileExists(path) || onDisk.ReadFile(path))
-        m_loadFailures.Forget(path);
-    return CanSaveTo(path);
+    return m_loadFailures.RecheckAllowsSaveTo(path, [](const std::string& file) {
+        CHtcRollerConveyorSettings onDisk;
+        return onDisk.ReadFile(file);
+    });
 }
 
 bool CHtcRollerConveyorSettings::ReadFile(const std::string& path)

@@ -54,13 +54,10 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
 
 bool CWaterboxCoolingSettings::RecheckLoadFailure(const std::string& path)
 {
-    if (CanSaveTo(path))
-        return true;
-    // Read into a scratch object: a file that still fails must not leave half its tables here.
-    CWaterboxCoolingSettings onDisk;
-    if (!FileExists(path) || onDisk.ReadFile(path))
-        m_loadFailures.Forget(path);
-    return CanSaveTo(path);
+    return m_loadFailures.RecheckAllowsSaveTo(path, [](const std::string& file) {
+        CWaterboxCoolingSettings onDisk;
+        return onDisk.ReadFile(file);
+    });
 }
 
 bool CWaterboxCoolingSettings::ReadFile(const std::string& path)
@@ -79,7 +76,8 @@ bool CWaterboxCoolingSettings::ReadFile(const std::string& path)
             !LoadChildRecord(*m_pWireNozzleParameters, wire))
             return false;
         const plat::xml::Node bar = main.FirstChildElement(kBar);
-        return bar && LoadChildRecord(*m_pBarCoolingParameters, bar) && LoadChildRecord(*m_pBarNozzleParameters, bar);
+        return bar && LoadChildRecord(*m_pBarCoolingParameters, bar) &&
+               LoadChildRecord(*m_pBarNozzleParameters, bar);
     } catch (const plat::ComError&) {
         return false;
     }
@@ -102,8 +100,7 @@ bool CWaterboxCoolingSettings::SaveToFile(const std::string& path) const
         main.AppendChild(bar);
         if (!SaveChildRecord(*m_pWireCoolingParameters, wire) ||
             !SaveChildRecord(*m_pWireNozzleParameters, wire) ||
-            !SaveChildRecord(*m_pBarCoolingParameters, bar) ||
-            !SaveChildRecord(*m_pBarNozzleParameters, bar))
+            !SaveChildRecord(*m_pBarCoolingParameters, bar) || !SaveChildRecord(*m_pBarNozzleParameters, bar))
             return false;
         return document.Save(path);
     } catch (const plat::ComError&) {

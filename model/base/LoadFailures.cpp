@@ -41,3 +41,14 @@ bool LoadFailures::AllowsSaveTo(const std::string& path) const
     return std::none_of(m_paths.begin(), m_paths.end(),
                         [&](const std::string& failed) { return SamePath(failed, path); });
 }
+
+bool LoadFailures::RecheckAllowsSaveTo(const std::string& path,
+                                       const std::function<bool(const std::string&)>& readsWhole)
+{
+    if (AllowsSaveTo(path))
+        return true;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) || readsWhole(path))
+        Forget(path);
+    return AllowsSaveTo(path);
+}

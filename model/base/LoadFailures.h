@@ -4,6 +4,7 @@
 // rest: saving to any of these files is refused, while saving elsewhere (Save As) stays possible.
 // Used by the databases, the heat-transfer groups and the global settings file.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ public:
     // Whether a save to the path may go ahead: false when it names a file whose load failed,
     // however the path is spelled ("dir/./file", a link to it).
     bool AllowsSaveTo(const std::string& path) const;
+    // Whether a save to the path may go ahead once the file was looked at again: a remembered
+    // failure is forgotten when the file is gone or `readsWhole` now reads it completely (the
+    // caller reads it into a scratch object, so that a file that still fails leaves nothing).
+    bool RecheckAllowsSaveTo(const std::string& path,
+                             const std::function<bool(const std::string&)>& readsWhole);
     // Whether any load failure is remembered.
     bool Any() const { return !m_paths.empty(); }
 

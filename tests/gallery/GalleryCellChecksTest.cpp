@@ -3,6 +3,7 @@
 // Cancel or Apply stretched across their row are each named in a small window broken on purpose.
 
 #include "tests/gallery/GalleryChecks.h"
+#include "tests/gallery/FaultList.h"
 
 #include "platform/core/PlatformTypes.h"
 #include "platform/ui/DialogBase.h"
@@ -22,29 +23,15 @@
 
 namespace {
 
+using gallery_test::All;
+using gallery_test::Names;
+
 // A dialog of 300 by 200 pixels, built by the case and shown.
 struct Broken {
     const char* name;
     std::function<void(plat::DialogBase& window)> build;
     const char* fault; // a part of the fault the checker must name
 };
-
-bool Names(const std::vector<std::string>& faults, const std::string& part)
-{
-    for (const std::string& fault : faults) {
-        if (fault.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-std::string All(const std::vector<std::string>& faults)
-{
-    std::string text;
-    for (const std::string& fault : faults)
-        text += "\n  " + fault;
-    return text;
-}
 
 // A grid of one header row and two rows whose cell (1, 1) holds one control of the type given.
 plat::Grid* ButtonGrid(QWidget& window, unsigned type, const std::string& caption)

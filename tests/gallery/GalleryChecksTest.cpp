@@ -2,6 +2,7 @@
 // expected to be reported with its fault.
 
 #include "tests/gallery/GalleryChecks.h"
+#include "tests/gallery/FaultList.h"
 #include "tests/gallery/Gallery.h"
 #include "tests/graph_ui/GraphUiTestSupport.h"
 
@@ -33,6 +34,9 @@
 
 namespace {
 
+using gallery_test::All;
+using gallery_test::Names;
+
 // A window of 300 by 200 pixels, built by the case and shown.
 struct Broken {
     const char* name;
@@ -55,23 +59,6 @@ QIcon AnIcon()
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::darkBlue);
     return QIcon(pixmap);
-}
-
-bool Names(const std::vector<std::string>& faults, const std::string& part)
-{
-    for (const std::string& fault : faults) {
-        if (fault.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-std::string All(const std::vector<std::string>& faults)
-{
-    std::string text;
-    for (const std::string& fault : faults)
-        text += "\n  " + fault;
-    return text;
 }
 
 TEST(GalleryChecks, EachBrokenWindowIsNamedWithItsFault)
