@@ -11,13 +11,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
 #include <QSvgGenerator>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
