@@ -64,8 +64,10 @@ CReportView::CReportView()
 
 CReportView::~CReportView()
 {
-    // The edit goes with its window later (or already went); the document may go before it, so
-    // the edit keeps an empty document of its own instead of the report's.
+    // The edit goes with its window later; the document may go before it, so the edit keeps an
+    // empty document of its own instead of the report's. A view that goes because its edit is
+    // being destroyed has heard of it first and leaves the edit alone.
+    QObject::disconnect(m_editGone);
     if (m_edit)
         m_edit->setDocument(nullptr);
 }
@@ -73,6 +75,8 @@ CReportView::~CReportView()
 bool CReportView::Create(QWidget* parent)
 {
     m_edit = new QTextEdit(parent);
+    // Before the window's own handler, which deletes the view.
+    m_editGone = QObject::connect(m_edit, &QObject::destroyed, [this] { m_edit = nullptr; });
     m_edit->setAcceptRichText(true);
     if (CReportDoc* doc = GetReportDoc())
         m_edit->setDocument(&doc->GetText());

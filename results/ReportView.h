@@ -8,7 +8,7 @@
 
 #include "platform/ui/View.h"
 
-#include <QPointer>
+#include <QMetaObject>
 
 #include <string>
 #include <utility>
@@ -89,7 +89,8 @@ private:
     void OnPrintReport();
     void OnPreviewReport();
 
-    QPointer<QTextEdit> m_edit;
+    QTextEdit* m_edit = nullptr;
+    QMetaObject::Connection m_editGone;
     std::vector<SReplaceID> m_replacements;
     SReplaceID m_current;
     std::string m_textLinesBuffer;
