@@ -335,7 +335,12 @@ void C2DLabel::DrawContents(plat::DC& dc)
 
 int C2DLabel::GetBelowTitlesValue(plat::DC& dc)
 {
-    // Labels over the columns start below the title lines that reach over the columns.
+    // Labels over the columns start below the title lines that reach over the columns. The
+    // columns' borders may lead back here (a stream can tie the panel's own borders to a label
+    // below its titles): such a circle is cut at the panel's top.
+    if (m_measuringTitles)
+        return GetTopValue(dc);
+    const Measuring measuring(m_measuringTitles);
     const plat::Rect panel = GetRect(dc);
     const plat::Rect chart = GetChartRect(dc);
     return panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
@@ -345,8 +350,9 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
 {
     plat::Rect chart = GetRect(dc);
     CLabelManager* manager = GetManager();
-    if (!manager)
+    if (!manager || m_measuringColumns)
         return chart;
+    const Measuring measuring(m_measuringColumns);
     int left = 0;
     int right = 0;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {

@@ -241,6 +241,17 @@ private:
         bool operator==(const ColumnLayout&) const = default;
     };
     ColumnLayout m_columnLayout;
+    // Set while the columns, or where labels start below the titles, are measured: borders that
+    // lead back to the same measure end there.
+    bool m_measuringColumns = false;
+    bool m_measuringTitles = false;
+    struct Measuring {
+        explicit Measuring(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~Measuring() { m_flag = false; }
+        Measuring(const Measuring&) = delete;
+        Measuring& operator=(const Measuring&) = delete;
+        bool& m_flag;
+    };
     // The nearest graph the axis value tip found during the mouse message being relayed.
     struct NearestGraph {
         bool valid = false;

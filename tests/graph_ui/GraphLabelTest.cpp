@@ -6,6 +6,7 @@
 #include "graph/Graph.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/Legend.h"
+#include "graph/ui/TextLabel.h"
 #include "platform/core/Registry.h"
 
 using namespace gui_test;
@@ -279,11 +280,10 @@ TEST(GraphPanelAreas, ClickHighlightsAndDoubleClickOpensTheSheet)
 {
     Panel p;
     std::vector<GraphSheetRequest> requests;
-    GraphSheetHandler previous = SetGraphSheetHandler(
-        [&](C2DLabelRoot&, GraphSheetRequest& request) {
-            requests.push_back(request);
-            return IDCANCEL;
-        });
+    GraphSheetHandler previous = SetGraphSheetHandler([&](C2DLabelRoot&, GraphSheetRequest& request) {
+        requests.push_back(request);
+        return IDCANCEL;
+    });
     plat::Rect area;
     {
         ClientDC dc(&p.window.owner);
@@ -339,4 +339,32 @@ TEST(GraphPanelTips, ADoubleClickOpensThePointTipsGraphWhileItLives)
         }
         SetGraphSheetHandler(std::move(previous));
     }
+}
+
+// A stream may tie the panel's own border to a label that starts below the panel's titles: the
+// measures of the columns and of the titles then lead back to themselves, and end instead of
+// recursing without end.
+TEST(GraphLabelColumns, BordersThatLeadBackToThePanelEnd)
+{
+    CLabelManager manager;
+    auto* panel = static_cast<C2DLabel*>(manager.AddLabel(std::make_unique<C2DLabel>(&manager), false));
+    panel->SetPosition(0, 0, 2000, -2000);
+    panel->GetGraphSet()->SetTitle("A title long enough to reach over the column at the right");
+    auto column = std::make_unique<CTextLabel>(&manager);
+    column->AddToken(std::make_unique<CRow>("column"));
+    column->SetParentLabel(panel);
+    column->AnchorBorder(LABEL_RIGHT, panel, LABEL_RIGHT);
+    column->FreeLeft();
+    column->AnchorBorder(LABEL_TOP, panel, LABEL_BELOW_TITLES);
+    column->FreeBottom();
+    CLabel* text = manager.AddLabel(std::move(column), false);
+    panel->AnchorBorder(LABEL_LEFT, text, LABEL_TOP);
+
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    plat::DC dc(painter);
+    manager.Draw(dc, plat::Rect{0, 0, 400, 300});
+    const plat::Rect chart = panel->GetChartRect(dc);
+    EXPECT_LE(chart.left, chart.right);
+    EXPECT_LE(text->GetRect(dc).top, 0);
 }
