@@ -45,7 +45,9 @@ struct SGrade {
 };
 
 const double kHotDensity = 7650;
-const double kFinalDensity = 7850;
+// The product as it leaves the last stand, still hot: the finishing mill's production figures weigh
+// the rolled volume with it, so a cold density here would yield more steel than the billet held.
+const double kFinalDensity = kHotDensity;
 
 const SGrade kGrades[] = {
     {"SAE 1006",
