@@ -12,24 +12,12 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 int& LiveCount()
 {
     static int count = 0;
     return count;
-}
-
-// How far an area must shrink the chart to show it as its natural size looks shrunk: the smaller
-// ratio of the two axes, never above 1.
-double ShrinkRatio(QSize area, QSize natural)
-{
-    if (area.isEmpty() || natural.isEmpty())
-        return 1.0;
-    return std::min({1.0, double(area.width()) / natural.width(), double(area.height()) / natural.height()});
 }
 
 } // namespace
@@ -102,23 +90,18 @@ plat::com::HRESULT CTeskChartCtl::Initialize(const void* buffer, int length)
                                                        static_cast<std::size_t>(length)));
         ReadManager(ar);
     } catch (...) {
-        if (!m_manager) {
+        if (!m_manager)
             BuildDefaultContent();
-            m_windowCopy = false;
-        }
         return plat::com::E_FAIL;
     }
-    // What a window copy was is gone with its content (the next paint fits the window again).
-    m_windowCopy = false;
     return plat::com::S_OK;
 }
 
 QByteArray CTeskChartCtl::SaveState() const
 {
     plat::Archive ar;
-    ar << (m_windowCopy ? kWindowCopyStateVersion : kStateVersion)
-       << static_cast<std::int32_t>(m_extent.width()) << static_cast<std::int32_t>(m_extent.height())
-       << static_cast<std::uint8_t>(1);
+    ar << kStateVersion << static_cast<std::int32_t>(m_extent.width())
+       << static_cast<std::int32_t>(m_extent.height()) << static_cast<std::uint8_t>(1);
     ar.WriteObject(m_manager.get());
     const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -138,7 +121,6 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
         if ((version >> 16) != 1 || cx <= 0 || cy <= 0)
             throw plat::ArchiveException(plat::ArchiveException::badSchema);
         m_extent = QSize(cx, cy);
-        m_windowCopy = (version & 0xFFFF) >= (kWindowCopyStateVersion & 0xFFFF);
         m_host.SetManager(nullptr);
         m_graphLabel = nullptr;
         m_manager.reset();
@@ -148,49 +130,19 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
             throw plat::ArchiveException(plat::ArchiveException::badSchema);
         ReadManager(ar);
     } catch (...) {
-        if (!m_manager) {
+        if (!m_manager)
             BuildDefaultContent();
-            m_windowCopy = false;
-        }
-        FitWindowToExtent();
         update();
         return false;
     }
-    FitWindowToExtent();
     update();
     return true;
 }
 
 void CTeskChartCtl::SetExtent(QSize himetric)
 {
-    if (himetric.width() > 0 && himetric.height() > 0) {
+    if (himetric.width() > 0 && himetric.height() > 0)
         m_extent = himetric;
-        FitWindowToExtent();
-    }
-}
-
-void CTeskChartCtl::SetWindowExtent(QSize himetric)
-{
-    if (himetric.width() > 0 && himetric.height() > 0) {
-        m_windowCopy = true;
-        SetExtent(himetric);
-    }
-}
-
-void CTeskChartCtl::FitWindowToExtent()
-{
-    m_host.SetResolutionScale(m_windowCopy ? ShrinkRatio(size(), ExtentInPixels()) : 1.0);
-}
-
-void CTeskChartCtl::FitToExtent(plat::DC& dc, const QRect& bounds) const
-{
-    if (!m_windowCopy)
-        return;
-    plat::Mapping& mapping = dc.GetMapping();
-    const double ratio = ShrinkRatio(bounds.size(), mapping.HimetricToPixels(m_extent));
-    if (ratio < 1.0)
-        mapping.SetDeviceDpi(std::max(1, static_cast<int>(std::lround(mapping.DpiX() * ratio))),
-                             std::max(1, static_cast<int>(std::lround(mapping.DpiY() * ratio))));
 }
 
 QSize CTeskChartCtl::ExtentInPixels() const
@@ -207,13 +159,9 @@ void CTeskChartCtl::Draw(QPainter& painter, const QRect& bounds)
         m_manager->OnInitialUpdate();
         m_firstDraw = false;
     }
-    if (painter.device() != this) {
+    if (painter.device() != this)
         m_manager->SetRedrawAll();
-        // A window copy's printouts and recorded pictures are fitted as its window is.
-        FitWindowToExtent();
-    }
     plat::DC dc(painter);
-    FitToExtent(dc, bounds);
     m_manager->Draw(dc, plat::Rect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
 }
 
@@ -246,8 +194,6 @@ bool CTeskChartCtl::event(QEvent* event)
 {
     if (!m_alive)
         return QWidget::event(event);
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Paint)
-        FitWindowToExtent();
     if (m_firstDraw && event->type() == QEvent::Paint && m_manager) {
         m_manager->OnInitialUpdate();
         m_firstDraw = false;

@@ -35,8 +35,6 @@ class CTeskChartCtl : public QWidget,
 
 public:
     static constexpr std::uint32_t kStateVersion = 0x00010000;
-    // The state of a chart copied from a program window: its extent is that window's size.
-    static constexpr std::uint32_t kWindowCopyStateVersion = 0x00010001;
     static constexpr int kDefaultExtentX = 13000; // HIMETRIC
     static constexpr int kDefaultExtentY = 8000;
 
@@ -56,14 +54,12 @@ public:
 
     // Draws the labels onto the bounds (device units of the painter). A painter that is not the
     // control's own window (a picture, a printer, an image) gets every label, not only the invalid ones.
-    // A copy of a window drawn into bounds physically smaller than the window shows it shrunk.
     void Draw(QPainter& painter, const QRect& bounds);
     // Marks the whole window for redrawing with background erase; nothing without a window.
     Q_INVOKABLE void Invalidate() override;
 
-    // State: version, extent cx and cy (32-bit little-endian, HIMETRIC), the byte 1 and the
-    // archived label manager. Version 1.1 marks a copy of a window (SetWindowExtent), 1.0 any
-    // other chart.
+    // State: version (always saved as 1.0; any 1.x loads), extent cx and cy (32-bit
+    // little-endian, HIMETRIC), the byte 1 and the archived label manager.
     Q_INVOKABLE QByteArray SaveState() const;
     // Replaces the content by the state's. Refused (false, content kept) while the chart set is
     // handed out; false after a damaged state, which leaves the default content.
@@ -71,12 +67,6 @@ public:
 
     QSize GetExtent() const { return m_extent; }
     Q_INVOKABLE void SetExtent(QSize himetric);
-    // The chart is a copy of a program window of that size (HIMETRIC), which becomes its extent.
-    // Shown or drawn physically smaller, such a chart is drawn at a resolution lowered by the ratio
-    // (the smaller one of the two axes), so its fonts, legend and text boxes take the share of the
-    // area they took in that window. Any other chart draws its text at its own size.
-    Q_INVOKABLE void SetWindowExtent(QSize himetric);
-    bool IsWindowCopy() const { return m_windowCopy; }
     // The control's size in pixels of the screen.
     QSize ExtentInPixels() const;
 
@@ -106,11 +96,6 @@ private:
     void AdoptManager(std::unique_ptr<CLabelManager> manager);
     void ReadManager(plat::Archive& ar);
     void CheckModified();
-    // The window's resolution scale for its present size against the extent of a window copy.
-    void FitWindowToExtent();
-    // Lowers the resolution of a context drawing a window copy into the bounds (its device pixels)
-    // that are physically smaller than the extent.
-    void FitToExtent(plat::DC& dc, const QRect& bounds) const;
 
     // Set once the constructor is done, cleared when the destructor starts: the host sets widget
     // attributes while it is made, and Qt delivers the resulting events here at once.
@@ -119,7 +104,6 @@ private:
     std::unique_ptr<CLabelManager> m_manager;
     C2DLabel* m_graphLabel = nullptr;
     QSize m_extent{kDefaultExtentX, kDefaultExtentY};
-    bool m_windowCopy = false;
     bool m_firstDraw = true;
     bool m_chartSetHandedOut = false;
     CChartSet* m_chartSet = nullptr;

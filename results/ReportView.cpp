@@ -18,10 +18,15 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPrinter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -29,8 +34,10 @@ constexpr unsigned IDS_UNTYPED = 161;
 constexpr unsigned ID_FILE_PRINT = 57607;
 constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
 constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
-// Half an inch.
+// Half an inch (720 twips).
 constexpr double kPrintMarginMm = 12.7;
+// The report's sizes are pixels of a 96 dpi screen.
+constexpr double kDocumentDpi = 96.0;
 // The size of a graph picture in the report, in 1/100 mm.
 constexpr int kGraphWidthHimetric = 18500;
 constexpr int kGraphHeightHimetric = 9600;
@@ -318,7 +325,35 @@ void CReportView::PrintReport(QPagedPaintDevice& device)
         return;
     device.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
                           QPageLayout::Millimeter);
-    text->print(&device);
+    // A document without a page size of its own would be printed with margins of its own on top
+    // of the page's. A copy laid out on the device, its pages the page's printable area and its
+    // text starting right at the margins, prints with the page's margins alone.
+    const std::unique_ptr<QTextDocument> pages(text->clone());
+    pages->documentLayout()->setPaintDevice(&device);
+    QTextFrameFormat root = pages->rootFrame()->frameFormat();
+    root.setMargin(0);
+    root.setPadding(0);
+    pages->rootFrame()->setFrameFormat(root);
+    const QSizeF page(device.width(), device.height());
+    pages->setPageSize(page);
+    // Pictures are sized in pixels of a 96 dpi screen; one wider than the page's printable width
+    // is shrunk to it, keeping its proportions.
+    const double printableWidth = page.width() * kDocumentDpi / device.logicalDpiX();
+    for (QTextBlock block = pages->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            if (!picture.isValid() || picture.width() <= printableWidth)
+                continue;
+            picture.setHeight(picture.height() * printableWidth / picture.width());
+            picture.setWidth(printableWidth);
+            QTextCursor cursor(pages.get());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(picture);
+        }
+    }
+    pages->print(&device);
 }
 
 void CReportView::OnPrintReport()

@@ -76,7 +76,8 @@ public:
     bool PasteGraph(plat::View* graphView);
     void DeleteSelection();
 
-    // Printing with half-inch margins on every side; print preview and print.
+    // Printing with half-inch margins on every side and nothing more; a picture wider than the
+    // printable width is shrunk to it. Print preview and print.
     void PrintReport(QPagedPaintDevice& device);
     void OnInitialUpdate() override;
 

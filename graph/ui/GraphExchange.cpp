@@ -5,6 +5,7 @@
 #include "graph/GraphSubSet.h"
 #include "graph/LineChart.h"
 #include "graph/LineStyle.h"
+#include "graph/ui/Label.h"
 #include "platform/core/Archive.h"
 #include "platform/core/NumberText.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -396,12 +398,15 @@ void GraphImportModel::Apply()
     m_done = true;
     if (!m_set)
         return;
+    std::set<C2DGraphSubSet*> added;
+    std::set<C2DGraphSubSet*> grown;
     for (ImportRoot& root : m_roots) {
         if (root.children.empty())
             continue;
         C2DGraphSubSet* subset = root.subset;
         if (!subset) {
             subset = new C2DGraphSubSet();
+            added.insert(subset);
             subset->SetAxisText(root.text);
             m_set->AddSubSet(subset, true, true);
             if (!m_set->GetTopLeftSubSet())
@@ -426,7 +431,16 @@ void GraphImportModel::Apply()
             }
             subset->AppendGraph(std::move(item.owned));
             item.image = ImageGraph;
+            grown.insert(subset);
         }
+    }
+    // The labels that list the set's graphs (a legend) take the new ones in at once, not at the
+    // next full redraw.
+    for (C2DGraphSubSet* subset : grown) {
+        unsigned flags = CLabelData::SubSetGraphsChanged;
+        if (added.count(subset))
+            flags |= CLabelData::AxesChanged;
+        m_set->UpdateAllLabels(nullptr, MakeHint(HINT_DATA_CHANGE, flags), subset);
     }
 }
 

@@ -106,7 +106,7 @@ public:
 
     // OK: the imported graphs go to their roots' subsets (an imported root with graphs becomes a
     // new top subset, placed at free top positions), each with the set's first equal line style or
-    // its own copy added to the set.
+    // its own copy added to the set. The set's labels are told which subsets grew.
     void Apply();
     // Cancel: the imported graphs are deleted.
     void Discard();

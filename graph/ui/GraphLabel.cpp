@@ -1170,16 +1170,15 @@ bool C2DLabel::OnCopy()
             if (Succeeded(OleRun(control.get())) && init && buffer.size() <= 0x7FFFFFFF &&
                 Succeeded(init->Initialize(buffer.data(), static_cast<int>(buffer.size())))) {
                 buffer.clear();
-                // The chart's natural size is the window's: a host showing it smaller shows the
-                // window shrunk, not its side columns crowding the panel. The control is known by
-                // its member's name only; without it the chart keeps the control's default size.
+                // The chart's natural size is the window's. The control is known by its member's
+                // name only; without it the chart keeps the control's default size.
                 if (GetManager() && GetManager()->HasWindow() &&
-                    control->metaObject()->indexOfMethod("SetWindowExtent(QSize)") >= 0) {
+                    control->metaObject()->indexOfMethod("SetExtent(QSize)") >= 0) {
                     ILabelOwner* window = GetManager()->GetOwner();
                     ClientDC dc(window);
                     const QSize extent = dc->GetMapping().PixelsToHimetric(window->GetClientSize());
                     if (extent.width() > 0 && extent.height() > 0)
-                        QMetaObject::invokeMethod(control.get(), "SetWindowExtent", Q_ARG(QSize, extent));
+                        QMetaObject::invokeMethod(control.get(), "SetExtent", Q_ARG(QSize, extent));
                 }
                 auto* source = qobject_cast<IDataObjectSource*>(control.get());
                 QMimeData* data = source ? source->GetDataObject() : nullptr;

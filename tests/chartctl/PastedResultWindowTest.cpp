@@ -1,17 +1,22 @@
-// A result window's graph in the chart control, shown smaller than the window it came from: the
-// chart is the window shrunk, in the control's window and in every picture the control draws. Any
-// other chart (a fresh control, one built through the automation objects) draws its text at its own
-// size whatever size it is shown at.
+// A result window's graph in the chart control: the control draws the content into the rectangle
+// it is given, so a copied window, like any other chart, draws its axis text at its point size at
+// any size it is shown at, with its legend and text boxes clear of the title and the plot.
 
+#include "tests/chartctl/ScratchRegistry.h"
 #include "tests/results/ResultWindowLayout.h"
 
+#include "chartctl/ChartData.h"
 #include "chartctl/TeskChartCtl.h"
-#include "platform/core/Archive.h"
+#include "graph/ui/ChartControl.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
-#include <QPicture>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -19,25 +24,37 @@ using namespace restest;
 
 namespace {
 
-// The size the example host shows a control at.
+// The size the example host shows a control at, and a large one.
 const QSize kHostSize(491, 302);
+const QSize kLargeSize(1200, 800);
 
-// The window's size in HIMETRIC, at the resolution it is drawn at.
-QSize PhysicalSize(const MetalWindow& window)
+std::string SizeText(QSize size)
 {
-    ClientDC dc(window.view->GetHost());
-    return dc->GetMapping().PixelsToHimetric(window.view->GetHost()->GetClientSize());
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
-// A control holding the window's labels, with the window's size as its extent.
-std::unique_ptr<CTeskChartCtl> Control(const MetalWindow& window)
+// The state the panel's Copy puts on the clipboard, through the real control registered in a
+// scratch registry; empty when there is none.
+QByteArray CopiedState(const MetalWindow& window)
 {
-    plat::Archive ar;
-    ar.WriteObject(&window.Manager());
-    const std::vector<std::uint8_t> bytes = ar.TakeBuffer();
+    chartctl_test::ScratchRegistry registry;
+    EXPECT_EQ(registry.Tool(), 0);
+    InitGraphOle();
+    EXPECT_TRUE(window.panel->OnCopy());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QByteArray state = data && data->hasFormat("Embedded Object")
+                                 ? ChartData::StateOfEmbeddedObject(data->data("Embedded Object"))
+                                 : QByteArray();
+    TermGraphOle();
+    registry.Tool(true);
+    return state;
+}
+
+// A host pasting the state into a control of its own.
+std::unique_ptr<CTeskChartCtl> Paste(const QByteArray& state)
+{
     auto control = std::make_unique<CTeskChartCtl>();
-    EXPECT_EQ(control->Initialize(bytes.data(), static_cast<int>(bytes.size())), plat::com::S_OK);
-    control->SetWindowExtent(PhysicalSize(window));
+    EXPECT_TRUE(control->LoadState(state));
     return control;
 }
 
@@ -51,101 +68,89 @@ QImage ShowWindow(CTeskChartCtl& control, QSize size)
     return image;
 }
 
-// The share of pixels two images of one size differ in.
-double DifferingShare(const QImage& a, const QImage& b)
+// The chart drawn into an image of the size through the control's drawing entry.
+QImage DrawImage(CTeskChartCtl& control, QSize size)
 {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int differing = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column)
-            differing += x.pixel(column, row) != y.pixel(column, row);
-    return double(differing) / (x.width() * x.height());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    control.Draw(painter, image.rect());
+    return image;
+}
+
+// The state with its version replaced.
+QByteArray WithVersion(QByteArray state, std::uint32_t version)
+{
+    for (int i = 0; i < 4; ++i)
+        state[i] = static_cast<char>((version >> (8 * i)) & 0xFF);
+    return state;
 }
 
 } // namespace
 
-TEST(PastedResultWindow, ShownAtTheHostsSizeTheColumnsStayBesideThePlotAndOffTheTitle)
+// A result window copied by its panel's Copy and pasted by a host, in the control's own window and
+// drawn into an image: the axis text at its point size, the legend and the text box beside the plot
+// and below the title, at the example host's size and at a large one.
+TEST(PastedResultWindow, AtAnySizeItsAxisTextHasItsPointSizeAndTheColumnsStayClear)
 {
     MetalWindow w;
-    const std::unique_ptr<CTeskChartCtl> control = Control(w);
-    ShowWindow(*control, kHostSize);
-
-    CLabelManager& manager = *control->GetLabelManager();
-    auto* panel = FindLabel<C2DLabel>(manager);
-    auto* legend = FindLabel<C2DLegend>(manager);
-    auto* text = FindLabel<CTextLabel>(manager);
-    ASSERT_TRUE(panel && legend && text);
-    // In the context the window was drawn in.
-    ClientDC dc(manager.GetOwner());
-    manager.PrepareDC(*dc);
-    ExpectColumnsClearOfTheTitleAndThePlot(*dc, *panel->GetGraphSet(), {legend, text});
-}
-
-// The window shrunk: the plot, the text and the columns take the share of the area they take in the
-// window, in the control's window, in an image and in a recorded picture at the host's size.
-TEST(PastedResultWindow, EveryPictureAtTheHostsSizeIsTheWindowShrunk)
-{
-    MetalWindow w;
-    const C2DGraphSet& window = *w.view->GetGraphSet();
-    const plat::Rect windowPlot = window.GetChartRect();
-    const int windowText = window.GetTextHeight();
-
-    const QRect bounds(QPoint(0, 0), kHostSize);
-    const struct {
-        const char* what;
-        std::function<QImage(CTeskChartCtl&)> draw;
-    } ways[] = {
-        {"the control's window", [](CTeskChartCtl& control) { return ShowWindow(control, kHostSize); }},
-        {"drawn into an image",
-         [&](CTeskChartCtl& control) {
-             QImage image(kHostSize, QImage::Format_RGB32);
-             image.fill(Qt::white);
-             QPainter painter(&image);
-             control.Draw(painter, bounds);
-             return image;
-         }},
-        {"drawn into a recorded picture",
-         [&](CTeskChartCtl& control) {
-             QPicture picture;
-             {
-                 QPainter painter(&picture);
-                 control.Draw(painter, bounds);
-             }
-             QImage image(kHostSize, QImage::Format_RGB32);
-             image.fill(Qt::white);
-             QPainter painter(&image);
-             picture.play(&painter);
-             return image;
-         }},
-    };
-    QImage first;
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
-        const std::unique_ptr<CTeskChartCtl> control = Control(w);
-        // A host shows the control at its size before it draws it anywhere else.
-        control->resize(kHostSize);
-        const QImage shown = way.draw(*control);
-        // The logical space is the window's at any size: the same numbers mean the same shares,
-        // within what the host's other aspect ratio and the fonts' hinting move (3 %).
-        const C2DGraphSet& set = *control->GetGraphLabel()->GetGraphSet();
-        const plat::Rect plot = set.GetChartRect();
-        EXPECT_NEAR(plot.left, windowPlot.left, 60);
-        EXPECT_NEAR(plot.right, windowPlot.right, 60);
-        EXPECT_NEAR(set.GetTextHeight(), windowText, windowText / 10 + 1);
-        // A plain image gets no label backgrounds and the selection's handles, a few hundredths
-        // of the pixels; every way shows the same.
-        if (first.isNull())
-            first = shown;
-        else
-            EXPECT_LT(DifferingShare(shown, first), 0.05);
+    const QByteArray state = CopiedState(w);
+    ASSERT_FALSE(state.isEmpty());
+    for (const QSize size : {kHostSize, kLargeSize}) {
+        SCOPED_TRACE(SizeText(size));
+        const std::unique_ptr<CTeskChartCtl> control = Paste(state);
+        CLabelManager& manager = *control->GetLabelManager();
+        auto* panel = FindLabel<C2DLabel>(manager);
+        auto* legend = FindLabel<C2DLegend>(manager);
+        auto* text = FindLabel<CTextLabel>(manager);
+        ASSERT_TRUE(panel && legend && text);
+        const C2DGraphSet& set = *panel->GetGraphSet();
+        {
+            SCOPED_TRACE("in the control's window");
+            ShowWindow(*control, size);
+            ClientDC dc(manager.GetOwner());
+            manager.PrepareDC(*dc);
+            ExpectAxisTextAtItsPointSize(*dc, set, dc->GetMapping().DpiY());
+            ExpectColumnsClearOfTheTitleAndThePlot(*dc, set, {legend, text});
+        }
+        {
+            SCOPED_TRACE("drawn into an image");
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            control->Draw(painter, image.rect());
+            plat::DC dc(painter);
+            manager.PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
+            ExpectAxisTextAtItsPointSize(dc, set, image.logicalDpiY());
+            ExpectColumnsClearOfTheTitleAndThePlot(dc, set, {legend, text});
+        }
     }
 }
 
-// Only a copy of a window is shrunk: a fresh control, a chart built through the automation
-// objects and one loaded from that chart's state draw their axis text at its point size, at any
-// size and in any picture.
-TEST(ChartTextSize, ChartsThatAreNoWindowCopyDrawTheirAxisTextAtItsPointSize)
+// Every state is saved as version 1.0; a state an earlier build saved as 1.1 for a copied window
+// loads, is drawn as its 1.0 twin and is saved as 1.0 again.
+TEST(PastedResultWindow, StatesAreSavedAsVersionOneAndEveryOneXLoads)
+{
+    MetalWindow w;
+    const QByteArray state = CopiedState(w);
+    ASSERT_FALSE(state.isEmpty());
+    EXPECT_EQ(state.left(4), QByteArray::fromHex("00000100"));
+    const std::unique_ptr<CTeskChartCtl> current = Paste(state);
+    for (const std::uint32_t version : {0x00010001u, 0x00010005u}) {
+        SCOPED_TRACE(version);
+        const std::unique_ptr<CTeskChartCtl> older = Paste(WithVersion(state, version));
+        EXPECT_EQ(older->GetExtent(), current->GetExtent());
+        EXPECT_EQ(older->SaveState(), state);
+        for (const QSize size : {kHostSize, kLargeSize}) {
+            EXPECT_EQ(ShowWindow(*older, size), ShowWindow(*current, size)) << SizeText(size);
+            EXPECT_EQ(DrawImage(*older, size), DrawImage(*current, size)) << SizeText(size);
+        }
+    }
+}
+
+// A fresh control, a chart built through the automation objects and one loaded from that chart's
+// state draw their axis text at its point size, at any size and in any picture.
+TEST(ChartTextSize, ChartsDrawTheirAxisTextAtItsPointSize)
 {
     auto fresh = [] { return std::make_unique<CTeskChartCtl>(); };
     auto built = [] {
@@ -161,11 +166,7 @@ TEST(ChartTextSize, ChartsThatAreNoWindowCopyDrawTheirAxisTextAtItsPointSize)
                                       Q_ARG(QVariant, -1));
         return control;
     };
-    auto loaded = [&] {
-        auto control = std::make_unique<CTeskChartCtl>();
-        EXPECT_TRUE(control->LoadState(built()->SaveState()));
-        return control;
-    };
+    auto loaded = [&] { return Paste(built()->SaveState()); };
     const struct {
         const char* what;
         std::function<std::unique_ptr<CTeskChartCtl>()> make;
@@ -173,11 +174,9 @@ TEST(ChartTextSize, ChartsThatAreNoWindowCopyDrawTheirAxisTextAtItsPointSize)
                   {"built through the automation objects", built},
                   {"loaded from that chart's state", loaded}};
     for (const auto& chart : charts) {
-        for (const QSize size : {QSize(200, 120), kHostSize, QSize(1200, 800)}) {
-            SCOPED_TRACE(std::string(chart.what) + " at " + std::to_string(size.width()) + "x" +
-                         std::to_string(size.height()));
+        for (const QSize size : {QSize(200, 120), kHostSize, kLargeSize}) {
+            SCOPED_TRACE(std::string(chart.what) + " at " + SizeText(size));
             const std::unique_ptr<CTeskChartCtl> control = chart.make();
-            EXPECT_FALSE(control->IsWindowCopy());
             const C2DGraphSet& set = *control->GetGraphLabel()->GetGraphSet();
             ShowWindow(*control, size);
             {

@@ -2,6 +2,7 @@
 // class id and ProgID, the codes of a failed registration, and the program's Copy into the real
 // control with a host pasting what it put on the clipboard.
 
+#include "tests/chartctl/ScratchRegistry.h"
 #include "tests/graph_ui/GraphUiTestSupport.h"
 
 #include "chartctl/ChartData.h"
@@ -23,46 +24,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace chartctl_test;
 using namespace gui_test;
 
 namespace {
 
-QString LibraryPath()
-{
-    return QCoreApplication::applicationDirPath() + "/../chartctl/libplotvane.so";
-}
-
 const char* const kClassKey = "Software\\Classes\\CLSID\\{98098DBC-9755-43B1-BA8B-B55C8E82E8E4}";
-
-// A scratch registry shared by the test (in process) and the tool (through XDG_CONFIG_HOME).
-struct ScratchRegistry {
-    ScratchRegistry() { previous = plat::Registry::SetLocationForTests(folder.path().toStdString()); }
-    ~ScratchRegistry() { plat::Registry::SetLocationForTests(previous); }
-
-    // Runs plotvane-register (with "/u" to unregister); its exit code.
-    int Tool(bool unregister = false) const
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", folder.path());
-        process.setProcessEnvironment(env);
-        QStringList args;
-        if (unregister)
-            args << "/u";
-        args << LibraryPath();
-        process.start(QCoreApplication::applicationDirPath() + "/../chartctl/plotvane-register", args);
-        process.waitForFinished(30000);
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    QByteArray ClassesFile() const
-    {
-        QFile file(folder.path() + "/Tesk Ltd./Classes.ini");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir folder;
-    std::string previous;
-};
 
 QObject* qt_plugin_instance_of(void* handle)
 {
@@ -210,8 +177,11 @@ TEST(ChartCopy, ThePastedChartHasTheSizeOfTheWindowItCameFrom)
     ASSERT_TRUE(panel->OnCopy());
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
+    const QByteArray state = ChartData::StateOfEmbeddedObject(data->data("Embedded Object"));
+    // A plain 1.0 state: the copy of a window is drawn as any other chart.
+    EXPECT_EQ(state.left(4), QByteArray::fromHex("00000100"));
     CTeskChartCtl host;
-    ASSERT_TRUE(host.LoadState(ChartData::StateOfEmbeddedObject(data->data("Embedded Object"))));
+    ASSERT_TRUE(host.LoadState(state));
     EXPECT_EQ(host.GetExtent(), QSize(10583, 4233));
     // The descriptor keeps the control's initial size.
     EXPECT_EQ(data->data("Object Descriptor").mid(24, 8), QByteArray::fromHex("c8320000401f0000"));

@@ -1,7 +1,8 @@
 // The graph exports of a real result window: the shipped wire-rod process calculated in the
 // program, then the temperature window's panel exported through the program's own commands as
 // text, PNG and workbook. Each file holds every curve of the window with its name (and the
-// workbook its colour, the black average temperature included).
+// workbook its colour, the black average temperature included). Two curves exported as text come
+// back through the panel's Import and show at once.
 
 #include "tests/results/ResultsAppTestSupport.h"
 
@@ -28,6 +29,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <pugixml.hpp>
@@ -255,4 +257,57 @@ TEST_F(GraphExportEndToEnd, WorkbookHoldsEveryCurveWithItsNameAndColour)
         EXPECT_EQ(colours[graph->GetName()], HexColour(colour)) << graph->GetName();
     }
     EXPECT_TRUE(black); // the average temperature
+}
+
+// Two curves exported as text and imported back through the panel's Import: the first drawing
+// after OK shows them in the legend and in the plot, as a full redraw would.
+TEST_F(GraphExportEndToEnd, ImportedCurvesShowInTheLegendAndThePlotAtOnce)
+{
+    CLabelManager& manager = *view->GetLabelManager();
+    C2DLegend* legend = nullptr;
+    for (int i = 0; i < manager.GetLabelCount() && !legend; ++i)
+        legend = plat::DynamicDowncast<C2DLegend>(manager.GetLabel(i));
+    ASSERT_NE(legend, nullptr);
+    const std::size_t listed = legend->GetEntries().size();
+    ASSERT_GE(listed, 3u);
+
+    const std::string path = Path("two.txt");
+    {
+        ModalScript exportTwo;
+        exportTwo.Then([&](plat::DialogBase& dialog) {
+            auto* tree = dialog.ControlAs<QTreeWidget>(IDC_EXCHANGE_TREE);
+            int checked = 0;
+            for (int r = 0; r < tree->topLevelItemCount(); ++r)
+                for (int c = 0; c < tree->topLevelItem(r)->childCount(); ++c)
+                    tree->topLevelItem(r)->child(c)->setCheckState(0, checked++ < 2 ? Qt::Checked
+                                                                                    : Qt::Unchecked);
+            dialogs.AnswerFile(path, 1);
+            QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+        });
+        ASSERT_TRUE(RunPanelCommand(ID_GRAPH_EXPORT));
+        ASSERT_TRUE(exportTwo.Done());
+    }
+
+    ModalScript importThem;
+    importThem.Then([&](plat::DialogBase& dialog) {
+        dialogs.AnswerFile(path, 1);
+        QTest::mouseClick(dialog.Control(IDC_IMPORT_FILE), Qt::LeftButton);
+        dialog.DispatchCommand(IDOK);
+    });
+    ASSERT_TRUE(RunPanelCommand(ID_GRAPH_IMPORT));
+    EXPECT_TRUE(importThem.Done());
+    EXPECT_EQ(importThem.Unexpected(), 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    ProcessEvents();
+    view->GetHost()->UpdateWindow();
+
+    // The legend lists the two imported curves beside the old ones.
+    EXPECT_EQ(legend->GetEntries().size(), listed + 2);
+    EXPECT_EQ(legend->GetEntries().size(), legend->GetListedGraphs().size());
+    // What the window shows is what a full redraw draws.
+    const QImage shown = view->GetHost()->GetBackingImage()->copy();
+    manager.SetRedrawAll();
+    manager.Invalidate(true);
+    view->GetHost()->UpdateWindow();
+    EXPECT_TRUE(shown == *view->GetHost()->GetBackingImage()) << "a full redraw changes the window";
 }

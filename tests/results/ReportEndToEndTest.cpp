@@ -1,9 +1,10 @@
 // The report end to end: the shipped wire-rod process calculated in the program with the shipped
 // template, the report written to the reports folder, opened as its working copy, printed to PDF,
 // and (where LibreOffice is installed) converted by another program to check that the file is
-// ordinary RTF.
+// ordinary RTF. On A4 the printed report keeps its half-inch margins, its tables and pictures whole.
 
 #include "tests/results/ResultsAppTestSupport.h"
+#include "tests/results/PrintedPages.h"
 
 #include "results/GraphViewFactoryHolder.h"
 #include "results/ReportDoc.h"
@@ -141,6 +142,52 @@ TEST_F(ReportEndToEnd, RunsWriteTheirReportsWhichOpenAndPrint)
     EXPECT_FALSE(Has(text, "computed for the curve"));
     EXPECT_TRUE(Has(text, grade));
     EXPECT_EQ(plat::rtf::CountPictures(temperatures), 2);
+}
+
+// The report of a run printed on A4 through the view's print command: every page starts at the
+// half-inch margin, and no word, table or picture passes the right one; the chemistry table keeps
+// its last column and both graphs are printed whole, as wide as the printable width.
+TEST_F(ReportEndToEnd, ThePrintedReportKeepsItsMarginsOnA4)
+{
+    using namespace printtest;
+    if (!HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    QTextDocument properties;
+    RunAndRead(kModeProperties, properties);
+    ASSERT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    CReportDoc* report = OpenReport();
+    ASSERT_NE(report, nullptr);
+    plat::CommonDialogRecorder dialogs;
+    const QString pdf = QString::fromStdString(Path("a4.pdf"));
+    dialogs.AnswerPrintToFile(pdf.toStdString());
+    ASSERT_TRUE(plat::RouteCommand(*report->GetReportView(), 57607));
+
+    constexpr int dpi = 100;
+    const std::vector<QImage> pages = RenderPages(pdf, dpi);
+    ASSERT_GE(pages.size(), 2u);
+    double left = kPageWidthMm;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NEAR(pages[i].width() * 25.4 / dpi, kPageWidthMm, 0.5);
+        const auto [first, last] = InkColumnsMm(pages[i], dpi);
+        if (first < 0)
+            continue;
+        EXPECT_GE(first, kMarginMm - 0.3);
+        EXPECT_LE(last, kRightMarginMm + 0.3);
+        left = std::min(left, first);
+    }
+    EXPECT_NEAR(left, kMarginMm, 0.5);
+
+    const std::vector<Word> words = Words(pdf);
+    ASSERT_FALSE(words.empty());
+    bool tungsten = false;
+    for (const Word& word : words) {
+        EXPECT_GE(word.left, kMarginMm - 0.3) << word.text << " on page " << word.page;
+        EXPECT_LE(word.right, kRightMarginMm + 0.3) << word.text << " on page " << word.page;
+        tungsten = tungsten || word.text == "W";
+    }
+    EXPECT_TRUE(tungsten) << "the chemistry table's last column";
 }
 
 // A report the user changed is asked about when its window closes; Cancel keeps it, and a run then
