@@ -53,7 +53,8 @@ constexpr unsigned kNameExists = 376;
 constexpr unsigned kFileSaveFailed = 809;
 constexpr unsigned kDropChanges = 61780; // "Close it without saving the changes?"
 constexpr unsigned kReplaceFile = 811;   // "File %s already exists! Rewrite it ?"
-constexpr unsigned kSelectInsertionPoint = 62820; // "Select the device after which the new one goes."
+// "Select the device after which the new one goes."
+constexpr unsigned kSelectInsertionPoint = 62820;
 constexpr const char* kCopyPrefix = "Copyof";
 
 // The insertion commands and the type names (string ids) of their devices.

@@ -25,7 +25,8 @@ namespace {
 // The symbol box of a device and the line of its name above it, in layout coordinates.
 QRect SymbolBox(const CLayoutElement& device)
 {
-    return QRect(QPoint(device.GetX(), device.GetTop() + 17), QPoint(device.GetRight() - 1, device.GetBottom() - 1));
+    return QRect(QPoint(device.GetX(), device.GetTop() + 17),
+                 QPoint(device.GetRight() - 1, device.GetBottom() - 1));
 }
 QRect NameLine(const CLayoutElement& device)
 {
@@ -69,7 +70,8 @@ struct ScrolledView {
         for (int i = 0; i < layout->GetChildCount(); ++i) {
             CLayoutElement* device = layout->GetChild(i);
             const QRect box = NameLine(*device) | SymbolBox(*device);
-            if (!client.intersects(box) && box.width() < client.width() - 40 && box.height() < client.height() - 40)
+            if (!client.intersects(box) && box.width() < client.width() - 40 &&
+                box.height() < client.height() - 40)
                 return device;
         }
         return nullptr;
@@ -142,8 +144,8 @@ struct ScrolledView {
         const QImage before = Grab();
         const QPointF at(Client()->width() / 2, Client()->height() / 2);
         for (int notch = 0; notch < 5; ++notch) {
-            QWheelEvent wheel(at, Client()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, Client()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(Client(), &wheel);
         }
         ProcessEvents();
