@@ -53,6 +53,8 @@ constexpr unsigned kNameExists = 376;
 constexpr unsigned kFileSaveFailed = 809;
 constexpr unsigned kDropChanges = 61780; // "Close it without saving the changes?"
 constexpr unsigned kReplaceFile = 811;   // "File %s already exists! Rewrite it ?"
+// "Select the device after which the new one goes."
+constexpr unsigned kSelectInsertionPoint = 62820;
 constexpr const char* kCopyPrefix = "Copyof";
 
 // The insertion commands and the type names (string ids) of their devices.
@@ -221,6 +223,13 @@ CLayoutElement* CLayoutDoc::SelectedChild() const
     return m_layout->FindSelected();
 }
 
+bool CLayoutDoc::HasInsertionPoint() const
+{
+    const CLayoutElement* selected = m_layout->FindSelected();
+    const CLayoutElement* parent = selected ? selected->GetParent() : nullptr;
+    return parent && parent->GetSelectedChildIndex() != -1;
+}
+
 bool CLayoutDoc::FileExists() const
 {
     std::error_code error;
@@ -387,6 +396,12 @@ void CLayoutDoc::InsertDevice(unsigned commandId)
     const std::string typeName = TypeNameOf(commandId);
     if (typeName.empty())
         return;
+    // The buttons stay enabled without a selection; the user learns what is missing before
+    // filling in a dialog whose device would have nowhere to go.
+    if (!HasInsertionPoint()) {
+        plat::MessageBox(kSelectInsertionPoint, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     const CLayoutElement* selected = m_layout->FindSelected();
     std::unique_ptr<CLayoutElement> device =
         CreateElementOfType(typeName, selected ? selected->GetParent() : nullptr);

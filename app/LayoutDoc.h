@@ -51,7 +51,8 @@ public:
     // A new layout of the type (0 wire rod, 1 bar) holding a furnace, named by a free name in the
     // layouts folder with the type's suffix; the open layout is asked first.
     void NewLayout(int layoutType);
-    // A new device of the command's type after the selected device.
+    // A new device of the command's type after the selected device; without a selected device
+    // the user is told to select one and no dialog opens.
     void InsertDevice(unsigned commandId);
     void OnCut();
     void OnCopy();
@@ -106,6 +107,8 @@ private:
     int RunInsertionDialog(CLayoutElement& device);
     void DeleteIntermediateSwitch(CLayoutElement* node);
     CLayoutElement* SelectedChild() const;
+    // Whether a selected device has a parent to take a new device after it (InsertAtSelection).
+    bool HasInsertionPoint() const;
     bool FileExists() const;
     // Copies the layout into the other one (LayoutID kept apart, as the copies do).
     static void CopyLayout(CLayout& target, const CLayout& source);

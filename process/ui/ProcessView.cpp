@@ -121,35 +121,40 @@ void CZorView::OnDraw(plat::DC& dc)
     CZorDoc* doc = GetZorDoc();
     if (!doc)
         return;
+    // The screen's painter works in client pixels; the chart in layout coordinates, which the
+    // context's mapping shifts by the scroll position.
+    QPainter& screen = dc.Painter();
+    const QRect client(QPoint(0, 0), GetClientRect().size());
     if (IsShowingLastImage()) {
         // The kept picture may be smaller than the window has grown (windows over it closed, or
         // it was maximized): the rest is background, never what lay there before.
-        QRegion rest(QRect(GetScrollPosition(), GetClientRect().size()));
+        const QPoint at = dc.GetMapping().LPtoDP(m_lastImageAt);
+        QRegion rest(client);
         if (!m_lastImage.isNull())
-            rest -= QRect(m_lastImageAt, m_lastImage.size());
+            rest -= QRect(at, m_lastImage.size());
         for (const QRect& part : rest)
-            dc.Painter().fillRect(part, plat::ToQColor(dc.GetBkColor()));
+            screen.fillRect(part, plat::ToQColor(dc.GetBkColor()));
         if (!m_lastImage.isNull())
-            dc.Painter().drawImage(m_lastImageAt, m_lastImage);
+            screen.drawImage(at, m_lastImage);
         return;
     }
     if (!doc->GetMainLayoutRow())
         return;
     // Drawn off screen and kept, so a calculation can show it while the worker owns the layout.
-    const QRect client = GetClientRect();
+    // The buffer covers the client area, its top left corner at the scroll position of the chart.
     const QPoint scroll = GetScrollPosition();
     QImage image = ScreenImage(GetClientWidget(), client.size());
     {
         QPainter painter(&image);
-        painter.translate(-scroll);
         plat::DC buffer(painter);
+        buffer.GetMapping().SetViewportOrg(-scroll.x(), -scroll.y());
         buffer.FillSolidRect(
             plat::Rect{scroll.x(), scroll.y(), scroll.x() + client.width(), scroll.y() + client.height()},
             dc.GetBkColor());
-        PositionLayout(client, buffer);
+        PositionLayout(GetClientRect(), buffer);
         doc->GetMainLayoutRow()->Draw(buffer);
     }
-    dc.Painter().drawImage(scroll, image);
+    screen.drawImage(dc.GetMapping().LPtoDP(scroll), image);
     m_lastImage = std::move(image);
     m_lastImageAt = scroll;
 }

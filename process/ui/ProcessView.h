@@ -66,6 +66,7 @@ private:
     void PositionLayout(const QRect& client, plat::DC& dc);
     void UpdatePickCursor();
 
+    // The chart as last drawn, and the layout point at its top left corner.
     QImage m_lastImage;
     QPoint m_lastImageAt;
     bool m_commandsInstalled = false;

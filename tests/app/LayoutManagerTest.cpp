@@ -291,16 +291,35 @@ TEST_F(LayoutManagerTest, InsertCutPasteDeleteAndUndo)
     EXPECT_EQ(layout().FindSelected(), nullptr);
 }
 
-TEST_F(LayoutManagerTest, InsertionWithoutSelectionOnlyRefreshesUndo)
+TEST_F(LayoutManagerTest, InsertionWithoutSelectionAsksForOneAndOpensNoDialog)
 {
     Line();
+    // The insert buttons stay enabled with nothing selected; each says what is missing instead of
+    // opening a dialog whose device would go nowhere, and leaves the layout and Undo alone.
     Select(nullptr);
     layout().SetDescription("changed");
+    for (unsigned command : {32780u, 32850u, 32792u, 33004u, 33072u, 32776u}) {
+        SCOPED_TRACE(command);
+        if (!CLayoutDoc::IsInsertionAvailable(command))
+            continue;
+        EXPECT_TRUE(Enabled(command));
+        boxes.Clear();
+        ModalScript script;
+        ASSERT_TRUE(frame()->RunCommand(command));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Select the device after which the new one goes."});
+        EXPECT_TRUE(script.Shown().empty());
+        EXPECT_EQ(layout().GetChildCount(), 2);
+        EXPECT_EQ(doc->GetUndoLayout().GetDescription(), "");
+    }
+    // With a device selected the dialog opens as before.
+    Select(layout().GetChild(1));
+    boxes.Clear();
     ModalScript script;
     script.Then(ConfirmLayoutDialog);
     ASSERT_TRUE(frame()->RunCommand(32780));
-    EXPECT_EQ(layout().GetChildCount(), 2);
-    EXPECT_TRUE(layout().IsEqual(doc->GetUndoLayout()));
+    EXPECT_EQ(script.Shown(), std::vector<unsigned>{331});
+    EXPECT_EQ(layout().GetChildCount(), 3);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(LayoutManagerTest, InsertionRunsTheLayoutDialogFirst)
