@@ -500,3 +500,32 @@ TEST(ResultLayoutTest, TheFinalPropertiesWindowPrintedOnA4PortraitKeepsItsBoxesA
         ExpectLabelsApart(page.dc, *w.panel, w.Labels());
     }
 }
+// A plot narrowed by the columns of a small window keeps its value axis title whole: the title,
+// alone on its row, reaches past the middle of the plot.
+TEST(ResultLayoutTest, TheValueAxisTitleBesideTheColumnsIsWhole)
+{
+    FinalWindow w(QSize(560, 300));
+    const QImage image = w.view->GetWidget()->grab().toImage();
+    Drawn drawn(*w.view);
+    const C2DGraphSet& set = *w.view->GetGraphSet();
+    const plat::Mapping& mapping = drawn.dc->GetMapping();
+    const plat::Rect chart = mapping.LPtoDP(set.GetChartRect()).Normalized();
+    const std::vector<plat::Rect> titles = TitleLines(*drawn.dc, set);
+    ASSERT_EQ(titles.size(), 2u);
+    auto dark = [&](int y, int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            count += qGray(image.pixel(x, y)) < 128;
+        return count;
+    };
+    // The axis title is the first row of text below the subtitle.
+    int y = mapping.LPtoDP(titles[1]).Normalized().bottom + 1;
+    while (y < chart.bottom && dark(y, chart.left, chart.right) == 0)
+        ++y;
+    ASSERT_LT(y, chart.bottom);
+    const int centre = (chart.left + chart.right) / 2;
+    int pastTheMiddle = 0;
+    for (; y < chart.bottom && dark(y, chart.left, chart.right) > 0; ++y)
+        pastTheMiddle += dark(y, centre, chart.right);
+    EXPECT_GT(pastTheMiddle, 0);
+}
