@@ -418,18 +418,22 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
     struct Member {
         CLabel* label;
         plat::Rect rect;
+        int order; // where the label is tied: its top, or its bottom when only that is fixed
     };
     std::vector<Member> column;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
         CLabel* label = manager->GetLabel(i);
-        if (label == &child)
-            column.push_back({label, rect});
-        else if (GetColumnSide(dc, *label) == side)
-            column.push_back({label, label->GetBordersRect(dc)});
+        if (label != &child && GetColumnSide(dc, *label) != side)
+            continue;
+        const plat::Rect r = label == &child ? rect : label->GetBordersRect(dc);
+        // A box growing up from the bottom that is taller than the panel still comes below the
+        // labels that hang from the top.
+        const bool fromBottom = label->IsBottomFixed() && !label->IsTopFixed();
+        column.push_back({label, r, fromBottom ? r.bottom : r.top});
     }
-    // From the top down (y grows upwards); labels with one top keep the manager's order.
+    // From the top down (y grows upwards); labels with one place keep the manager's order.
     std::stable_sort(column.begin(), column.end(),
-                     [](const Member& a, const Member& b) { return a.rect.top > b.rect.top; });
+                     [](const Member& a, const Member& b) { return a.order > b.order; });
     std::int64_t free = std::int64_t(panel.top) - titles; // where the next label may start
     for (const Member& member : column) {
         const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(member.rect.top) - member.rect.bottom);

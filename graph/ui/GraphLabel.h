@@ -169,8 +169,9 @@ public:
     // LABEL_LEFT or LABEL_RIGHT for a visible child label in a column at that side, else 0.
     int GetColumnSide(plat::DC& dc, CLabel& label);
     // The labels of a column start below the title lines that reach over the column and lie one
-    // below the other in the order of their tops; a column too long for the panel is cut at the
-    // panel's bottom (the labels that find no room there get an empty rectangle).
+    // below the other in the order of where they are tied (the top of a label hanging from its
+    // top, the bottom of one growing up from its bottom); a column too long for the panel is cut
+    // at the panel's bottom (the labels that find no room there get an empty rectangle).
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
 
     // Commands.

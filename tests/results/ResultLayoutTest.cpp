@@ -457,14 +457,15 @@ TEST(ResultLayoutTest, TheLegendShownAgainStandsInTheRightColumnBelowTheTitle)
 // The final mechanical properties window cascaded on small screens and on scaled ones (a window
 // of the same size in points is smaller in pixels at 96 dpi): its boxes start below the title
 // lines that reach over them and never lie over each other; a column too long for the window is
-// cut at its bottom, and the window made larger shows the rest.
+// cut at its bottom (the legend at its top stays), and the window made larger shows the rest.
 TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllInLargeOnes)
 {
     const struct {
         const char* what;
         QSize size;
     } windows[] = {
-        {"cascaded on 1024x768", QSize(660, 420)},
+        {"cascaded on 1024x768", QSize(825, 355)},
+        {"cascaded on 1024x768, fewer windows", QSize(660, 420)},
         {"cascaded on 1366x768 at 150 %", QSize(560, 300)},
         {"hardly any height", QSize(600, 150)},
     };
@@ -476,6 +477,9 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllI
         {
             Drawn drawn(*w.view);
             ExpectLabelsApart(*drawn.dc, *w.panel, labels);
+            // The column is cut at the bottom: the legend at its top keeps its place.
+            const plat::Rect legend = FindLabel<C2DLegend>(w.Manager())->GetRect(*drawn.dc);
+            EXPECT_GT(legend.top, legend.bottom) << Describe(legend);
         }
         // Large enough, every box shows all of its rows.
         w.view->GetWidget()->resize(1600, 1000);
@@ -493,7 +497,7 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllI
 // large screen: the boxes keep clear of the title lines, the plot and each other.
 TEST(ResultLayoutTest, TheFinalPropertiesWindowPrintedOnA4PortraitKeepsItsBoxesApart)
 {
-    for (const QSize size : {QSize(660, 420), QSize(1920, 960)}) {
+    for (const QSize size : {QSize(825, 355), QSize(660, 420), QSize(1920, 960)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         FinalWindow w(size);
         PrintedPage page(*w.view, false);
