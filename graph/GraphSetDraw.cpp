@@ -464,8 +464,18 @@ void C2DGraphSubSet::DrawAxisText(plat::DC& dc, const plat::Rect& chart, const p
                                                          : std::int64_t(area.bottom) - cy);
     const int centre = Coord((std::int64_t(chart.left) + chart.right) / 2);
     const int below = Coord(std::int64_t(y) - cy);
+    // The two subsets of a row share it half and half; a text alone on its row may take the
+    // chart's whole width, so that a narrow plot beside side columns keeps its axis text whole.
+    const C2DGraphSubSet* partner = nullptr;
+    if (m_parent) {
+        const bool top = position == 0 || position == 1;
+        partner = rightHalf ? (top ? m_parent->GetTopLeftSubSet() : m_parent->GetBottomLeftSubSet())
+                            : (top ? m_parent->GetTopRightSubSet() : m_parent->GetBottomRightSubSet());
+    }
+    const bool shared = partner && partner != this && partner->IsDrawable() && partner->IsAxisShown();
+    const int middle = shared ? centre : rightHalf ? chart.left : chart.right;
     const plat::Rect clip =
-        rightHalf ? plat::Rect{centre, y, chart.right, below} : plat::Rect{chart.left, y, centre, below};
+        rightHalf ? plat::Rect{middle, y, chart.right, below} : plat::Rect{chart.left, y, middle, below};
     LOGFONT symbol = m_symbolFont;
     symbol.lfHeight = cy;
     const COLORREF oldColor = dc.SetTextColor(RGB(0, 0, 0));

@@ -21,6 +21,8 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -346,6 +348,22 @@ int C2DLabel::GetBelowTitlesValue(plat::DC& dc)
     return panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
 }
 
+int C2DLabel::GetColumnSide(plat::DC& dc, CLabel& label)
+{
+    if (&label == this || !label.IsVisible() || label.GetParentLabel() != this)
+        return 0;
+    const bool left = label.IsLeftFixed() && !label.IsRightFixed();
+    const bool right = label.IsRightFixed() && !label.IsLeftFixed();
+    if (!left && !right)
+        return 0;
+    // A border the mouse put at the side lies there to the device pixel.
+    const int slack = std::max(1, std::abs(dc.GetMapping().DPtoLP(QSize(1, 1)).width()));
+    const plat::Rect panel = GetBordersRect(dc);
+    if (left)
+        return std::abs(label.GetLeftValue(dc) - panel.left) <= slack ? LABEL_LEFT : 0;
+    return std::abs(label.GetRightValue(dc) - panel.right) <= slack ? LABEL_RIGHT : 0;
+}
+
 plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
 {
     plat::Rect chart = GetRect(dc);
@@ -357,16 +375,16 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
     int right = 0;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
         CLabel* label = manager->GetLabel(i);
-        if (label == this || !label->IsVisible() || label->GetParentLabel() != this)
-            continue;
-        auto tied = [&](int border) {
-            const CLabelCoord& coord = label->GetCoord(border);
-            return coord.GetAnchorLabel() == this && coord.GetAnchorSide() == border;
-        };
-        if (tied(LABEL_LEFT) && !label->IsRightFixed())
+        switch (GetColumnSide(dc, *label)) {
+        case LABEL_LEFT:
             left = std::max(left, label->GetRightValue(dc) - chart.left);
-        else if (tied(LABEL_RIGHT) && !label->IsLeftFixed())
+            break;
+        case LABEL_RIGHT:
             right = std::max(right, chart.right - label->GetLeftValue(dc));
+            break;
+        default:
+            break;
+        }
     }
     // The plot keeps a quarter of the panel's width whatever its columns need.
     const std::int64_t most = std::max(0, chart.right - chart.left) * std::int64_t(3) / 4;
@@ -380,9 +398,64 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
     return chart;
 }
 
+void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
+{
+    CLabelManager* manager = GetManager();
+    // While the columns or the titles are measured, and while a column is placed, the labels
+    // stand where their borders put them: those measures read the borders only.
+    if (!manager || m_placingColumn || m_measuringColumns || m_measuringTitles)
+        return;
+    const Measuring placing(m_placingColumn);
+    const int side = GetColumnSide(dc, child);
+    if (side == 0)
+        return;
+    const plat::Rect panel = GetRect(dc);
+    const plat::Rect chart = GetChartRect(dc);
+    // The title lines that reach over this column, past the plot's edge at its side.
+    const int titles = side == LABEL_LEFT
+                           ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
+                           : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
+    struct Member {
+        CLabel* label;
+        plat::Rect rect;
+        int order; // where the label is tied: its top, or its bottom when only that is fixed
+    };
+    std::vector<Member> column;
+    for (int i = 0; i < manager->GetLabelCount(); ++i) {
+        CLabel* label = manager->GetLabel(i);
+        if (label != &child && GetColumnSide(dc, *label) != side)
+            continue;
+        const plat::Rect r = label == &child ? rect : label->GetBordersRect(dc);
+        // A box growing up from the bottom that is taller than the panel still comes below the
+        // labels that hang from the top.
+        const bool fromBottom = label->IsBottomFixed() && !label->IsTopFixed();
+        column.push_back({label, r, fromBottom ? r.bottom : r.top});
+    }
+    // From the top down (y grows upwards); labels with one place keep the manager's order.
+    std::stable_sort(column.begin(), column.end(),
+                     [](const Member& a, const Member& b) { return a.order > b.order; });
+    std::int64_t free = std::int64_t(panel.top) - titles; // where the next label may start
+    for (const Member& member : column) {
+        const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(member.rect.top) - member.rect.bottom);
+        const std::int64_t top = std::max<std::int64_t>(std::min<std::int64_t>(member.rect.top, free), panel.bottom);
+        const std::int64_t bottom = std::max<std::int64_t>(top - height, panel.bottom);
+        if (member.label == &child) {
+            rect.top = static_cast<int>(top);
+            rect.bottom = static_cast<int>(bottom);
+            return;
+        }
+        free = bottom;
+    }
+}
+
 bool C2DLabel::UpdateLayout(plat::DC& dc)
 {
-    const ColumnLayout now{dc.GetMapping().GetViewportExt(), GetChartRect(dc), GetBelowTitlesValue(dc)};
+    ColumnLayout now{dc.GetMapping().GetViewportExt(), GetChartRect(dc), GetBelowTitlesValue(dc), {}};
+    // A label of a column moves when another one of its column grows or shrinks.
+    if (CLabelManager* manager = GetManager())
+        for (int i = 0; i < manager->GetLabelCount(); ++i)
+            if (GetColumnSide(dc, *manager->GetLabel(i)) != 0)
+                now.columns.push_back(manager->GetLabel(i)->GetRect(dc));
     // A new size repaints the window whole anyway.
     const bool changed = now.viewport == m_columnLayout.viewport && !(now == m_columnLayout);
     m_columnLayout = now;
@@ -1011,14 +1084,12 @@ void C2DLabel::OnLegend()
     }
     auto legend = std::make_unique<C2DLegend>(manager, GetGraphSet(), nullptr);
     legend->SetParentLabel(this);
-    {
-        ClientDC dc(manager->GetOwner());
-        PrepareDC(*dc);
-        legend->SetTop(GetTopValue(*dc));
-        legend->FreeLeft();
-        legend->FreeBottom();
-        legend->SetRight(GetRightValue(*dc));
-    }
+    // In the panel's right column, as the result windows place theirs: below the title lines
+    // that reach over it, the plot giving it its width.
+    legend->AnchorTop(this, LABEL_BELOW_TITLES);
+    legend->FreeLeft();
+    legend->FreeBottom();
+    legend->AnchorRight(this, LABEL_RIGHT);
     legend->SetBkColor(plat::GetSysColor(COLOR_INFOBK));
     manager->AddLabel(std::move(legend), true);
     manager->SetModified();

@@ -158,13 +158,21 @@ public:
     // Whether a legend of the manager shows this panel's graph set.
     bool HasLegend() const;
 
-    // Side columns: child labels tied by their outer border to the panel's left or right border,
-    // their inner border free so that their width follows the content (a result window's legend
-    // and text boxes). They stand over the panel, those at the top below the titles that reach
-    // over them; the plot keeps clear of them and the titles keep the panel's whole width.
+    // Side columns: child labels whose outer border is at the panel's left or right border (tied
+    // to it, or fixed at its value), their inner border free so that their width follows the
+    // content (a result window's legend and text boxes, a legend shown by the Legend command).
+    // They stand over the panel, the plot keeps clear of them and the titles keep the panel's
+    // whole width. A label the user drags away from the side is no longer a column.
     // The rectangle the graph set is drawn into: the panel's, less the columns at each side (the
     // two together at most three quarters of the panel's width), measured in the context.
     plat::Rect GetChartRect(plat::DC& dc);
+    // LABEL_LEFT or LABEL_RIGHT for a visible child label in a column at that side, else 0.
+    int GetColumnSide(plat::DC& dc, CLabel& label);
+    // The labels of a column start below the title lines that reach over the column and lie one
+    // below the other in the order of where they are tied (the top of a label hanging from its
+    // top, the bottom of one growing up from its bottom); a column too long for the panel is cut
+    // at the panel's bottom (the labels that find no room there get an empty rectangle).
+    void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
 
     // Commands.
     void OnZoomIn();
@@ -233,11 +241,13 @@ private:
     int m_initialized = 0;
     int m_reverse = 0;
     // What the last drawing of the window made of the columns: the viewport it was measured in,
-    // the chart rectangle and where the labels below the titles start.
+    // the chart rectangle, where the labels below the titles start and where the columns' labels
+    // stand.
     struct ColumnLayout {
         QSize viewport;
         plat::Rect chart;
         int belowTitles = 0;
+        std::vector<plat::Rect> columns;
         bool operator==(const ColumnLayout&) const = default;
     };
     ColumnLayout m_columnLayout;
@@ -245,6 +255,8 @@ private:
     // lead back to the same measure end there.
     bool m_measuringColumns = false;
     bool m_measuringTitles = false;
+    // Set while the labels of a column are placed: they are read where their borders put them.
+    bool m_placingColumn = false;
     struct Measuring {
         explicit Measuring(bool& flag) : m_flag(flag) { m_flag = true; }
         ~Measuring() { m_flag = false; }

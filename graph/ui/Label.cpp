@@ -232,6 +232,8 @@ bool CLabel::IsBorderFixed(int border) const
 
 int CLabel::GetTopValue(plat::DC& dc)
 {
+    if (m_parent)
+        return GetRect(dc).top;
     if (m_top.IsFixed())
         return m_top.GetValue(dc);
     return std::min(m_bottom.GetValue(dc) + GetContentSize(dc).height(), 0);
@@ -246,6 +248,8 @@ int CLabel::GetLeftValue(plat::DC& dc)
 
 int CLabel::GetBottomValue(plat::DC& dc)
 {
+    if (m_parent)
+        return GetRect(dc).bottom;
     if (m_bottom.IsFixed())
         return m_bottom.GetValue(dc);
     return std::max(m_top.GetValue(dc) - GetContentSize(dc).height(), kLogicalBottom);
@@ -259,6 +263,14 @@ int CLabel::GetRightValue(plat::DC& dc)
 }
 
 plat::Rect CLabel::GetRect(plat::DC& dc)
+{
+    plat::Rect r = GetBordersRect(dc);
+    if (m_parent && m_parent != this)
+        m_parent->PlaceChild(dc, *this, r);
+    return r;
+}
+
+plat::Rect CLabel::GetBordersRect(plat::DC& dc)
 {
     if (m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed())
         return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),
@@ -597,8 +609,13 @@ void CLabel::OnUpdate(plat::Object* senderObject, long hint, plat::Object*)
         break;
     }
     case HINT_HIDING:
+        FreezeAnchorsTo(sender, LABEL_TOP | LABEL_LEFT | LABEL_BOTTOM | LABEL_RIGHT);
+        break;
     case HINT_DELETING:
         FreezeAnchorsTo(sender, LABEL_TOP | LABEL_LEFT | LABEL_BOTTOM | LABEL_RIGHT);
+        // A label outlives the parent it stood over.
+        if (sender && sender == m_parent)
+            m_parent = nullptr;
         break;
     default:
         break;

@@ -146,7 +146,11 @@ public:
     bool IsErasePending() const { return m_erasePending != 0; }
 
     // ---- Geometry (logical units) ----
+    // Where the label is: its borders, then where its parent label places it (a label of a graph
+    // panel's side column keeps clear of the panel's titles and of the column's other labels).
     plat::Rect GetRect(plat::DC& dc);
+    // Where the label's own borders put it, before its parent places it.
+    plat::Rect GetBordersRect(plat::DC& dc);
     int GetTopValue(plat::DC& dc);
     int GetLeftValue(plat::DC& dc);
     int GetBottomValue(plat::DC& dc);
@@ -190,6 +194,10 @@ public:
     virtual bool ContentFollowsWidth() const { return false; }
     // The value of the anchor side LABEL_BELOW_TITLES: the top border for a label without titles.
     virtual int GetBelowTitlesValue(plat::DC& dc) { return GetTopValue(dc); }
+    // Where a child label (one whose parent label this is) stands: `rect` holds the child's own
+    // borders on entry, and the parent may move its top and bottom (never its sides). A plain
+    // label leaves its children where their borders put them.
+    virtual void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) {}
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
     // window at this size; the drawing then covers every label.

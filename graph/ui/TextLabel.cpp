@@ -310,6 +310,10 @@ void CTextLabel::DrawContents(plat::DC& dc)
                     break;
             }
             rowStart = false;
+            // A label shorter than its text (a column cut at the window's edge) draws no row
+            // that starts below it, in every context, clipped or not.
+            if (y <= r.bottom)
+                break;
         }
         const QSize size = token.Measure(dc, width);
         // Rows of many large tokens stop at the edge of what coordinates can hold.

@@ -531,20 +531,12 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
         if (!set.GetTitle().empty())
             title = pixels(sets_test::TitleTextRect(*dc, set));
     }
-    // Two things a window too short for both of them cannot keep apart are not laid out wrong: the
-    // window is too small (a cascade on a small screen makes it so).
-    const QRect panel = pixels(panelLabel->GetRect(*dc));
-    auto tallerThanThePanel = [&](int a, int b) { return a + b > panel.height(); };
-    auto contentHeight = [&](CLabel* label) {
-        return dc->GetMapping().LPtoDP(QSize(0, label->GetContentSize(*dc).height())).height();
-    };
     // The labels' rectangles are in the device pixels of the window's client area, which a scaled
     // screen makes larger than the widget's own logical size.
     const QRect client(QPoint(), manager.GetOwner()->GetClientSize());
     struct Shown {
         std::string name;
         QRect area;
-        int height;
     };
     std::vector<Shown> shown;
     for (int i = 0; i < manager.GetLabelCount(); ++i) {
@@ -562,16 +554,17 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
         };
         if (area.intersects(plot))
             faults.push_back(name + " lies over the plot: " + span(area) + " over " + span(plot));
-        const int height = contentHeight(label);
-        if (area.intersects(title) && !tallerThanThePanel(height, title.bottom() - panel.top()))
+        // A window too short for its labels cuts them at its edge; it never puts them over the
+        // title or over each other.
+        if (area.intersects(title))
             faults.push_back(name + " lies over the title: " + span(area) + " over " + span(title));
         if (!client.contains(area))
             faults.push_back(name + " reaches outside the window");
         for (const Shown& other : shown) {
-            if (area.intersects(other.area) && !tallerThanThePanel(height, other.height))
+            if (area.intersects(other.area))
                 faults.push_back(name + " lies over " + other.name);
         }
-        shown.push_back({name, area, height});
+        shown.push_back({name, area});
     }
     return faults;
 }

@@ -361,10 +361,10 @@ TEST(GalleryChecks, AGraphLabelOutsideItsViewIsNamed)
     view->DestroyWindow();
 }
 
-// Two text boxes stacked at one side of a graph window: in a window tall enough for both, one over
-// the other is a fault of the layout; in a window too short for the two of them it is only the
-// window's size, and the checker leaves it to the windows' own sizing.
-TEST(GalleryChecks, LabelsOverEachOtherAreNamedOnlyWhereTheWindowHasRoomForBoth)
+// Two text boxes stacked at one side of a graph window, one over the other: a fault in a window
+// tall enough for both and in one too short for them alike (a short window cuts its labels, it
+// never lays them over each other).
+TEST(GalleryChecks, LabelsOverEachOtherAreNamedWhateverTheWindowsHeight)
 {
     for (const int height : {600, 120}) {
         SCOPED_TRACE(height);
@@ -387,7 +387,35 @@ TEST(GalleryChecks, LabelsOverEachOtherAreNamedOnlyWhereTheWindowHasRoomForBoth)
             manager->AddLabel(std::move(text));
         }
         const std::vector<std::string> faults = gallery::CheckViewLabels(*view);
-        EXPECT_EQ(Names(faults, "lies over plat::"), height == 600) << All(faults);
+        EXPECT_TRUE(Names(faults, "lies over plat::")) << All(faults);
+        view->DestroyWindow();
+    }
+}
+
+// A text box over the title of a graph window is named in a window of any height, the shortest
+// one too.
+TEST(GalleryChecks, ALabelOverTheTitleIsNamedWhateverTheWindowsHeight)
+{
+    for (const int height : {600, 90}) {
+        SCOPED_TRACE(height);
+        QWidget parent;
+        parent.resize(400, height);
+        auto* view = new C2DView;
+        ASSERT_TRUE(view->Create(&parent));
+        view->GetWidget()->resize(400, height);
+        view->SetGraphSet(gui_test::LineSet({50}).release());
+        view->GetGraphSet()->SetTitle("A title under a box");
+        view->OnInitialUpdate();
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        CLabelManager* manager = view->GetLabelManager();
+        auto text = std::make_unique<CTextLabel>(manager);
+        for (int row = 0; row < 8; ++row)
+            text->AddToken(std::make_unique<CRow>("row " + std::to_string(row)));
+        text->SetPosition(600, 0, 1400, -1000);
+        manager->AddLabel(std::move(text));
+        const std::vector<std::string> faults = gallery::CheckViewLabels(*view);
+        EXPECT_TRUE(Names(faults, "lies over the title")) << All(faults);
         view->DestroyWindow();
     }
 }

@@ -27,16 +27,17 @@ QImage A4(bool landscape)
 
 // An A4 page at 300 dpi, portrait or landscape, with the window printed on it.
 struct PrintedPage {
-    PrintedPage(MetalWindow& w, bool landscape) : image(A4(landscape)), painter(&image), dc(painter)
+    PrintedPage(MetalWindow& w, bool landscape) : PrintedPage(*w.view, landscape) {}
+    PrintedPage(C2DView& view, bool landscape) : image(A4(landscape)), painter(&image), dc(painter)
     {
         dc.SetPrinting(true);
         plat::PrintInfo info;
         info.rectDraw = image.rect();
         info.currentPage = 1;
-        w.view->OnPrepareDC(dc, &info);
-        w.view->OnPrint(dc, info);
+        view.OnPrepareDC(dc, &info);
+        view.OnPrint(dc, info);
         // The context as it was drawn in.
-        w.Manager().PrepareDC(dc);
+        view.GetLabelManager()->PrepareDC(dc);
     }
     QImage image;
     QPainter painter;
@@ -211,4 +212,324 @@ TEST(ResultLayoutTest, TheChartArchiveKeepsTheColumnsBesideThePlotAtAnySize)
         read->Draw(dc, plat::Rect{0, 0, size.width(), size.height()});
         ExpectColumnsClearOfTheTitleAndThePlot(dc, *panel->GetGraphSet(), {legend, text});
     }
+}
+
+namespace {
+
+// Where the window's labels are, in the context it was last drawn in.
+struct Drawn {
+    explicit Drawn(C2DView& view) : dc(view.GetHost())
+    {
+        view.GetLabelManager()->PrepareDC(*dc);
+    }
+    ClientDC dc;
+};
+
+void Paint(C2DView& view)
+{
+    view.GetLabelManager()->Invalidate(true);
+    view.GetHost()->UpdateWindow();
+}
+
+plat::Rect Pixels(C2DView& view, CLabel* label)
+{
+    Drawn drawn(view);
+    return drawn.dc->GetMapping().LPtoDP(label->GetRect(*drawn.dc)).Normalized();
+}
+
+// Grips a label in its middle and drags it by `by` through the manager's own handling of the
+// mouse; the window is drawn again after.
+void DragLabel(C2DView& view, CLabel* label, QPoint by)
+{
+    CLabelManager& manager = *view.GetLabelManager();
+    const plat::Rect r = Pixels(view, label);
+    const QPoint from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPoint screen = view.GetHost()->ClientToScreen(from);
+    manager.HitTestLabels(screen.x(), screen.y());
+    ASSERT_EQ(manager.GetHitLabel(), label);
+    ASSERT_EQ(manager.GetHitCode(), 1);
+    manager.OnLButtonDown(from.x(), from.y());
+    manager.OnMouseMove(from.x() + by.x(), from.y() + by.y());
+    manager.OnLButtonUp(from.x() + by.x(), from.y() + by.y());
+    Paint(view);
+}
+
+// Selects a label as a click on it does and runs a command of it.
+bool RunLabelCommand(C2DView& view, CLabel* label, unsigned id)
+{
+    CLabelManager& manager = *view.GetLabelManager();
+    const plat::Rect r = Pixels(view, label);
+    const QPoint screen = view.GetHost()->ClientToScreen(QPoint(r.left + 2, r.top + 2));
+    manager.HitTestLabels(screen.x(), screen.y());
+    if (manager.GetHitLabel() != label)
+        return false;
+    manager.SelectHitLabel();
+    if (manager.GetSelectedLabel() != label)
+        return false;
+    return RunCommand(manager, id);
+}
+
+// The rectangles of the set's title and subtitle texts at its last drawing.
+std::vector<plat::Rect> TitleLines(plat::DC& dc, const C2DGraphSet& set)
+{
+    std::vector<plat::Rect> lines;
+    const plat::Rect& titles = set.GetTitlesRect();
+    const int centre = (titles.left + titles.right) / 2;
+    int y = titles.top;
+    auto line = [&](const std::string& text, LOGFONT font, int height) {
+        if (text.empty())
+            return;
+        font.lfHeight = height;
+        const LOGFONT old = dc.SelectFont(font);
+        const QSize extent = dc.GetTextExtent(text);
+        dc.SelectFont(old);
+        y -= std::abs(height) / 4;
+        lines.push_back({centre - extent.width() / 2, y, centre + extent.width() / 2, y - extent.height()});
+        y -= 5 * std::abs(height) / 4;
+    };
+    line(set.GetTitle(), set.GetTitleFont(), set.GetTitleHeight());
+    line(set.GetSubTitle(), set.GetSubTitleFont(), set.GetSubTitleHeight());
+    return lines;
+}
+
+// The window's labels as the window (or page) shows them: inside the panel, clear of the title
+// lines, of the plot and of each other.
+void ExpectLabelsApart(plat::DC& dc, C2DLabel& panel, const std::vector<CLabel*>& labels)
+{
+    const C2DGraphSet& set = *panel.GetGraphSet();
+    const plat::Rect area = panel.GetRect(dc);
+    const plat::Rect plot = set.GetChartRect();
+    const std::vector<plat::Rect> titles = TitleLines(dc, set);
+    ASSERT_FALSE(titles.empty());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const plat::Rect r = labels[i]->GetRect(dc);
+        const std::string name = labels[i]->GetRuntimeClass()->name + std::string(" ") + std::to_string(i);
+        EXPECT_TRUE(r.left >= area.left && r.right <= area.right && r.top <= area.top && r.bottom >= area.bottom)
+            << name << " " << Describe(r) << " outside the panel " << Describe(area);
+        EXPECT_FALSE(Meet(r, plot)) << name << " " << Describe(r) << " over the plot " << Describe(plot);
+        for (const plat::Rect& title : titles)
+            EXPECT_FALSE(Meet(r, title)) << name << " " << Describe(r) << " over a title line " << Describe(title);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(Meet(r, labels[j]->GetRect(dc)))
+                << name << " " << Describe(r) << " over label " << j << " " << Describe(labels[j]->GetRect(dc));
+    }
+}
+
+std::vector<CLabel*> LabelsBesides(CLabelManager& manager, CLabel* panel)
+{
+    std::vector<CLabel*> labels;
+    for (int i = 0; i < manager.GetLabelCount(); ++i)
+        if (manager.GetLabel(i) != panel && manager.GetLabel(i)->IsVisible())
+            labels.push_back(manager.GetLabel(i));
+    return labels;
+}
+
+// The final mechanical properties window of a process: the diagram and the cooling curves, the
+// legend at the top right, the result of the final cooling at the bottom left and the steel at
+// the bottom right, under a title and a subtitle as long as the program gives them.
+std::unique_ptr<CZorFinalMechanicalPropertiesArg> FinalArgs()
+{
+    auto args = std::make_unique<CZorFinalMechanicalPropertiesArg>();
+    args->m_title = kLongTitle;
+    args->m_subTitle = "SAE 1008, strip 2.50 mm, coiling 620 °C";
+    args->m_xCaption = "Time|[s]";
+    args->m_yCaption = "Temperature|[°C]";
+    for (unsigned id : {100u, 200u, 300u, 500u, 501u, 502u, 503u, 504u, 505u, 506u, 507u}) {
+        args->AddCurve(id, 0.0, 0);
+        args->AddPoint(id, 0.01, id == 300 ? 1180.0 : 700.0);
+        args->AddPoint(id, 100.0, 500.0);
+    }
+    args->m_coolingCurveId = 300;
+    for (const char* name : {"Pyro 1", "Pyro 2"}) {
+        CZorCurveGraphViewArgs::SCurveCheckPoint point;
+        point.name = name;
+        point.x = name[5] == '1' ? 5.0 : 50.0;
+        point.value = 820.0;
+        args->AddCheckPoint(300, point);
+    }
+    args->m_materialName = "SAE 1008";
+    args->m_materialType = 101;
+    args->m_materialClass = 100;
+    for (const char* symbol : {"C", "Mn", "Si", "P", "S", "Cr", "Ni", "Cu", "Al", "N"})
+        args->m_chemistry.AddElement(symbol, 0.1, 0.1, 0.0, 5.0);
+    args->m_kavrin.Ac3 = 870.0;
+    args->m_kavrin.XF = 80.0;
+    args->m_kavrin.XP = 20.0;
+    args->m_kavrin.HV = 150.0;
+    args->m_kavrin.HB = 140.0;
+    args->m_kavrin.Re = 300.0;
+    args->m_kavrin.Rm = 420.0;
+    args->m_hvOn = args->m_hbOn = args->m_tensileOn = args->m_yieldOn = 1;
+    return args;
+}
+
+struct FinalWindow {
+    explicit FinalWindow(QSize size)
+    {
+        doc.SetAutoDelete(false);
+        parent.resize(size);
+        HolderOf(doc).SetArgs(136, FinalArgs());
+        view = new CZorFinalMechanicalPropertiesView;
+        EXPECT_TRUE(view->Create(&parent));
+        doc.AddView(view);
+        view->SetGraphId(136);
+        view->OnInitialUpdate();
+        view->GetWidget()->resize(size);
+        Paint(*view);
+        panel = view->GetGraphLabel();
+    }
+    ~FinalWindow() { view->DestroyWindow(); }
+    CLabelManager& Manager() const { return *view->GetLabelManager(); }
+    std::vector<CLabel*> Labels() const { return LabelsBesides(Manager(), panel); }
+
+    ResultsHolderScope scope;
+    CZorDoc doc;
+    QWidget parent;
+    CZorFinalMechanicalPropertiesView* view = nullptr;
+    C2DLabel* panel = nullptr;
+};
+
+} // namespace
+
+// A label dragged along its side (the legend lowered, the text box raised) keeps its column: the
+// plot stays beside it. One dragged into the plot is where the user wants it: the plot takes the
+// column's room back.
+TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThePlotDoesNot)
+{
+    const struct {
+        const char* what;
+        bool legend;
+        QPoint by;
+        bool column;
+    } drags[] = {
+        {"legend 20 px down", true, QPoint(0, 20), true},
+        {"text box 20 px up", false, QPoint(0, -20), true},
+        {"legend into the plot", true, QPoint(-300, 150), false},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        MetalWindow w;
+        CLabel* label = drag.legend ? static_cast<CLabel*>(w.legend) : w.text;
+        const plat::Rect before = w.Pixels(label);
+        DragLabel(*w.view, label, drag.by);
+        const plat::Rect after = w.Pixels(label);
+        EXPECT_NEAR(after.top - before.top, drag.by.y(), 1);
+        EXPECT_NEAR(after.left - before.left, drag.by.x(), 1);
+        const C2DGraphSet& set = *w.view->GetGraphSet();
+        Drawn drawn(*w.view);
+        const plat::Rect panel = w.panel->GetRect(*drawn.dc);
+        if (drag.column) {
+            ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.legend, w.text});
+        } else {
+            EXPECT_EQ(set.GetChartRect().right, panel.right);
+            ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.text});
+        }
+    }
+}
+
+// The legend taken away by its Hide command and shown again by the panel's Legend command stands where
+// the window put the first one: in the right column below the title lines, the plot beside it, in
+// the window and on a printed page.
+TEST(ResultLayoutTest, TheLegendShownAgainStandsInTheRightColumnBelowTheTitle)
+{
+    FinalWindow w(QSize(660, 420));
+    C2DLegend* first = FindLabel<C2DLegend>(w.Manager());
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(RunLabelCommand(*w.view, first, ID_LABEL_HIDE));
+    ASSERT_EQ(FindLabel<C2DLegend>(w.Manager()), nullptr);
+    Paint(*w.view);
+    ASSERT_TRUE(RunLabelCommand(*w.view, w.panel, ID_GRAPH_LEGEND));
+    C2DLegend* legend = FindLabel<C2DLegend>(w.Manager());
+    ASSERT_NE(legend, nullptr);
+    Paint(*w.view);
+    {
+        Drawn drawn(*w.view);
+        const plat::Rect panel = w.panel->GetRect(*drawn.dc);
+        const plat::Rect r = legend->GetRect(*drawn.dc);
+        EXPECT_EQ(r.right, panel.right);
+        EXPECT_LE(w.view->GetGraphSet()->GetChartRect().right, r.left);
+        ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+    }
+    PrintedPage page(*w.view, false);
+    ExpectLabelsApart(page.dc, *w.panel, w.Labels());
+}
+
+// The final mechanical properties window cascaded on small screens and on scaled ones (a window
+// of the same size in points is smaller in pixels at 96 dpi): its boxes start below the title
+// lines that reach over them and never lie over each other; a column too long for the window is
+// cut at its bottom (the legend at its top stays), and the window made larger shows the rest.
+TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllInLargeOnes)
+{
+    const struct {
+        const char* what;
+        QSize size;
+    } windows[] = {
+        {"cascaded on 1024x768", QSize(825, 355)},
+        {"cascaded on 1024x768, fewer windows", QSize(660, 420)},
+        {"cascaded on 1366x768 at 150 %", QSize(560, 300)},
+        {"hardly any height", QSize(600, 150)},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.what);
+        FinalWindow w(window.size);
+        const std::vector<CLabel*> labels = w.Labels();
+        ASSERT_EQ(labels.size(), 3u);
+        {
+            Drawn drawn(*w.view);
+            ExpectLabelsApart(*drawn.dc, *w.panel, labels);
+            // The column is cut at the bottom: the legend at its top keeps its place.
+            const plat::Rect legend = FindLabel<C2DLegend>(w.Manager())->GetRect(*drawn.dc);
+            EXPECT_GT(legend.top, legend.bottom) << Describe(legend);
+        }
+        // Large enough, every box shows all of its rows.
+        w.view->GetWidget()->resize(1600, 1000);
+        Paint(*w.view);
+        Drawn drawn(*w.view);
+        ExpectLabelsApart(*drawn.dc, *w.panel, labels);
+        for (CLabel* label : labels) {
+            const plat::Rect r = label->GetRect(*drawn.dc);
+            EXPECT_EQ(r.top - r.bottom, label->GetContentSize(*drawn.dc).height()) << label->GetRuntimeClass()->name;
+        }
+    }
+}
+
+// Printed on A4 portrait from a window cascaded on a small screen and from one maximised on a
+// large screen: the boxes keep clear of the title lines, the plot and each other.
+TEST(ResultLayoutTest, TheFinalPropertiesWindowPrintedOnA4PortraitKeepsItsBoxesApart)
+{
+    for (const QSize size : {QSize(825, 355), QSize(660, 420), QSize(1920, 960)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        FinalWindow w(size);
+        PrintedPage page(*w.view, false);
+        ExpectLabelsApart(page.dc, *w.panel, w.Labels());
+    }
+}
+// A plot narrowed by the columns of a small window keeps its value axis title whole: the title,
+// alone on its row, reaches past the middle of the plot.
+TEST(ResultLayoutTest, TheValueAxisTitleBesideTheColumnsIsWhole)
+{
+    FinalWindow w(QSize(560, 300));
+    const QImage image = w.view->GetWidget()->grab().toImage();
+    Drawn drawn(*w.view);
+    const C2DGraphSet& set = *w.view->GetGraphSet();
+    const plat::Mapping& mapping = drawn.dc->GetMapping();
+    const plat::Rect chart = mapping.LPtoDP(set.GetChartRect()).Normalized();
+    const std::vector<plat::Rect> titles = TitleLines(*drawn.dc, set);
+    ASSERT_EQ(titles.size(), 2u);
+    auto dark = [&](int y, int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            count += qGray(image.pixel(x, y)) < 128;
+        return count;
+    };
+    // The axis title is the first row of text below the subtitle.
+    int y = mapping.LPtoDP(titles[1]).Normalized().bottom + 1;
+    while (y < chart.bottom && dark(y, chart.left, chart.right) == 0)
+        ++y;
+    ASSERT_LT(y, chart.bottom);
+    const int centre = (chart.left + chart.right) / 2;
+    int pastTheMiddle = 0;
+    for (; y < chart.bottom && dark(y, chart.left, chart.right) > 0; ++y)
+        pastTheMiddle += dark(y, centre, chart.right);
+    EXPECT_GT(pastTheMiddle, 0);
 }
