@@ -126,25 +126,15 @@ QPoint LabelHost::ScreenToClient(QPoint screen) const
     return ToDevice(m_client->mapFromGlobal(QPointF(screen.x() / ratio, screen.y() / ratio)));
 }
 
-void LabelHost::SetResolutionScale(double scale)
-{
-    if (!(scale > 0.0) || scale == m_resolutionScale)
-        return;
-    m_resolutionScale = scale;
-    if (m_client)
-        m_client->update();
-}
-
 void LabelHost::EnsureImage()
 {
     const QSize size = GetClientSize();
-    if (m_image.size() == size && m_imageScale == m_resolutionScale)
+    if (m_image.size() == size)
         return;
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(plat::ToQColor(plat::GetSysColor(COLOR_WINDOW)));
-    m_imageScale = m_resolutionScale;
     if (m_client) {
-        const double ratio = PixelRatio() * m_resolutionScale;
+        const double ratio = PixelRatio();
         const QScreen* screen = m_client->screen();
         const double dpiX = (screen ? screen->logicalDotsPerInchX() : 96.0) * ratio;
         const double dpiY = (screen ? screen->logicalDotsPerInchY() : 96.0) * ratio;

@@ -38,10 +38,6 @@ public:
     unsigned GetCursorId() const { return m_cursorId; }
     // The device pixels per widget pixel.
     double PixelRatio() const;
-    // The backing image's resolution is the screen's times the scale (1 by default): a window
-    // showing something laid out for a larger one draws it shrunk, its fonts and other physical
-    // sizes taking the same share of the area. A new scale redraws the window whole.
-    void SetResolutionScale(double scale);
 
     QSize GetClientSize() const override;
     QPoint ClientToScreen(QPoint client) const override;
@@ -76,9 +72,6 @@ private:
     plat::CommandTarget* m_commands;
     CLabelManager* m_manager = nullptr;
     QImage m_image;
-    double m_resolutionScale = 1.0;
-    // The scale the image was made at.
-    double m_imageScale = 1.0;
     QRegion m_update;
     bool m_erase = false;
     bool m_captured = false;
