@@ -14,8 +14,8 @@ public:
     enum class Recheck {
         NoFailure, // no failed load of the path is remembered: a save may go ahead
         Removed,   // the file is gone: the failure is forgotten, a save may go ahead
-        Mended,    // the file reads completely now: the failure is forgotten, and the caller holds
-                   // what was read (the caller's contents are not what the file holds)
+        Mended,    // the file reads completely now: the failure is forgotten; what `readsWhole`
+                   // read, not what the caller held, is what the file holds
         Refused,   // the file still fails to read, or whether it is there cannot be told
     };
 
