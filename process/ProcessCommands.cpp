@@ -175,7 +175,9 @@ void EditRollerConveyorSettings(CZorDoc& doc)
         return;
     CHtcRollerConveyorSettings& corrections = settings->GetRollerConveyorSettings();
     const CHtcRollerConveyorSettings before(corrections);
-    if (editor(corrections, settings->GetRollerConveyorSettingsPath()) != IDOK || corrections.IsEqual(before))
+    // Cancel may follow a file read again in the dialog: what counts is whether the settings changed.
+    editor(corrections, settings->GetRollerConveyorSettingsPath());
+    if (corrections.IsEqual(before))
         return;
     DiscardResultsOfOpenProcesses(&doc);
 }
@@ -206,7 +208,9 @@ bool EditWaterboxSettings()
     CWaterboxCoolingSettings& tables = settings->GetWaterboxSettings();
     CWaterboxCoolingSettings before;
     before.Copy(tables);
-    if (editor(tables, settings->GetWaterboxSettingsPath()) != IDOK || tables.IsEqual(before))
+    // Cancel may follow a file read again in the dialog: what counts is whether the tables changed.
+    editor(tables, settings->GetWaterboxSettingsPath());
+    if (tables.IsEqual(before))
         return false;
     DiscardResultsOfOpenProcesses(nullptr);
     return true;

@@ -108,8 +108,9 @@ bool RenameProcess(CZorDoc& doc, const std::string& name);
 bool AnyResultWindowOpen();
 
 // The program's water-box tables (the main frame's command 33042): its editor on the settings and
-// their file. The tables are the program's, not a process's: when OK changed them, every open
-// process loses the results it has, computed with the old tables. True when they changed.
+// their file. The tables are the program's, not a process's: when the dialog changed them (by OK,
+// or by reading a mended file again), every open process loses the results it has, computed with
+// the old tables. True when they changed.
 bool EditWaterboxSettings();
 // Whether the command can run: the program's settings and the editor are there.
 bool CanEditWaterboxSettings();

@@ -83,10 +83,11 @@ bool ReadSlabDocument(SDefaultSlabProperties& slab, const std::string& path)
 
 bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
 {
-    if (path.empty() || !FileExists(path))
+    if (path.empty())
         return false;
     CLocaleGuard guard("English", "English", 0);
-    const bool loaded = ReadSlabDocument(*this, path);
+    // A file that is not there fails too; the failure record keeps only files that may be there.
+    const bool loaded = FileExists(path) && ReadSlabDocument(*this, path);
     if (loaded)
         m_loadFailures.Forget(path);
     else

@@ -268,12 +268,14 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
     return read;
 }
 
-bool CHtcRollerConveyorSettings::RecheckLoadFailure(const std::string& path)
+LoadFailures::Recheck CHtcRollerConveyorSettings::RecheckLoadFailure(const std::string& path)
 {
-    return m_loadFailures.RecheckAllowsSaveTo(path, [](const std::string& file) {
-        CHtcRollerConveyorSettings onDisk;
-        return onDisk.ReadFile(file);
-    });
+    CHtcRollerConveyorSettings onDisk;
+    const LoadFailures::Recheck found = m_loadFailures.RecheckLoadFailure(
+        path, [&onDisk](const std::string& file) { return onDisk.ReadFile(file); });
+    if (found == LoadFailures::Recheck::Mended)
+        Copy(onDisk);
+    return found;
 }
 
 bool CHtcRollerConveyorSettings::ReadFile(const std::string& path)

@@ -42,9 +42,10 @@ void CWaterboxCoolingSettings::SetDefaults()
 
 bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
 {
-    if (path.empty() || !FileExists(path))
+    if (path.empty())
         return false;
-    const bool loaded = ReadFile(path);
+    // A file that is not there fails too; the failure record keeps only files that may be there.
+    const bool loaded = FileExists(path) && ReadFile(path);
     if (loaded)
         m_loadFailures.Forget(path);
     else
@@ -52,12 +53,14 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
     return loaded;
 }
 
-bool CWaterboxCoolingSettings::RecheckLoadFailure(const std::string& path)
+LoadFailures::Recheck CWaterboxCoolingSettings::RecheckLoadFailure(const std::string& path)
 {
-    return m_loadFailures.RecheckAllowsSaveTo(path, [](const std::string& file) {
-        CWaterboxCoolingSettings onDisk;
-        return onDisk.ReadFile(file);
-    });
+    CWaterboxCoolingSettings onDisk;
+    const LoadFailures::Recheck found = m_loadFailures.RecheckLoadFailure(
+        path, [&onDisk](const std::string& file) { return onDisk.ReadFile(file); });
+    if (found == LoadFailures::Recheck::Mended)
+        Copy(onDisk);
+    return found;
 }
 
 bool CWaterboxCoolingSettings::ReadFile(const std::string& path)

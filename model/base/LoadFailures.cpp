@@ -25,8 +25,12 @@ bool SamePath(const std::string& a, const std::string& b)
 
 void LoadFailures::Remember(const std::string& path)
 {
+    if (path.empty() || !AllowsSaveTo(path))
+        return;
+    // A folder that cannot be searched may well hold the file: only one certainly missing is left
+    // to the save to create.
     std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error) || !AllowsSaveTo(path))
+    if (!std::filesystem::exists(path, error) && !error)
         return;
     m_paths.push_back(path);
 }
@@ -42,13 +46,24 @@ bool LoadFailures::AllowsSaveTo(const std::string& path) const
                         [&](const std::string& failed) { return SamePath(failed, path); });
 }
 
-bool LoadFailures::RecheckAllowsSaveTo(const std::string& path,
-                                       const std::function<bool(const std::string&)>& readsWhole)
+LoadFailures::Recheck
+LoadFailures::RecheckLoadFailure(const std::string& path,
+                                 const std::function<bool(const std::string&)>& readsWhole)
 {
     if (AllowsSaveTo(path))
-        return true;
+        return Recheck::NoFailure;
+    // Only an answer without error is an answer: "not there" from a search that failed would let
+    // the defaults overwrite the file as soon as its folder can be reached again.
     std::error_code error;
-    if (!std::filesystem::exists(path, error) || readsWhole(path))
+    const bool exists = std::filesystem::exists(path, error);
+    if (error)
+        return Recheck::Refused;
+    if (!exists) {
         Forget(path);
-    return AllowsSaveTo(path);
+        return Recheck::Removed;
+    }
+    if (!readsWhole(path))
+        return Recheck::Refused;
+    Forget(path);
+    return Recheck::Mended;
 }

@@ -19,9 +19,10 @@
 namespace {
 
 constexpr unsigned IDS_SAVE_FAILED = 190;
-constexpr unsigned IDS_GREATER_THAN = 534;     // "Enter number greater than %s !"
-constexpr unsigned IDS_GREATER_OR_EQUAL = 691; // "Enter number greater or equal %s !"
-constexpr unsigned IDS_UNREAD_FILE = 62602;    // the file that could not be read is not saved over
+constexpr unsigned IDS_GREATER_THAN = 534;      // "Enter number greater than %s !"
+constexpr unsigned IDS_GREATER_OR_EQUAL = 691;  // "Enter number greater or equal %s !"
+constexpr unsigned IDS_UNREAD_FILE = 62602;     // the file that could not be read is not saved over
+constexpr unsigned IDS_FILE_READ_AGAIN = 62603; // that file reads now: shown, not saved over
 constexpr unsigned IDS_OPENED_COVERS = 1165;
 constexpr unsigned IDS_CLOSED_COVERS = 1167;
 
@@ -150,11 +151,27 @@ void CDlgRollerConveyorSettings::OnOK()
 {
     if (!UpdateData(true))
         return;
-    // The settings in force replaced a file that could not be read: writing them would lose it,
-    // unless the user has mended or removed it since.
-    if (!m_settings.RecheckLoadFailure(m_path)) {
+    // The settings in force replaced a file that could not be read: writing them would lose it.
+    // Once the user has removed it, it is saved; once mended, its values are what the user wants:
+    // they take the place of the edited ones, for a second OK to keep.
+    LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
+    {
+        // The file is read in "English"; the dialog goes on in the user's convention.
+        CLocaleGuard userNumbers("English", "");
+        found = m_settings.RecheckLoadFailure(m_path);
+    }
+    switch (found) {
+    case LoadFailures::Recheck::Refused:
         plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
         return;
+    case LoadFailures::Recheck::Mended:
+        m_values = ValuesOf(m_settings);
+        UpdateData(false);
+        plat::MessageBox(LoadMessage(IDS_FILE_READ_AGAIN, m_path), MB_OK | MB_ICONINFORMATION);
+        return;
+    case LoadFailures::Recheck::NoFailure:
+    case LoadFailures::Recheck::Removed:
+        break;
     }
     CHtcRollerConveyorSettings edited(m_settings);
     StoreValues(m_values, edited);

@@ -26,6 +26,7 @@ constexpr unsigned IDS_SAVE_FAILED = 190;         // "Saving of the database has
 constexpr unsigned IDS_GREATER_THAN = 534;        // "Enter number greater than %s !"
 constexpr unsigned IDS_DMAX_ABOVE_DMIN = 692;     // "Diameter Dmax must be greater than Dmin !"
 constexpr unsigned IDS_UNREAD_FILE = 62602;       // the file that could not be read is not saved over
+constexpr unsigned IDS_FILE_READ_AGAIN = 62603;   // that file reads now: shown, not saved over
 constexpr unsigned kMillTypeNames[] = {533, 532}; // "WIRE ROD", "BAR"
 constexpr unsigned kSurfaceNames[] = {852, 853};  // "smooth", "ribbed"
 constexpr unsigned kLowPressure = 843;            // "DSC - low pressure cooling"
@@ -608,14 +609,33 @@ void CDlgWaterboxSettings::OnOK()
     m_cooling->EndEditing();
     m_nozzles->EndEditing();
     // A refused edit opens its editor again: the user mends it first.
-    if (m_cooling->IsEditing() || m_nozzles->IsEditing() || !CheckRanges())
+    if (m_cooling->IsEditing() || m_nozzles->IsEditing())
         return;
     // The tables in force replaced a file that could not be read: writing them would lose the part
-    // of it that was read, unless the user has mended or removed it since.
-    if (!m_settings.RecheckLoadFailure(m_path)) {
+    // of it that was read. Once the user has removed it, it is saved; once mended, its tables are
+    // what the user wants: they take the place of the edited ones, for a second OK to keep.
+    LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
+    {
+        // The file is read in "English"; the dialog goes on in the user's convention.
+        CLocaleGuard userNumbers("English", "");
+        found = m_settings.RecheckLoadFailure(m_path);
+    }
+    switch (found) {
+    case LoadFailures::Recheck::Refused:
         plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
         return;
+    case LoadFailures::Recheck::Mended:
+        m_edited.Copy(m_settings);
+        FillCoolingTable();
+        FillNozzleTable();
+        plat::MessageBox(LoadMessage(IDS_FILE_READ_AGAIN, m_path), MB_OK | MB_ICONINFORMATION);
+        return;
+    case LoadFailures::Recheck::NoFailure:
+    case LoadFailures::Recheck::Removed:
+        break;
     }
+    if (!CheckRanges())
+        return;
     bool saved = false;
     {
         // The file is written in "English"; the dialog goes on in the user's convention.

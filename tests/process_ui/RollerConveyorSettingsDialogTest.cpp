@@ -244,4 +244,42 @@ TEST(RollerConveyorSettingsCommandTest, ChangedCorrectionsDiscardTheResults)
     UninstallProcessDialogs();
 }
 
+// A mended file that OK read again changes the corrections in force even when the dialog is then
+// cancelled: the results computed with the defaults go.
+TEST(RollerConveyorSettingsCommandTest, AMendedFileReadAgainDiscardsTheResultsEvenOnCancel)
+{
+    ScratchFolder folder;
+    RecordingWindows windows;
+    plat::MessageBoxRecorder boxes;
+    InstallProcessDialogs();
+    CZorDoc doc;
+    ASSERT_TRUE(OpenProcess(doc, SaveProcess(*MakeBarProcess(2), folder.Projects(), "Conveyor")));
+    InstallProcessCommands(doc);
+    const std::string path = folder.Settings().GetRollerConveyorSettingsPath();
+    CHtcRollerConveyorSettings& corrections = folder.Settings().GetRollerConveyorSettings();
+    CHtcRollerConveyorSettings mended;
+    mended.GetClosedCoversCorrection().SetKpSC(2.0);
+    ASSERT_TRUE(mended.SaveToFile(path));
+    const std::string good = ReadBytes(path);
+    WriteBytes(path, "garbage");
+    ASSERT_FALSE(corrections.LoadFromFile(path));
+    corrections.SetDefaults();
+    WriteBytes(path, good);
+
+    doc.SetFinished(1);
+    ModalScript script;
+    script.Then([](plat::DialogBase& dialog) {
+        dialog.DispatchCommand(IDOK);
+        EXPECT_EQ(dialog.GetDlgItemText(Dlg::IDC_CLOSED_KPSC), "2");
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    EXPECT_TRUE(doc.OnCmdMsg(processcmd::kRollerConveyorSettings, plat::CmdCode::Command, nullptr));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(corrections.GetClosedCoversCorrection().GetKpSC(), 2.0);
+    EXPECT_EQ(doc.IsFinished(), 0);
+    EXPECT_EQ(ReadBytes(path), good);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    UninstallProcessDialogs();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The roller-conveyor settings dialog never saves over a settings file that cannot be read: the
 // defaults in force stand in for it, and writing them would lose what the file holds (a damaged file
-// the user may mend, or one of a newer program). Once the file is mended or removed, OK saves again.
+// the user may mend, or one of a newer program). Once the file is removed, OK saves again; once it is
+// mended, OK shows what it holds and a second OK saves.
 
 #include "tests/common/ModalScript.h"
 #include "tests/process/ProcessTestSupport.h"
@@ -82,18 +83,15 @@ TEST(RollerConveyorUnreadFileTest, AFileThatCannotBeReadIsNotSavedOverUntilItIsM
         EXPECT_TRUE(settings.IsEqual(before));
     }
 
-    // Mended or removed while the program runs, the file takes the values of the same settings that
-    // could not read it at the start.
-    for (const char* how : {"mended", "removed"}) {
-        SCOPED_TRACE(how);
+    // Removed while the program runs, the file takes the values of the settings that could not read
+    // it at the start.
+    {
+        SCOPED_TRACE("removed");
         WriteBytes(path, "garbage");
         CHtcRollerConveyorSettings settings;
         ASSERT_FALSE(settings.LoadFromFile(path));
         settings.SetDefaults();
-        if (std::string(how) == "mended")
-            WriteBytes(path, good);
-        else
-            fs::remove(path);
+        fs::remove(path);
         plat::MessageBoxRecorder boxes;
         bool stayedOpen = true;
         EXPECT_EQ(ChangeAndConfirm(settings, path, stayedOpen), IDOK);
@@ -103,7 +101,54 @@ TEST(RollerConveyorUnreadFileTest, AFileThatCannotBeReadIsNotSavedOverUntilItIsM
         CHtcRollerConveyorSettings saved;
         ASSERT_TRUE(saved.LoadFromFile(path));
         EXPECT_EQ(saved.GetClosedCoversCorrection().GetKpSC(), 2.0);
+        EXPECT_EQ(saved.GetOpenedCoversCorrection().GetKb(), 3.0);
     }
+}
+
+// Mended while the program runs, the file holds the values the user wants: OK reads them into the
+// settings and the dialog in place of the defaults and the edit, and saves nothing; the second OK
+// keeps them.
+TEST(RollerConveyorUnreadFileTest, AMendedFileIsShownAndKeptBySecondOk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/RollerConveyorSettings.xml";
+    CHtcRollerConveyorSettings written;
+    written.GetOpenedCoversCorrection().SetKb(2.5);
+    ASSERT_TRUE(written.SaveToFile(path));
+    const std::string good = ReadBytes(path);
+    WriteBytes(path, "garbage");
+    CHtcRollerConveyorSettings settings;
+    ASSERT_FALSE(settings.LoadFromFile(path));
+    settings.SetDefaults();
+    WriteBytes(path, good);
+
+    plat::MessageBoxRecorder boxes;
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        EXPECT_EQ(dialog.GetDlgItemText(Dlg::IDC_OPENED_KB), "3");
+        dialog.SetDlgItemText(Dlg::IDC_CLOSED_KPSC, "2");
+        dialog.DispatchCommand(IDOK);
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + path +
+                                                          " can be read now, so its values are in "
+                                                          "force and shown here; nothing was saved. "
+                                                          "Press OK again to keep them."});
+        EXPECT_EQ(ReadBytes(path), good);
+        EXPECT_TRUE(settings.IsEqual(written));
+        EXPECT_EQ(dialog.GetDlgItemText(Dlg::IDC_OPENED_KB), "2.5");
+        EXPECT_EQ(dialog.GetDlgItemText(Dlg::IDC_CLOSED_KPSC), "1");
+        dialog.SetDlgItemText(Dlg::IDC_CLOSED_KC, "1.5");
+        dialog.DispatchCommand(IDOK);
+    });
+    EXPECT_EQ(RunRollerConveyorSettingsDialog(settings, path), IDOK);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    written.GetClosedCoversCorrection().SetKc(1.5);
+    EXPECT_TRUE(settings.IsEqual(written));
+    CHtcRollerConveyorSettings saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    EXPECT_TRUE(saved.IsEqual(written));
 }
 
 } // namespace

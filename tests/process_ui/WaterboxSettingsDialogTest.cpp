@@ -335,22 +335,69 @@ TEST_F(WaterboxSettingsDialogTest, FilesThatCannotBeWrittenOrWereNotReadStayAsTh
     EXPECT_EQ(ReadBytes(Path()), damaged);
 }
 
-// Once the user mends or removes the file that could not be read at the start, OK saves over it:
-// the settings that failed to read it read it again.
-TEST_F(WaterboxSettingsDialogTest, AFileThatWasNotReadIsSavedOnceMendedOrRemoved)
+// A file that could not be read at the start and is removed since is saved by OK. One that is
+// mended since holds the tables the user wants: OK reads it into the settings and the dialog, says
+// so and saves nothing, so the repair is never overwritten by the built-in tables; a second OK keeps
+// the file's tables with whatever the user changed in them.
+TEST_F(WaterboxSettingsDialogTest, AFileThatWasNotReadIsShownOnceMendedAndSavedOnceRemoved)
 {
+    // The file holds tables other than the built-in ones (a constant 2.5, a nozzle of 12.5 mm).
     ASSERT_TRUE(m_settings.SaveToFile(Path()));
     const std::string good = ReadBytes(Path());
-    for (const char* how : {"mended", "removed"}) {
-        SCOPED_TRACE(how);
-        m_boxes.Clear();
+    CWaterboxCoolingSettings defaults;
+    defaults.SetDefaults();
+    ASSERT_FALSE(m_before.IsEqual(defaults));
+    const std::string readAgain = "The file " + Path() +
+                                  " can be read now, so its values are in force and shown here; nothing "
+                                  "was saved. Press OK again to keep them.";
+    auto startWithDefaults = [&] {
         WriteBytes(Path(), good.substr(0, good.size() / 2));
         ASSERT_FALSE(m_settings.LoadFromFile(Path()));
         m_settings.SetDefaults();
-        if (std::string(how) == "mended")
-            WriteBytes(Path(), good);
-        else
-            fs::remove(Path());
+    };
+
+    {
+        SCOPED_TRACE("mended");
+        startWithDefaults();
+        WriteBytes(Path(), good);
+        const int result = Run(
+            [&](Dlg& dialog) {
+                CZorTableEx& cooling = *dialog.GetCoolingTable();
+                EXPECT_EQ(cooling.GetItemText(1, 2), "1");
+                EXPECT_EQ(dlgtest::EditCell(cooling, 1, 2, "3,5"), "-");
+                dialog.DispatchCommand(IDOK);
+                ASSERT_TRUE(dialog.isVisible());
+                EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{readAgain});
+                // Nothing saved, the file's tables in force and in sight, the edit given up for them.
+                EXPECT_EQ(ReadBytes(Path()), good);
+                EXPECT_TRUE(m_settings.IsEqual(m_before));
+                EXPECT_TRUE(dialog.GetEdited().IsEqual(m_before));
+                EXPECT_EQ(Row(cooling, 1),
+                          (std::vector<std::string>{"0", "200", "2,5", "1", "1", "1", "1", "1"}));
+                Choose(dialog, Dlg::IDC_MILL_TYPE, 1);
+                Choose(dialog, Dlg::IDC_NOZZLE_SURFACE, 1);
+                EXPECT_EQ(dialog.GetNozzleTable()->GetItemText(1, 2), "12,5");
+                // The user changes one of them and keeps the rest.
+                Choose(dialog, Dlg::IDC_MILL_TYPE, 0);
+                EXPECT_EQ(dlgtest::EditCell(cooling, 2, 3, "0,5"), "-");
+                dialog.DispatchCommand(IDOK);
+            },
+            Path());
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{readAgain});
+        CWaterboxCoolingSettings expected;
+        expected.Copy(m_before);
+        CoolingRange(expected, 0, 0, 0, 1).GetConstants(0)->SetExponent(0.5);
+        EXPECT_TRUE(m_settings.IsEqual(expected));
+        CWaterboxCoolingSettings saved;
+        ASSERT_TRUE(saved.LoadFromFile(Path()));
+        EXPECT_TRUE(saved.IsEqual(expected));
+    }
+    {
+        SCOPED_TRACE("removed");
+        m_boxes.Clear();
+        startWithDefaults();
+        fs::remove(Path());
         const int result = Run(
             [](Dlg& dialog) {
                 EXPECT_EQ(dlgtest::EditCell(*dialog.GetCoolingTable(), 1, 2, "3,5"), "-");
@@ -361,11 +408,47 @@ TEST_F(WaterboxSettingsDialogTest, AFileThatWasNotReadIsSavedOnceMendedOrRemoved
             Path());
         EXPECT_EQ(result, IDOK);
         EXPECT_TRUE(m_boxes.Shown().empty()) << ::testing::PrintToString(m_boxes.Texts());
-        EXPECT_EQ(CoolingRange(m_settings, 0, 0, 0, 0).GetConstant(0), 3.5);
+        CoolingRange(defaults, 0, 0, 0, 0).GetConstants(0)->SetConstant(3.5);
+        EXPECT_TRUE(m_settings.IsEqual(defaults));
         CWaterboxCoolingSettings saved;
         ASSERT_TRUE(saved.LoadFromFile(Path()));
-        EXPECT_TRUE(saved.IsEqual(m_settings));
+        EXPECT_TRUE(saved.IsEqual(defaults));
     }
+}
+
+// A settings folder that cannot be searched when OK is pressed (a network share that is away) says
+// nothing of the file that could not be read: it is not taken for removed, and when the folder is
+// back, the file is still not saved over.
+TEST_F(WaterboxSettingsDialogTest, AFolderThatCannotBeSearchedIsNoRemovedFile)
+{
+    const fs::path root = m_dir.path().toStdString();
+    fs::create_directory(root / "Database");
+    const std::string path = (root / "Database" / "WaterboxCoolingParameters.xml").string();
+    WriteBytes(path, "<Object><MainNode><WIRE>");
+    ASSERT_FALSE(m_settings.LoadFromFile(path));
+    m_settings.SetDefaults();
+    const std::string unread = "The file " + path +
+                               " could not be read when the program started, so the built-in tables are "
+                               "in force. It is not saved over: mend or remove it first.";
+    const int result = Run(
+        [&](Dlg& dialog) {
+            EXPECT_EQ(dlgtest::EditCell(*dialog.GetCoolingTable(), 1, 2, "3,5"), "-");
+            // The folder is away: every look into it fails.
+            fs::rename(root / "Database", root / "away");
+            fs::create_directory_symlink("Database", root / "Database");
+            dialog.DispatchCommand(IDOK);
+            EXPECT_TRUE(dialog.isVisible());
+            // Back with the damaged file.
+            fs::remove(root / "Database");
+            fs::rename(root / "away", root / "Database");
+            dialog.DispatchCommand(IDOK);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.DispatchCommand(IDCANCEL);
+        },
+        path);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{unread, unread}));
+    EXPECT_EQ(ReadBytes(path), "<Object><MainNode><WIRE>");
 }
 
 } // namespace
