@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,8 +22,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -414,6 +417,19 @@ public:
         }
         if (m_list->currentRow() < 0 && m_list->count() > 0)
             m_list->setCurrentRow(0);
+        // Wide enough for the longest title and tall enough for the windows, as far as the screen
+        // has room.
+        int widest = 0;
+        for (int row = 0; row < m_list->count(); ++row)
+            widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(m_list->item(row)->text()));
+        const int frame = 2 * m_list->frameWidth();
+        const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
+        const int rowHeight = m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
+        m_list->setMinimumSize(std::min(widest + frame + bar + 2 * m_list->spacing() + 8, room.width() * 3 / 4),
+                               std::min(std::min(static_cast<int>(m_list->count()), 16) * rowHeight + frame,
+                                        room.height() / 2));
         layout->addWidget(m_list);
         AddOkCancelButtons();
         QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { DispatchCommand(IDOK); });
