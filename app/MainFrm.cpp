@@ -38,9 +38,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -138,7 +135,6 @@ CMainFrame::CMainFrame()
             OnCmdMsg(command, plat::CmdCode::Command, nullptr);
         return 0;
     });
-    OnUpdateCommandUI(kWindowListFirst, [this](plat::CmdUI& ui) { UpdateWindowList(ui); });
 }
 
 CMainFrame::~CMainFrame()
@@ -432,57 +428,6 @@ void CMainFrame::OnActiveChildChanged(plat::ChildFrame* child)
         ResetProcessPanes();
     else if (IsKindOfName(child->GetActiveDocument(), kLayoutDocClass))
         ResetMaterialPanes();
-}
-
-void CMainFrame::UpdateWindowList(plat::CmdUI& ui)
-{
-    QMenu* menu = ui.Menu();
-    QAction* item = ui.Action();
-    auto* area = qobject_cast<QMdiArea*>(GetMDIClient());
-    if (!menu || !item || !area)
-        return;
-    // The entries shown so far (or the placeholder) make room for the current ones.
-    QAction* before = nullptr;
-    bool passed = false;
-    for (QAction* action : menu->actions()) {
-        const unsigned id = action->data().toUInt();
-        if (id >= kWindowListFirst && id < kWindowListFirst + kWindowListSize) {
-            passed = true;
-            menu->removeAction(action);
-            action->deleteLater();
-        } else if (passed && !before) {
-            before = action;
-        }
-    }
-    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
-    QMdiSubWindow* active = area->activeSubWindow();
-    int number = 0;
-    for (QMdiSubWindow* window : windows) {
-        if (window->isHidden() || number == kWindowListSize)
-            continue;
-        const plat::Window* frameWindow = plat::Window::FromWidget(window);
-        const QString title =
-            frameWindow ? QString::fromStdString(frameWindow->GetWindowText()) : window->windowTitle();
-        auto* action = new QAction(QString("&%1 %2").arg(number + 1).arg(title), menu);
-        action->setData(kWindowListFirst + static_cast<unsigned>(number));
-        action->setCheckable(true);
-        action->setChecked(window == active);
-        QPointer<QMdiSubWindow> target(window);
-        QObject::connect(action, &QAction::triggered, area, [area, target] {
-            if (target)
-                area->setActiveSubWindow(target);
-        });
-        menu->insertAction(before, action);
-        ++number;
-    }
-    if (number == 0) {
-        // A hidden placeholder keeps the list's place for the next time the menu opens.
-        auto* placeholder = new QAction(menu);
-        placeholder->setData(kWindowListFirst);
-        placeholder->setVisible(false);
-        menu->insertAction(before, placeholder);
-    }
-    ui.Enable(number > 0);
 }
 
 bool CMainFrame::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)

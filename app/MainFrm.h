@@ -96,12 +96,6 @@ public:
     void OnModifySlabMaterial();
     void OnHeatTransferSelected();
 
-    // The Windows menu's list of open document windows ("&1 title", the active one checked): the
-    // entries of the command range from kWindowListFirst replace their placeholder.
-    static constexpr unsigned kWindowListFirst = 0xFF00;
-    static constexpr int kWindowListSize = 9;
-    void UpdateWindowList(plat::CmdUI& ui);
-
 protected:
     // Sets the new process up from the layout file (the process document's set-up); false when it
     // cannot be set up. The shell has no process document of its own: false.

@@ -152,14 +152,6 @@ void CProcessWindows::CascadeWindows()
 
 void CProcessWindows::ArrangeCascaded(QMdiArea& area)
 {
-    // Each window a title bar below and right of the one before, as the platform cascades them,
-    // all of one size: as large as the area leaves with every title bar in sight, but as the
-    // platform does no lower than two thirds of the area, and no narrower than a result window
-    // needs to show its graph beside its legend and text boxes. Where there are too many windows
-    // for that, the steps down shrink to half a title bar and the windows to half the area; where
-    // even that is too little, the windows go in runs side by side, each starting at the top as
-    // far right of the one before as their width allows, so the title bars of the run before keep
-    // their left ends in sight.
     const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::StackingOrder);
     QList<QMdiSubWindow*> shown;
     QSize smallest;
@@ -171,12 +163,33 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
     }
     if (shown.isEmpty())
         return;
-    const int count = static_cast<int>(shown.size());
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
-    const int step = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int titleBar = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const std::vector<QRect> places = CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
+    for (int index = 0; index < shown.size(); ++index) {
+        shown[index]->showNormal();
+        shown[index]->setGeometry(places[static_cast<std::size_t>(index)]);
+    }
+}
+
+std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest)
+{
+    // Each window a title bar below and right of the one before, as the platform cascades them,
+    // all of one size: as large as the area leaves with every title bar in sight, but as the
+    // platform does no lower than two thirds of the area, and no narrower than a result window
+    // needs to show its graph beside its legend and text boxes. Where there are too many windows
+    // for that, the steps down shrink to half a title bar and the windows to half the area; where
+    // even that is too little, the windows go in runs side by side, each starting at the top as
+    // far right of the one before as their width allows, so the title bars of the run before keep
+    // their left ends in sight.
+    std::vector<QRect> places;
+    if (count <= 0 || space.isEmpty())
+        return places;
+    const int step = std::max(1, titleBar);
     auto leastOf = [&](int share, int of, int length, int hint) {
         return std::min(length, std::max(hint, (share * length + of - 1) / of));
     };
+    const int hintWidth = std::max(0, smallest.width());
     smallest.setWidth(std::max(smallest.width(), kUsableWidth));
     const int leastWidth = leastOf(1, 2, space.width(), smallest.width());
     int leastHeight = leastOf(2, 3, space.height(), smallest.height());
@@ -201,18 +214,35 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
     constexpr int kShownSteps = 6;
     const int room = std::max(0, space.width() - leastWidth);
     const int steps = (run - 1) * runs + kShownSteps * (runs - 1);
-    const int across = steps > 0 ? std::min(step, room / steps) : 0;
-    const int shift = (run - 1 + kShownSteps) * across;
-    const QSize size(space.width() - (run - 1) * across - (runs - 1) * shift,
-                     space.height() - (run - 1) * down);
-    int index = 0;
-    for (QMdiSubWindow* window : shown) {
-        window->showNormal();
-        const int inRun = index % run;
-        window->setGeometry((index / run) * shift + inRun * across, inRun * down, size.width(),
-                            size.height());
-        ++index;
+    int across = steps > 0 ? std::min(step, room / steps) : 0;
+    int shift = (run - 1 + kShownSteps) * across;
+    // The left end of a title bar: its icon and the start of the title, wide enough to click.
+    const int lead = 3 * step;
+    if (runs > 1 && kShownSteps * across < lead) {
+        // Too narrow for runs that also step right within themselves: the windows of a run stand
+        // one below the other at the run's left edge, and each run starts the left end of a title
+        // bar right of the one before, so no run covers the title bars of the run before it. The
+        // windows grow narrower than the usable width where the area has no room for that, and
+        // where even windows as narrow as they may be leave too little, the runs keep as much of
+        // the title bars in sight as the area leaves, never lying exactly on top of each other.
+        across = 0;
+        shift = std::min((run - 1 + kShownSteps) * step, room / (runs - 1));
+        if (shift < lead) {
+            const int narrowest = std::min(space.width(), std::max(hintWidth, lead));
+            shift = std::min(lead, (space.width() - narrowest) / (runs - 1));
+            if (shift < 1 && space.width() > runs - 1)
+                shift = 1;
+            shift = std::max(0, shift);
+        }
     }
+    const QSize size(std::max(1, space.width() - (run - 1) * across - (runs - 1) * shift),
+                     std::max(1, space.height() - (run - 1) * down));
+    places.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        const int inRun = index % run;
+        places.emplace_back(QPoint((index / run) * shift + inRun * across, inRun * down), size);
+    }
+    return places;
 }
 
 void CProcessWindows::SetWaitCursor(bool on)

@@ -6,6 +6,11 @@
 
 #include "process/ZorDocWindows.h"
 
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
 class CMainFrame;
 class QMdiArea;
 
@@ -28,6 +33,13 @@ public:
     // for many windows) and never narrower than the usable width where the area has room for it;
     // runs that still do not fit the area's height stand side by side.
     static void ArrangeCascaded(QMdiArea& area);
+    // The cascade's places: the rectangles of `count` windows, the bottom one first, in an area of
+    // the size given, for title bars `titleBar` high and windows no smaller than `smallest` asks.
+    // In an area too narrow for runs beside each other at the usable width, the windows grow
+    // narrower, so that each run leaves the left ends of the title bars of the run before in sight;
+    // where even that is too much for the area, no two windows lie exactly on top of each other
+    // while the area has a pixel for each run.
+    static std::vector<QRect> CascadeGeometry(QSize area, int titleBar, int count, QSize smallest = QSize());
     // The width a result window needs to show its graph beside its legend and text boxes.
     static constexpr int kUsableWidth = 640;
     void SetWaitCursor(bool on) override;

@@ -2,6 +2,8 @@
 
 #include "app/AppIds.h"
 
+#include "platform/ui/MainFrame.h"
+
 using plat::MenuItem;
 
 namespace {
@@ -26,7 +28,7 @@ MenuItem WindowsMenu()
 {
     // The open document windows follow the separator (placeholder of the list).
     return MenuItem::Popup("&Windows", {Cmd(ID_WINDOW_CASCADE, "&Cascade"), Cmd(ID_WINDOW_TILE_HORZ, "&Tile"),
-                                        Sep(), Cmd(0xFF00, "Windows")});
+                                        Sep(), Cmd(plat::MainFrame::kWindowListFirst, "Windows")});
 }
 
 } // namespace
@@ -54,7 +56,7 @@ plat::MenuTable ProcessMenu()
         IDR_ZORTYPE,
         {MenuItem::Popup("&Rolling process", {Cmd(ID_NEW_PROCESS, "&New\tCtrl+N"),
                                               Cmd(ID_OPEN_PROCESS, "&Open\tCtrl+O"),
-                                              Cmd(32823, "&Save"),
+                                              Cmd(32823, "&Save\tCtrl+S"),
                                               Cmd(32820, "Save &as"),
                                               Cmd(33051, "&Rename"),
                                               Cmd(32928, "&Close"),
@@ -150,7 +152,7 @@ plat::MenuTable ReportMenu()
                                                          Cmd(32921, "&Cross-section properties")}),
          MenuItem::Popup("&Windows",
                          {Cmd(57650, "&Cascade"), Cmd(57651, "&Tile"),
-                          Cmd(32786, "Close all &Results Windows"), Sep(), Cmd(0xFF00, "Windows")}),
+                          Cmd(32786, "Close all &Results Windows"), Sep(), Cmd(plat::MainFrame::kWindowListFirst, "Windows")}),
          HelpMenu()}};
 }
 

@@ -193,7 +193,8 @@ void C2DLineChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)
     graph::ScopedPen pen(dc, ChartPen(dc, GetPenWidth(), GetColor(&dc, false)));
     ResetLineStyle();
     ScopedMarkColor markColor(*m_mark, GetMarkColor(&dc, false));
-    if (DrawsPlainLines() && typeid(*m_mark) == typeid(CMark) && PaintsOpaquely(dc.Painter())) {
+    const CMark& mark = *m_mark;
+    if (DrawsPlainLines() && typeid(mark) == typeid(CMark) && PaintsOpaquely(dc.Painter())) {
         DrawBatched(dc, x, y, xMin, xMax, yMin, yMax);
         return;
     }

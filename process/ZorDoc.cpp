@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // String ids.
-constexpr unsigned IDS_LAYOUT_READ_ERROR = 374;
 constexpr unsigned IDS_OLD_LAYOUT_FORMAT = 787;
 constexpr unsigned IDS_DELETE_TECHNOLOGY = 574;
 constexpr unsigned IDS_DELETE_HEAT_TRANSFER = 390;

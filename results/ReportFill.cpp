@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned IDS_UNTYPED = 161;
 constexpr unsigned IDS_NO = 237;
 constexpr unsigned IDS_YES_CARBIDES = 238;
 constexpr unsigned IDS_YES_NITRIDES = 252;

@@ -9,7 +9,7 @@
 #include "results/ZorGraphViewBase.h"
 
 namespace plat {
-class Brush;
+struct Brush;
 }
 
 class CZorCurveGraphView : public CZorGraphViewBase {

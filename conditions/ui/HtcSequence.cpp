@@ -8,8 +8,6 @@ namespace {
 
 constexpr double kIntervalLength = 10.0;
 constexpr double kTableEnd = 1500.0;
-constexpr double kDefaultVelocity = 10.0;
-constexpr double kDefaultRozmer = 1.0;
 
 bool ValidIndex(const SConditionValue& value, int index)
 {

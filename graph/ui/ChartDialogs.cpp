@@ -72,7 +72,7 @@ C2DLineChartDlg::C2DLineChartDlg(QWidget* parent) : C2DChartDlg(IDD_LINE_CHART, 
     OnCommand(IDC_CONNECT_POINTS, [this] { OnConnect(); });
     QObject::connect(m_color, &QComboBox::activated, this, [this] { OnColor(); });
     QObject::connect(m_type, &QComboBox::activated, this, [this] { OnType(); });
-    QObject::connect(m_size, &QComboBox::activated, this, [this] { OnSize(); });
+    QObject::connect(m_size, &QComboBox::activated, this, [this] { OnMarkSize(); });
 }
 
 bool C2DLineChartDlg::OnInitDialog()
@@ -148,7 +148,7 @@ void C2DLineChartDlg::OnType()
     Notify();
 }
 
-void C2DLineChartDlg::OnSize()
+void C2DLineChartDlg::OnMarkSize()
 {
     const int size = static_cast<std::uint16_t>(m_size->GetItemData(m_size->GetCurSel()));
     ForEach<C2DLineChartSkeleton>(Selected(), [size](C2DLineChartSkeleton& g) { g.SetMarkSize(size, size); });

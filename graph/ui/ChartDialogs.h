@@ -51,7 +51,7 @@ private:
     void OnConnect();
     void OnColor();
     void OnType();
-    void OnSize();
+    void OnMarkSize();
     void UpdateEnabling();
 
     CColorComboBox* m_color;

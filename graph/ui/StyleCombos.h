@@ -16,7 +16,7 @@
 
 class CLineStyle;
 namespace plat {
-class Brush;
+struct Brush;
 class DC;
 } // namespace plat
 

@@ -2,29 +2,37 @@
 
 #include "platform/core/Strings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogBase.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/Resources.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -107,6 +115,9 @@ struct MainFrame::Impl {
     std::map<unsigned, std::vector<QMenu*>> menus;
     std::map<unsigned, AcceleratorTable> accelTables;
     std::map<unsigned, std::vector<QShortcut*>> shortcuts;
+    // The keys the menu bar's items show, by the menu table and the accelerator table in force
+    // with it (whose keys win).
+    std::map<std::pair<unsigned, unsigned>, std::vector<QShortcut*>> menuKeys;
     std::vector<std::pair<unsigned, QToolBar*>> toolBars;
     std::map<int, QToolBar*> barBits;
     std::vector<QLabel*> panes;
@@ -120,7 +131,31 @@ const RuntimeClass* MainFrame::Class()
     return &cls;
 }
 
-MainFrame::MainFrame() : m_impl(std::make_unique<Impl>()) {}
+MainFrame::MainFrame() : m_impl(std::make_unique<Impl>())
+{
+    OnUpdateCommandUI(kWindowListFirst, [this](CmdUI& ui) { UpdateWindowList(ui); });
+}
+
+namespace {
+
+// The keys of a menu or accelerator table that is replaced go; the table's keys are made again when
+// it is in force next.
+void ForgetMenuKeys(std::map<std::pair<unsigned, unsigned>, std::vector<QShortcut*>>& keys, unsigned tableId)
+{
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (it->first.first != tableId && it->first.second != tableId) {
+            ++it;
+            continue;
+        }
+        for (QShortcut* shortcut : it->second) {
+            shortcut->setEnabled(false);
+            shortcut->deleteLater();
+        }
+        it = keys.erase(it);
+    }
+}
+
+} // namespace
 
 MainFrame::~MainFrame()
 {
@@ -154,6 +189,7 @@ void MainFrame::AddMenuTable(MenuTable table)
     for (QMenu* menu : m_impl->menus[id])
         menu->deleteLater();
     m_impl->menus.erase(id);
+    ForgetMenuKeys(m_impl->menuKeys, id);
     if (m_impl->window)
         OnActiveChildChanged(m_activeChild);
 }
@@ -165,6 +201,7 @@ void MainFrame::AddAcceleratorTable(AcceleratorTable table)
     for (QShortcut* shortcut : m_impl->shortcuts[id])
         shortcut->deleteLater();
     m_impl->shortcuts.erase(id);
+    ForgetMenuKeys(m_impl->menuKeys, id);
     if (m_impl->window)
         OnActiveChildChanged(m_activeChild);
 }
@@ -342,6 +379,144 @@ void MainFrame::MDIPrev()
     m_impl->area->setActiveSubWindow(shown.front());
 }
 
+// The window list ---------------------------------------------------------------------------------
+
+namespace {
+
+// The shown document windows in the order they were opened.
+QList<QMdiSubWindow*> ListedSubWindows(const QMdiArea& area)
+{
+    QList<QMdiSubWindow*> listed;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isHidden())
+            listed.push_back(window);
+    }
+    return listed;
+}
+
+QString ListedTitle(QMdiSubWindow* window)
+{
+    const Window* frame = Window::FromWidget(window);
+    return frame ? QString::fromStdString(frame->GetWindowText()) : window->windowTitle();
+}
+
+// The list of every window, the active one selected; OK or a double click takes the selected one.
+class SelectWindowDialog : public DialogBase {
+public:
+    SelectWindowDialog(const QList<QMdiSubWindow*>& windows, QMdiSubWindow* active, QWidget* parent)
+        : DialogBase(MainFrame::kMoreWindows, parent)
+    {
+        setWindowTitle(QStringLiteral("Select Window"));
+        auto* layout = new QVBoxLayout(this);
+        m_list = AddControl(MainFrame::kWindowSelectList, new QListWidget(this));
+        for (QMdiSubWindow* window : windows) {
+            m_list->addItem(ListedTitle(window));
+            m_windows.push_back(window);
+            if (window == active)
+                m_list->setCurrentRow(m_list->count() - 1);
+        }
+        if (m_list->currentRow() < 0 && m_list->count() > 0)
+            m_list->setCurrentRow(0);
+        // Wide enough for the longest title and tall enough for the windows, as far as the screen
+        // has room.
+        int widest = 0;
+        for (int row = 0; row < m_list->count(); ++row)
+            widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(m_list->item(row)->text()));
+        const int frame = 2 * m_list->frameWidth();
+        const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
+        const int rowHeight = m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
+        m_list->setMinimumSize(std::min(widest + frame + bar + 2 * m_list->spacing() + 8, room.width() * 3 / 4),
+                               std::min(std::min(static_cast<int>(m_list->count()), 16) * rowHeight + frame,
+                                        room.height() / 2));
+        layout->addWidget(m_list);
+        AddOkCancelButtons();
+        QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { DispatchCommand(IDOK); });
+    }
+
+    void OnOK() override
+    {
+        const int row = m_list->currentRow();
+        m_chosen = row >= 0 && row < static_cast<int>(m_windows.size()) ? m_windows[static_cast<std::size_t>(row)]
+                                                                       : nullptr;
+        DialogBase::OnOK();
+    }
+    QMdiSubWindow* Chosen() const { return m_chosen; }
+
+private:
+    QListWidget* m_list = nullptr;
+    std::vector<QPointer<QMdiSubWindow>> m_windows;
+    QPointer<QMdiSubWindow> m_chosen;
+};
+
+} // namespace
+
+void MainFrame::UpdateWindowList(CmdUI& ui)
+{
+    QMenu* menu = ui.Menu();
+    QMdiArea* area = m_impl->area;
+    if (!menu || !ui.Action() || !area)
+        return;
+    // The entries shown so far (or the placeholder) make room for the current ones.
+    QAction* before = nullptr;
+    bool passed = false;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        if (id >= kWindowListFirst && id <= kMoreWindows) {
+            passed = true;
+            menu->removeAction(action);
+            action->deleteLater();
+        } else if (passed && !before) {
+            before = action;
+        }
+    }
+    const QList<QMdiSubWindow*> windows = ListedSubWindows(*area);
+    QMdiSubWindow* active = area->activeSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (number == kWindowListSize)
+            break;
+        auto* action = new QAction(QString("&%1 %2").arg(number + 1).arg(ListedTitle(window)), menu);
+        action->setData(kWindowListFirst + static_cast<unsigned>(number));
+        action->setCheckable(true);
+        action->setChecked(window == active);
+        QPointer<QMdiSubWindow> target(window);
+        QObject::connect(action, &QAction::triggered, area, [area, target] {
+            if (target)
+                area->setActiveSubWindow(target);
+        });
+        menu->insertAction(before, action);
+        ++number;
+    }
+    if (windows.size() > kWindowListSize) {
+        // The windows past the ninth are reached through the list of every window.
+        auto* more = new QAction(QStringLiteral("&More Windows..."), menu);
+        more->setData(kMoreWindows);
+        QObject::connect(more, &QAction::triggered, area, [this] { MDISelectWindow(); });
+        menu->insertAction(before, more);
+    }
+    if (number == 0) {
+        // A hidden placeholder keeps the list's place for the next time the menu opens.
+        auto* placeholder = new QAction(menu);
+        placeholder->setData(kWindowListFirst);
+        placeholder->setVisible(false);
+        menu->insertAction(before, placeholder);
+    }
+    ui.Enable(number > 0);
+}
+
+void MainFrame::MDISelectWindow()
+{
+    QPointer<QMdiArea> area = m_impl->area;
+    if (!area)
+        return;
+    SelectWindowDialog dialog(ListedSubWindows(*area), area->activeSubWindow(), m_impl->window);
+    if (dialog.DoModal() != IDOK || !dialog.Chosen() || !area)
+        return;
+    area->setActiveSubWindow(dialog.Chosen());
+}
+
 void MainFrame::OnActiveChildChanged(ChildFrame* child)
 {
     const unsigned templateId = child ? child->GetResourceId() : 0;
@@ -363,11 +538,65 @@ void MainFrame::OnActiveChildChanged(ChildFrame* child)
             shortcuts.push_back(shortcut);
         }
     }
+    EnableMenuKeys();
     if (child)
         child->OnUpdateFrameTitle(true);
     else
         OnUpdateFrameTitle(true);
     ScheduleUpdateCommandUI();
+}
+
+namespace {
+
+// The key an item shows after a tab in its text, with the items of its popups.
+void CollectMenuKeys(const std::vector<MenuItem>& items, std::vector<std::pair<QKeySequence, unsigned>>& keys)
+{
+    for (const MenuItem& item : items) {
+        if (item.IsPopup()) {
+            CollectMenuKeys(item.items, keys);
+            continue;
+        }
+        const std::size_t tab = item.text.find('\t');
+        if (item.id == 0 || tab == std::string::npos)
+            continue;
+        const QKeySequence key(QString::fromStdString(item.text.substr(tab + 1)), QKeySequence::PortableText);
+        if (!key.isEmpty())
+            keys.emplace_back(key, item.id);
+    }
+}
+
+} // namespace
+
+void MainFrame::EnableMenuKeys()
+{
+    if (!m_impl->window)
+        return;
+    const std::pair<unsigned, unsigned> inForce(m_activeMenuId, m_activeAccelId);
+    for (auto& [tables, shortcuts] : m_impl->menuKeys) {
+        for (QShortcut* shortcut : shortcuts)
+            shortcut->setEnabled(tables == inForce);
+    }
+    if (!m_activeMenuId || m_impl->menuKeys.count(inForce))
+        return;
+    // A key the accelerators give a command keeps it: two shortcuts of one key would both do nothing.
+    std::vector<QKeySequence> taken;
+    if (m_activeAccelId) {
+        for (const Accelerator& accelerator : m_impl->accelTables[m_activeAccelId].entries)
+            taken.emplace_back(QString::fromStdString(accelerator.keys), QKeySequence::PortableText);
+    }
+    std::vector<std::pair<QKeySequence, unsigned>> keys;
+    CollectMenuKeys(m_impl->menuTables[m_activeMenuId].items, keys);
+    std::vector<QShortcut*>& shortcuts = m_impl->menuKeys[inForce];
+    for (const auto& [key, id] : keys) {
+        if (std::find(taken.begin(), taken.end(), key) != taken.end())
+            continue;
+        taken.push_back(key);
+        auto* shortcut = new QShortcut(key, m_impl->window);
+        shortcut->setContext(Qt::WindowShortcut);
+        const unsigned command = id;
+        QObject::connect(shortcut, &QShortcut::activated, m_impl->window, [this, command] { RunCommand(command); });
+        shortcuts.push_back(shortcut);
+    }
 }
 
 // Menus ------------------------------------------------------------------------------------------
@@ -471,8 +700,25 @@ bool MainFrame::OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui)
     return app && app->OnCmdMsg(id, code, ui);
 }
 
+namespace {
+
+MainFrame::CommandObserver& CommandObserverSlot()
+{
+    static MainFrame::CommandObserver observer;
+    return observer;
+}
+
+} // namespace
+
+MainFrame::CommandObserver MainFrame::SetCommandObserver(CommandObserver observer)
+{
+    return std::exchange(CommandObserverSlot(), std::move(observer));
+}
+
 bool MainFrame::RunCommand(unsigned id)
 {
+    if (const CommandObserver& observer = CommandObserverSlot(); observer && observer(id))
+        return true;
     // A command whose update handler disables it is not run (an accelerator of a greyed item).
     CmdUI ui(id);
     RouteUpdateUI(*this, ui, false);

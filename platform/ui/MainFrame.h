@@ -8,6 +8,7 @@
 #include "platform/ui/CommandTables.h"
 #include "platform/ui/Frame.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,12 +59,29 @@ public:
     void MDIPrev();
     QWidget* GetMDIClient() const;
 
+    // The Windows menu's list of the shown document windows, in the order they were opened: a menu
+    // table's item of command kWindowListFirst holds its place. The first nine windows are listed
+    // ("&1 title", the active one checked); with more, "More Windows..." (kMoreWindows) follows and
+    // opens the list of every window (MDISelectWindow).
+    static constexpr unsigned kWindowListFirst = 0xFF00;
+    static constexpr int kWindowListSize = 9;
+    static constexpr unsigned kMoreWindows = kWindowListFirst + kWindowListSize;
+    // The list of every shown document window (dialog kMoreWindows, its list control
+    // kWindowSelectList, the active window selected): OK or a double click activates the chosen one.
+    static constexpr unsigned kWindowSelectList = 100;
+    void MDISelectWindow();
+
     // Routing: the active document window (view, document, child frame), the main frame's own map,
     // then the application.
     bool OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui) override;
     // A command as menus, buttons and keys send it: nothing happens when its update-UI state is
     // disabled, else it is routed; true when a target handled it.
     bool RunCommand(unsigned id);
+    // Test seam: while an observer is set, every command that reaches RunCommand is handed to it
+    // first; when it answers true, the command ends there (RunCommand returns true). Returns the
+    // previous observer.
+    using CommandObserver = std::function<bool(unsigned id)>;
+    static CommandObserver SetCommandObserver(CommandObserver observer);
     // The routed update-UI state of a command (disabled when no target handles it).
     bool IsCommandEnabled(unsigned id);
     // Brings the toolbar buttons and accelerators up to date with the routed update-UI states. The
@@ -101,7 +119,9 @@ public:
     void DragAcceptFiles(bool accept = true);
 
     // Called when another document window becomes active (or none): the menu bar and the
-    // accelerators follow its template, the titles are updated.
+    // accelerators follow its template, the titles are updated. Every key a menu item of the menu
+    // bar shows after a tab ("&Open\tCtrl+O") runs that item's command from wherever the focus is
+    // in the main window, where the accelerators in force do not give the key a command.
     virtual void OnActiveChildChanged(ChildFrame* child);
 
 protected:
@@ -111,6 +131,8 @@ private:
     friend class ChildFrame;
     struct Impl;
     void ShowMenuTable(unsigned menuId);
+    void EnableMenuKeys();
+    void UpdateWindowList(CmdUI& ui);
     void UpdateActionState(QAction* action, unsigned id, QMenu* menu);
     void ScheduleUpdateCommandUI();
     void ChildFrameGone(ChildFrame* child);

@@ -28,6 +28,8 @@ public:
     void SetRange(int range) override { m_range = range; }
     void SetShowCancel(bool show) override { m_showCancel = show ? 1 : 0; }
     void SetOwner(CZorDoc* owner) override { m_owner = owner; }
+    // The dialog's own modal run stays in reach beside the progress run.
+    using plat::DialogBase::DoModal;
     int DoModal(const std::function<void()>& started) override;
     void Step(int amount) override;
     void Close() override;

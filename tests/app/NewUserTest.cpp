@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,9 +36,12 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 
 using namespace apptest;
 
@@ -192,6 +196,67 @@ TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSightAndEveryWind
     }
 }
 
+// How much of a title bar's top row, from its left end, no window above it covers.
+int TitleBarInSight(const std::vector<QRect>& places, std::size_t index)
+{
+    const QRect& window = places[index];
+    int seen = 0;
+    for (int x = window.left(); x <= window.right(); ++x) {
+        const QPoint point(x, window.top());
+        for (std::size_t above = index + 1; above < places.size(); ++above) {
+            if (places[above].contains(point))
+                return seen;
+        }
+        ++seen;
+    }
+    return seen;
+}
+
+TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
+{
+    constexpr int kTitleBar = 22;
+    struct Case {
+        int width;
+        int height;
+        int count;
+        int leastInSight; // of every title bar, from its left end
+        bool usable;      // every window at least the usable width and half the area's height
+    } const cases[] = {
+        {1200, 800, 1, 1200, true},
+        {1200, 800, 9, 3 * kTitleBar, true},
+        {1200, 400, 20, 3 * kTitleBar, true}, // runs that step right within themselves
+        {1000, 300, 30, 3 * kTitleBar, true}, // runs too many for that: each run's windows one below the other
+        {660, 400, 20, 3 * kTitleBar, false}, // narrower than runs of usable windows need
+        {640, 300, 30, 3 * kTitleBar, false},
+        {300, 200, 12, 3 * kTitleBar, false},
+        {200, 100, 40, 7, false}, // as much as the area leaves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " windows in " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        const QRect area(0, 0, c.width, c.height);
+        const std::vector<QRect> places = CProcessWindows::CascadeGeometry(area.size(), kTitleBar, c.count);
+        ASSERT_EQ(places.size(), static_cast<std::size_t>(c.count));
+        std::set<std::pair<int, int>> corners;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(area.contains(places[i]));
+            EXPECT_EQ(places[i].size(), places.front().size());
+            EXPECT_TRUE(corners.emplace(places[i].left(), places[i].top()).second) << "on top of another";
+            EXPECT_GE(TitleBarInSight(places, i), c.leastInSight);
+            if (c.usable) {
+                EXPECT_GE(places[i].width(), CProcessWindows::kUsableWidth);
+                EXPECT_GE(2 * places[i].height(), c.height);
+            }
+        }
+    }
+    // A window that asks for more than the usable width gets it where the area has room.
+    const std::vector<QRect> wide = CProcessWindows::CascadeGeometry(QSize(1600, 900), kTitleBar, 5, QSize(800, 300));
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_GE(wide.front().width(), 800);
+    EXPECT_GE(wide.front().height(), 600);
+}
+
 TEST_F(NewUserTest, ACalculationLeavesTheLayoutManagerBehindItsResults)
 {
     // The result windows as the program makes them; no wizard, so the run takes the stored settings.
@@ -324,6 +389,199 @@ TEST_F(NewUserTest, FromTheMaximisedReportTheWindowsMenuAndKeysReachTheOtherWind
         ProcessEvents();
         EXPECT_EQ(Area()->activeSubWindow(), visited[1]);
     }
+}
+
+// Answers the list of every window: its entries, then the entry chosen by the function.
+struct WindowChoice {
+    std::vector<std::string> listed;
+    plat::DialogBase::ModalObserver previous;
+
+    explicit WindowChoice(std::function<int(const std::vector<std::string>&)> choose)
+    {
+        previous = plat::DialogBase::SetModalObserver([this, choose](plat::DialogBase& dialog) -> std::optional<int> {
+            auto* list = dialog.ControlAs<QListWidget>(CMainFrame::kWindowSelectList);
+            if (!list)
+                return IDCANCEL;
+            for (int row = 0; row < list->count(); ++row)
+                listed.push_back(list->item(row)->text().toStdString());
+            list->setCurrentRow(choose(listed));
+            dialog.DispatchCommand(IDOK);
+            return dialog.GetResult();
+        });
+    }
+    ~WindowChoice() { plat::DialogBase::SetModalObserver(previous); }
+};
+
+TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedReport)
+{
+    CZorDoc* process = OpenProcess("WireRodMill_WIRE.prj");
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    OpenGraphStandIns(7);
+    auto* processFrame = dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame());
+    frame()->MDIActivate(processFrame);
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    QMdiSubWindow* report = Area()->activeSubWindow();
+    OpenGraphStandIns(2);
+    // The windows as they were opened, with their titles.
+    std::vector<QMdiSubWindow*> opened;
+    std::vector<std::string> titles;
+    for (QMdiSubWindow* window : Area()->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isHidden()) {
+            opened.push_back(window);
+            titles.push_back(plat::Window::FromWidget(window)->GetWindowText());
+        }
+    }
+    ASSERT_EQ(opened.size(), 12u);
+    const auto reportAt = std::find(opened.begin(), opened.end(), report) - opened.begin();
+    ASSERT_LT(reportAt, 12);
+
+    // The first nine windows are entries, the others are reached through "More Windows...".
+    auto moreWindows = [&](QMenu* menu) {
+        Q_EMIT menu->aboutToShow();
+        QAction* more = nullptr;
+        std::vector<std::string> entries;
+        for (QAction* action : menu->actions()) {
+            const unsigned id = action->data().toUInt();
+            if (id >= CMainFrame::kWindowListFirst && id < CMainFrame::kMoreWindows)
+                entries.push_back(action->text().toStdString());
+            if (id == CMainFrame::kMoreWindows)
+                more = action;
+        }
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < 9; ++i)
+            expected.push_back("&" + std::to_string(i + 1) + " " + titles[i]);
+        EXPECT_EQ(entries, expected);
+        return more;
+    };
+    // From the process window "More Windows..." lists all twelve in the order they were opened and
+    // brings the one chosen up.
+    frame()->MDIActivate(processFrame);
+    ASSERT_EQ(frame()->GetActiveMenuId(), IDR_ZORTYPE);
+    QMenu* menu = MenuNamed("&Windows");
+    ASSERT_NE(menu, nullptr);
+    QAction* more = moreWindows(menu);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), "&More Windows...");
+    {
+        WindowChoice choice([&](const std::vector<std::string>&) { return static_cast<int>(reportAt); });
+        more->trigger();
+        EXPECT_EQ(choice.listed, titles);
+    }
+    ProcessEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), report);
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_REPORTTYPE);
+
+    // From the maximised report the same list leads to the twelfth window, maximised in turn.
+    report->showMaximized();
+    ProcessEvents();
+    menu = MenuNamed("&Windows");
+    ASSERT_NE(menu, nullptr);
+    more = moreWindows(menu);
+    ASSERT_NE(more, nullptr);
+    {
+        WindowChoice choice([&](const std::vector<std::string>&) { return 11; });
+        more->trigger();
+        EXPECT_EQ(choice.listed, titles);
+    }
+    ProcessEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), opened.back());
+    EXPECT_TRUE(opened.back()->isMaximized());
+}
+
+// The menu items that show a key after a tab, with their popups' items.
+void CollectShownKeys(const std::vector<plat::MenuItem>& items, std::vector<std::pair<std::string, unsigned>>& keys)
+{
+    for (const plat::MenuItem& item : items) {
+        if (item.IsPopup())
+            CollectShownKeys(item.items, keys);
+        else if (const std::size_t tab = item.text.find('\t'); tab != std::string::npos)
+            keys.emplace_back(item.text.substr(tab + 1), item.id);
+    }
+}
+
+TEST_F(NewUserTest, EveryKeyAMenuShowsReachesItsCommandFromEveryWindowShowingTheMenu)
+{
+    // Real windows of every kind: the Layout Manager, a process, its result windows and its report.
+    SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    ASSERT_NE(app->OpenDocumentFile(data + "/Layouts/WireRodMill_WIRE.lay"), nullptr);
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    doc->OnComputeTemperaturesOnly();
+    ProcessEvents();
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    SetGraphViewFactoryHolderMaker(nullptr);
+    QMdiSubWindow* report = Area()->activeSubWindow();
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report->findChild<QTextEdit*>(), nullptr);
+    report->showMaximized();
+
+    QMainWindow* window = frame()->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::vector<unsigned> reached;
+    const plat::MainFrame::CommandObserver previous = plat::MainFrame::SetCommandObserver([&](unsigned id) {
+        reached.push_back(id);
+        return true;
+    });
+    const std::map<unsigned, plat::MenuTable> tables = {{IDR_MAINFRAME, MainFrameMenu()},
+                                                        {IDR_ZORTYPE, ProcessMenu()},
+                                                        {IDR_LAYOUTTYPE, LayoutMenu()},
+                                                        {IDR_REPORTTYPE, ReportMenu()}};
+    std::map<unsigned, int> keysPressed;
+    std::set<std::string> kinds;
+    auto pressEveryKey = [&](const std::string& where) {
+        const unsigned menuId = frame()->GetActiveMenuId();
+        ASSERT_EQ(tables.count(menuId), 1u) << where;
+        std::vector<std::pair<std::string, unsigned>> keys;
+        CollectShownKeys(tables.at(menuId).items, keys);
+        for (const auto& [key, id] : keys) {
+            SCOPED_TRACE(where + ": " + key);
+            reached.clear();
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+            QTest::keySequence(focus, QKeySequence(QString::fromStdString(key)));
+            ProcessEvents();
+            EXPECT_EQ(reached, std::vector<unsigned>{id});
+            ++keysPressed[menuId];
+        }
+    };
+    for (QMdiSubWindow* shown : ShownWindows()) {
+        Area()->setActiveSubWindow(shown);
+        ProcessEvents();
+        const auto* child = dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(shown));
+        const plat::View* view = child ? child->GetActiveView() : nullptr;
+        ASSERT_NE(view, nullptr);
+        const std::string kind = view->GetRuntimeClass()->name;
+        kinds.insert(kind);
+        if (shown == report)
+            report->findChild<QTextEdit*>()->setFocus();
+        else
+            shown->widget()->setFocus();
+        ProcessEvents();
+        pressEveryKey(kind);
+    }
+    // With no document window the main frame's own menu.
+    plat::MainFrame::SetCommandObserver(previous);
+    app->CloseAllDocuments(false);
+    ProcessEvents();
+    plat::MainFrame::SetCommandObserver([&](unsigned id) {
+        reached.push_back(id);
+        return true;
+    });
+    window->activateWindow();
+    window->setFocus();
+    pressEveryKey("no document");
+    plat::MainFrame::SetCommandObserver(previous);
+
+    EXPECT_EQ(kinds.count("CLayoutView"), 1u);
+    EXPECT_EQ(kinds.count("CZorView"), 1u);
+    EXPECT_EQ(kinds.count("CReportView"), 1u);
+    EXPECT_GE(kinds.size(), 4u) << "no result window";
+    for (const auto& [id, table] : tables)
+        EXPECT_GT(keysPressed[id], 0) << id;
 }
 
 TEST_F(NewUserTest, EditKeysWorkInTheLayoutManager)

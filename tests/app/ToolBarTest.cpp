@@ -108,8 +108,9 @@ TEST_F(ToolBarTest, BarsTooLongForTheWindowGoOnAnotherRowAndHideNothing)
             auto* extension = shown->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
             EXPECT_TRUE(!extension || !extension->isVisible());
             for (QAction* action : shown->actions()) {
-                if (QWidget* widget = shown->widgetForAction(action))
+                if (QWidget* widget = shown->widgetForAction(action)) {
                     EXPECT_TRUE(widget->isVisible()) << action->data().toUInt();
+                }
             }
         }
         for (unsigned id : {IDR_TECHNOLOGY_MANAGER_BAR, IDR_HEAT_TRANSFER_MANAGER_BAR})

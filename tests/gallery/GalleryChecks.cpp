@@ -600,8 +600,10 @@ std::vector<std::string> CheckWindow(QWidget* window, QSize screen)
                          std::to_string(window->height()) + " below its layout's minimum " +
                          std::to_string(minimum.width()) + "x" + std::to_string(minimum.height()));
     const QSize outer = window->isWindow() ? window->frameGeometry().size() : window->size();
-    // At a fractional scale a window that fills the screen may round to one pixel more.
-    const int rounding = window->devicePixelRatioF() == std::floor(window->devicePixelRatioF()) ? 0 : 1;
+    // On a scaled screen a window that fills the screen may round to one pixel more: its frame
+    // margins and its size, whole device pixels each, round to logical pixels apart (two device
+    // pixels of margin at 300 % make a logical pixel each side of a window 1278.67 pixels wide).
+    const int rounding = window->devicePixelRatioF() == 1.0 ? 0 : 1;
     if (outer.width() > screen.width() + rounding || outer.height() > screen.height() + rounding)
         faults.push_back("window " + std::to_string(outer.width()) + "x" + std::to_string(outer.height()) +
                          " larger than the screen");

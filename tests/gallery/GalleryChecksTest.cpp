@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -287,23 +288,34 @@ TEST(GalleryChecks, TheBottomRowOfAScrolledDialogStaysInView)
     EXPECT_FALSE(Names(faults, "not reachable")) << All(faults);
 }
 
-// A window as large as the screen may come out one pixel larger at a fractional scale, where its
-// size in device pixels rounds; at a whole scale it may not, and two pixels are too many at any.
-TEST(GalleryChecks, AWindowOnePixelOverTheScreenPassesOnlyAtAFractionalScale)
+// A window as large as the screen may come out one pixel larger on a scaled screen, whole scales
+// too, where its size and its frame margins in device pixels round apart; at 100 % it may not, and
+// two pixels are too many at any scale.
+TEST(GalleryChecks, AWindowOnePixelOverTheScreenPassesOnlyAtAScaledScreen)
 {
     QWidget window;
     window.resize(300, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal ratio = window.devicePixelRatioF();
-    const bool fractional = ratio != std::floor(ratio);
     const QSize outer = window.frameGeometry().size();
-    EXPECT_EQ(Names(gallery::CheckWindow(&window, outer - QSize(1, 1)), "larger than the screen"),
-              !fractional)
+    EXPECT_EQ(Names(gallery::CheckWindow(&window, outer - QSize(1, 1)), "larger than the screen"), ratio == 1.0)
         << "at the scale " << ratio;
     EXPECT_TRUE(Names(gallery::CheckWindow(&window, outer - QSize(2, 2)), "larger than the screen"))
         << "at the scale " << ratio;
     EXPECT_FALSE(Names(gallery::CheckWindow(&window, outer), "larger than the screen"));
+}
+
+// A main window maximised on the screen passes, at every scale.
+TEST(GalleryChecks, AMaximisedMainWindowIsNoLargerThanTheScreen)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::vector<std::string> faults = gallery::CheckWindow(&window, window.screen()->availableSize());
+    EXPECT_FALSE(Names(faults, "larger than the screen"))
+        << All(faults) << " at the scale " << window.devicePixelRatioF();
 }
 
 // What Qt warns of while a window is made becomes a fault of that window.

@@ -411,6 +411,9 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
                 LookAtViews(*doc, "results");
                 LookAtUnopenedViews(*doc);
                 LookAtUnopenedFrames(*doc);
+                // The list of every window, which the Windows menu offers past the ninth.
+                frame()->MDISelectWindow();
+                gallery::Settle();
                 // The warning of austenite that transformed during rolling, on this run's diagram.
                 C2DPointArray curve;
                 for (int i = 0; i < 5; ++i)

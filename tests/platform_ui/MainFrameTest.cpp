@@ -4,12 +4,14 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/Registry.h"
+#include "platform/ui/DialogBase.h"
 #include "platform/ui/FrameIndicators.h"
 #include "platform/ui/RecentFileList.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -161,6 +163,125 @@ TEST(MainFrameMenus, AcceleratorsOfTheActiveTemplate)
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(ran, (std::vector<unsigned>{33073, 32797}));
+}
+
+TEST(MainFrameMenus, KeysTheMenuShowsRunItsItemsWhereTheAcceleratorsLackThem)
+{
+    Shell shell(AddTables);
+    plat::MainFrame* frame = shell.frame();
+    std::vector<unsigned> ran;
+    for (unsigned id : {32821u, 32823u, 33073u, 32797u, 32804u})
+        shell.app->OnCommand(id, [&ran, id] { ran.push_back(id); });
+    QMainWindow* window = frame->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // The process menu shows Ctrl+S, which table 128 in force with it lacks; Ctrl+N stays the table's.
+    plat::Document* process = shell.processes()->OpenDocumentFile("");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{32823, 32821}));
+
+    // In the layout, Ctrl+O is in both the menu and the table (once, not twice), Ctrl+B only in the
+    // menu's popup; the process menu's Ctrl+S is not in force there.
+    ran.clear();
+    plat::Document* layout = shell.layouts()->OpenDocumentFile("");
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{33073, 32804}));
+
+    // Back in the process, and with a replaced menu table, the keys follow.
+    ran.clear();
+    frame->MDIActivate(dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame()));
+    frame->AddMenuTable({114, {MenuItem::Popup("&Rolling process", {MenuItem::Command(32797, "&Wire\tCtrl+S")})}});
+    ProcessEvents();
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{32797}));
+    layout->OnCloseDocument();
+}
+
+// A process template whose Windows menu holds the window list.
+void AddWindowsMenu(plat::MainFrame& frame)
+{
+    frame.AddMenuTable(
+        {114,
+         {MenuItem::Popup("&Windows", {MenuItem::Command(57650, "&Cascade"), MenuItem::Separator(),
+                                       MenuItem::Command(plat::MainFrame::kWindowListFirst, "Windows")})}});
+}
+
+std::vector<std::string> WindowEntries(QMenu* menu)
+{
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        if (action->isVisible() && id >= plat::MainFrame::kWindowListFirst && id <= plat::MainFrame::kMoreWindows)
+            texts.push_back(action->text().toStdString() + (action->isChecked() ? " *" : ""));
+    }
+    return texts;
+}
+
+TEST(MainFrameWindows, TheListShowsNineWindowsAndMoreWindowsReachesEveryOne)
+{
+    Shell shell(AddWindowsMenu);
+    plat::MainFrame* frame = shell.frame();
+    std::vector<plat::Document*> docs;
+    for (int i = 1; i <= 12; ++i) {
+        docs.push_back(shell.processes()->OpenDocumentFile(""));
+        docs.back()->SetTitle("P" + std::to_string(i));
+    }
+    // A window that is not shown is no entry (the report a run fills without its window).
+    plat::Document* hidden = shell.processes()->OpenDocumentFile("");
+    hidden->SetTitle("Hidden");
+    hidden->GetFirstView()->GetParentFrame()->GetWidget()->hide();
+    frame->MDIActivate(dynamic_cast<plat::ChildFrame*>(docs[10]->GetFirstView()->GetParentFrame()));
+    ProcessEvents();
+
+    QMenu* windows = TopMenu(frame, 0);
+    emit windows->aboutToShow();
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 9; ++i)
+        expected.push_back("&" + std::to_string(i) + " P" + std::to_string(i));
+    expected.push_back("&More Windows...");
+    EXPECT_EQ(WindowEntries(windows), expected);
+    // Shown again, the list is made anew, not added to.
+    emit windows->aboutToShow();
+    EXPECT_EQ(WindowEntries(windows).size(), 10u);
+
+    // "More Windows..." lists all twelve, the active one selected; the one chosen becomes active.
+    std::vector<std::string> listed;
+    int selected = -1;
+    auto observer = plat::DialogBase::SetModalObserver([&](plat::DialogBase& dialog) -> std::optional<int> {
+        auto* list = dialog.ControlAs<QListWidget>(plat::MainFrame::kWindowSelectList);
+        if (!list)
+            return IDCANCEL;
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString());
+        selected = list->currentRow();
+        list->setCurrentRow(11);
+        dialog.DispatchCommand(IDOK);
+        return dialog.GetResult();
+    });
+    ItemOf(windows, plat::MainFrame::kMoreWindows)->trigger();
+    plat::DialogBase::SetModalObserver(observer);
+    ASSERT_EQ(listed.size(), 12u) << ::testing::PrintToString(listed);
+    EXPECT_EQ(listed.front(), "P1");
+    EXPECT_EQ(listed.back(), "P12");
+    EXPECT_EQ(selected, 10);
+    EXPECT_EQ(frame->MDIGetActive(), docs[11]->GetFirstView()->GetParentFrame());
+
+    // With nine windows or fewer there is no "More Windows...".
+    for (int i = 0; i < 3; ++i)
+        docs[static_cast<std::size_t>(i)]->OnCloseDocument();
+    ProcessEvents();
+    windows = TopMenu(frame, 0);
+    emit windows->aboutToShow();
+    const std::vector<std::string> nine = WindowEntries(windows);
+    ASSERT_EQ(nine.size(), 9u);
+    EXPECT_EQ(nine.front(), "&1 P4");
+    EXPECT_EQ(nine.back(), "&9 P12 *");
 }
 
 TEST(MainFrameBars, ToolBarsFromTablesWithUpdateStatesAndMasks)

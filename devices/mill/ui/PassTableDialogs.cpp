@@ -53,7 +53,6 @@ constexpr unsigned kHeaders[] = {445, 448, 855, 856, 556, 441, 857}; // columns 
 constexpr COLORREF kEntryColour = RGB(255, 245, 145);
 constexpr COLORREF kSlitColour = RGB(255, 215, 215);
 constexpr COLORREF kMenuColour = RGB(255, 235, 204);
-constexpr COLORREF kOutlineColour = RGB(0, 0, 255);
 
 constexpr int kMinStrands = 2;
 constexpr int kMaxStrands = 10;
