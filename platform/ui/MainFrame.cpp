@@ -340,11 +340,11 @@ void MainFrame::MDITile()
 
 namespace {
 
-// The shown document windows, the bottom one first.
-QList<QMdiSubWindow*> ShownSubWindows(const QMdiArea& area)
+// The shown document windows in the given order (stacking: the bottom one first).
+QList<QMdiSubWindow*> ShownSubWindows(const QMdiArea& area, QMdiArea::WindowOrder order)
 {
     QList<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder)) {
+    for (QMdiSubWindow* window : area.subWindowList(order)) {
         if (!window->isHidden())
             shown.push_back(window);
     }
@@ -359,7 +359,7 @@ void MainFrame::MDINext()
         return;
     // The window behind the active one comes to the front and the active one goes to the back, so
     // that pressing the key again and again visits every window.
-    const QList<QMdiSubWindow*> shown = ShownSubWindows(*m_impl->area);
+    const QList<QMdiSubWindow*> shown = ShownSubWindows(*m_impl->area, QMdiArea::StackingOrder);
     QMdiSubWindow* active = m_impl->area->activeSubWindow();
     const qsizetype at = shown.indexOf(active);
     if (shown.size() < 2 || at < 0)
@@ -373,7 +373,7 @@ void MainFrame::MDIPrev()
     if (!m_impl->area)
         return;
     // The window at the back comes to the front: the next window's step undone.
-    const QList<QMdiSubWindow*> shown = ShownSubWindows(*m_impl->area);
+    const QList<QMdiSubWindow*> shown = ShownSubWindows(*m_impl->area, QMdiArea::StackingOrder);
     if (shown.size() < 2 || shown.front() == m_impl->area->activeSubWindow())
         return;
     m_impl->area->setActiveSubWindow(shown.front());
@@ -382,17 +382,6 @@ void MainFrame::MDIPrev()
 // The window list ---------------------------------------------------------------------------------
 
 namespace {
-
-// The shown document windows in the order they were opened.
-QList<QMdiSubWindow*> ListedSubWindows(const QMdiArea& area)
-{
-    QList<QMdiSubWindow*> listed;
-    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
-        if (!window->isHidden())
-            listed.push_back(window);
-    }
-    return listed;
-}
 
 QString ListedTitle(QMdiSubWindow* window)
 {
@@ -471,7 +460,7 @@ void MainFrame::UpdateWindowList(CmdUI& ui)
             before = action;
         }
     }
-    const QList<QMdiSubWindow*> windows = ListedSubWindows(*area);
+    const QList<QMdiSubWindow*> windows = ShownSubWindows(*area, QMdiArea::CreationOrder);
     QMdiSubWindow* active = area->activeSubWindow();
     int number = 0;
     for (QMdiSubWindow* window : windows) {
@@ -511,7 +500,8 @@ void MainFrame::MDISelectWindow()
     QPointer<QMdiArea> area = m_impl->area;
     if (!area)
         return;
-    SelectWindowDialog dialog(ListedSubWindows(*area), area->activeSubWindow(), m_impl->window);
+    SelectWindowDialog dialog(ShownSubWindows(*area, QMdiArea::CreationOrder), area->activeSubWindow(),
+                              m_impl->window);
     if (dialog.DoModal() != IDOK || !dialog.Chosen() || !area)
         return;
     area->setActiveSubWindow(dialog.Chosen());

@@ -349,18 +349,30 @@ TEST(GalleryChecks, AWindowNeverShownIsNotMet)
     EXPECT_TRUE(Names(found->second, "not shown")) << All(found->second);
 }
 
+// A line graph window of 400 x height in parent, shown; nullptr when it could not be made.
+C2DView* ShowLineGraphView(QWidget& parent, int height, const char* title = nullptr)
+{
+    parent.resize(400, height);
+    auto* view = new C2DView;
+    if (!view->Create(&parent))
+        return nullptr;
+    view->GetWidget()->resize(400, height);
+    view->SetGraphSet(gui_test::LineSet({50}).release());
+    if (title)
+        view->GetGraphSet()->SetTitle(title);
+    view->OnInitialUpdate();
+    parent.show();
+    if (!QTest::qWaitForWindowExposed(&parent))
+        return nullptr;
+    return view;
+}
+
 // A text box of a graph window placed past the window's edge.
 TEST(GalleryChecks, AGraphLabelOutsideItsViewIsNamed)
 {
     QWidget parent;
-    parent.resize(400, 300);
-    auto* view = new C2DView;
-    ASSERT_TRUE(view->Create(&parent));
-    view->GetWidget()->resize(400, 300);
-    view->SetGraphSet(gui_test::LineSet({50}).release());
-    view->OnInitialUpdate();
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    C2DView* view = ShowLineGraphView(parent, 300);
+    ASSERT_NE(view, nullptr);
     CLabelManager* manager = view->GetLabelManager();
     ASSERT_NE(manager, nullptr);
     auto text = std::make_unique<CTextLabel>(manager);
@@ -381,14 +393,8 @@ TEST(GalleryChecks, LabelsOverEachOtherAreNamedWhateverTheWindowsHeight)
     for (const int height : {600, 120}) {
         SCOPED_TRACE(height);
         QWidget parent;
-        parent.resize(400, height);
-        auto* view = new C2DView;
-        ASSERT_TRUE(view->Create(&parent));
-        view->GetWidget()->resize(400, height);
-        view->SetGraphSet(gui_test::LineSet({50}).release());
-        view->OnInitialUpdate();
-        parent.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        C2DView* view = ShowLineGraphView(parent, height);
+        ASSERT_NE(view, nullptr);
         CLabelManager* manager = view->GetLabelManager();
         for (int box = 0; box < 2; ++box) {
             auto text = std::make_unique<CTextLabel>(manager);
@@ -411,15 +417,8 @@ TEST(GalleryChecks, ALabelOverTheTitleIsNamedWhateverTheWindowsHeight)
     for (const int height : {600, 90}) {
         SCOPED_TRACE(height);
         QWidget parent;
-        parent.resize(400, height);
-        auto* view = new C2DView;
-        ASSERT_TRUE(view->Create(&parent));
-        view->GetWidget()->resize(400, height);
-        view->SetGraphSet(gui_test::LineSet({50}).release());
-        view->GetGraphSet()->SetTitle("A title under a box");
-        view->OnInitialUpdate();
-        parent.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        C2DView* view = ShowLineGraphView(parent, height, "A title under a box");
+        ASSERT_NE(view, nullptr);
         CLabelManager* manager = view->GetLabelManager();
         auto text = std::make_unique<CTextLabel>(manager);
         for (int row = 0; row < 8; ++row)
