@@ -15,6 +15,7 @@
 #include <QPoint>
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -261,10 +262,29 @@ public:
     int GetTextHeight() const { return m_textHeight; }
     int GetTitleHeight() const { return m_titleHeight; }
     int GetSubTitleHeight() const { return m_subTitleHeight; }
+    // The title lines the last drawing showed.
+    bool IsTitleShown() const { return m_shownTitles.title; }
+    bool IsSubTitleShown() const { return m_shownTitles.subTitle; }
     // The height, from the top, of the title lines placed over `titles` as a drawing in the context
     // places them, down to the last line whose text reaches left of `left` or right of `right`,
     // with the gap the titles area keeps below the titles; 0 when no line reaches that far.
     int GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int left, int right);
+
+    // The least plot a reader can use is this many axis text heights tall.
+    static constexpr int kLeastPlotTextHeights = 4;
+    // ... and twice as wide.
+    static constexpr int kLeastPlotWidthTextHeights = 2 * kLeastPlotTextHeights;
+    // Which title lines a chart of the height shows. Where with both lines the plot would be
+    // shorter than the least a reader can use, the subtitle gives way, then the title: the plot
+    // goes last. The title and subtitle heights of a drawing are 0 for a line it leaves out.
+    struct ShownTitles {
+        bool title = false;
+        bool subTitle = false;
+    };
+    ShownTitles GetShownTitles(plat::DC& dc, int chartHeight);
+    // The narrowest chart (logical units) that keeps its axes' labels and the least plot a reader
+    // can use beside them, at the axes' present ranges; side columns over a panel give way to it.
+    int GetLeastChartWidth(plat::DC& dc);
 
     // The X text drawn right-aligned at y, with its Symbol-font runs.
     void DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const;
@@ -297,6 +317,20 @@ private:
     bool SetCorner(int corner, C2DGraphSubSet* subset, bool owned, bool top);
     void SetAxisOwner();
     bool DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse);
+    // What the axes need beside and below the plot, in the context with the axis font selected:
+    // the gap, the X labels' widest label plus a gap, the widest labels of the drawable left and
+    // right corners and the X labels' height.
+    struct AxisMargins {
+        int gap = 0;
+        std::int64_t wx = 0;
+        int wl = 0;
+        int wr = 0;
+        int d = 0;
+    };
+    AxisMargins MeasureAxisMargins(plat::DC& dc);
+    // The title lines shown over a chart of the height, with the axis font selected (text height cy)
+    // and the X labels `d` high.
+    ShownTitles ShownTitleLines(plat::DC& dc, std::int64_t chartHeight, int cy, int d) const;
     void DrawTitles(plat::DC& dc, const plat::Rect& chart) const;
     // A font height in points as a LOGFONT height in the context's logical units (negative for
     // positive points), bounded by plat::kMaxTextExtent whatever the points.
@@ -367,6 +401,7 @@ private:
     plat::Rect m_topRect;
     plat::Rect m_bottomRect;
     int m_textHeight = 0;
+    ShownTitles m_shownTitles;
     bool m_markerShown = false;
     plat::Rect m_markerRect; // device units
     QImage m_markerBackground;

@@ -133,13 +133,17 @@ int C2DGraphSet::PointsToLogicalHeight(const plat::DC& dc, int points)
 int C2DGraphSet::GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int left, int right)
 {
     // Each line as DrawTitles places it: a quarter of its height below the line above, 3/2 of
-    // its height in all.
+    // its height in all. A line that ends within a gap of the edge reads as running into what
+    // stands beyond it, so it counts as reaching over.
     const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
     const int cy = dc.GetTextExtent("A").height();
+    const ShownTitles shown =
+        ShownTitleLines(dc, std::int64_t(titles.top) - titles.bottom, cy, m_xAxis->GetMaxLabelHeight(dc));
+    const std::int64_t gap = Himetric(dc, kGapHimetric, false);
     std::int64_t y = 0;
     std::int64_t below = 0;
-    auto line = [&](const std::string& text, LOGFONT font, unsigned align) {
-        if (text.empty())
+    auto line = [&](bool show, const std::string& text, LOGFONT font, unsigned align) {
+        if (!show || text.empty())
             return;
         font.lfHeight = PointsToLogicalHeight(dc, font.lfHeight);
         dc.SelectFont(font);
@@ -150,13 +154,72 @@ int C2DGraphSet::GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int lef
         else if (align & TA_RIGHT)
             from = std::int64_t(titles.right) - width;
         y += 3 * Abs64(font.lfHeight) / 2;
-        if (from < left || from + width > right)
+        if (from < left + gap || from + width > right - gap)
             below = y + Abs64(cy) / 2;
     };
-    line(m_title, m_titleFont, m_titleAlign);
-    line(m_subTitle, m_subTitleFont, m_subTitleAlign);
+    line(shown.title, m_title, m_titleFont, m_titleAlign);
+    line(shown.subTitle, m_subTitle, m_subTitleFont, m_subTitleAlign);
     dc.SelectFont(oldFont);
     return Coord(below);
+}
+
+C2DGraphSet::ShownTitles C2DGraphSet::GetShownTitles(plat::DC& dc, int chartHeight)
+{
+    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
+    const ShownTitles shown =
+        ShownTitleLines(dc, chartHeight, dc.GetTextExtent("A").height(), m_xAxis->GetMaxLabelHeight(dc));
+    dc.SelectFont(oldFont);
+    return shown;
+}
+
+C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t chartHeight, int cy,
+                                                      int d) const
+{
+    ShownTitles shown{!m_title.empty(), !m_subTitle.empty()};
+    const std::int64_t title = shown.title ? Abs64(PointsToLogicalHeight(dc, m_titleFont.lfHeight)) : 0;
+    const std::int64_t subTitle = shown.subTitle ? Abs64(PointsToLogicalHeight(dc, m_subTitleFont.lfHeight)) : 0;
+    // The plot without titles: the chart less the axis texts' room above (5/2 cy) and the X labels'
+    // below (D + 5/2 cy), as the layout takes them for a chart with only top subsets.
+    const std::int64_t plot = chartHeight - 5 * Abs64(cy) / 2 - Abs64(d) - 5 * Abs64(cy) / 2;
+    const std::int64_t least = kLeastPlotTextHeights * Abs64(cy);
+    // Where even without them there is no plot, the titles gain nothing by giving way.
+    if (plot <= 0 || plot - 3 * title / 2 - 3 * subTitle / 2 >= least)
+        return shown;
+    shown.subTitle = false;
+    if (plot - 3 * title / 2 >= least)
+        return shown;
+    shown.title = false;
+    return shown;
+}
+
+C2DGraphSet::AxisMargins C2DGraphSet::MeasureAxisMargins(plat::DC& dc)
+{
+    auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };
+    AxisMargins margins;
+    margins.gap = Himetric(dc, kGapHimetric, false);
+    margins.wx = std::int64_t(m_xAxis->GetMaxLabelWidth(dc)) + margins.gap;
+    for (int corner : {0, 2})
+        if (drawable(m_corners[corner]))
+            margins.wl = std::max(margins.wl, m_corners[corner]->GetAxis()->GetMaxLabelWidth(dc));
+    for (int corner : {1, 3})
+        if (drawable(m_corners[corner]))
+            margins.wr = std::max(margins.wr, m_corners[corner]->GetAxis()->GetMaxLabelWidth(dc));
+    margins.d = m_xAxis->GetMaxLabelHeight(dc);
+    return margins;
+}
+
+int C2DGraphSet::GetLeastChartWidth(plat::DC& dc)
+{
+    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
+    const int cy = dc.GetTextExtent("A").height();
+    const AxisMargins m = MeasureAxisMargins(dc);
+    dc.SelectFont(oldFont);
+    // The text height measured across: the two axes of a context may have different scales.
+    const plat::Mapping& mapping = dc.GetMapping();
+    const int across = mapping.DPtoLP(QSize(mapping.LPtoDP(QSize(0, cy)).height(), 0)).width();
+    const std::int64_t width = 6 * std::int64_t(m.gap) + std::max<std::int64_t>(m.wx / 2, m.wl) +
+                               std::max<std::int64_t>(m.wx / 2, m.wr) + kLeastPlotWidthTextHeights * Abs64(across);
+    return Coord(width);
 }
 
 void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
@@ -183,8 +246,6 @@ void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
 bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse)
 {
     const int cy = m_textHeight;
-    m_titleHeight = m_title.empty() ? 0 : PointsToLogicalHeight(dc, m_titleFont.lfHeight);
-    m_subTitleHeight = m_subTitle.empty() ? 0 : PointsToLogicalHeight(dc, m_subTitleFont.lfHeight);
     m_chartRect = chart;
     // The titles keep the chart's top whatever width they are given.
     m_titlesRect = chart;
@@ -192,12 +253,6 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
         m_titlesRect.left = m_titlesRequest.left;
         m_titlesRect.right = m_titlesRequest.right;
     }
-    if (!m_drawInvalidOnly)
-        DrawTitles(dc, m_titlesRect);
-
-    plat::Rect plot = chart;
-    plot.top =
-        Coord(chart.top - 3 * Abs64(m_subTitleHeight) / 2 - 5 * Abs64(cy) / 2 - 3 * Abs64(m_titleHeight) / 2);
 
     // X auto-ranging over the point graphs of every subset.
     _2D_GRAPHSET_ZOOM_DATA& r = m_zoom.back();
@@ -218,8 +273,23 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
         }
         m_xAxis->SetRange(r.xMin, r.xMax);
     }
-    if (r.xMin == DBL_MAX || r.xMax == -DBL_MAX || !(r.xMin < r.xMax))
+    const bool xRange = !(r.xMin == DBL_MAX || r.xMax == -DBL_MAX || !(r.xMin < r.xMax));
+
+    // A chart that lays out no plot keeps its titles; one too short for a plot with them lets
+    // them give way.
+    m_shownTitles = xRange ? ShownTitleLines(dc, std::int64_t(chart.top) - chart.bottom, cy,
+                                             m_xAxis->GetMaxLabelHeight(dc))
+                           : ShownTitles{!m_title.empty(), !m_subTitle.empty()};
+    m_titleHeight = m_shownTitles.title ? PointsToLogicalHeight(dc, m_titleFont.lfHeight) : 0;
+    m_subTitleHeight = m_shownTitles.subTitle ? PointsToLogicalHeight(dc, m_subTitleFont.lfHeight) : 0;
+    if (!m_drawInvalidOnly)
+        DrawTitles(dc, m_titlesRect);
+    if (!xRange)
         return false;
+
+    plat::Rect plot = chart;
+    plot.top =
+        Coord(chart.top - 3 * Abs64(m_subTitleHeight) / 2 - 5 * Abs64(cy) / 2 - 3 * Abs64(m_titleHeight) / 2);
 
     bool hasTop = false;
     bool hasBottom = false;
@@ -233,17 +303,12 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
         return false;
     auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };
 
-    const int gap = Himetric(dc, kGapHimetric, false);
-    const std::int64_t wx = std::int64_t(m_xAxis->GetMaxLabelWidth(dc)) + gap;
-    int wl = 0;
-    int wr = 0;
-    for (int corner : {0, 2})
-        if (drawable(m_corners[corner]))
-            wl = std::max(wl, m_corners[corner]->GetAxis()->GetMaxLabelWidth(dc));
-    for (int corner : {1, 3})
-        if (drawable(m_corners[corner]))
-            wr = std::max(wr, m_corners[corner]->GetAxis()->GetMaxLabelWidth(dc));
-    const int d = m_xAxis->GetMaxLabelHeight(dc);
+    const AxisMargins margins = MeasureAxisMargins(dc);
+    const int gap = margins.gap;
+    const std::int64_t wx = margins.wx;
+    const int wl = margins.wl;
+    const int wr = margins.wr;
+    const int d = margins.d;
 
     const double ratio = r.ratio;
     const bool bottomShown = hasBottom && ratio != kOnlyTopArea;
@@ -373,8 +438,10 @@ void C2DGraphSet::DrawTitles(plat::DC& dc, const plat::Rect& chart) const
         dc.TextOut(x, y, text);
         y = Coord(y - 5 * Abs64(height) / 4);
     };
-    drawOne(m_title, m_titleFont, m_titleHeight, m_titleAlign, m_titleColor);
-    drawOne(m_subTitle, m_subTitleFont, m_subTitleHeight, m_subTitleAlign, m_subTitleColor);
+    if (m_shownTitles.title)
+        drawOne(m_title, m_titleFont, m_titleHeight, m_titleAlign, m_titleColor);
+    if (m_shownTitles.subTitle)
+        drawOne(m_subTitle, m_subTitleFont, m_subTitleHeight, m_subTitleAlign, m_subTitleColor);
     dc.SelectFont(oldFont);
     dc.SetTextColor(oldColor);
     dc.SetTextAlign(oldAlign);

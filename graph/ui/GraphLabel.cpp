@@ -348,20 +348,49 @@ int C2DLabel::GetBelowTitlesValue(plat::DC& dc)
     return panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
 }
 
+namespace {
+
+// How far a column label's outer border may lie from the panel's side, in logical units: a few
+// screen pixels, as a hand drag leaves it. Measured on the label's own borders, so a window and
+// its printout agree.
+int ColumnSlack(const plat::Rect& panel)
+{
+    return std::max(1, static_cast<int>((std::int64_t(panel.right) - panel.left) / 200));
+}
+
+} // namespace
+
 int C2DLabel::GetColumnSide(plat::DC& dc, CLabel& label)
 {
     if (&label == this || !label.IsVisible() || label.GetParentLabel() != this)
         return 0;
-    const bool left = label.IsLeftFixed() && !label.IsRightFixed();
-    const bool right = label.IsRightFixed() && !label.IsLeftFixed();
-    if (!left && !right)
-        return 0;
-    // A border the mouse put at the side lies there to the device pixel.
-    const int slack = std::max(1, std::abs(dc.GetMapping().DPtoLP(QSize(1, 1)).width()));
+    // A label standing at one side of the panel, whichever of its side borders is fixed; one that
+    // spans the panel stands at neither.
     const plat::Rect panel = GetBordersRect(dc);
-    if (left)
-        return std::abs(label.GetLeftValue(dc) - panel.left) <= slack ? LABEL_LEFT : 0;
-    return std::abs(label.GetRightValue(dc) - panel.right) <= slack ? LABEL_RIGHT : 0;
+    const std::int64_t slack = ColumnSlack(panel);
+    const bool left = std::abs(std::int64_t(label.GetLeftValue(dc)) - panel.left) <= slack;
+    const bool right = std::abs(std::int64_t(label.GetRightValue(dc)) - panel.right) <= slack;
+    if (left == right)
+        return 0;
+    return left ? LABEL_LEFT : LABEL_RIGHT;
+}
+
+void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child)
+{
+    // A column label moved along its side stays tied to it, so it follows the panel's side when
+    // the panel is resized.
+    switch (GetColumnSide(dc, child)) {
+    case LABEL_LEFT:
+        if (child.IsLeftFixed() && !child.GetCoord(LABEL_LEFT).IsAnchored())
+            child.AnchorLeft(this, LABEL_LEFT);
+        break;
+    case LABEL_RIGHT:
+        if (child.IsRightFixed() && !child.GetCoord(LABEL_RIGHT).IsAnchored())
+            child.AnchorRight(this, LABEL_RIGHT);
+        break;
+    default:
+        break;
+    }
 }
 
 plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
@@ -371,30 +400,35 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
     if (!manager || m_measuringColumns)
         return chart;
     const Measuring measuring(m_measuringColumns);
-    int left = 0;
-    int right = 0;
+    std::int64_t left = 0;
+    std::int64_t right = 0;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
         CLabel* label = manager->GetLabel(i);
         switch (GetColumnSide(dc, *label)) {
         case LABEL_LEFT:
-            left = std::max(left, label->GetRightValue(dc) - chart.left);
+            left = std::max<std::int64_t>(left, std::int64_t(label->GetRightValue(dc)) - chart.left);
             break;
         case LABEL_RIGHT:
-            right = std::max(right, chart.right - label->GetLeftValue(dc));
+            right = std::max<std::int64_t>(right, std::int64_t(chart.right) - label->GetLeftValue(dc));
             break;
         default:
             break;
         }
     }
-    // The plot keeps a quarter of the panel's width whatever its columns need.
-    const std::int64_t most = std::max(0, chart.right - chart.left) * std::int64_t(3) / 4;
-    const std::int64_t wanted = std::int64_t(std::max(left, 0)) + std::max(right, 0);
+    if (left == 0 && right == 0)
+        return chart;
+    // The plot goes last: the columns give way to the narrowest chart that keeps its axes and a
+    // plot a reader can use, and whatever that leaves, the plot keeps a quarter of the panel.
+    const std::int64_t width = std::max<std::int64_t>(0, std::int64_t(chart.right) - chart.left);
+    const std::int64_t least = GetGraphSet()->GetLeastChartWidth(dc);
+    const std::int64_t most = std::max<std::int64_t>(0, std::min(width * 3 / 4, width - least));
+    const std::int64_t wanted = left + right;
     if (wanted > most) {
-        left = static_cast<int>(std::max(left, 0) * most / wanted);
-        right = static_cast<int>(most - left);
+        left = left * most / wanted;
+        right = most - left;
     }
-    chart.left += std::max(left, 0);
-    chart.right -= std::max(right, 0);
+    chart.left = static_cast<int>(chart.left + left);
+    chart.right = static_cast<int>(chart.right - right);
     return chart;
 }
 
@@ -411,14 +445,20 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
         return;
     const plat::Rect panel = GetRect(dc);
     const plat::Rect chart = GetChartRect(dc);
+    // A column wider than the chart leaves it is cut at the plot's edge.
+    if (side == LABEL_LEFT)
+        rect.right = std::min(rect.right, std::max(rect.left, chart.left));
+    else
+        rect.left = std::max(rect.left, std::min(rect.right, chart.right));
     // The title lines that reach over this column, past the plot's edge at its side.
     const int titles = side == LABEL_LEFT
                            ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
                            : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
     struct Member {
         CLabel* label;
-        plat::Rect rect;
-        int order; // where the label is tied: its top, or its bottom when only that is fixed
+        std::int64_t top;    // where the label's borders put its top
+        std::int64_t height; // its height
+        std::int64_t order;  // where the label is tied: its top, or its bottom when only that is fixed
     };
     std::vector<Member> column;
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
@@ -426,25 +466,45 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
         if (label != &child && GetColumnSide(dc, *label) != side)
             continue;
         const plat::Rect r = label == &child ? rect : label->GetBordersRect(dc);
+        const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(r.top) - r.bottom);
         // A box growing up from the bottom that is taller than the panel still comes below the
         // labels that hang from the top.
         const bool fromBottom = label->IsBottomFixed() && !label->IsTopFixed();
-        column.push_back({label, r, fromBottom ? r.bottom : r.top});
+        column.push_back({label, r.top, height, fromBottom ? r.bottom : r.top});
     }
     // From the top down (y grows upwards); labels with one place keep the manager's order.
     std::stable_sort(column.begin(), column.end(),
                      [](const Member& a, const Member& b) { return a.order > b.order; });
-    std::int64_t free = std::int64_t(panel.top) - titles; // where the next label may start
-    for (const Member& member : column) {
-        const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(member.rect.top) - member.rect.bottom);
-        const std::int64_t top = std::max<std::int64_t>(std::min<std::int64_t>(member.rect.top, free), panel.bottom);
-        const std::int64_t bottom = std::max<std::int64_t>(top - height, panel.bottom);
-        if (member.label == &child) {
-            rect.top = static_cast<int>(top);
-            rect.bottom = static_cast<int>(bottom);
-            return;
+    const std::int64_t columnTop = std::int64_t(panel.top) - titles;
+    const std::int64_t columnBottom = panel.bottom;
+    std::vector<std::int64_t> tops(column.size());
+    // Each label as high as its borders put it, below the one above it...
+    std::int64_t free = columnTop;
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        tops[i] = std::min(column[i].top, free);
+        free = tops[i] - column[i].height;
+    }
+    // ... the ones pushed past the panel's bottom raised, and those above them as far as needed, so
+    // a label dropped where another one stands moves only as far as the column has room...
+    std::int64_t floor = columnBottom;
+    for (std::size_t i = column.size(); i-- > 0;) {
+        tops[i] = std::max(tops[i], floor + column[i].height);
+        floor = tops[i];
+    }
+    // ... and a column longer than its room stacked from its top and cut at the panel's bottom.
+    if (!column.empty() && tops.front() > columnTop) {
+        free = columnTop;
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            tops[i] = std::max(free, columnBottom);
+            free = tops[i] - column[i].height;
         }
-        free = bottom;
+    }
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        if (column[i].label != &child)
+            continue;
+        rect.top = static_cast<int>(tops[i]);
+        rect.bottom = static_cast<int>(std::max(tops[i] - column[i].height, columnBottom));
+        return;
     }
 }
 

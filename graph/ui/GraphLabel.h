@@ -158,21 +158,25 @@ public:
     // Whether a legend of the manager shows this panel's graph set.
     bool HasLegend() const;
 
-    // Side columns: child labels whose outer border is at the panel's left or right border (tied
-    // to it, or fixed at its value), their inner border free so that their width follows the
-    // content (a result window's legend and text boxes, a legend shown by the Legend command).
-    // They stand over the panel, the plot keeps clear of them and the titles keep the panel's
-    // whole width. A label the user drags away from the side is no longer a column.
-    // The rectangle the graph set is drawn into: the panel's, less the columns at each side (the
-    // two together at most three quarters of the panel's width), measured in the context.
+    // Side columns: child labels that stand at the panel's left or right side (their outer border
+    // within a few screen pixels of it, by their own borders) and not at both: a result window's
+    // legend and text boxes, a legend shown by the Legend command. They stand over the panel, the
+    // plot keeps clear of them and the titles keep the panel's whole width. A label the user drags
+    // away from the side is no longer a column; one dragged along it stays tied to it.
+    // The rectangle the graph set is drawn into: the panel's, less the columns at each side. The
+    // plot goes last: the columns give way to the narrowest chart that keeps a plot a reader can
+    // use, and the two together take at most three quarters of the panel's width.
     plat::Rect GetChartRect(plat::DC& dc);
     // LABEL_LEFT or LABEL_RIGHT for a visible child label in a column at that side, else 0.
     int GetColumnSide(plat::DC& dc, CLabel& label);
     // The labels of a column start below the title lines that reach over the column and lie one
     // below the other in the order of where they are tied (the top of a label hanging from its
-    // top, the bottom of one growing up from its bottom); a column too long for the panel is cut
-    // at the panel's bottom (the labels that find no room there get an empty rectangle).
+    // top, the bottom of one growing up from its bottom), each as high as its borders put it where
+    // that is free; labels pushed past the panel's bottom rise as far as the column has room. Only
+    // a column longer than the panel is cut at its bottom, and a column wider than the chart leaves
+    // it at the plot's edge.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
+    void TieChildToSide(plat::DC& dc, CLabel& child) override;
 
     // Commands.
     void OnZoomIn();

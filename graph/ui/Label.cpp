@@ -591,6 +591,10 @@ void CLabel::OnUpdate(plat::Object* senderObject, long hint, plat::Object*)
     CLabel* sender = plat::DynamicDowncast<CLabel>(senderObject);
     switch (HintKind(hint)) {
     case HINT_BORDERS_MOVE:
+        // A label standing over its parent follows the parent's borders (a legend in a panel's
+        // column stays at the panel's side when the panel is resized).
+        if (sender && sender == m_parent)
+            break;
         FreezeAnchorsTo(sender, HintFlags(hint));
         break;
     case HINT_DATA_CHANGE:

@@ -198,6 +198,9 @@ public:
     // borders on entry, and the parent may move its top and bottom (never its sides). A plain
     // label leaves its children where their borders put them.
     virtual void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) {}
+    // After the user moved a child label: a parent that keeps labels at its sides ties the child's
+    // outer border to its own side where the child was left there.
+    virtual void TieChildToSide(plat::DC& dc, CLabel& child) {}
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
     // window at this size; the drawing then covers every label.

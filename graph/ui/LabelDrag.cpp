@@ -379,6 +379,11 @@ void CLabelManager::OnLButtonUp(int x, int y)
             }
             if (changed) {
                 TieGuides();
+                if (CLabel* parent = label->GetParentLabel()) {
+                    ClientDC dc(m_owner);
+                    PrepareDC(*dc);
+                    parent->TieChildToSide(*dc, *label);
+                }
                 label->Invalidate(true);
                 m_modified = 1;
             }

@@ -410,11 +410,11 @@ TEST(GalleryChecks, LabelsOverEachOtherAreNamedWhateverTheWindowsHeight)
     }
 }
 
-// A text box over the title of a graph window is named in a window of any height, the shortest
-// one too.
+// A text box over the title of a graph window is named in a window of any height, down to the
+// shortest one that still shows its title (a shorter one gives the title's room to the plot).
 TEST(GalleryChecks, ALabelOverTheTitleIsNamedWhateverTheWindowsHeight)
 {
-    for (const int height : {600, 90}) {
+    for (const int height : {600, 180}) {
         SCOPED_TRACE(height);
         QWidget parent;
         C2DView* view = ShowLineGraphView(parent, height, "A title under a box");
@@ -426,6 +426,7 @@ TEST(GalleryChecks, ALabelOverTheTitleIsNamedWhateverTheWindowsHeight)
         text->SetPosition(600, 0, 1400, -1000);
         manager->AddLabel(std::move(text));
         const std::vector<std::string> faults = gallery::CheckViewLabels(*view);
+        ASSERT_TRUE(view->GetGraphSet()->IsTitleShown());
         EXPECT_TRUE(Names(faults, "lies over the title")) << All(faults);
         view->DestroyWindow();
     }

@@ -143,9 +143,10 @@ TEST(GraphSetDrawTest, HugeFontHeightsKeepTheLayoutInRange)
         EXPECT_LE(std::abs(std::int64_t(plot.set.GetSubTitleHeight())), plat::kMaxTextExtent) << height;
         EXPECT_LE(plot.set.GetTextHeight(), plat::kMaxTextExtent) << height;
         EXPECT_FALSE(plot.set.IsLayoutValid()) << height;
+        // Titles taller than the chart give way to it; their area stays in range all the same.
         plat::Rect titles;
         EXPECT_TRUE(plot.set.GetAreaRect(plot.canvas.dc, C2DGraphSet::TitlesArea, titles));
-        EXPECT_LT(titles.bottom, plot.canvas.chart.top) << height;
+        EXPECT_LE(titles.bottom, plot.canvas.chart.top) << height;
     }
 }
 

@@ -77,10 +77,10 @@ inline graph::_2D_GRAPH_DATA LineData(const std::vector<std::pair<double, double
 }
 
 // The rectangle of a set's title text at its last drawing, in the logical units of that drawing's
-// context: the title is centred over the titles' rectangle.
+// context: the title is centred over the titles' rectangle. Empty where the drawing left it out.
 inline plat::Rect TitleTextRect(plat::DC& dc, const C2DGraphSet& set)
 {
-    if (set.GetTitle().empty())
+    if (set.GetTitle().empty() || !set.IsTitleShown())
         return plat::Rect();
     LOGFONT font = set.GetTitleFont();
     font.lfHeight = set.GetTitleHeight();

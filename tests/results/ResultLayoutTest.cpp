@@ -216,59 +216,6 @@ TEST(ResultLayoutTest, TheChartArchiveKeepsTheColumnsBesideThePlotAtAnySize)
 
 namespace {
 
-// Where the window's labels are, in the context it was last drawn in.
-struct Drawn {
-    explicit Drawn(C2DView& view) : dc(view.GetHost())
-    {
-        view.GetLabelManager()->PrepareDC(*dc);
-    }
-    ClientDC dc;
-};
-
-void Paint(C2DView& view)
-{
-    view.GetLabelManager()->Invalidate(true);
-    view.GetHost()->UpdateWindow();
-}
-
-plat::Rect Pixels(C2DView& view, CLabel* label)
-{
-    Drawn drawn(view);
-    return drawn.dc->GetMapping().LPtoDP(label->GetRect(*drawn.dc)).Normalized();
-}
-
-// Grips a label in its middle and drags it by `by` through the manager's own handling of the
-// mouse; the window is drawn again after.
-void DragLabel(C2DView& view, CLabel* label, QPoint by)
-{
-    CLabelManager& manager = *view.GetLabelManager();
-    const plat::Rect r = Pixels(view, label);
-    const QPoint from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    const QPoint screen = view.GetHost()->ClientToScreen(from);
-    manager.HitTestLabels(screen.x(), screen.y());
-    ASSERT_EQ(manager.GetHitLabel(), label);
-    ASSERT_EQ(manager.GetHitCode(), 1);
-    manager.OnLButtonDown(from.x(), from.y());
-    manager.OnMouseMove(from.x() + by.x(), from.y() + by.y());
-    manager.OnLButtonUp(from.x() + by.x(), from.y() + by.y());
-    Paint(view);
-}
-
-// Selects a label as a click on it does and runs a command of it.
-bool RunLabelCommand(C2DView& view, CLabel* label, unsigned id)
-{
-    CLabelManager& manager = *view.GetLabelManager();
-    const plat::Rect r = Pixels(view, label);
-    const QPoint screen = view.GetHost()->ClientToScreen(QPoint(r.left + 2, r.top + 2));
-    manager.HitTestLabels(screen.x(), screen.y());
-    if (manager.GetHitLabel() != label)
-        return false;
-    manager.SelectHitLabel();
-    if (manager.GetSelectedLabel() != label)
-        return false;
-    return RunCommand(manager, id);
-}
-
 // The rectangles of the set's title and subtitle texts at its last drawing.
 std::vector<plat::Rect> TitleLines(plat::DC& dc, const C2DGraphSet& set)
 {
@@ -276,8 +223,8 @@ std::vector<plat::Rect> TitleLines(plat::DC& dc, const C2DGraphSet& set)
     const plat::Rect& titles = set.GetTitlesRect();
     const int centre = (titles.left + titles.right) / 2;
     int y = titles.top;
-    auto line = [&](const std::string& text, LOGFONT font, int height) {
-        if (text.empty())
+    auto line = [&](bool shown, const std::string& text, LOGFONT font, int height) {
+        if (!shown || text.empty())
             return;
         font.lfHeight = height;
         const LOGFONT old = dc.SelectFont(font);
@@ -287,8 +234,8 @@ std::vector<plat::Rect> TitleLines(plat::DC& dc, const C2DGraphSet& set)
         lines.push_back({centre - extent.width() / 2, y, centre + extent.width() / 2, y - extent.height()});
         y -= 5 * std::abs(height) / 4;
     };
-    line(set.GetTitle(), set.GetTitleFont(), set.GetTitleHeight());
-    line(set.GetSubTitle(), set.GetSubTitleFont(), set.GetSubTitleHeight());
+    line(set.IsTitleShown(), set.GetTitle(), set.GetTitleFont(), set.GetTitleHeight());
+    line(set.IsSubTitleShown(), set.GetSubTitle(), set.GetSubTitleFont(), set.GetSubTitleHeight());
     return lines;
 }
 
@@ -300,7 +247,6 @@ void ExpectLabelsApart(plat::DC& dc, C2DLabel& panel, const std::vector<CLabel*>
     const plat::Rect area = panel.GetRect(dc);
     const plat::Rect plot = set.GetChartRect();
     const std::vector<plat::Rect> titles = TitleLines(dc, set);
-    ASSERT_FALSE(titles.empty());
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const plat::Rect r = labels[i]->GetRect(dc);
         const std::string name = labels[i]->GetRuntimeClass()->name + std::string(" ") + std::to_string(i);
@@ -314,80 +260,6 @@ void ExpectLabelsApart(plat::DC& dc, C2DLabel& panel, const std::vector<CLabel*>
                 << name << " " << Describe(r) << " over label " << j << " " << Describe(labels[j]->GetRect(dc));
     }
 }
-
-std::vector<CLabel*> LabelsBesides(CLabelManager& manager, CLabel* panel)
-{
-    std::vector<CLabel*> labels;
-    for (int i = 0; i < manager.GetLabelCount(); ++i)
-        if (manager.GetLabel(i) != panel && manager.GetLabel(i)->IsVisible())
-            labels.push_back(manager.GetLabel(i));
-    return labels;
-}
-
-// The final mechanical properties window of a process: the diagram and the cooling curves, the
-// legend at the top right, the result of the final cooling at the bottom left and the steel at
-// the bottom right, under a title and a subtitle as long as the program gives them.
-std::unique_ptr<CZorFinalMechanicalPropertiesArg> FinalArgs()
-{
-    auto args = std::make_unique<CZorFinalMechanicalPropertiesArg>();
-    args->m_title = kLongTitle;
-    args->m_subTitle = "SAE 1008, strip 2.50 mm, coiling 620 °C";
-    args->m_xCaption = "Time|[s]";
-    args->m_yCaption = "Temperature|[°C]";
-    for (unsigned id : {100u, 200u, 300u, 500u, 501u, 502u, 503u, 504u, 505u, 506u, 507u}) {
-        args->AddCurve(id, 0.0, 0);
-        args->AddPoint(id, 0.01, id == 300 ? 1180.0 : 700.0);
-        args->AddPoint(id, 100.0, 500.0);
-    }
-    args->m_coolingCurveId = 300;
-    for (const char* name : {"Pyro 1", "Pyro 2"}) {
-        CZorCurveGraphViewArgs::SCurveCheckPoint point;
-        point.name = name;
-        point.x = name[5] == '1' ? 5.0 : 50.0;
-        point.value = 820.0;
-        args->AddCheckPoint(300, point);
-    }
-    args->m_materialName = "SAE 1008";
-    args->m_materialType = 101;
-    args->m_materialClass = 100;
-    for (const char* symbol : {"C", "Mn", "Si", "P", "S", "Cr", "Ni", "Cu", "Al", "N"})
-        args->m_chemistry.AddElement(symbol, 0.1, 0.1, 0.0, 5.0);
-    args->m_kavrin.Ac3 = 870.0;
-    args->m_kavrin.XF = 80.0;
-    args->m_kavrin.XP = 20.0;
-    args->m_kavrin.HV = 150.0;
-    args->m_kavrin.HB = 140.0;
-    args->m_kavrin.Re = 300.0;
-    args->m_kavrin.Rm = 420.0;
-    args->m_hvOn = args->m_hbOn = args->m_tensileOn = args->m_yieldOn = 1;
-    return args;
-}
-
-struct FinalWindow {
-    explicit FinalWindow(QSize size)
-    {
-        doc.SetAutoDelete(false);
-        parent.resize(size);
-        HolderOf(doc).SetArgs(136, FinalArgs());
-        view = new CZorFinalMechanicalPropertiesView;
-        EXPECT_TRUE(view->Create(&parent));
-        doc.AddView(view);
-        view->SetGraphId(136);
-        view->OnInitialUpdate();
-        view->GetWidget()->resize(size);
-        Paint(*view);
-        panel = view->GetGraphLabel();
-    }
-    ~FinalWindow() { view->DestroyWindow(); }
-    CLabelManager& Manager() const { return *view->GetLabelManager(); }
-    std::vector<CLabel*> Labels() const { return LabelsBesides(Manager(), panel); }
-
-    ResultsHolderScope scope;
-    CZorDoc doc;
-    QWidget parent;
-    CZorFinalMechanicalPropertiesView* view = nullptr;
-    C2DLabel* panel = nullptr;
-};
 
 } // namespace
 
@@ -437,11 +309,11 @@ TEST(ResultLayoutTest, TheLegendShownAgainStandsInTheRightColumnBelowTheTitle)
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(RunLabelCommand(*w.view, first, ID_LABEL_HIDE));
     ASSERT_EQ(FindLabel<C2DLegend>(w.Manager()), nullptr);
-    Paint(*w.view);
+    w.Paint();
     ASSERT_TRUE(RunLabelCommand(*w.view, w.panel, ID_GRAPH_LEGEND));
     C2DLegend* legend = FindLabel<C2DLegend>(w.Manager());
     ASSERT_NE(legend, nullptr);
-    Paint(*w.view);
+    w.Paint();
     {
         Drawn drawn(*w.view);
         const plat::Rect panel = w.panel->GetRect(*drawn.dc);
@@ -483,7 +355,7 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllI
         }
         // Large enough, every box shows all of its rows.
         w.view->GetWidget()->resize(1600, 1000);
-        Paint(*w.view);
+        w.Paint();
         Drawn drawn(*w.view);
         ExpectLabelsApart(*drawn.dc, *w.panel, labels);
         for (CLabel* label : labels) {
@@ -504,32 +376,37 @@ TEST(ResultLayoutTest, TheFinalPropertiesWindowPrintedOnA4PortraitKeepsItsBoxesA
         ExpectLabelsApart(page.dc, *w.panel, w.Labels());
     }
 }
-// A plot narrowed by the columns of a small window keeps its value axis title whole: the title,
-// alone on its row, reaches past the middle of the plot.
+// A plot narrowed by the columns of a small window keeps its value axis title whole: on its row
+// the ink runs from the end of the two leading blanks to the end of the text.
 TEST(ResultLayoutTest, TheValueAxisTitleBesideTheColumnsIsWhole)
 {
     FinalWindow w(QSize(560, 300));
     const QImage image = w.view->GetWidget()->grab().toImage();
     Drawn drawn(*w.view);
-    const C2DGraphSet& set = *w.view->GetGraphSet();
-    const plat::Mapping& mapping = drawn.dc->GetMapping();
+    plat::DC& dc = *drawn.dc;
+    C2DGraphSet& set = *w.view->GetGraphSet();
+    ASSERT_TRUE(set.IsLayoutValid());
+    const plat::Mapping& mapping = dc.GetMapping();
     const plat::Rect chart = mapping.LPtoDP(set.GetChartRect()).Normalized();
-    const std::vector<plat::Rect> titles = TitleLines(*drawn.dc, set);
-    ASSERT_EQ(titles.size(), 2u);
-    auto dark = [&](int y, int from, int to) {
-        int count = 0;
-        for (int x = from; x < to; ++x)
-            count += qGray(image.pixel(x, y)) < 128;
-        return count;
-    };
-    // The axis title is the first row of text below the subtitle.
-    int y = mapping.LPtoDP(titles[1]).Normalized().bottom + 1;
-    while (y < chart.bottom && dark(y, chart.left, chart.right) == 0)
-        ++y;
-    ASSERT_LT(y, chart.bottom);
-    const int centre = (chart.left + chart.right) / 2;
-    int pastTheMiddle = 0;
-    for (; y < chart.bottom && dark(y, chart.left, chart.right) > 0; ++y)
-        pastTheMiddle += dark(y, centre, chart.right);
-    EXPECT_GT(pastTheMiddle, 0);
+    const int cy = set.GetTextHeight();
+    // The text's row: from two text heights above the plot's top down to one.
+    const int top = mapping.LPtoDP(QPoint(0, set.GetTopAreaRect().top + 2 * cy)).y();
+    const int bottom = mapping.LPtoDP(QPoint(0, set.GetTopAreaRect().top + cy)).y();
+    const LOGFONT old = dc.SelectFont(set.GetAxisLogFont(dc));
+    const int lead = mapping.LPtoDP(QSize(dc.GetTextExtent("  ").width(), 0)).width();
+    const int whole = mapping.LPtoDP(QSize(dc.GetTextExtent("  Temperature [°C]").width(), 0)).width();
+    dc.SelectFont(old);
+    int first = image.width();
+    int last = -1;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+        for (int x = std::max(chart.left, 0); x < std::min(chart.right, image.width()); ++x) {
+            if (qGray(image.pixel(x, y)) >= 128)
+                continue;
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    ASSERT_GE(last, 0) << "no axis title in rows " << top << ".." << bottom;
+    EXPECT_NEAR(first, chart.left + lead, 3);
+    EXPECT_NEAR(last, chart.left + whole, 3);
 }
