@@ -456,8 +456,9 @@ void C2DGraphSet::DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) co
         text = kFifteenSpaces + text;
     LOGFONT symbol = m_xSymbolFont;
     symbol.lfHeight = cy;
-    const plat::Rect clip{Coord((std::int64_t(chart.left) + chart.right) / 2), y, chart.right,
-                          Coord(std::int64_t(y) - cy)};
+    // No other text shares the X text's row, so, like a subset's text alone on its row, it may
+    // take the chart's whole width: a narrow chart keeps it whole.
+    const plat::Rect clip{chart.left, y, chart.right, Coord(std::int64_t(y) - cy)};
     const COLORREF oldColor = dc.SetTextColor(RGB(0, 0, 0));
     graph::DrawSymbolRunText(dc, chart.right, y, text, m_xSymbolOpen, m_xSymbolClose, symbol, true, &clip);
     dc.SetTextColor(oldColor);

@@ -15,18 +15,20 @@
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPrinter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,8 +38,6 @@ constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
 constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
 // Half an inch (720 twips).
 constexpr double kPrintMarginMm = 12.7;
-// The report's sizes are pixels of a 96 dpi screen.
-constexpr double kDocumentDpi = 96.0;
 // The size of a graph picture in the report, in 1/100 mm.
 constexpr int kGraphWidthHimetric = 18500;
 constexpr int kGraphHeightHimetric = 9600;
@@ -45,6 +45,46 @@ constexpr int kGraphHeightHimetric = 9600;
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// Shrinks every picture that the document's layout would draw wider than `width` (in the units of
+// the paint device the layout uses) to that width, keeping its proportions. A picture's size is in
+// the document's own units, which the layout scales to its device; the layout's own picture handler
+// tells how wide it draws one, so no screen resolution is assumed. The pictures are all found
+// before any is changed: changing a fragment's format may merge or split the fragments being
+// walked.
+void FitPicturesToWidth(QTextDocument& document, double width)
+{
+    QTextObjectInterface* pictures = document.documentLayout()->handlerForObject(QTextFormat::ImageObject);
+    if (!pictures)
+        return;
+    struct Shrunk {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    std::vector<Shrunk> shrunk;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            if (!picture.isValid())
+                continue;
+            const double drawn = pictures->intrinsicSize(&document, fragment.position(), picture).width();
+            if (drawn <= width)
+                continue;
+            const double scale = width / drawn;
+            picture.setWidth(picture.width() * scale);
+            picture.setHeight(picture.height() * scale);
+            shrunk.push_back({fragment.position(), fragment.length(), picture});
+        }
+    }
+    for (const Shrunk& picture : shrunk) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
 }
 
 } // namespace
@@ -190,8 +230,8 @@ void CReportView::InsertSection(const std::string& marker, const std::string& bu
     plat::rtf::InsertRtf(buffer, target);
 }
 
-void CReportView::FillTextLines(const std::string& text, const std::string& placeholder, const std::string& start,
-                                const std::string& end, const std::string& newline)
+void CReportView::FillTextLines(const std::string& text, const std::string& placeholder,
+                                const std::string& start, const std::string& end, const std::string& newline)
 {
     std::size_t feed = text.find('\n');
     if (feed == std::string::npos) {
@@ -238,7 +278,8 @@ int CReportView::FillReport()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    AddReplacement("ID_DATE", plat::Printf("%d.%d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
+    AddReplacement("ID_DATE",
+                   plat::Printf("%d.%d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
     AddReplacement("ID_Problem_Name", owner->GetTitle());
     const int millType = layout->GetLayoutType();
     AddReplacement("ID_Product_Type", millType == 0   ? std::string("WIRE")
@@ -284,8 +325,8 @@ int CReportView::FillReport()
     }
 
     for (const char* marker :
-         {"ID_ComputedForPoint_START", "ID_ComputedForPoint_END", "ID_ActiveCurve_START", "ID_ActiveCurve_END",
-          "ID_MICRO_START", "ID_MICRO_END", "ID_MPOINT_START", "ID_MPOINT_END",
+         {"ID_ComputedForPoint_START", "ID_ComputedForPoint_END", "ID_ActiveCurve_START",
+          "ID_ActiveCurve_END", "ID_MICRO_START", "ID_MICRO_END", "ID_MPOINT_START", "ID_MPOINT_END",
           "ID_SIGNIFICANT_TEMPERATURES_START", "ID_SIGNIFICANT_TEMPERATURES_END", "ID_FINAL_START",
           "ID_FINAL_END", "ID_HCT_CORR_START", "ID_HCT_CORR_END", "ID_MECH_PROP_CORR_START",
           "ID_MECH_PROP_CORR_END", "ID_SIMULATION_START", "ID_SIMULATION_END"})
@@ -336,23 +377,7 @@ void CReportView::PrintReport(QPagedPaintDevice& device)
     pages->rootFrame()->setFrameFormat(root);
     const QSizeF page(device.width(), device.height());
     pages->setPageSize(page);
-    // Pictures are sized in pixels of a 96 dpi screen; one wider than the page's printable width
-    // is shrunk to it, keeping its proportions.
-    const double printableWidth = page.width() * kDocumentDpi / device.logicalDpiX();
-    for (QTextBlock block = pages->begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextImageFormat picture = fragment.charFormat().toImageFormat();
-            if (!picture.isValid() || picture.width() <= printableWidth)
-                continue;
-            picture.setHeight(picture.height() * printableWidth / picture.width());
-            picture.setWidth(printableWidth);
-            QTextCursor cursor(pages.get());
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(picture);
-        }
-    }
+    FitPicturesToWidth(*pages, page.width());
     pages->print(&device);
 }
 

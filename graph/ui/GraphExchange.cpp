@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -265,7 +266,8 @@ GraphImportModel::GraphImportModel(C2DGraphSet* set) : m_set(set)
             item.text = graph->GetName();
             item.image = ImageGraph;
             item.graph = graph.get();
-            root.children.insert(root.children.begin() + SortedIndex(root.children, item.text), std::move(item));
+            root.children.insert(root.children.begin() + SortedIndex(root.children, item.text),
+                                 std::move(item));
         }
         m_roots.push_back(std::move(root));
     }
@@ -399,7 +401,8 @@ void GraphImportModel::Apply()
     if (!m_set)
         return;
     std::set<C2DGraphSubSet*> added;
-    std::set<C2DGraphSubSet*> grown;
+    // The subsets that took graphs, in the roots' order, each once.
+    std::vector<C2DGraphSubSet*> grown;
     for (ImportRoot& root : m_roots) {
         if (root.children.empty())
             continue;
@@ -431,7 +434,8 @@ void GraphImportModel::Apply()
             }
             subset->AppendGraph(std::move(item.owned));
             item.image = ImageGraph;
-            grown.insert(subset);
+            if (std::find(grown.begin(), grown.end(), subset) == grown.end())
+                grown.push_back(subset);
         }
     }
     // The labels that list the set's graphs (a legend) take the new ones in at once, not at the

@@ -68,15 +68,15 @@ std::string ApplyFilterExtension(const std::string& path, const std::string& fil
 struct ImportItem {
     std::string text;
     int image = ImageGraph;
-    C2DGraph* graph = nullptr;        // existing or imported
-    std::unique_ptr<C2DGraph> owned;  // imported graphs until OK or Cancel
+    C2DGraph* graph = nullptr;       // existing or imported
+    std::unique_ptr<C2DGraph> owned; // imported graphs until OK or Cancel
 };
 
 struct ImportRoot {
     std::string text;
     int image = ImageSubSet;
     C2DGraphSubSet* subset = nullptr; // none for an imported subset
-    std::vector<ImportItem> children;  // sorted by text
+    std::vector<ImportItem> children; // sorted by text
 };
 
 class GraphImportModel {
@@ -106,7 +106,8 @@ public:
 
     // OK: the imported graphs go to their roots' subsets (an imported root with graphs becomes a
     // new top subset, placed at free top positions), each with the set's first equal line style or
-    // its own copy added to the set. The set's labels are told which subsets grew.
+    // its own copy added to the set. The set's labels are told which subsets grew, in the roots'
+    // order.
     void Apply();
     // Cancel: the imported graphs are deleted.
     void Discard();

@@ -51,7 +51,8 @@ QIcon LetterIcon(char letter)
 
 template <class T> bool AllOf(const std::vector<C2DGraph*>& graphs)
 {
-    return std::all_of(graphs.begin(), graphs.end(), [](C2DGraph* g) { return plat::DynamicDowncast<T>(g) != nullptr; });
+    return std::all_of(graphs.begin(), graphs.end(),
+                       [](C2DGraph* g) { return plat::DynamicDowncast<T>(g) != nullptr; });
 }
 
 } // namespace
@@ -91,8 +92,8 @@ C2DPreviewPropertyPage::C2DPreviewPropertyPage() : plat::PropertyPage(IDD_PREVIE
     SetPageTitle("Preview");
     auto* layout = new QVBoxLayout(this);
     m_preview = AddControl(IDC_GRAPH_PREVIEW, new C2DGraphWnd(this));
-    // 238 x 213 dialog units.
-    m_preview->setMinimumSize(357, 346);
+    // 238 x 213 dialog units of the page's own font, as every dialog of the program measures them.
+    m_preview->setMinimumSize(MapDialogUnits(238, 213));
     layout->addWidget(m_preview);
 }
 
@@ -130,7 +131,8 @@ C2DGraphsPropertyPage::C2DGraphsPropertyPage() : plat::PropertyPage(IDD_GRAPHS_P
     auto* line = AddControl(IDC_GRAPH_LINE_GROUP, new QGroupBox("Line", this));
     auto* lineForm = new QFormLayout(line);
     lineForm->addRow("Color:", m_color = AddControl(IDC_GRAPH_COLOR, new CColorComboBox(line)));
-    lineForm->addRow("Thickness:", m_thickness = AddControl(IDC_GRAPH_THICKNESS, new CLineThicknessComboBox(line)));
+    lineForm->addRow("Thickness:",
+                     m_thickness = AddControl(IDC_GRAPH_THICKNESS, new CLineThicknessComboBox(line)));
     lineForm->addRow("Style:", m_style = AddControl(IDC_GRAPH_STYLE, new CLineStyleComboBox(line)));
     right->addWidget(line);
     right->addWidget(AddControl(IDC_GRAPH_IN_LEGEND, new QCheckBox("Include in legend", this)));
@@ -149,9 +151,11 @@ C2DGraphsPropertyPage::C2DGraphsPropertyPage() : plat::PropertyPage(IDD_GRAPHS_P
         charts->addWidget(chart);
     charts->addStretch();
 
-    QObject::connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnItemChanged(item); });
+    QObject::connect(m_list, &QTreeWidget::itemChanged, this,
+                     [this](QTreeWidgetItem* item) { OnItemChanged(item); });
     QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
-    QObject::connect(ControlAs<QLineEdit>(IDC_GRAPH_TITLE), &QLineEdit::textEdited, this, [this] { OnTitleChanged(); });
+    QObject::connect(ControlAs<QLineEdit>(IDC_GRAPH_TITLE), &QLineEdit::textEdited, this,
+                     [this] { OnTitleChanged(); });
     Control(IDC_GRAPH_TITLE)->installEventFilter(this);
     QObject::connect(m_color, &QComboBox::activated, this, [this] { OnColor(); });
     QObject::connect(m_thickness, &QComboBox::activated, this, [this] { OnThickness(); });
@@ -254,7 +258,8 @@ void C2DGraphsPropertyPage::OnSelectionChanged()
 void C2DGraphsPropertyPage::UpdateEnabling()
 {
     const bool any = !m_list->selectedItems().isEmpty();
-    for (unsigned id : {IDC_GRAPH_TITLE, IDC_GRAPH_COLOR, IDC_GRAPH_THICKNESS, IDC_GRAPH_STYLE, IDC_GRAPH_IN_LEGEND})
+    for (unsigned id :
+         {IDC_GRAPH_TITLE, IDC_GRAPH_COLOR, IDC_GRAPH_THICKNESS, IDC_GRAPH_STYLE, IDC_GRAPH_IN_LEGEND})
         EnableDlgItem(id, any);
 }
 

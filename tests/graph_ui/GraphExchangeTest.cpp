@@ -10,6 +10,7 @@
 #include "graph/Register.h"
 #include "graph/ui/ExchangeDialogs.h"
 #include "graph/ui/GraphExchange.h"
+#include "graph/ui/Label.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -21,6 +22,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +70,8 @@ TEST(GraphExport, TreeOrderAndTextFormats)
     EXPECT_EQ(tree[0].graphs[0].text, "A-graph"); // sorted, letters without case
     // Nothing selected in the panel: every shown graph is checked, a hidden one is not.
     C2DGraph* only = set->GetSubSet(1)->GetGraph(0);
-    EXPECT_EQ(ExportedGraphs(tree), (std::vector<C2DGraph*>{tree[0].graphs[0].graph, tree[0].graphs[1].graph, only}));
+    EXPECT_EQ(ExportedGraphs(tree),
+              (std::vector<C2DGraph*>{tree[0].graphs[0].graph, tree[0].graphs[1].graph, only}));
     only->SetHidden(true);
     EXPECT_EQ(ExportedGraphs(BuildExportTree(*set)).size(), 2u);
     // A selection: the selected graphs alone.
@@ -117,10 +122,12 @@ TEST(GraphExport, BinaryStreamSharesClassTagsAndRootsFollowConsecutiveTexts)
     // The next records name their subsets and refer back to the class tag (class index 1).
     ArchiveBytes second;
     second.u8(5).text("Speed").u16(0x8001);
-    EXPECT_TRUE(std::equal(second.v.begin(), second.v.end(), bytes.begin() + static_cast<std::ptrdiff_t>(expected.v.size())));
+    EXPECT_TRUE(std::equal(second.v.begin(), second.v.end(),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(expected.v.size())));
     ArchiveBytes third;
     third.u8(4).text("Temp").u16(0x8001);
-    EXPECT_NE(std::search(bytes.begin() + static_cast<std::ptrdiff_t>(expected.v.size()), bytes.end(), third.v.begin(), third.v.end()),
+    EXPECT_NE(std::search(bytes.begin() + static_cast<std::ptrdiff_t>(expected.v.size()), bytes.end(),
+                          third.v.begin(), third.v.end()),
               bytes.end());
 
     GraphImportModel model(nullptr);
@@ -187,7 +194,7 @@ TEST(GraphImport, HeadersSplitAtTheFirstTabAndMalformedInputKeepsEarlierGraphs)
     };
     for (const Case& c : {
              Case{"Time [s]\tTemp [C]\tcore\n1 2\n", false, 1, "core", "Temp [C]"}, // a third field
-             Case{"Time [s]\tTemp [C]\t \n1 2\n", false, 1, "Temp [C]"},           // an empty name
+             Case{"Time [s]\tTemp [C]\t \n1 2\n", false, 1, "Temp [C]"},            // an empty name
              Case{"Run time\tTemp C\n1 2\n", false, 1, "Temp C"}, // a blank in the X quantity
              Case{"x y\n1 2 trailing\n", false, 1, "y"},          // no tab: the first blank
              Case{"\n  \n\r\n", false, 0, ""},                    // only empty lines: no root
@@ -223,7 +230,7 @@ TEST(GraphImport, DragRulesAndTheMovedTextLimit)
     GraphImportModel model(set.get());
     model.ReadText("x\t" + std::string(47, 'n') + "\xC3\xA9" + "tail\n1 2\n\nx\ty\n3 4\n");
     ASSERT_EQ(model.Roots().size(), 3u);
-    EXPECT_FALSE(model.Move(2, 0, 2));        // onto its own root
+    EXPECT_FALSE(model.Move(2, 0, 2)); // onto its own root
     ImportRoot empty;
     empty.text = "empty";
     model.Roots().push_back(std::move(empty));
@@ -283,9 +290,59 @@ TEST(GraphImport, OkSharesEqualStylesCancelDeletesTheGraphs)
     EXPECT_EQ(other->GetLineStyleCount(), styles);
 }
 
+// Records what the labels of a set are told, in order.
+struct ToldLabel : plat::Object, LabelDataListener {
+    void OnUpdate(plat::Object*, long hint, plat::Object* object) override
+    {
+        told.emplace_back(object, hint);
+    }
+    void OnDataChanged(plat::Object*, unsigned, plat::Object*) override {}
+    std::vector<std::pair<plat::Object*, long>> told;
+};
+
+TEST(GraphImport, LabelsHearOfTheGrownSubsetsInTheRootsOrder)
+{
+    // Three subsets that stand in the set in the reverse of their order in memory, so that the
+    // roots' order and an order by address differ.
+    std::vector<std::unique_ptr<C2DGraphSubSet>> made(3);
+    for (auto& subset : made) {
+        subset = std::make_unique<C2DGraphSubSet>();
+        subset->AddGraph(sets_test::LineData({{0, 1}, {1, 2}}));
+    }
+    std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.get() > b.get(); });
+    auto set = std::make_unique<C2DGraphSet>();
+    std::vector<plat::Object*> subsets;
+    for (auto& subset : made) {
+        subsets.push_back(subset.get());
+        set->AddSubSet(subset.release(), true, true);
+    }
+    ToldLabel label;
+    set->AddLabel(&label);
+    {
+        GraphImportModel model(set.get());
+        model.ReadText("x\ta\n1 2\n\nx\tb\n3 4\n\nx\tc\n5 6\n\nx\td\n7 8\n");
+        ASSERT_EQ(model.Roots().size(), 4u);
+        // An imported graph to each subset, the last in an order of its own; one stays in the new
+        // root, which becomes a subset of its own.
+        for (const int to : {2, 0, 1})
+            ASSERT_TRUE(model.Move(3, 0, to));
+        model.Apply();
+    }
+    ASSERT_EQ(set->GetSubSetCount(), 4);
+    subsets.push_back(set->GetSubSet(3));
+    const long grown = MakeHint(HINT_DATA_CHANGE, CLabelData::SubSetGraphsChanged);
+    const long added = MakeHint(HINT_DATA_CHANGE, CLabelData::SubSetGraphsChanged | CLabelData::AxesChanged);
+    const std::vector<std::pair<plat::Object*, long>> expected{
+        {subsets[0], grown}, {subsets[1], grown}, {subsets[2], grown}, {subsets[3], added}};
+    EXPECT_EQ(label.told, expected);
+    set->SetAutoDelete(false);
+    set->RemoveLabel(&label);
+}
+
 TEST(GraphExchangeFiles, ExtensionRuleAndReplacingWrites)
 {
-    const std::string filter = "Text file 1 (*.txt)|*.txt|Text file 2 (*.txt)|*.txt|Binary file (*.gph)|*.gph||";
+    const std::string filter =
+        "Text file 1 (*.txt)|*.txt|Text file 2 (*.txt)|*.txt|Binary file (*.gph)|*.gph||";
     EXPECT_EQ(ApplyFilterExtension("/tmp/out", filter, 3), "/tmp/out.gph");
     EXPECT_EQ(ApplyFilterExtension("/tmp/out", filter, 2), "/tmp/out.txt");
     EXPECT_EQ(ApplyFilterExtension("/tmp/a.b/out", filter, 1), "/tmp/a.b/out"); // a "." anywhere
@@ -412,7 +469,8 @@ TEST(GraphExchangeDialogs, NothingSelectedExportsEveryShownGraphAndNothingIsRefu
         dialogs.AnswerFile(dir.filePath("f.txt").toStdString(), 2);
         QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
         EXPECT_EQ(dialog.GetResult(), 0);
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The checked graphs have no points to write as text."});
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"The checked graphs have no points to write as text."});
         EXPECT_FALSE(QFile::exists(dir.filePath("f.txt")));
     }
 }
@@ -432,7 +490,8 @@ TEST(GraphExchangeDialogs, TreeDragMovesImportedGraphsAndBeepsOnBadDrops)
     const QPoint from = tree->visualItemRect(imported).center();
     const QPoint over = tree->visualItemRect(speed).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, over, viewport->mapToGlobal(over), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, over, viewport->mapToGlobal(over), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     EXPECT_TRUE(tree->IsDragging());
     EXPECT_EQ(tree->GetDropTarget(), speed);
@@ -466,7 +525,8 @@ TEST(GraphExchangeCorpus, DISABLED_WriteSeeds)
     for (char answer : {'\0', '\2'}) {
         const std::string suffix = answer ? "_ok" : "_cancel";
         write(("text1" + suffix).c_str(), answer, ToCrLf(ExportGraphsText(graphs, 1)));
-        write(("binary" + suffix).c_str(), static_cast<char>(answer | 1), std::string(binary.begin(), binary.end()));
+        write(("binary" + suffix).c_str(), static_cast<char>(answer | 1),
+              std::string(binary.begin(), binary.end()));
     }
     write("text2_ok", '\2', ToCrLf(ExportGraphsText(graphs, 2)));
     write("text_blank_header_ok", '\2', "Run time Temp\n1 2 extra\n-3.5e2\t4\n\nx\ty\n5 6\n");

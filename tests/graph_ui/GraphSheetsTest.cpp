@@ -21,12 +21,12 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -61,7 +61,8 @@ public:
     explicit LiveSheet(Script script) : m_script(std::move(script))
     {
         m_previous = SetGraphSheetHandler([this](C2DLabelRoot& label, GraphSheetRequest& request) {
-            C2DPropertySheet sheet(IDS_PROPERTIES, nullptr, request.kind == GraphSheetRequest::SubSet ? request.page : 0);
+            C2DPropertySheet sheet(IDS_PROPERTIES, nullptr,
+                                   request.kind == GraphSheetRequest::SubSet ? request.page : 0);
             sheet.SetGraphSet(request.set);
             sheet.SetWorkingCopy(request.workingCopy);
             sheet.SetRedrawWindow(label.GetManager()->GetOwner());
@@ -137,6 +138,10 @@ TEST(GraphSheet, TitlesOkApplyThenCancelAndPreview)
         EXPECT_EQ(label->GetData(), request.workingCopy);
         EXPECT_EQ(label->GetBehaviour(), -1);
         EXPECT_TRUE(preview->GetPreview()->GetLabelManager()->IsLayoutLocked());
+        // The preview window is as large as its template's 238 x 213 dialog units of the page's font.
+        const QSize units = preview->MapDialogUnits(238, 213);
+        EXPECT_GE(preview->GetPreview()->width(), units.width());
+        EXPECT_GE(preview->GetPreview()->height(), units.height());
         sheet.DispatchCommand(IDOK);
     });
     w.panel->OnTitles();
@@ -428,7 +433,8 @@ TEST(GraphSheetPreviews, TitlesStartAQuarterOfTheirHeightDown)
         EXPECT_FALSE(AnyDark(preview->grab().toImage(), QRect(0, 0, 240, 80))); // both empty
         titles->SetDlgItemText(IDC_SUBTITLE_TEXT, "Subtitle");
         const QImage image = preview->grab().toImage();
-        const int h = std::abs(PointsToDialogHeight(titles->GetSubTitle().font.lfHeight, preview->logicalDpiY()));
+        const int h =
+            std::abs(PointsToDialogHeight(titles->GetSubTitle().font.lfHeight, preview->logicalDpiY()));
         EXPECT_TRUE(AnyDark(image, QRect(0, 0, 240, 80)));
         EXPECT_FALSE(AnyDark(image, QRect(0, 0, 240, h / 4))); // nothing above a quarter of its height
     });

@@ -1,6 +1,7 @@
 // The report printed on A4 through the view's print and print preview commands: the text starts at
 // the half-inch margin, a table fitting the printable width stays inside it, and a picture wider
-// than the printable width is shrunk to it whole rather than cut at the margin.
+// than the printable width is shrunk to it whole rather than cut at the margin. ctest runs it on a
+// 96 and a 72 dpi screen, whose document units differ.
 
 #include "tests/results/PrintedPages.h"
 
@@ -11,11 +12,16 @@
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/CommonDialogs.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTextTableFormat>
+#include <QUrl>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,38 @@ bool IsRed(QRgb pixel)
     return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
 }
 
+bool IsBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80;
+}
+
+bool IsGreen(QRgb pixel)
+{
+    return qGreen(pixel) > 100 && qRed(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// The screen's logical resolution in document units per millimetre: a document's lengths are in
+// its own units, pixels of that resolution.
+double UnitsPerMm()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) / 25.4;
+}
+
+// A picture of the size given in millimetres at the cursor, its right tenth in `tail`.
+void InsertPicture(QTextCursor& cursor, const QString& name, double widthMm, double heightMm, QColor body,
+                   QColor tail)
+{
+    QImage picture(500, 100, QImage::Format_RGB32);
+    picture.fill(body);
+    QPainter(&picture).fillRect(QRectF(500 * (1 - kRedShare), 0, 500 * kRedShare, 100), tail);
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(widthMm * UnitsPerMm());
+    format.setHeight(heightMm * UnitsPerMm());
+    cursor.insertImage(format);
+}
+
 struct ReportPrint : ::testing::Test {
     void SetUp() override
     {
@@ -44,11 +82,11 @@ struct ReportPrint : ::testing::Test {
         QTextCursor cursor(&text);
         cursor.insertText("Left edge of the report");
         cursor.insertBlock();
-        // Eight columns of 85 pixels of a 96 dpi screen: 180 mm, within the 184.6 mm printable.
+        // Eight columns of 22.5 mm: 180 mm, within the 184.6 mm printable.
         QTextTableFormat format;
         QList<QTextLength> widths;
         for (int i = 0; i < 8; ++i)
-            widths.append(QTextLength(QTextLength::FixedLength, 85));
+            widths.append(QTextLength(QTextLength::FixedLength, 22.5 * UnitsPerMm()));
         format.setColumnWidthConstraints(widths);
         QTextTable* table = cursor.insertTable(1, 8, format);
         for (int i = 0; i < 8; ++i)
@@ -114,6 +152,33 @@ TEST_F(ReportPrint, PrintAndPreviewKeepHalfInchMarginsAndFitAWidePicture)
     }
     // Printing leaves the report as it was.
     EXPECT_EQ(report.GetText().toHtml().toStdString(), before);
+}
+
+TEST_F(ReportPrint, EveryWidePictureOfALineIsFitAndANarrowOneKeepsItsSize)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    // After the red-tailed picture, in the same paragraph: a narrow green one and a blue-tailed one
+    // wider still.
+    QTextCursor cursor(&report.GetText());
+    cursor.movePosition(QTextCursor::End);
+    InsertPicture(cursor, "test:green", 40.0, 20.0, Qt::green, Qt::green);
+    InsertPicture(cursor, "test:blue", 300.0, 30.0, Qt::black, Qt::blue);
+    const QString pdf = folder.filePath("pictures.pdf");
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf.toStdString());
+    ASSERT_TRUE(plat::RouteCommand(*view, ID_FILE_PRINT));
+    const std::vector<QImage> pages = RenderPages(pdf, kDpi);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const auto& [name, match] :
+         {std::pair<const char*, bool (*)(QRgb)>{"red", IsRed}, {"blue", IsBlue}}) {
+        SCOPED_TRACE(name);
+        const auto [left, right] = InkColumnsMm(pages.front(), kDpi, match);
+        EXPECT_NEAR(right, kRightMarginMm, 0.3);
+        EXPECT_NEAR(right - left, kRedShare * (kRightMarginMm - kMarginMm), 0.5);
+    }
+    const auto [greenLeft, greenRight] = InkColumnsMm(pages.front(), kDpi, IsGreen);
+    EXPECT_NEAR(greenRight - greenLeft, 40.0, 0.5);
 }
 
 } // namespace

@@ -17,6 +17,13 @@
 #include "thermal/ui/DialogHTTTables.h"
 #include "thermal/ui/Register.h"
 
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -405,6 +412,93 @@ TEST_F(HttDialogsTest, SurfaceTableRangesEqualKeysAndCancelRestores)
     EXPECT_EQ(item.GetAirSurfaceTemperItems()[0].AirTemperature, -40.0);
     EXPECT_TRUE(third.Done());
     EXPECT_EQ(third.Unexpected(), 0);
+}
+
+// --- the table dialogs' graph ----------------------------------------------------------------------
+
+// Ink of a line of text in a picture of the graph window, as its outermost columns.
+struct InkSpan {
+    int left = -1;
+    int right = -1;
+    int Width() const { return left < 0 ? 0 : right - left + 1; }
+};
+
+bool IsDark(QRgb pixel)
+{
+    return qRed(pixel) < 128 && qGreen(pixel) < 128 && qBlue(pixel) < 128;
+}
+
+// The first and the last line of text inside the window's frame: the topmost and the bottommost
+// band of rows with dark ink, leaving out the frame's own lines (rows or columns dark over most of
+// their length).
+std::pair<InkSpan, InkSpan> OuterTextLines(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<bool> frameColumn(w, false);
+    for (int x = 0; x < w; ++x) {
+        int dark = 0;
+        for (int y = 0; y < h; ++y)
+            dark += IsDark(image.pixel(x, y));
+        frameColumn[x] = dark > h / 2;
+    }
+    std::vector<InkSpan> rows(h);
+    for (int y = 0; y < h; ++y) {
+        int dark = 0;
+        InkSpan span;
+        for (int x = 0; x < w; ++x) {
+            if (frameColumn[x] || !IsDark(image.pixel(x, y)))
+                continue;
+            ++dark;
+            if (span.left < 0)
+                span.left = x;
+            span.right = x;
+        }
+        if (dark <= w / 2)
+            rows[y] = span;
+    }
+    auto band = [&](int from, int step) {
+        int y = from;
+        while (y >= 0 && y < h && rows[y].left < 0)
+            y += step;
+        InkSpan line;
+        for (; y >= 0 && y < h && rows[y].left >= 0; y += step) {
+            line.left = line.left < 0 ? rows[y].left : std::min(line.left, rows[y].left);
+            line.right = std::max(line.right, rows[y].right);
+        }
+        return line;
+    };
+    return {band(0, 1), band(h - 1, -1)};
+}
+
+TEST_F(HttDialogsTest, SurfaceTableGraphShowsBothAxisTitlesWhole)
+{
+    // The graph as the dialog opens, and again in a dialog three times as wide, where each title
+    // has room to spare in its half of the chart: the same font draws both, so a whole title has
+    // the same ink. ctest runs this on screens at 100 %, 150 % and 300 %.
+    CHtcGroupStelmorClosedCoverItem item;
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        QWidget* graph = dialog.Control(1627);
+        ASSERT_NE(graph, nullptr);
+        QApplication::processEvents();
+        const QImage opened = graph->grab().toImage();
+        dialog.resize(dialog.width() * 3, dialog.height());
+        QApplication::processEvents();
+        const QImage wide = graph->grab().toImage();
+        ASSERT_GT(wide.width(), 2 * opened.width());
+        const auto [yTitle, xTitle] = OuterTextLines(opened);
+        const auto [yWhole, xWhole] = OuterTextLines(wide);
+        ASSERT_GT(xWhole.Width(), 0);
+        ASSERT_GT(yWhole.Width(), 0);
+        EXPECT_NEAR(xTitle.Width(), xWhole.Width(), 1) << "Surface temperature [°C]";
+        EXPECT_NEAR(yTitle.Width(), yWhole.Width(), 1) << "Air temperature [°C]";
+        EXPECT_GT(xTitle.left, 0);
+        EXPECT_GT(yTitle.left, 0);
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    EXPECT_EQ(EditStelmorAirSurfaceTemperTable(&item, nullptr), IDCANCEL);
+    EXPECT_TRUE(script.Done());
 }
 
 } // namespace
