@@ -9,6 +9,7 @@
 #include "process/ZorDoc.h"
 #include "process/ui/ProcessView.h"
 
+#include "graph/ui/LabelView.h"
 #include "results/ZorGraphViewBase.h"
 
 #include "platform/ui/Application.h"
@@ -23,6 +24,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -167,9 +169,38 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
     const int titleBar = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const std::vector<QRect> places = CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
     for (int index = 0; index < shown.size(); ++index) {
-        shown[index]->showNormal();
-        shown[index]->setGeometry(places[static_cast<std::size_t>(index)]);
+        QMdiSubWindow* window = shown[index];
+        QRect place = places[static_cast<std::size_t>(index)];
+        // A window of two plots one above the other needs the height for both: it reaches down to
+        // the area's bottom (the windows after it lie over it, so their title bars stay in sight).
+        // Where even that leaves its plots too short to read, it fills the area.
+        const auto* frame = dynamic_cast<const plat::SplitterFrame*>(plat::Window::FromWidget(window));
+        const bool twoPlots = frame && frame->GetPaneView(1);
+        if (twoPlots)
+            place.setBottom(std::max(place.bottom(), space.height() - 1));
+        window->showNormal();
+        window->setGeometry(place);
+        if (getenv("DBGCAS") && twoPlots) fprintf(stderr, "two plots active %d short %d h %d\n", window == area.activeSubWindow(), PanesTooShort(*frame, *window), window->height());
+        if (twoPlots && PanesTooShort(*frame, *window))
+            window->showMaximized();
     }
+}
+
+bool CProcessWindows::PanesTooShort(const plat::SplitterFrame& frame, const QWidget& window)
+{
+    // What the frame takes besides its panes (title bar, borders, the splitter's bar) stays; the
+    // panes share the rest.
+    int chrome = window.height();
+    int least = 0;
+    for (int row = 0; row < 2; ++row) {
+        auto* view = dynamic_cast<C2DView*>(frame.GetPaneView(row));
+        const QWidget* pane = view ? view->GetWidget() : nullptr;
+        if (!pane || pane->height() <= 0)
+            return false;
+        chrome -= pane->height();
+        least += static_cast<int>(std::ceil(view->GetLeastClientHeight() / pane->devicePixelRatioF()));
+    }
+    return window.height() < chrome + least;
 }
 
 std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest)

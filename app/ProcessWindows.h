@@ -13,6 +13,10 @@
 
 class CMainFrame;
 class QMdiArea;
+class QWidget;
+namespace plat {
+class SplitterFrame;
+}
 
 class CProcessWindows : public IZorDocWindows {
 public:
@@ -42,6 +46,9 @@ public:
     static std::vector<QRect> CascadeGeometry(QSize area, int titleBar, int count, QSize smallest = QSize());
     // The width a result window needs to show its graph beside its legend and text boxes.
     static constexpr int kUsableWidth = 640;
+    // Whether the panes of a window of two plots, at the window's present height, are too short
+    // for plots a reader can use.
+    static bool PanesTooShort(const plat::SplitterFrame& frame, const QWidget& window);
     void SetWaitCursor(bool on) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;
     void ActivateLayoutView(CZorDoc& doc) override;

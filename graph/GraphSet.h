@@ -270,10 +270,11 @@ public:
     // with the gap the titles area keeps below the titles; 0 when no line reaches that far.
     int GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int left, int right);
 
-    // The least plot a reader can use is this many axis text heights tall.
-    static constexpr int kLeastPlotTextHeights = 4;
-    // ... and twice as wide.
-    static constexpr int kLeastPlotWidthTextHeights = 2 * kLeastPlotTextHeights;
+    // The least plot a reader can use is this many axis text heights tall, room for three labels
+    // of its value axis one above the other...
+    static constexpr int kLeastPlotTextHeights = 3;
+    // ... and this many wide.
+    static constexpr int kLeastPlotWidthTextHeights = 8;
     // Which title lines a chart of the height shows. Where with both lines the plot would be
     // shorter than the least a reader can use, the subtitle gives way, then the title: the plot
     // goes last. The title and subtitle heights of a drawing are 0 for a line it leaves out.
@@ -285,6 +286,9 @@ public:
     // The narrowest chart (logical units) that keeps its axes' labels and the least plot a reader
     // can use beside them, at the axes' present ranges; side columns over a panel give way to it.
     int GetLeastChartWidth(plat::DC& dc);
+    // The shortest chart (logical units) that keeps the least plot a reader can use with its axes'
+    // texts and labels, its titles given way.
+    int GetLeastChartHeight(plat::DC& dc);
 
     // The X text drawn right-aligned at y, with its Symbol-font runs.
     void DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const;

@@ -192,6 +192,15 @@ C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t
     return shown;
 }
 
+int C2DGraphSet::GetLeastChartHeight(plat::DC& dc)
+{
+    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
+    const int cy = dc.GetTextExtent("A").height();
+    const int d = m_xAxis->GetMaxLabelHeight(dc);
+    dc.SelectFont(oldFont);
+    return Coord(5 * Abs64(cy) / 2 + Abs64(d) + 5 * Abs64(cy) / 2 + kLeastPlotTextHeights * Abs64(cy));
+}
+
 C2DGraphSet::AxisMargins C2DGraphSet::MeasureAxisMargins(plat::DC& dc)
 {
     auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };

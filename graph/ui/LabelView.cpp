@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cstdint>
+#include <limits>
+
 // ---- CLabelView ----
 
 CLabelView::CLabelView() : m_manager(std::make_unique<CLabelManager>())
@@ -101,4 +104,21 @@ void C2DView::SetGraphSet(C2DGraphSet* set)
         return;
     m_label->SetData(set);
     GetLabelManager()->Invalidate(true);
+}
+
+int C2DView::GetLeastClientHeight()
+{
+    CLabelManager* manager = GetLabelManager();
+    if (!m_label || !manager || !manager->HasWindow())
+        return 0;
+    ClientDC dc(manager->GetOwner());
+    manager->PrepareDC(*dc);
+    const plat::Rect panel = m_label->GetRect(*dc);
+    const std::int64_t share = std::int64_t(panel.top) - panel.bottom;
+    if (share <= 0)
+        return 0;
+    // Text keeps its size in device pixels whatever the client's height; the panel takes its share.
+    const std::int64_t least =
+        dc->GetMapping().LPtoDP(QSize(0, GetGraphSet()->GetLeastChartHeight(*dc))).height();
+    return static_cast<int>(std::min<std::int64_t>(least * 2000 / share, std::numeric_limits<int>::max()));
 }

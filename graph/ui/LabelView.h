@@ -50,6 +50,9 @@ public:
     // The panel's graph set, or null without a panel.
     C2DGraphSet* GetGraphSet() const;
     void SetGraphSet(C2DGraphSet* set);
+    // The client height (device pixels) the panel needs to draw a plot a reader can use, at its
+    // share of the view's height; 0 without a panel or a window.
+    int GetLeastClientHeight();
 
 protected:
     // A C2DLabel on the whole logical space, added without invalidation; its initial update comes

@@ -1,6 +1,8 @@
 #include "tests/gallery/GalleryChecks.h"
 #include "tests/graph/GraphSetSupport.h"
 
+#include "graph/Graph.h"
+#include "graph/GraphSubSet.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelOwner.h"
@@ -493,6 +495,50 @@ void CheckControlIds(QWidget* window, std::vector<std::string>& faults)
     }
 }
 
+// Whether the set holds a curve to show: a visible graph of points at more than one x in a
+// subset that can be drawn.
+bool HasCurves(const C2DGraphSet& set)
+{
+    for (int i = 0; i < set.GetSubSetCount(); ++i) {
+        const C2DGraphSubSet* subset = set.GetSubSet(i);
+        if (!subset->IsDrawable())
+            continue;
+        for (int g = 0; g < subset->GetGraphCount(); ++g) {
+            const auto* graph = dynamic_cast<const C2DPointSkeleton*>(subset->GetGraph(g));
+            double lo = 0.0;
+            double hi = 0.0;
+            if (!graph || graph->IsHidden() || graph->GetPointCount() < 2)
+                continue;
+            graph->GetXRange(lo, hi);
+            if (lo < hi)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A panel with curves draws them in a plot with its axes, at least as tall as the least plot a
+// reader can use: so many of its axis text heights.
+void CheckPlotOfCurves(plat::DC& dc, const C2DGraphSet& set, const std::string& windowName,
+                       std::vector<std::string>& faults)
+{
+    if (!HasCurves(set))
+        return;
+    if (!set.IsLayoutValid()) {
+        faults.push_back(windowName + " draws no plot for its curves");
+        return;
+    }
+    const plat::Mapping& mapping = dc.GetMapping();
+    const plat::Rect top = mapping.LPtoDP(set.GetTopAreaRect()).Normalized();
+    const plat::Rect bottom = mapping.LPtoDP(set.GetBottomAreaRect()).Normalized();
+    const int height = std::max(top.bottom, bottom.bottom) - std::min(top.top, bottom.top);
+    const int least =
+        C2DGraphSet::kLeastPlotTextHeights * mapping.LPtoDP(QSize(0, set.GetTextHeight())).height();
+    if (height < least)
+        faults.push_back(windowName + " draws its curves in a plot " + std::to_string(height) +
+                         " pixels tall, less than " + std::to_string(least));
+}
+
 } // namespace
 
 // The labels of a graph window lie clear of its graph panel and of each other, inside the window:
@@ -530,6 +576,7 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
         plot = pixels(set.GetChartRect());
         if (!set.GetTitle().empty())
             title = pixels(sets_test::TitleTextRect(*dc, set));
+        CheckPlotOfCurves(*dc, set, windowName, faults);
     }
     // The labels' rectangles are in the device pixels of the window's client area, which a scaled
     // screen makes larger than the widget's own logical size.

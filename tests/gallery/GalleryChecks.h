@@ -39,7 +39,8 @@ public:
 std::vector<std::string> CheckWindow(QWidget* window, QSize screen);
 
 // The labels of a graph window (legend, text boxes, information boxes) lie clear of its graph
-// panel's plot and title and of each other, inside the window, as the window draws them now.
+// panel's plot and title and of each other, inside the window, as the window draws them now; a
+// panel with curves draws them in a plot at least as tall as the least a reader can use.
 std::vector<std::string> CheckViewLabels(CLabelView& view);
 // The same for the labels of any owner (the chart control) round its graph panel.
 std::vector<std::string> CheckLabels(CLabelManager& labels, CLabel* panel, const std::string& windowName);

@@ -432,4 +432,22 @@ TEST(GalleryChecks, ALabelOverTheTitleIsNamedWhateverTheWindowsHeight)
     }
 }
 
+// A graph window too short for a plot of its curves is named; one tall enough is not.
+TEST(GalleryChecks, APanelWhoseCurvesHaveNoPlotOfUsableHeightIsNamed)
+{
+    const struct {
+        int height;
+        bool named;
+    } windows[] = {{40, true}, {80, true}, {400, false}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.height);
+        QWidget parent;
+        C2DView* view = ShowLineGraphView(parent, window.height, "Curves");
+        ASSERT_NE(view, nullptr);
+        const std::vector<std::string> faults = gallery::CheckViewLabels(*view);
+        EXPECT_EQ(Names(faults, "plot"), window.named) << All(faults);
+        view->DestroyWindow();
+    }
+}
+
 } // namespace
