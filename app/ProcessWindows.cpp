@@ -167,7 +167,8 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
         return;
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
     const int titleBar = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const std::vector<QRect> places = CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
+    const std::vector<QRect> places =
+        CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
     for (int index = 0; index < shown.size(); ++index) {
         QMdiSubWindow* window = shown[index];
         QRect place = places[static_cast<std::size_t>(index)];
@@ -180,7 +181,9 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
             place.setBottom(std::max(place.bottom(), space.height() - 1));
         window->showNormal();
         window->setGeometry(place);
-        if (getenv("DBGCAS") && twoPlots) fprintf(stderr, "two plots active %d short %d h %d\n", window == area.activeSubWindow(), PanesTooShort(*frame, *window), window->height());
+        if (getenv("DBGCAS") && twoPlots)
+            fprintf(stderr, "two plots active %d short %d h %d\n", window == area.activeSubWindow(),
+                    PanesTooShort(*frame, *window), window->height());
         if (twoPlots && PanesTooShort(*frame, *window))
             window->showMaximized();
     }

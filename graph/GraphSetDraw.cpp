@@ -177,7 +177,8 @@ C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t
 {
     ShownTitles shown{!m_title.empty(), !m_subTitle.empty()};
     const std::int64_t title = shown.title ? Abs64(PointsToLogicalHeight(dc, m_titleFont.lfHeight)) : 0;
-    const std::int64_t subTitle = shown.subTitle ? Abs64(PointsToLogicalHeight(dc, m_subTitleFont.lfHeight)) : 0;
+    const std::int64_t subTitle =
+        shown.subTitle ? Abs64(PointsToLogicalHeight(dc, m_subTitleFont.lfHeight)) : 0;
     // The plot without titles: the chart less the axis texts' room above (5/2 cy) and the X labels'
     // below (D + 5/2 cy), as the layout takes them for a chart with only top subsets.
     const std::int64_t plot = chartHeight - 5 * Abs64(cy) / 2 - Abs64(d) - 5 * Abs64(cy) / 2;
@@ -227,7 +228,8 @@ int C2DGraphSet::GetLeastChartWidth(plat::DC& dc)
     const plat::Mapping& mapping = dc.GetMapping();
     const int across = mapping.DPtoLP(QSize(mapping.LPtoDP(QSize(0, cy)).height(), 0)).width();
     const std::int64_t width = 6 * std::int64_t(m.gap) + std::max<std::int64_t>(m.wx / 2, m.wl) +
-                               std::max<std::int64_t>(m.wx / 2, m.wr) + kLeastPlotWidthTextHeights * Abs64(across);
+                               std::max<std::int64_t>(m.wx / 2, m.wr) +
+                               kLeastPlotWidthTextHeights * Abs64(across);
     return Coord(width);
 }
 

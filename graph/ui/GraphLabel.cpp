@@ -451,9 +451,10 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
     else
         rect.left = std::max(rect.left, std::min(rect.right, chart.right));
     // The title lines that reach over this column, past the plot's edge at its side.
-    const int titles = side == LABEL_LEFT
-                           ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
-                           : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
+    const int titles =
+        side == LABEL_LEFT
+            ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
+            : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
     struct Member {
         CLabel* label;
         std::int64_t top;    // where the label's borders put its top
@@ -506,6 +507,44 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
         rect.bottom = static_cast<int>(std::max(tops[i] - column[i].height, columnBottom));
         return;
     }
+}
+
+int C2DLabel::GetNeededDeviceHeight(plat::DC& dc)
+{
+    CLabelManager* manager = GetManager();
+    if (!manager)
+        return 0;
+    const plat::Rect panel = GetRect(dc);
+    const plat::Rect chart = GetChartRect(dc);
+    const std::int64_t share = std::int64_t(panel.top) - panel.bottom;
+    if (share <= 0)
+        return 0;
+    std::int64_t longest = 0;
+    for (const int side : {LABEL_LEFT, LABEL_RIGHT}) {
+        std::int64_t length = 0;
+        for (int i = 0; i < manager->GetLabelCount(); ++i) {
+            CLabel* label = manager->GetLabel(i);
+            if (GetColumnSide(dc, *label) == side)
+                length += std::max(0, label->GetContentSize(dc).height());
+        }
+        if (length == 0)
+            continue;
+        length +=
+            side == LABEL_LEFT
+                ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
+                : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
+        longest = std::max(longest, length);
+    }
+    if (longest == 0)
+        return 0;
+    // Text keeps its size in device units whatever the mapping; the panel takes its share of the
+    // logical space.
+    const std::int64_t device =
+        dc.GetMapping()
+            .LPtoDP(QSize(0, static_cast<int>(std::min<std::int64_t>(longest, kMaxLabelCoordinate))))
+            .height();
+    return static_cast<int>(
+        std::min<std::int64_t>(device * 2000 / share + 1, std::numeric_limits<int>::max()));
 }
 
 bool C2DLabel::UpdateLayout(plat::DC& dc)

@@ -378,6 +378,19 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     }
     mapping.SetViewportOrg(static_cast<int>(0.1 * horz), static_cast<int>(0.1 * vert));
     mapping.SetViewportExt(width, height);
+    // On paper nothing can be enlarged: the picture grows down the box as far as its labels need
+    // to show whole (a side column longer than the window's aspect leaves room for). Text keeps its
+    // size on the page, so a few rounds settle it.
+    for (int round = 0; round < 3 && height < boxHeight; ++round) {
+        int needed = height;
+        for (const auto& label : m_labels)
+            if (label->IsVisible())
+                needed = std::max(needed, label->GetNeededDeviceHeight(dc));
+        if (needed <= height)
+            break;
+        height = std::min(needed, boxHeight);
+        mapping.SetViewportExt(width, height);
+    }
 }
 
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)

@@ -35,12 +35,12 @@ std::string SizeText(QSize size)
 
 // The state the panel's Copy puts on the clipboard, through the real control registered in a
 // scratch registry; empty when there is none.
-QByteArray CopiedState(const MetalWindow& window)
+QByteArray CopiedState(C2DLabel* panel)
 {
     chartctl_test::ScratchRegistry registry;
     EXPECT_EQ(registry.Tool(), 0);
     InitGraphOle();
-    EXPECT_TRUE(window.panel->OnCopy());
+    EXPECT_TRUE(panel->OnCopy());
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QByteArray state = data && data->hasFormat("Embedded Object")
                                  ? ChartData::StateOfEmbeddedObject(data->data("Embedded Object"))
@@ -94,7 +94,7 @@ QByteArray WithVersion(QByteArray state, std::uint32_t version)
 TEST(PastedResultWindow, AtAnySizeItsAxisTextHasItsPointSizeAndTheColumnsStayClear)
 {
     MetalWindow w;
-    const QByteArray state = CopiedState(w);
+    const QByteArray state = CopiedState(w.panel);
     ASSERT_FALSE(state.isEmpty());
     for (const QSize size : {kHostSize, kLargeSize}) {
         SCOPED_TRACE(SizeText(size));
@@ -127,12 +127,54 @@ TEST(PastedResultWindow, AtAnySizeItsAxisTextHasItsPointSizeAndTheColumnsStayCle
     }
 }
 
+// The final mechanical properties window maximised on a 1920 x 1080 screen, copied and pasted into
+// a host at its size and larger: the plot is drawn with its axes and curves at the height a reader
+// can use, and its two boxes and legend give way to it (cut where they must), never the plot.
+TEST(PastedResultWindow, AMaximisedWindowPastedSmallDrawsItsPlotAndCutsItsColumns)
+{
+    FinalWindow w(QSize(1920, 1000));
+    const QByteArray state = CopiedState(w.panel);
+    ASSERT_FALSE(state.isEmpty());
+    for (const QSize size : {kHostSize, QSize(640, 400), kLargeSize, QSize(2400, 1500)}) {
+        SCOPED_TRACE(SizeText(size));
+        const std::unique_ptr<CTeskChartCtl> control = Paste(state);
+        CLabelManager& manager = *control->GetLabelManager();
+        auto* panel = FindLabel<C2DLabel>(manager);
+        ASSERT_NE(panel, nullptr);
+        const C2DGraphSet& set = *panel->GetGraphSet();
+        const QImage image = ShowWindow(*control, size);
+        ClientDC dc(manager.GetOwner());
+        manager.PrepareDC(*dc);
+        ASSERT_TRUE(set.IsLayoutValid());
+        const plat::Mapping& mapping = dc->GetMapping();
+        const plat::Rect plot = mapping.LPtoDP(set.GetTopAreaRect()).Normalized();
+        const int cy = mapping.LPtoDP(QSize(0, set.GetTextHeight())).height();
+        EXPECT_GE(plot.bottom - plot.top, C2DGraphSet::kLeastPlotTextHeights * cy);
+        EXPECT_GE(plot.right - plot.left, C2DGraphSet::kLeastPlotWidthTextHeights * cy);
+        // The curves are drawn: the plot holds ink of more than the grid's black and grey.
+        int coloured = 0;
+        for (int y = plot.top; y < plot.bottom; ++y)
+            for (int x = plot.left; x < plot.right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += c.saturation() > 100;
+            }
+        EXPECT_GT(coloured, 0);
+        std::vector<CLabel*> columns;
+        for (int i = 0; i < manager.GetLabelCount(); ++i)
+            if (manager.GetLabel(i) != panel)
+                columns.push_back(manager.GetLabel(i));
+        ASSERT_EQ(columns.size(), 3u);
+        for (CLabel* column : columns)
+            EXPECT_FALSE(Meet(column->GetRect(*dc), set.GetChartRect())) << column->GetRuntimeClass()->name;
+    }
+}
+
 // Every state is saved as version 1.0; a state an earlier build saved as 1.1 for a copied window
 // loads, is drawn as its 1.0 twin and is saved as 1.0 again.
 TEST(PastedResultWindow, StatesAreSavedAsVersionOneAndEveryOneXLoads)
 {
     MetalWindow w;
-    const QByteArray state = CopiedState(w);
+    const QByteArray state = CopiedState(w.panel);
     ASSERT_FALSE(state.isEmpty());
     EXPECT_EQ(state.left(4), QByteArray::fromHex("00000100"));
     const std::unique_ptr<CTeskChartCtl> current = Paste(state);

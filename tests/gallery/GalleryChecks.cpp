@@ -596,8 +596,8 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
         if (area.isEmpty())
             continue;
         auto span = [](const QRect& r) {
-            return std::to_string(r.left()) + ".." + std::to_string(r.right()) + " x " + std::to_string(r.top()) +
-                   ".." + std::to_string(r.bottom());
+            return std::to_string(r.left()) + ".." + std::to_string(r.right()) + " x " +
+                   std::to_string(r.top()) + ".." + std::to_string(r.bottom());
         };
         if (area.intersects(plot))
             faults.push_back(name + " lies over the plot: " + span(area) + " over " + span(plot));

@@ -299,7 +299,8 @@ TEST(GalleryChecks, AWindowOnePixelOverTheScreenPassesOnlyAtAScaledScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal ratio = window.devicePixelRatioF();
     const QSize outer = window.frameGeometry().size();
-    EXPECT_EQ(Names(gallery::CheckWindow(&window, outer - QSize(1, 1)), "larger than the screen"), ratio == 1.0)
+    EXPECT_EQ(Names(gallery::CheckWindow(&window, outer - QSize(1, 1)), "larger than the screen"),
+              ratio == 1.0)
         << "at the scale " << ratio;
     EXPECT_TRUE(Names(gallery::CheckWindow(&window, outer - QSize(2, 2)), "larger than the screen"))
         << "at the scale " << ratio;

@@ -104,8 +104,15 @@ inline std::vector<Word> Words(const QString& pdf)
             continue;
         }
         const double pointToMm = 25.4 / 72.0;
+        // The words are XML text: the markup characters come as entities.
+        QString word = m.captured(3);
+        word.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         words.push_back({page, m.captured(1).toDouble() * pointToMm, m.captured(2).toDouble() * pointToMm,
-                         m.captured(3).toStdString()});
+                         word.toStdString()});
     }
     return words;
 }

@@ -3,13 +3,22 @@
 // picture and in the archive the chart control gets, with text at its own size everywhere; a panel
 // the user moved or resized stays where the user left it.
 
+#include "tests/common/ModalScript.h"
+#include "tests/results/PrintedPages.h"
 #include "tests/results/ResultWindowLayout.h"
 
+#include "graph/Graph.h"
+#include "graph/ui/GraphDialogs.h"
 #include "platform/core/Archive.h"
+#include "platform/ui/CommonDialogs.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QTemporaryDir>
+
+#include <set>
+#include <sstream>
 
 using namespace restest;
 
@@ -250,22 +259,25 @@ void ExpectLabelsApart(plat::DC& dc, C2DLabel& panel, const std::vector<CLabel*>
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const plat::Rect r = labels[i]->GetRect(dc);
         const std::string name = labels[i]->GetRuntimeClass()->name + std::string(" ") + std::to_string(i);
-        EXPECT_TRUE(r.left >= area.left && r.right <= area.right && r.top <= area.top && r.bottom >= area.bottom)
+        EXPECT_TRUE(r.left >= area.left && r.right <= area.right && r.top <= area.top &&
+                    r.bottom >= area.bottom)
             << name << " " << Describe(r) << " outside the panel " << Describe(area);
         EXPECT_FALSE(Meet(r, plot)) << name << " " << Describe(r) << " over the plot " << Describe(plot);
         for (const plat::Rect& title : titles)
-            EXPECT_FALSE(Meet(r, title)) << name << " " << Describe(r) << " over a title line " << Describe(title);
+            EXPECT_FALSE(Meet(r, title))
+                << name << " " << Describe(r) << " over a title line " << Describe(title);
         for (std::size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(Meet(r, labels[j]->GetRect(dc)))
-                << name << " " << Describe(r) << " over label " << j << " " << Describe(labels[j]->GetRect(dc));
+            EXPECT_FALSE(Meet(r, labels[j]->GetRect(dc))) << name << " " << Describe(r) << " over label " << j
+                                                          << " " << Describe(labels[j]->GetRect(dc));
     }
 }
 
 } // namespace
 
-// A label dragged along its side (the legend lowered, the text box raised) keeps its column: the
-// plot stays beside it. One dragged into the plot is where the user wants it: the plot takes the
-// column's room back.
+// A label dragged along its side (the legend lowered, the text box raised) keeps its column, the
+// few pixels a hand drifts sideways included: it stays at the panel's side and the plot stays
+// beside it, in the window and on paper. One dragged into the plot is where the user wants it: the
+// plot takes the column's room back.
 TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThePlotDoesNot)
 {
     const struct {
@@ -275,7 +287,10 @@ TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThe
         bool column;
     } drags[] = {
         {"legend 20 px down", true, QPoint(0, 20), true},
+        {"legend 20 px down, 2 px in", true, QPoint(-2, 20), true},
+        {"legend 20 px down, 4 px in", true, QPoint(-4, 20), true},
         {"text box 20 px up", false, QPoint(0, -20), true},
+        {"text box 20 px up, 3 px in", false, QPoint(3, -20), true},
         {"legend into the plot", true, QPoint(-300, 150), false},
     };
     for (const auto& drag : drags) {
@@ -286,16 +301,119 @@ TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThe
         DragLabel(*w.view, label, drag.by);
         const plat::Rect after = w.Pixels(label);
         EXPECT_NEAR(after.top - before.top, drag.by.y(), 1);
-        EXPECT_NEAR(after.left - before.left, drag.by.x(), 1);
+        EXPECT_NEAR(after.left - before.left, drag.column ? 0 : drag.by.x(), 1);
         const C2DGraphSet& set = *w.view->GetGraphSet();
-        Drawn drawn(*w.view);
-        const plat::Rect panel = w.panel->GetRect(*drawn.dc);
-        if (drag.column) {
-            ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.legend, w.text});
-        } else {
-            EXPECT_EQ(set.GetChartRect().right, panel.right);
-            ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.text});
+        {
+            Drawn drawn(*w.view);
+            const plat::Rect panel = w.panel->GetRect(*drawn.dc);
+            if (drag.column) {
+                ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.legend, w.text});
+            } else {
+                EXPECT_EQ(set.GetChartRect().right, panel.right);
+                ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.text});
+            }
         }
+        PrintedPage page(w, false);
+        if (drag.column)
+            ExpectColumnsClearOfTheTitleAndThePlot(page.dc, set, {w.legend, w.text});
+        else
+            EXPECT_EQ(set.GetChartRect().right, w.panel->GetRect(page.dc).right);
+    }
+}
+
+// In the final mechanical properties window maximised at 1280 x 800, the legend lowered by a hand
+// that drifts a little either way: the plot's right edge stays where it was, left of the legend.
+TEST(ResultLayoutTest, ALegendLoweredWithDriftLeavesThePlotWhereItWas)
+{
+    for (const QPoint by : {QPoint(-2, 20), QPoint(2, 20), QPoint(-5, 40)}) {
+        SCOPED_TRACE(std::to_string(by.x()) + "," + std::to_string(by.y()));
+        FinalWindow w(QSize(1280, 760));
+        auto* legend = w.Find<C2DLegend>();
+        ASSERT_NE(legend, nullptr);
+        const int plotRight = w.view->GetGraphSet()->GetChartRect().right;
+        DragLabel(*w.view, legend, by);
+        Drawn drawn(*w.view);
+        EXPECT_EQ(w.view->GetGraphSet()->GetChartRect().right, plotRight);
+        EXPECT_EQ(legend->GetRect(*drawn.dc).right, w.panel->GetRect(*drawn.dc).right);
+        ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+    }
+}
+
+// Size -> Auto width on the "Final properties" box, unticked and ticked again ("Fixed border"
+// answered with its preselected Right): the box stays at the panel's left side and stays a column,
+// the plot and its value axis beside it.
+TEST(ResultLayoutTest, AutoWidthTickedAgainKeepsTheBoxAColumn)
+{
+    FinalWindow w(QSize(1280, 760));
+    auto* box = w.Find<CTextLabel>();
+    ASSERT_NE(box, nullptr);
+    const plat::Rect chartBefore = w.view->GetGraphSet()->GetChartRect();
+    testsupport::ModalScript dialogs;
+    dialogs.Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDOK); });
+    for (int tick = 0; tick < 2; ++tick) {
+        SCOPED_TRACE(tick == 0 ? "unticked" : "ticked again");
+        ASSERT_TRUE(RunLabelCommand(*w.view, box, ID_LABEL_AUTOWIDTH));
+        w.Paint();
+        Drawn drawn(*w.view);
+        const plat::Rect r = box->GetRect(*drawn.dc);
+        EXPECT_EQ(r.left, w.panel->GetRect(*drawn.dc).left);
+        EXPECT_EQ(w.view->GetGraphSet()->GetChartRect().left, chartBefore.left);
+        ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+    }
+    EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{IDD_FIXED_BORDER}));
+    EXPECT_TRUE(box->IsRightFixed());
+    EXPECT_FALSE(box->IsLeftFixed());
+}
+
+// The legend dropped onto the "Steel Properties" box at the bottom right: no label of the column
+// vanishes while the column has room, each keeps its whole height and none lies over another. A
+// label dropped where the column is free stays where it was dropped.
+TEST(ResultLayoutTest, ALegendDroppedOnTheSteelBoxLeavesBothWholeAndOneDroppedInFreeRoomStays)
+{
+    {
+        SCOPED_TRACE("onto the steel box");
+        FinalWindow w(QSize(1280, 760));
+        auto* legend = w.Find<C2DLegend>();
+        const std::vector<CLabel*> labels = w.Labels();
+        ASSERT_EQ(labels.size(), 3u);
+        CLabel* steel = labels.back();
+        const plat::Rect from = w.Pixels(legend);
+        const plat::Rect onto = w.Pixels(steel);
+        DragLabel(*w.view, legend, QPoint(0, (onto.top + onto.bottom) / 2 - (from.top + from.bottom) / 2));
+        Drawn drawn(*w.view);
+        ExpectLabelsApart(*drawn.dc, *w.panel, labels);
+        for (CLabel* label : {static_cast<CLabel*>(legend), steel}) {
+            const plat::Rect r = label->GetRect(*drawn.dc);
+            EXPECT_EQ(r.top - r.bottom, label->GetContentSize(*drawn.dc).height())
+                << label->GetRuntimeClass()->name;
+        }
+    }
+    {
+        SCOPED_TRACE("into free room");
+        FinalWindow w(QSize(1280, 760));
+        auto* legend = w.Find<C2DLegend>();
+        const plat::Rect before = w.Pixels(legend);
+        DragLabel(*w.view, legend, QPoint(0, 60));
+        EXPECT_EQ(w.Pixels(legend).top, before.top + 60);
+        Drawn drawn(*w.view);
+        ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+    }
+}
+
+// The panel narrowed by its right handle: the legend at its right side follows the side and the
+// plot keeps clear of it.
+TEST(ResultLayoutTest, APanelNarrowedByItsRightHandleKeepsItsLegendInsideAndBesideThePlot)
+{
+    for (const int cut : {20, 35, 50}) {
+        SCOPED_TRACE(cut);
+        MetalWindow w(true, QSize(560, 400));
+        const plat::Rect panel = w.Pixels(w.panel);
+        const QPoint edge(panel.right - 1, (panel.top + panel.bottom) / 2);
+        ASSERT_EQ(9, w.Drag(edge, edge - QPoint(cut, 0)));
+        Drawn drawn(*w.view);
+        const plat::Rect narrowed = w.panel->GetRect(*drawn.dc);
+        EXPECT_EQ(w.legend->GetRect(*drawn.dc).right, narrowed.right);
+        ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, *w.view->GetGraphSet(), {w.legend, w.text});
     }
 }
 
@@ -360,7 +478,8 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllI
         ExpectLabelsApart(*drawn.dc, *w.panel, labels);
         for (CLabel* label : labels) {
             const plat::Rect r = label->GetRect(*drawn.dc);
-            EXPECT_EQ(r.top - r.bottom, label->GetContentSize(*drawn.dc).height()) << label->GetRuntimeClass()->name;
+            EXPECT_EQ(r.top - r.bottom, label->GetContentSize(*drawn.dc).height())
+                << label->GetRuntimeClass()->name;
         }
     }
 }
@@ -409,4 +528,66 @@ TEST(ResultLayoutTest, TheValueAxisTitleBesideTheColumnsIsWhole)
     ASSERT_GE(last, 0) << "no axis title in rows " << top << ".." << bottom;
     EXPECT_NEAR(first, chart.left + lead, 3);
     EXPECT_NEAR(last, chart.left + whole, 3);
+}
+
+namespace {
+
+// The words of every text the window's labels show: the rows of its text boxes and the names of
+// the graphs its legend lists.
+std::vector<std::string> WordsOfTheLabels(const std::vector<CLabel*>& labels)
+{
+    std::vector<std::string> texts;
+    for (CLabel* label : labels) {
+        if (auto* text = dynamic_cast<CTextLabel*>(label)) {
+            for (int i = 0; i < text->GetTokenCount(); ++i)
+                texts.push_back(text->GetToken(i)->GetText());
+        } else if (auto* legend = dynamic_cast<C2DLegend*>(label)) {
+            for (const C2DGraph* graph : legend->GetListedGraphs())
+                texts.push_back(graph->GetName());
+        }
+    }
+    std::vector<std::string> words;
+    for (const std::string& text : texts) {
+        std::istringstream split(text);
+        for (std::string word; split >> word;)
+            words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+// Printed on A4 portrait through the window's Print command, from windows cascaded on small screens
+// (1024 x 768, and 1366 x 768 at 150 %) and from one maximised on a large screen: nothing can be
+// enlarged on paper, so the
+// picture grows down the page until every row of both boxes and every entry of the legend is
+// printed.
+TEST(ResultLayoutTest, EveryValueOfTheFinalPropertiesBoxesIsOnThePrintedPage)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    for (const QSize size : {QSize(825, 355), QSize(1062, 270), QSize(1920, 960)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        FinalWindow w(size);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
+        {
+            plat::CommonDialogRecorder dialogs;
+            dialogs.AnswerPrintToFile(pdf.toStdString());
+            w.view->OnFilePrint();
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+        }
+        std::multiset<std::string> printed;
+        for (const printtest::Word& word : printtest::Words(pdf))
+            if (word.page == 1)
+                printed.insert(word.text);
+        ASSERT_FALSE(printed.empty());
+        const std::vector<CLabel*> labels = w.Labels();
+        ASSERT_EQ(labels.size(), 3u);
+        for (const std::string& word : WordsOfTheLabels(labels))
+            EXPECT_TRUE(printed.count(word) > 0) << "\"" << word << "\" is not on the page";
+        for (const char* value : {"HV", "HB", "Re", "Rm", "300", "420"})
+            EXPECT_TRUE(printed.count(value) > 0) << value;
+        EXPECT_TRUE(w.view->GetGraphSet()->IsLayoutValid());
+    }
 }

@@ -4,8 +4,8 @@
 // properties window with its legend and two boxes; the mouse handling a user drives them with;
 // and the measures of where their labels, their titles and their plots lie.
 
-#include "tests/results/ResultsTestSupport.h"
 #include "tests/graph/GraphSetSupport.h"
+#include "tests/results/ResultsTestSupport.h"
 
 #include "graph/GraphSet.h"
 #include "graph/ui/GraphLabel.h"
@@ -25,10 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace restest {
 
