@@ -5,6 +5,7 @@
 #include "platform/core/GdiConvert.h"
 
 #include <cfloat>
+#include <set>
 
 using namespace sets_test;
 
@@ -19,7 +20,7 @@ struct Plot {
     C2DGraphSet set;
     C2DGraphSubSet* top = nullptr;
 
-    Plot()
+    explicit Plot(int width = 800, int height = 600) : canvas(width, height)
     {
         set.SetXAxisText("Time|s");
         top = AddSubSet(set, 0);
@@ -336,3 +337,65 @@ TEST(GraphSetDrawTest, DrawInvalidOnlyDrawsOnlyInvalidGraphsAndIsOneShot)
 }
 
 } // namespace
+
+// Charts ever shorter: the subtitle gives way first, then the title, each only once the plot with it
+// would be shorter than the least a reader can use (three axis text heights); a line once gone
+// stays gone in shorter charts, down to a chart with no room for a plot at all, which keeps its
+// titles.
+TEST(GraphSetDrawTest, TitlesGiveWayToAPlotAReaderCanUse)
+{
+    int lines = 2;
+    std::set<int> seen;
+    for (int height = 600; height >= 60; height -= 4) {
+        SCOPED_TRACE(height);
+        Plot plot(800, height);
+        plot.top->AddGraph(LineData({{0, 0}, {10, 10}}, RGB(0, 0, 255)));
+        plot.set.SetTitle("Plot");
+        plot.set.SetSubTitle("Sub");
+        const C2DGraphSet::ShownTitles asked = plot.set.GetShownTitles(plot.canvas.dc, 2000);
+        plot.Draw();
+        const bool title = plot.set.IsTitleShown();
+        const bool subTitle = plot.set.IsSubTitleShown();
+        EXPECT_EQ(asked.title, title);
+        EXPECT_EQ(asked.subTitle, subTitle);
+        if (!plot.set.IsLayoutValid()) {
+            EXPECT_TRUE(title && subTitle);
+            break;
+        }
+        EXPECT_TRUE(title || !subTitle);
+        const int shown = int(title) + int(subTitle);
+        EXPECT_LE(shown, lines);
+        lines = shown;
+        seen.insert(shown);
+        EXPECT_EQ(plot.set.GetTitleHeight() != 0, title);
+        EXPECT_EQ(plot.canvas.Count(plot.canvas.chart, kRed) > 0, title); // the red title
+        const int cy = plot.set.GetTextHeight();
+        const plat::Rect& top = plot.set.GetTopAreaRect();
+        if (shown > 0)
+            EXPECT_GE(top.top - top.bottom, C2DGraphSet::kLeastPlotTextHeights * cy);
+        if (shown == 0)
+            EXPECT_EQ(top.top, plot.canvas.chart.top - 5 * cy / 2);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+}
+
+// A title line counts as reaching over what stands beside the plot when it ends within a gap of
+// it: a title ending two pixels from a legend's border reads as running into it.
+TEST(GraphSetDrawTest, ATitleEndingWithinAGapOfAnEdgeReachesOverIt)
+{
+    Plot plot;
+    plot.top->AddGraph(LineData({{0, 0}, {10, 10}}));
+    plot.set.SetTitle("A title of some length");
+    plot.Draw();
+    plat::DC& dc = plot.canvas.dc;
+    LOGFONT font = plot.set.GetTitleFont();
+    font.lfHeight = plot.set.GetTitleHeight();
+    const LOGFONT old = dc.SelectFont(font);
+    const int width = dc.GetTextExtent(plot.set.GetTitle()).width();
+    dc.SelectFont(old);
+    const plat::Rect& chart = plot.canvas.chart;
+    const int end = (chart.left + chart.right) / 2 + width / 2;
+    const int pixel = dc.GetMapping().DPtoLP(QSize(1, 1)).width();
+    EXPECT_GT(plot.set.GetTitlesHeight(dc, chart, chart.left - 1, end + 2 * pixel), 0);
+    EXPECT_EQ(plot.set.GetTitlesHeight(dc, chart, chart.left - 1, end + 40 * pixel), 0);
+}
