@@ -149,10 +149,10 @@ void CProcessWindows::CascadeWindows()
     });
     if (!anyResult)
         return;
-    ArrangeCascaded(*area);
+    ArrangeCascaded(*area, true);
 }
 
-void CProcessWindows::ArrangeCascaded(QMdiArea& area)
+void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
 {
     const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::StackingOrder);
     QList<QMdiSubWindow*> shown;
@@ -174,7 +174,7 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
         QRect place = places[static_cast<std::size_t>(index)];
         // A window of two plots one above the other needs the height for both: it reaches down to
         // the area's bottom (the windows after it lie over it, so their title bars stay in sight).
-        // Where even that leaves its plots too short to read, it fills the area.
+        // Where even that leaves its plots too short to read, the program opens it filling the area.
         const auto* frame = dynamic_cast<const plat::SplitterFrame*>(plat::Window::FromWidget(window));
         const bool twoPlots = frame && frame->GetPaneView(1);
         if (twoPlots)
@@ -184,7 +184,7 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area)
         if (getenv("DBGCAS") && twoPlots)
             fprintf(stderr, "two plots active %d short %d h %d\n", window == area.activeSubWindow(),
                     PanesTooShort(*frame, *window), window->height());
-        if (twoPlots && PanesTooShort(*frame, *window))
+        if (opening && twoPlots && PanesTooShort(*frame, *window))
             window->showMaximized();
     }
 }

@@ -35,8 +35,10 @@ public:
     // below and right of the one before, as large as the area leaves with every title bar in sight
     // but at least two thirds of the area's height (half of it, with steps of half a title bar,
     // for many windows) and never narrower than the usable width where the area has room for it;
-    // runs that still do not fit the area's height stand side by side.
-    static void ArrangeCascaded(QMdiArea& area);
+    // runs that still do not fit the area's height stand side by side. A window of two plots
+    // reaches down to the area's bottom; `opening` (the program arranging the windows it opened):
+    // where even that leaves its plots too short to read, it fills the area.
+    static void ArrangeCascaded(QMdiArea& area, bool opening = false);
     // The cascade's places: the rectangles of `count` windows, the bottom one first, in an area of
     // the size given, for title bars `titleBar` high and windows no smaller than `smallest` asks.
     // In an area too narrow for runs beside each other at the usable width, the windows grow

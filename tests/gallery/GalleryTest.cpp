@@ -189,7 +189,7 @@ struct GalleryTest : AppFixture {
             ASSERT_TRUE(child->LoadFrame(IDR_ZORTYPE, frame(), &context)) << cls->name;
             child->InitialUpdateFrame(&doc, true);
             // Placed among the result windows as the program places them.
-            CProcessWindows::ArrangeCascaded(*qobject_cast<QMdiArea*>(frame()->GetMDIClient()));
+            CProcessWindows::ArrangeCascaded(*qobject_cast<QMdiArea*>(frame()->GetMDIClient()), true);
             gallery::Settle();
             ASSERT_TRUE(child->GetWidget() && child->GetWidget()->isVisible()) << cls->name;
             TheGallery().Look(child->GetWidget(), cls->name);
