@@ -59,7 +59,18 @@ public:
     }
     void ActivateReportWindow() override
     {
-        CReportView* view = OpenReportView();
+        CReportDoc* doc = OpenReport();
+        if (doc && doc->IsHidden()) {
+            // The template a run fills is never shown: the report the user asks for is the saved
+            // one, opened as when no report is open. The template is only a run's scratch; the next
+            // run opens it again.
+            CZorDoc* owner = doc->GetOwner();
+            doc->OnCloseDocument();
+            if (owner && !HasReportView())
+                owner->OnReport();
+            return;
+        }
+        CReportView* view = doc ? doc->GetReportView() : nullptr;
         if (plat::FrameWnd* frame = view ? view->GetParentFrame() : nullptr)
             frame->ActivateFrame();
     }
