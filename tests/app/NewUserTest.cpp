@@ -187,62 +187,79 @@ TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSightAndEveryWind
         // Large enough to show what it holds.
         EXPECT_GE(window->width(), std::min(viewport->width(), CProcessWindows::kUsableWidth));
         EXPECT_GE(2 * window->height(), viewport->height());
-        // The title bar from its left end: at least its icon and the start of the title lie in sight,
-        // and a click there lands on the window.
+        // The title bar as drawn, from its left end: at least its icon and the start of the title lie
+        // in sight down to its bottom row, and a click there lands on the window (the top row's
+        // corner is rounded off).
         const QRect title(window->geometry().topLeft(), QSize(window->width(), window->widget()->y()));
-        int seen = 0;
-        for (int x = title.left(); x <= title.right(); ++x) {
-            QWidget* hit = viewport->childAt(QPoint(x, title.center().y()));
-            while (hit && !qobject_cast<QMdiSubWindow*>(hit))
-                hit = hit->parentWidget();
-            if (hit != window)
-                break;
-            ++seen;
+        for (int y : {title.top() + title.height() / 4, title.center().y(), title.bottom()}) {
+            SCOPED_TRACE(y - title.top());
+            int seen = 0;
+            for (int x = title.left(); x <= title.right(); ++x) {
+                QWidget* hit = viewport->childAt(QPoint(x, y));
+                while (hit && !qobject_cast<QMdiSubWindow*>(hit))
+                    hit = hit->parentWidget();
+                if (hit != window)
+                    break;
+                ++seen;
+            }
+            EXPECT_GE(seen, 3 * title.height()) << "of " << title.width();
         }
-        EXPECT_GE(seen, 3 * title.height()) << "of " << title.width();
     }
 }
 
-// How much of a title bar's top row, from its left end, no window above it covers.
-int TitleBarInSight(const std::vector<QRect>& places, std::size_t index)
+// How much of a title bar `titleBar` high, from its left end, no window above it covers in any of
+// its rows.
+int TitleBarInSight(const std::vector<QRect>& places, std::size_t index, int titleBar)
 {
     const QRect& window = places[index];
-    int seen = 0;
-    for (int x = window.left(); x <= window.right(); ++x) {
-        const QPoint point(x, window.top());
-        for (std::size_t above = index + 1; above < places.size(); ++above) {
-            if (places[above].contains(point))
-                return seen;
+    int seen = window.width();
+    for (int y = window.top(); y < window.top() + std::min(titleBar, window.height()); ++y) {
+        int row = 0;
+        for (int x = window.left(); x <= window.right(); ++x) {
+            const QPoint point(x, y);
+            bool covered = false;
+            for (std::size_t above = index + 1; above < places.size() && !covered; ++above)
+                covered = places[above].contains(point);
+            if (covered)
+                break;
+            ++row;
         }
-        ++seen;
+        seen = std::min(seen, row);
     }
     return seen;
 }
 
-TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
+TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsWholeTitleBarInSight)
 {
-    constexpr int kTitleBar = 22;
     struct Case {
         int width;
         int height;
+        int titleBar;
         int count;
-        int leastInSight; // of every title bar, from its left end
+        int leastInSight; // of every title bar, from its left end, in all its rows
         bool usable;      // every window at least the usable width and half the area's height
     } const cases[] = {
-        {1200, 800, 1, 1200, true},
-        {1200, 800, 9, 3 * kTitleBar, true},
-        {1200, 400, 20, 3 * kTitleBar, true}, // runs that step right within themselves
-        {1000, 300, 30, 3 * kTitleBar, true}, // runs too many for that: each run's windows one below the other
-        {660, 400, 20, 3 * kTitleBar, false}, // narrower than runs of usable windows need
-        {640, 300, 30, 3 * kTitleBar, false},
-        {300, 200, 12, 3 * kTitleBar, false},
-        {200, 100, 40, 7, false}, // as much as the area leaves
+        {1200, 800, 22, 1, 1200, true},
+        {1200, 800, 22, 9, 3 * 22, true},
+        {1200, 400, 22, 20, 3 * 22, true}, // runs that step right within themselves
+        {1000, 300, 22, 30, 3 * 22, true}, // runs too many for that: each run's windows one below the other
+        {660, 400, 22, 20, 3 * 22, false}, // narrower than runs of usable windows need
+        {640, 300, 22, 30, 3 * 22, false},
+        {300, 200, 22, 12, 3 * 22, false},
+        {200, 100, 22, 40, 7, false}, // as much as the area leaves
+        // Scaled screens, the bar as drawn there: 1366 x 768 at 150 % after Compute properties (the
+        // process, the Layout Manager and seven result windows), at 125 %, and 1600 x 900 at 150 %.
+        {911, 380, 26, 9, 3 * 26, true},
+        {911, 380, 33, 9, 3 * 33, true},
+        {1093, 480, 28, 9, 3 * 28, true},
+        {1067, 470, 33, 9, 3 * 33, true},
+        {911, 380, 33, 12, 3 * 33, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " windows in " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
+                     std::to_string(c.height) + ", title bars " + std::to_string(c.titleBar));
         const QRect area(0, 0, c.width, c.height);
-        const std::vector<QRect> places = CProcessWindows::CascadeGeometry(area.size(), kTitleBar, c.count);
+        const std::vector<QRect> places = CProcessWindows::CascadeGeometry(area.size(), c.titleBar, c.count);
         ASSERT_EQ(places.size(), static_cast<std::size_t>(c.count));
         std::set<std::pair<int, int>> corners;
         for (std::size_t i = 0; i < places.size(); ++i) {
@@ -250,7 +267,7 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
             EXPECT_TRUE(area.contains(places[i]));
             EXPECT_EQ(places[i].size(), places.front().size());
             EXPECT_TRUE(corners.emplace(places[i].left(), places[i].top()).second) << "on top of another";
-            EXPECT_GE(TitleBarInSight(places, i), c.leastInSight);
+            EXPECT_GE(TitleBarInSight(places, i, c.titleBar), c.leastInSight);
             if (c.usable) {
                 EXPECT_GE(places[i].width(), CProcessWindows::kUsableWidth);
                 EXPECT_GE(2 * places[i].height(), c.height);
@@ -258,7 +275,8 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
         }
     }
     // A window that asks for more than the usable width gets it where the area has room.
-    const std::vector<QRect> wide = CProcessWindows::CascadeGeometry(QSize(1600, 900), kTitleBar, 5, QSize(800, 300));
+    const std::vector<QRect> wide =
+        CProcessWindows::CascadeGeometry(QSize(1600, 900), 22, 5, QSize(800, 300));
     ASSERT_EQ(wide.size(), 5u);
     EXPECT_GE(wide.front().width(), 800);
     EXPECT_GE(wide.front().height(), 600);
