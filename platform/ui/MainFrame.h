@@ -48,7 +48,8 @@ public:
     unsigned GetActiveMenuId() const { return m_activeMenuId; }
     unsigned GetActiveAcceleratorId() const { return m_activeAccelId; }
 
-    // The document windows.
+    // The document windows of the client area (frames opened unseen are none of them and are
+    // never activated).
     ChildFrame* MDIGetActive() const;
     void MDIActivate(ChildFrame* frame);
     std::vector<ChildFrame*> GetChildFrames() const;
