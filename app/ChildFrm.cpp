@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/DocKinds.h"
+#include "app/ProcessWindows.h"
 #include "app/TextFormat.h"
 
 #include "platform/core/Strings.h"
@@ -13,7 +14,11 @@
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/View.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -96,8 +101,21 @@ void CChildFrame::ActivateFrame(int)
     }
     const bool result = std::any_of(std::begin(kResultViewClasses), std::end(kResultViewClasses),
                                     [view](std::string_view name) { return IsKindOfName(view, name); });
-    if (result)
+    if (result) {
+        m_placed = true;
         plat::ChildFrame::ActivateFrame(SW_SHOW);
+    }
+}
+
+void CChildFrame::OnRestore()
+{
+    // Maximised from the start, the window was never given a size of its own, only the makeshift
+    // one of a hidden window.
+    if (std::exchange(m_placed, true))
+        return;
+    auto* window = qobject_cast<QMdiSubWindow*>(GetWidget());
+    if (QMdiArea* area = window ? window->mdiArea() : nullptr)
+        window->setGeometry(CProcessWindows::OpeningPlace(*area, *window));
 }
 
 void CChildFrame::OnUpdateFrameTitle(bool addToTitle)

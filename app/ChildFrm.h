@@ -26,6 +26,10 @@ public:
     // Process and layout windows maximised, result and report windows as they are; a window of any
     // other view is not activated.
     void ActivateFrame(int showCommand = -1) override;
+    // A window that opened maximised takes, the first time it is shown at its normal size, the
+    // place it would have opened at (CProcessWindows::OpeningPlace); later it goes back to the size
+    // it had before it was maximised.
+    void OnRestore() override;
     void OnUpdateFrameTitle(bool addToTitle) override;
     void OnClose() override;
     // One view of the template's class.
@@ -39,6 +43,8 @@ private:
 
     unsigned m_captionId = 0;
     std::uint64_t m_serial = 0;
+    // Shown at its normal size at least once.
+    bool m_placed = false;
     // The document title the indicators were last set for.
     std::string m_indicatorTitle;
 };

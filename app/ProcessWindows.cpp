@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
 #include <cmath>
@@ -165,8 +166,13 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
     }
     if (shown.isEmpty())
         return;
+    // Every window at its normal size draws its title bar: the step is the tallest of them.
+    int titleBar = 1;
+    for (QMdiSubWindow* window : shown) {
+        window->showNormal();
+        titleBar = std::max(titleBar, TitleBarStep(*window));
+    }
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
-    const int titleBar = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const std::vector<QRect> places =
         CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
     for (int index = 0; index < shown.size(); ++index) {
@@ -179,14 +185,51 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         const bool twoPlots = frame && frame->GetPaneView(1);
         if (twoPlots)
             place.setBottom(std::max(place.bottom(), space.height() - 1));
-        window->showNormal();
         window->setGeometry(place);
-        if (getenv("DBGCAS") && twoPlots)
-            fprintf(stderr, "two plots active %d short %d h %d\n", window == area.activeSubWindow(),
-                    PanesTooShort(*frame, *window), window->height());
         if (opening && twoPlots && PanesTooShort(*frame, *window))
             window->showMaximized();
     }
+}
+
+int CProcessWindows::TitleBarStep(const QMdiSubWindow& window)
+{
+    // A window at its normal size keeps its title bar, frame edge included, above its contents; a
+    // maximised one shows none, so its style says how high it draws the bar for its font.
+    int bar = window.isMaximized() || window.isMinimized() ? 0 : window.contentsMargins().top();
+    if (bar <= 0) {
+        QStyleOptionTitleBar option;
+        option.initFrom(&window);
+        option.titleBarFlags = window.windowFlags();
+        option.text = window.windowTitle();
+        bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window) +
+              window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    }
+    // On a scaled screen a bar of whole logical pixels may end inside a screen pixel: the step
+    // covers that pixel too, so the next window leaves the bar's last row whole.
+    const qreal ratio = std::max<qreal>(1.0, window.devicePixelRatio());
+    const int screenPixels = static_cast<int>(std::ceil(bar * ratio - 1e-6));
+    return std::max(1, static_cast<int>(std::ceil(screenPixels / ratio - 1e-6)));
+}
+
+QRect CProcessWindows::OpeningPlace(QMdiArea& area, const QMdiSubWindow& window)
+{
+    QList<QMdiSubWindow*> shown;
+    QSize smallest;
+    int titleBar = TitleBarStep(window);
+    for (QMdiSubWindow* other : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (other->isHidden() && other != &window)
+            continue;
+        shown.push_back(other);
+        smallest = smallest.expandedTo(other->minimumSizeHint());
+        titleBar = std::max(titleBar, TitleBarStep(*other));
+    }
+    const QSize space = area.viewport() ? area.viewport()->size() : area.size();
+    const std::vector<QRect> places =
+        CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
+    const qsizetype index = shown.indexOf(const_cast<QMdiSubWindow*>(&window));
+    return index >= 0 && static_cast<std::size_t>(index) < places.size()
+               ? places[static_cast<std::size_t>(index)]
+               : window.geometry();
 }
 
 bool CProcessWindows::PanesTooShort(const plat::SplitterFrame& frame, const QWidget& window)
@@ -208,14 +251,14 @@ bool CProcessWindows::PanesTooShort(const plat::SplitterFrame& frame, const QWid
 
 std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest)
 {
-    // Each window a title bar below and right of the one before, as the platform cascades them,
-    // all of one size: as large as the area leaves with every title bar in sight, but as the
+    // Each window a whole title bar below and right of the one before, as the platform cascades
+    // them, all of one size: as large as the area leaves with every title bar in sight, but as the
     // platform does no lower than two thirds of the area, and no narrower than a result window
     // needs to show its graph beside its legend and text boxes. Where there are too many windows
-    // for that, the steps down shrink to half a title bar and the windows to half the area; where
-    // even that is too little, the windows go in runs side by side, each starting at the top as
-    // far right of the one before as their width allows, so the title bars of the run before keep
-    // their left ends in sight.
+    // for that, the windows shrink to half the area; a step down is never less than a title bar,
+    // or the bar would be cut and its title unreadable. Where even half the area is too much, the
+    // windows go in runs side by side, each starting at the top as far right of the one before as
+    // their width allows, so the title bars of the run before keep their left ends in sight.
     std::vector<QRect> places;
     if (count <= 0 || space.isEmpty())
         return places;
@@ -233,10 +276,10 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
         const int thirds = (space.height() - leastHeight) / (count - 1);
         const int halfHeight = leastOf(1, 2, space.height(), smallest.height());
         const int halves = (space.height() - halfHeight) / (count - 1);
-        if (thirds >= (step + 1) / 2) {
-            down = std::min(step, thirds);
-        } else if (halves >= (step + 1) / 2) {
-            down = std::min(step, halves);
+        if (thirds >= step) {
+            down = step;
+        } else if (halves >= step) {
+            down = step;
             leastHeight = halfHeight;
         } else {
             run = std::clamp(1 + (space.height() - leastHeight) / step, 1, count);

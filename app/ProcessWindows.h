@@ -13,6 +13,7 @@
 
 class CMainFrame;
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 namespace plat {
 class SplitterFrame;
@@ -31,21 +32,28 @@ public:
     void RefreshProcessState(CZorDoc& doc) override;
     // Cascades the document windows once result windows are open (nothing without one).
     void CascadeWindows() override;
-    // Cascades the shown windows of the area (the Windows menu's Cascade too): each a title bar
-    // below and right of the one before, as large as the area leaves with every title bar in sight
-    // but at least two thirds of the area's height (half of it, with steps of half a title bar,
-    // for many windows) and never narrower than the usable width where the area has room for it;
-    // runs that still do not fit the area's height stand side by side. A window of two plots
-    // reaches down to the area's bottom; `opening` (the program arranging the windows it opened):
-    // where even that leaves its plots too short to read, it fills the area.
+    // Cascades the shown windows of the area (the Windows menu's Cascade too): each a whole title
+    // bar below and right of the one before, as large as the area leaves with every title bar in
+    // sight but at least two thirds of the area's height (half of it for many windows) and never
+    // narrower than the usable width where the area has room for it; runs that still do not fit the
+    // area's height stand side by side. The step is the tallest title bar the windows draw. A window
+    // of two plots reaches down to the area's bottom; `opening` (the program arranging the windows
+    // it opened): where even that leaves its plots too short to read, it fills the area.
     static void ArrangeCascaded(QMdiArea& area, bool opening = false);
     // The cascade's places: the rectangles of `count` windows, the bottom one first, in an area of
     // the size given, for title bars `titleBar` high and windows no smaller than `smallest` asks.
-    // In an area too narrow for runs beside each other at the usable width, the windows grow
-    // narrower, so that each run leaves the left ends of the title bars of the run before in sight;
-    // where even that is too much for the area, no two windows lie exactly on top of each other
-    // while the area has a pixel for each run.
+    // Each window of a run stands a whole title bar below the one before. In an area too narrow for
+    // runs beside each other at the usable width, the windows grow narrower, so that each run leaves
+    // the left ends of the title bars of the run before in sight; where even that is too much for
+    // the area, no two windows lie exactly on top of each other while the area has a pixel for each
+    // run.
     static std::vector<QRect> CascadeGeometry(QSize area, int titleBar, int count, QSize smallest = QSize());
+    // The height of the window's title bar as it is drawn (the bar with the frame's top edge), in
+    // whole pixels of its screen: the least step down that leaves the bar whole in sight.
+    static int TitleBarStep(const QMdiSubWindow& window);
+    // The place of a window that opened maximised, for when it is first shown at its normal size:
+    // its place in a cascade of the area's shown windows, in the order they were opened.
+    static QRect OpeningPlace(QMdiArea& area, const QMdiSubWindow& window);
     // The width a result window needs to show its graph beside its legend and text boxes.
     static constexpr int kUsableWidth = 640;
     // Whether the panes of a window of two plots, at the window's present height, are too short

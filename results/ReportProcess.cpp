@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MainFrame.h"
 #include "process/ProcessReport.h"
 #include "process/ZorDoc.h"
 
@@ -36,6 +37,15 @@ CReportDoc* OpenReport()
     return nullptr;
 }
 
+// The process of the active document window, when it is one of a process.
+CZorDoc* ActiveProcess()
+{
+    plat::Application* app = plat::GetApp();
+    plat::MainFrame* frame = app ? app->GetMainWnd() : nullptr;
+    plat::ChildFrame* active = frame ? frame->MDIGetActive() : nullptr;
+    return active ? dynamic_cast<CZorDoc*>(active->GetActiveDocument()) : nullptr;
+}
+
 CReportView* OpenReportView()
 {
     CReportDoc* doc = OpenReport();
@@ -59,7 +69,21 @@ public:
     }
     void ActivateReportWindow() override
     {
-        CReportView* view = OpenReportView();
+        CReportDoc* doc = OpenReport();
+        if (doc && doc->IsHidden()) {
+            // The template a run fills is never shown: the report the user asks for is the saved
+            // one of the process whose command it is (that of the active window, which may be
+            // another than the template's), opened as when no report is open. The template is only
+            // a run's scratch; the next run opens it again.
+            CZorDoc* asking = ActiveProcess();
+            if (!asking)
+                asking = doc->GetOwner();
+            doc->OnCloseDocument();
+            if (asking && !HasReportView())
+                asking->OnReport();
+            return;
+        }
+        CReportView* view = doc ? doc->GetReportView() : nullptr;
         if (plat::FrameWnd* frame = view ? view->GetParentFrame() : nullptr)
             frame->ActivateFrame();
     }

@@ -126,7 +126,7 @@ Document* DocTemplate::CreateNewDocument()
     return doc;
 }
 
-ChildFrame* DocTemplate::CreateNewFrame(Document* doc, FrameWnd* other)
+ChildFrame* DocTemplate::CreateNewFrame(Document* doc, FrameWnd* other, bool makeVisible)
 {
     if (!m_frameClass)
         return nullptr;
@@ -140,6 +140,7 @@ ChildFrame* DocTemplate::CreateNewFrame(Document* doc, FrameWnd* other)
     context.currentDoc = doc;
     context.newDocTemplate = this;
     context.currentFrame = other;
+    context.unseen = !makeVisible;
     MainFrame* mainFrame = GetApp() ? GetApp()->GetMainWnd() : nullptr;
     // A frame that cannot be loaded has destroyed itself.
     if (!frame->LoadFrame(m_resourceId, mainFrame, &context))
@@ -160,7 +161,7 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool makeVisibl
     // The document must not close itself while its first frame is being made.
     const bool autoDelete = doc->GetAutoDelete();
     doc->SetAutoDelete(false);
-    ChildFrame* frame = CreateNewFrame(doc, nullptr);
+    ChildFrame* frame = CreateNewFrame(doc, nullptr, makeVisible);
     doc->SetAutoDelete(autoDelete);
     if (!frame) {
         RemoveDocument(doc);

@@ -63,12 +63,14 @@ public:
 
     std::vector<Document*> GetDocuments() const;
     virtual Document* CreateNewDocument();
-    // A new frame with the template's view for the document; null when it cannot be created.
-    virtual ChildFrame* CreateNewFrame(Document* doc, FrameWnd* other);
+    // A new frame with the template's view for the document; null when it cannot be created. A
+    // frame not to be made visible is made unseen: it never shows (ChildFrame::IsUnseen).
+    virtual ChildFrame* CreateNewFrame(Document* doc, FrameWnd* other, bool makeVisible = true);
     virtual void InitialUpdateFrame(FrameWnd* frame, Document* doc, bool makeVisible = true);
     // Opens the file into a new document with its window; an empty path creates a new, untitled
     // document. Null when the document or its window cannot be made or the open fails (the
-    // document and its window are gone then).
+    // document and its window are gone then). A document opened without its window made visible
+    // keeps the window unseen for good.
     virtual Document* OpenDocumentFile(const std::string& path, bool makeVisible = true);
     // The title of a new document: the new-file name with a running number ("Layout1").
     virtual void SetDefaultTitle(Document* doc);

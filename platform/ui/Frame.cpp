@@ -3,6 +3,7 @@
 #include "platform/core/UiThread.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/View.h"
 
 #include <QCloseEvent>
@@ -30,6 +31,16 @@ public:
         setSystemMenu(nullptr);
     }
 
+    // A frame opened unseen never shows, whoever asks.
+    void setVisible(bool visible) override
+    {
+        if (visible) {
+            if (auto* frame = dynamic_cast<ChildFrame*>(Window::FromWidget(this)); frame && frame->IsUnseen())
+                return;
+        }
+        QMdiSubWindow::setVisible(visible);
+    }
+
 protected:
     bool event(QEvent* event) override
     {
@@ -46,7 +57,18 @@ protected:
                 frame->OnSize(size.width(), size.height());
             }
         }
-        return QMdiSubWindow::event(event);
+        // Qt's own state changes of the window (active, inactive) come as overrides.
+        const bool restored =
+            event->type() == QEvent::WindowStateChange &&
+            !static_cast<QWindowStateChangeEvent*>(event)->isOverride() &&
+            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) &&
+            !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+        const bool handled = QMdiSubWindow::event(event);
+        if (restored) {
+            if (auto* frame = dynamic_cast<ChildFrame*>(Window::FromWidget(this)))
+                frame->OnRestore();
+        }
+        return handled;
     }
 };
 
@@ -266,13 +288,24 @@ bool ChildFrame::LoadFrame(unsigned resourceId, MainFrame* mainFrame, CreateCont
 {
     m_resourceId = resourceId;
     m_mainFrame = mainFrame;
+    m_unseen = context && context->unseen;
     auto* widget = new ChildFrameWidget();
     AttachWidget(widget, Ownership::WindowOwnsObject);
+    // The document kind's icon, else the program's: the toolkit would show its own logo.
+    QIcon icon = LoadIconResource(resourceId);
+    if (icon.isNull() && mainFrame)
+        icon = LoadIconResource(mainFrame->GetResourceId());
+    if (!icon.isNull())
+        widget->setWindowIcon(icon);
     if (context && !OnCreateClient(*context)) {
         DestroyWindow(); // the frame object goes with its window
         return false;
     }
-    if (mainFrame) {
+    // The window area activates windows of its own accord (the one it last activated, whenever the
+    // program is activated again), shown or not: an unseen frame is kept out of its reach.
+    if (mainFrame && m_unseen) {
+        mainFrame->AddUnseenFrame(this);
+    } else if (mainFrame) {
         if (auto* area = qobject_cast<QMdiArea*>(mainFrame->GetMDIClient())) {
             area->addSubWindow(widget);
             widget->hide();
@@ -289,19 +322,19 @@ void ChildFrame::SetClientWidget(QWidget* widget)
 
 void ChildFrame::MDIActivate()
 {
-    if (m_mainFrame)
+    if (m_mainFrame && !m_unseen)
         m_mainFrame->MDIActivate(this);
 }
 
 void ChildFrame::MDIMaximize()
 {
-    if (QWidget* widget = GetWidget())
+    if (QWidget* widget = GetWidget(); widget && !m_unseen)
         widget->showMaximized();
 }
 
 void ChildFrame::MDIRestore()
 {
-    if (QWidget* widget = GetWidget())
+    if (QWidget* widget = GetWidget(); widget && !m_unseen)
         widget->showNormal();
 }
 
@@ -312,6 +345,8 @@ bool ChildFrame::IsMaximized() const
 
 void ChildFrame::ActivateFrame(int showCommand)
 {
+    if (m_unseen)
+        return;
     if (showCommand == -1) {
         ChildFrame* active = m_mainFrame ? m_mainFrame->MDIGetActive() : nullptr;
         showCommand = active && active != this && active->IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOW;

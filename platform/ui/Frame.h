@@ -26,6 +26,9 @@ struct CreateContext {
     DocTemplate* newDocTemplate = nullptr;
     View* lastView = nullptr;
     class FrameWnd* currentFrame = nullptr;
+    // A frame made for a document opened without a window shown (the report template a run fills):
+    // it is never shown or activated, and the main frame's window area never holds it.
+    bool unseen = false;
 };
 
 class FrameWnd : public Window, public CommandTarget {
@@ -99,10 +102,13 @@ public:
     // Creates the window in the main frame's client area (a separate window without a main
     // frame), hidden, and its client area through OnCreateClient; false (and no window) when that
     // fails. The resource id names the template whose menu and accelerators the main frame shows
-    // while the frame is active.
+    // while the frame is active, and whose icon (else the main frame's) the window shows. A frame
+    // of an unseen context stays out of the client area and never shows.
     virtual bool LoadFrame(unsigned resourceId, MainFrame* mainFrame, CreateContext* context);
     unsigned GetResourceId() const { return m_resourceId; }
     MainFrame* GetMDIFrame() const { return m_mainFrame; }
+    // Made unseen: nothing shows, activates, lists or arranges it.
+    bool IsUnseen() const { return m_unseen; }
 
     void MDIActivate();
     void MDIMaximize();
@@ -111,6 +117,9 @@ public:
 
     // Shows the frame (maximised, normal or with the show command given) and activates it.
     void ActivateFrame(int showCommand = -1) override;
+    // The window went back from maximised to its normal size, the size it had before it was
+    // maximised; the base leaves it so.
+    virtual void OnRestore() {}
     // The main frame's title first; then, when addToTitle, the document's title as window text.
     void OnUpdateFrameTitle(bool addToTitle) override;
 
@@ -120,6 +129,7 @@ protected:
 private:
     unsigned m_resourceId = 0;
     MainFrame* m_mainFrame = nullptr;
+    bool m_unseen = false;
 };
 
 // A child frame whose client area holds two views one above the other.

@@ -9,10 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -121,6 +121,7 @@ struct MainFrame::Impl {
     std::vector<std::pair<unsigned, QToolBar*>> toolBars;
     std::map<int, QToolBar*> barBits;
     std::vector<QLabel*> panes;
+    std::vector<ChildFrame*> unseen;
     QObject* watcher = nullptr;
     bool updatePending = false;
 };
@@ -137,6 +138,15 @@ MainFrame::MainFrame() : m_impl(std::make_unique<Impl>())
 }
 
 namespace {
+
+// A key of the main window that runs a command, as a menu item or a button would.
+QShortcut* MakeCommandKey(MainFrame& frame, QWidget* window, const QKeySequence& key, unsigned id)
+{
+    auto* shortcut = new QShortcut(key, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, [&frame, id] { frame.RunCommand(id); });
+    return shortcut;
+}
 
 // The keys of a menu or accelerator table that is replaced go; the table's keys are made again when
 // it is in force next.
@@ -161,6 +171,8 @@ MainFrame::~MainFrame()
 {
     m_destroying = true;
     for (ChildFrame* child : GetChildFrames())
+        child->DestroyWindow();
+    for (ChildFrame* child : std::exchange(m_impl->unseen, {}))
         child->DestroyWindow();
     DestroyMainWindow();
 }
@@ -234,6 +246,8 @@ bool MainFrame::LoadFrame(unsigned resourceId)
     QObject::connect(previous, &QShortcut::activated, window, [this] { MDIPrev(); });
     SetTitle(LoadString(resourceId));
     window->setWindowTitle(QString::fromStdString(GetTitle()));
+    if (const QIcon icon = LoadIconResource(resourceId); !icon.isNull())
+        window->setWindowIcon(icon);
     OnActiveChildChanged(nullptr);
     if (!OnCreate()) {
         DestroyMainWindow();
@@ -284,7 +298,7 @@ std::vector<ChildFrame*> MainFrame::GetChildFrames() const
 
 void MainFrame::MDIActivate(ChildFrame* frame)
 {
-    if (!frame || !m_impl->area)
+    if (!frame || frame->IsUnseen() || !m_impl->area)
         return;
     if (auto* window = qobject_cast<QMdiSubWindow*>(frame->GetWidget()))
         m_impl->area->setActiveSubWindow(window);
@@ -306,8 +320,14 @@ void MainFrame::ActiveChildFromArea()
     OnActiveChildChanged(child);
 }
 
+void MainFrame::AddUnseenFrame(ChildFrame* child)
+{
+    m_impl->unseen.push_back(child);
+}
+
 void MainFrame::ChildFrameGone(ChildFrame* child)
 {
+    std::erase(m_impl->unseen, child);
     if (m_destroying || child != m_activeChild)
         return;
     m_activeChild = nullptr;
@@ -415,10 +435,11 @@ public:
         const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
         const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
-        const int rowHeight = m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
-        m_list->setMinimumSize(std::min(widest + frame + bar + 2 * m_list->spacing() + 8, room.width() * 3 / 4),
-                               std::min(std::min(static_cast<int>(m_list->count()), 16) * rowHeight + frame,
-                                        room.height() / 2));
+        const int rowHeight =
+            m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
+        m_list->setMinimumSize(
+            std::min(widest + frame + bar + 2 * m_list->spacing() + 8, room.width() * 3 / 4),
+            std::min(std::min(static_cast<int>(m_list->count()), 16) * rowHeight + frame, room.height() / 2));
         layout->addWidget(m_list);
         AddOkCancelButtons();
         QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { DispatchCommand(IDOK); });
@@ -427,8 +448,9 @@ public:
     void OnOK() override
     {
         const int row = m_list->currentRow();
-        m_chosen = row >= 0 && row < static_cast<int>(m_windows.size()) ? m_windows[static_cast<std::size_t>(row)]
-                                                                       : nullptr;
+        m_chosen = row >= 0 && row < static_cast<int>(m_windows.size())
+                       ? m_windows[static_cast<std::size_t>(row)]
+                       : nullptr;
         DialogBase::OnOK();
     }
     QMdiSubWindow* Chosen() const { return m_chosen; }
@@ -441,58 +463,60 @@ private:
 
 } // namespace
 
+QMdiSubWindow* MainFrame::ActiveSubWindow() const
+{
+    if (m_activeChild) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(m_activeChild->GetWidget()))
+            return window;
+    }
+    return m_impl->area ? m_impl->area->activeSubWindow() : nullptr;
+}
+
 void MainFrame::UpdateWindowList(CmdUI& ui)
 {
     QMenu* menu = ui.Menu();
-    QMdiArea* area = m_impl->area;
+    QPointer<QMdiArea> area = m_impl->area;
     if (!menu || !ui.Action() || !area)
         return;
-    // The entries shown so far (or the placeholder) make room for the current ones.
-    QAction* before = nullptr;
-    bool passed = false;
-    for (QAction* action : menu->actions()) {
-        const unsigned id = action->data().toUInt();
-        if (id >= kWindowListFirst && id <= kMoreWindows) {
-            passed = true;
-            menu->removeAction(action);
-            action->deleteLater();
-        } else if (passed && !before) {
-            before = action;
-        }
-    }
     const QList<QMdiSubWindow*> windows = ShownSubWindows(*area, QMdiArea::CreationOrder);
-    QMdiSubWindow* active = area->activeSubWindow();
-    int number = 0;
-    for (QMdiSubWindow* window : windows) {
-        if (number == kWindowListSize)
-            break;
-        auto* action = new QAction(QString("&%1 %2").arg(number + 1).arg(ListedTitle(window)), menu);
-        action->setData(kWindowListFirst + static_cast<unsigned>(number));
-        action->setCheckable(true);
-        action->setChecked(window == active);
-        QPointer<QMdiSubWindow> target(window);
-        QObject::connect(action, &QAction::triggered, area, [area, target] {
-            if (target)
+    QMdiSubWindow* active = ActiveSubWindow();
+    // The list always shows the active window: beyond the ninth, it takes the ninth entry.
+    QList<QMdiSubWindow*> listed = windows.mid(0, kWindowListSize);
+    if (windows.size() > kWindowListSize && windows.contains(active) && !listed.contains(active))
+        listed.back() = active;
+    std::vector<MenuListEntry> entries;
+    for (QMdiSubWindow* window : listed) {
+        MenuListEntry entry;
+        // A title's "&" is shown, not taken as the entry's mnemonic.
+        QString title = ListedTitle(window);
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        entry.text = QString("&%1 %2").arg(entries.size() + 1).arg(title).toStdString();
+        entry.id = kWindowListFirst + static_cast<unsigned>(entries.size());
+        entry.checkable = true;
+        entry.checked = window == active;
+        entry.run = [area, target = QPointer<QMdiSubWindow>(window)] {
+            if (area && target)
                 area->setActiveSubWindow(target);
-        });
-        menu->insertAction(before, action);
-        ++number;
+        };
+        entries.push_back(std::move(entry));
     }
+    const bool listedAny = !entries.empty();
     if (windows.size() > kWindowListSize) {
-        // The windows past the ninth are reached through the list of every window.
-        auto* more = new QAction(QStringLiteral("&More Windows..."), menu);
-        more->setData(kMoreWindows);
-        QObject::connect(more, &QAction::triggered, area, [this] { MDISelectWindow(); });
-        menu->insertAction(before, more);
+        MenuListEntry more;
+        more.text = "&More Windows...";
+        more.id = kMoreWindows;
+        more.run = [this] { MDISelectWindow(); };
+        entries.push_back(std::move(more));
     }
-    if (number == 0) {
+    if (!listedAny) {
         // A hidden placeholder keeps the list's place for the next time the menu opens.
-        auto* placeholder = new QAction(menu);
-        placeholder->setData(kWindowListFirst);
-        placeholder->setVisible(false);
-        menu->insertAction(before, placeholder);
+        MenuListEntry placeholder;
+        placeholder.id = kWindowListFirst;
+        placeholder.visible = false;
+        entries.push_back(std::move(placeholder));
     }
-    ui.Enable(number > 0);
+    ReplaceMenuList(*menu, kWindowListFirst, kMoreWindows, entries);
+    ui.Enable(listedAny);
 }
 
 void MainFrame::MDISelectWindow()
@@ -500,7 +524,7 @@ void MainFrame::MDISelectWindow()
     QPointer<QMdiArea> area = m_impl->area;
     if (!area)
         return;
-    SelectWindowDialog dialog(ShownSubWindows(*area, QMdiArea::CreationOrder), area->activeSubWindow(),
+    SelectWindowDialog dialog(ShownSubWindows(*area, QMdiArea::CreationOrder), ActiveSubWindow(),
                               m_impl->window);
     if (dialog.DoModal() != IDOK || !dialog.Chosen() || !area)
         return;
@@ -520,12 +544,8 @@ void MainFrame::OnActiveChildChanged(ChildFrame* child)
     if (m_activeAccelId && !m_impl->shortcuts.count(m_activeAccelId)) {
         std::vector<QShortcut*>& shortcuts = m_impl->shortcuts[m_activeAccelId];
         for (const Accelerator& accelerator : m_impl->accelTables[m_activeAccelId].entries) {
-            auto* shortcut =
-                new QShortcut(QKeySequence(QString::fromStdString(accelerator.keys)), m_impl->window);
-            shortcut->setContext(Qt::WindowShortcut);
-            const unsigned id = accelerator.command;
-            QObject::connect(shortcut, &QShortcut::activated, m_impl->window, [this, id] { RunCommand(id); });
-            shortcuts.push_back(shortcut);
+            const QKeySequence key(QString::fromStdString(accelerator.keys), QKeySequence::PortableText);
+            shortcuts.push_back(MakeCommandKey(*this, m_impl->window, key, accelerator.command));
         }
     }
     EnableMenuKeys();
@@ -581,11 +601,7 @@ void MainFrame::EnableMenuKeys()
         if (std::find(taken.begin(), taken.end(), key) != taken.end())
             continue;
         taken.push_back(key);
-        auto* shortcut = new QShortcut(key, m_impl->window);
-        shortcut->setContext(Qt::WindowShortcut);
-        const unsigned command = id;
-        QObject::connect(shortcut, &QShortcut::activated, m_impl->window, [this, command] { RunCommand(command); });
-        shortcuts.push_back(shortcut);
+        shortcuts.push_back(MakeCommandKey(*this, m_impl->window, key, id));
     }
 }
 
@@ -690,25 +706,8 @@ bool MainFrame::OnCmdMsg(unsigned id, CmdCode code, CmdUI* ui)
     return app && app->OnCmdMsg(id, code, ui);
 }
 
-namespace {
-
-MainFrame::CommandObserver& CommandObserverSlot()
-{
-    static MainFrame::CommandObserver observer;
-    return observer;
-}
-
-} // namespace
-
-MainFrame::CommandObserver MainFrame::SetCommandObserver(CommandObserver observer)
-{
-    return std::exchange(CommandObserverSlot(), std::move(observer));
-}
-
 bool MainFrame::RunCommand(unsigned id)
 {
-    if (const CommandObserver& observer = CommandObserverSlot(); observer && observer(id))
-        return true;
     // A command whose update handler disables it is not run (an accelerator of a greyed item).
     CmdUI ui(id);
     RouteUpdateUI(*this, ui, false);
@@ -910,6 +909,36 @@ void MainFrame::DragAcceptFiles(bool accept)
 {
     if (m_impl->window)
         m_impl->window->setAcceptDrops(accept);
+}
+
+void ReplaceMenuList(QMenu& menu, unsigned first, unsigned last, const std::vector<MenuListEntry>& entries)
+{
+    // The entries shown so far (or the placeholder) make room for the new ones.
+    QAction* before = nullptr;
+    bool passed = false;
+    for (QAction* action : menu.actions()) {
+        const unsigned id = action->data().toUInt();
+        if (id >= first && id <= last && !action->isSeparator()) {
+            passed = true;
+            menu.removeAction(action);
+            action->deleteLater();
+        } else if (passed && !before) {
+            before = action;
+        }
+    }
+    for (const MenuListEntry& entry : entries) {
+        auto* action = new QAction(QString::fromStdString(entry.text), &menu);
+        action->setData(entry.id);
+        action->setEnabled(entry.enabled);
+        action->setVisible(entry.visible);
+        if (entry.checkable) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked);
+        }
+        if (entry.run)
+            QObject::connect(action, &QAction::triggered, action, entry.run);
+        menu.insertAction(before, action);
+    }
 }
 
 bool SendCommand(unsigned id)

@@ -16,6 +16,7 @@
 
 class QAction;
 class QMainWindow;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QWidget;
@@ -47,7 +48,8 @@ public:
     unsigned GetActiveMenuId() const { return m_activeMenuId; }
     unsigned GetActiveAcceleratorId() const { return m_activeAccelId; }
 
-    // The document windows.
+    // The document windows of the client area (frames opened unseen are none of them and are
+    // never activated).
     ChildFrame* MDIGetActive() const;
     void MDIActivate(ChildFrame* frame);
     std::vector<ChildFrame*> GetChildFrames() const;
@@ -61,8 +63,9 @@ public:
 
     // The Windows menu's list of the shown document windows, in the order they were opened: a menu
     // table's item of command kWindowListFirst holds its place. The first nine windows are listed
-    // ("&1 title", the active one checked); with more, "More Windows..." (kMoreWindows) follows and
-    // opens the list of every window (MDISelectWindow).
+    // ("&1 title", the title as it is, the active one checked; an active window beyond the ninth
+    // takes the ninth entry); with more, "More Windows..." (kMoreWindows) follows and opens the list
+    // of every window (MDISelectWindow).
     static constexpr unsigned kWindowListFirst = 0xFF00;
     static constexpr int kWindowListSize = 9;
     static constexpr unsigned kMoreWindows = kWindowListFirst + kWindowListSize;
@@ -77,11 +80,6 @@ public:
     // A command as menus, buttons and keys send it: nothing happens when its update-UI state is
     // disabled, else it is routed; true when a target handled it.
     bool RunCommand(unsigned id);
-    // Test seam: while an observer is set, every command that reaches RunCommand is handed to it
-    // first; when it answers true, the command ends there (RunCommand returns true). Returns the
-    // previous observer.
-    using CommandObserver = std::function<bool(unsigned id)>;
-    static CommandObserver SetCommandObserver(CommandObserver observer);
     // The routed update-UI state of a command (disabled when no target handles it).
     bool IsCommandEnabled(unsigned id);
     // Brings the toolbar buttons and accelerators up to date with the routed update-UI states. The
@@ -130,12 +128,16 @@ protected:
 private:
     friend class ChildFrame;
     struct Impl;
+    // The window of the active document window, else the area's active one.
+    QMdiSubWindow* ActiveSubWindow() const;
     void ShowMenuTable(unsigned menuId);
     void EnableMenuKeys();
     void UpdateWindowList(CmdUI& ui);
     void UpdateActionState(QAction* action, unsigned id, QMenu* menu);
     void ScheduleUpdateCommandUI();
     void ChildFrameGone(ChildFrame* child);
+    // A frame made unseen stays out of the client area; the frame still destroys it with its own.
+    void AddUnseenFrame(ChildFrame* child);
     void DestroyMainWindow();
     void ActiveChildFromArea();
     ChildFrame* ChildOf(QWidget* window) const;
@@ -152,5 +154,20 @@ private:
 // Sends a command as a menu item does: through the application's main frame, or straight to the
 // application when there is none. True when a target handled it.
 bool SendCommand(unsigned id);
+
+// An entry of a list that a menu shows in place of one of its items (the recent files, the
+// windows): its text as the menu shows it, its id, and what choosing it does.
+struct MenuListEntry {
+    std::string text;
+    unsigned id = 0;
+    bool enabled = true;
+    bool visible = true;
+    bool checkable = false;
+    bool checked = false;
+    std::function<void()> run;
+};
+// Puts the entries where the menu shows the list now: its entries of ids first..last so far (or
+// the placeholder item of that range) go, and the new ones take their place, in order.
+void ReplaceMenuList(QMenu& menu, unsigned first, unsigned last, const std::vector<MenuListEntry>& entries);
 
 } // namespace plat

@@ -90,28 +90,18 @@ void RecentFileList::UpdateMenu(CmdUI& ui)
     if (!menu->property(key.constData()).isValid())
         menu->setProperty(key.constData(), item->text());
 
-    // The entries (or the placeholder) shown so far make room for the new ones.
-    QAction* before = nullptr;
-    bool passed = false;
-    for (QAction* action : menu->actions()) {
-        const unsigned id = action->data().toUInt();
-        if (id >= first && id <= last && !action->isSeparator()) {
-            passed = true;
-            menu->removeAction(action);
-            action->deleteLater();
-        } else if (passed && !before) {
-            before = action;
-        }
-    }
-    auto insert = [&](const QString& text, unsigned id, bool enabled) {
-        auto* action = new QAction(text, menu);
-        action->setData(id);
-        action->setEnabled(enabled);
-        QObject::connect(action, &QAction::triggered, [id] { SendCommand(id); });
-        menu->insertAction(before, action);
+    auto entry = [](std::string text, unsigned id, bool enabled) {
+        MenuListEntry shown;
+        shown.text = std::move(text);
+        shown.id = id;
+        shown.enabled = enabled;
+        shown.run = [id] { SendCommand(id); };
+        return shown;
     };
+    std::vector<MenuListEntry> entries;
     if (m_names.empty()) {
-        insert(menu->property(key.constData()).toString(), first, false);
+        entries.push_back(entry(menu->property(key.constData()).toString().toStdString(), first, false));
+        ReplaceMenuList(*menu, first, last, entries);
         ui.Enable(false);
         return;
     }
@@ -121,8 +111,9 @@ void RecentFileList::UpdateMenu(CmdUI& ui)
             break;
         char number[16];
         std::snprintf(number, sizeof(number), "&%d ", i + 1);
-        insert(QString::fromStdString(number + display), first + static_cast<unsigned>(i), true);
+        entries.push_back(entry(number + display, first + static_cast<unsigned>(i), true));
     }
+    ReplaceMenuList(*menu, first, last, entries);
     ui.Enable(true);
 }
 

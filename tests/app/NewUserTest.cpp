@@ -9,12 +9,15 @@
 #include "AppTestSupport.h"
 
 #include "app/ChildFrm.h"
+#include "app/FileManagementDialogs.h"
 #include "app/LayoutDoc.h"
 #include "app/LayoutSpecifications.h"
+#include "app/ProcessSheets.h"
 #include "app/ProcessWindows.h"
 #include "app/ResourceTables.h"
 #include "results/GraphViewFactoryHolder.h"
 
+#include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
 #include "process/ui/DialogProgress.h"
@@ -30,14 +33,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 
+#include "platform/ui/CommonDialogs.h"
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -180,62 +187,79 @@ TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSightAndEveryWind
         // Large enough to show what it holds.
         EXPECT_GE(window->width(), std::min(viewport->width(), CProcessWindows::kUsableWidth));
         EXPECT_GE(2 * window->height(), viewport->height());
-        // The title bar from its left end: at least its icon and the start of the title lie in sight,
-        // and a click there lands on the window.
+        // The title bar as drawn, from its left end: at least its icon and the start of the title lie
+        // in sight down to its bottom row, and a click there lands on the window (the top row's
+        // corner is rounded off).
         const QRect title(window->geometry().topLeft(), QSize(window->width(), window->widget()->y()));
-        int seen = 0;
-        for (int x = title.left(); x <= title.right(); ++x) {
-            QWidget* hit = viewport->childAt(QPoint(x, title.center().y()));
-            while (hit && !qobject_cast<QMdiSubWindow*>(hit))
-                hit = hit->parentWidget();
-            if (hit != window)
-                break;
-            ++seen;
+        for (int y : {title.top() + title.height() / 4, title.center().y(), title.bottom()}) {
+            SCOPED_TRACE(y - title.top());
+            int seen = 0;
+            for (int x = title.left(); x <= title.right(); ++x) {
+                QWidget* hit = viewport->childAt(QPoint(x, y));
+                while (hit && !qobject_cast<QMdiSubWindow*>(hit))
+                    hit = hit->parentWidget();
+                if (hit != window)
+                    break;
+                ++seen;
+            }
+            EXPECT_GE(seen, 3 * title.height()) << "of " << title.width();
         }
-        EXPECT_GE(seen, 3 * title.height()) << "of " << title.width();
     }
 }
 
-// How much of a title bar's top row, from its left end, no window above it covers.
-int TitleBarInSight(const std::vector<QRect>& places, std::size_t index)
+// How much of a title bar `titleBar` high, from its left end, no window above it covers in any of
+// its rows.
+int TitleBarInSight(const std::vector<QRect>& places, std::size_t index, int titleBar)
 {
     const QRect& window = places[index];
-    int seen = 0;
-    for (int x = window.left(); x <= window.right(); ++x) {
-        const QPoint point(x, window.top());
-        for (std::size_t above = index + 1; above < places.size(); ++above) {
-            if (places[above].contains(point))
-                return seen;
+    int seen = window.width();
+    for (int y = window.top(); y < window.top() + std::min(titleBar, window.height()); ++y) {
+        int row = 0;
+        for (int x = window.left(); x <= window.right(); ++x) {
+            const QPoint point(x, y);
+            bool covered = false;
+            for (std::size_t above = index + 1; above < places.size() && !covered; ++above)
+                covered = places[above].contains(point);
+            if (covered)
+                break;
+            ++row;
         }
-        ++seen;
+        seen = std::min(seen, row);
     }
     return seen;
 }
 
-TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
+TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsWholeTitleBarInSight)
 {
-    constexpr int kTitleBar = 22;
     struct Case {
         int width;
         int height;
+        int titleBar;
         int count;
-        int leastInSight; // of every title bar, from its left end
+        int leastInSight; // of every title bar, from its left end, in all its rows
         bool usable;      // every window at least the usable width and half the area's height
     } const cases[] = {
-        {1200, 800, 1, 1200, true},
-        {1200, 800, 9, 3 * kTitleBar, true},
-        {1200, 400, 20, 3 * kTitleBar, true}, // runs that step right within themselves
-        {1000, 300, 30, 3 * kTitleBar, true}, // runs too many for that: each run's windows one below the other
-        {660, 400, 20, 3 * kTitleBar, false}, // narrower than runs of usable windows need
-        {640, 300, 30, 3 * kTitleBar, false},
-        {300, 200, 12, 3 * kTitleBar, false},
-        {200, 100, 40, 7, false}, // as much as the area leaves
+        {1200, 800, 22, 1, 1200, true},
+        {1200, 800, 22, 9, 3 * 22, true},
+        {1200, 400, 22, 20, 3 * 22, true}, // runs that step right within themselves
+        {1000, 300, 22, 30, 3 * 22, true}, // runs too many for that: each run's windows one below the other
+        {660, 400, 22, 20, 3 * 22, false}, // narrower than runs of usable windows need
+        {640, 300, 22, 30, 3 * 22, false},
+        {300, 200, 22, 12, 3 * 22, false},
+        {200, 100, 22, 40, 7, false}, // as much as the area leaves
+        // Scaled screens, the bar as drawn there: 1366 x 768 at 150 % after Compute properties (the
+        // process, the Layout Manager and seven result windows), at 125 %, and 1600 x 900 at 150 %.
+        {911, 380, 26, 9, 3 * 26, true},
+        {911, 380, 33, 9, 3 * 33, true},
+        {1093, 480, 28, 9, 3 * 28, true},
+        {1067, 470, 33, 9, 3 * 33, true},
+        {911, 380, 33, 12, 3 * 33, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " windows in " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
+                     std::to_string(c.height) + ", title bars " + std::to_string(c.titleBar));
         const QRect area(0, 0, c.width, c.height);
-        const std::vector<QRect> places = CProcessWindows::CascadeGeometry(area.size(), kTitleBar, c.count);
+        const std::vector<QRect> places = CProcessWindows::CascadeGeometry(area.size(), c.titleBar, c.count);
         ASSERT_EQ(places.size(), static_cast<std::size_t>(c.count));
         std::set<std::pair<int, int>> corners;
         for (std::size_t i = 0; i < places.size(); ++i) {
@@ -243,7 +267,7 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
             EXPECT_TRUE(area.contains(places[i]));
             EXPECT_EQ(places[i].size(), places.front().size());
             EXPECT_TRUE(corners.emplace(places[i].left(), places[i].top()).second) << "on top of another";
-            EXPECT_GE(TitleBarInSight(places, i), c.leastInSight);
+            EXPECT_GE(TitleBarInSight(places, i, c.titleBar), c.leastInSight);
             if (c.usable) {
                 EXPECT_GE(places[i].width(), CProcessWindows::kUsableWidth);
                 EXPECT_GE(2 * places[i].height(), c.height);
@@ -251,7 +275,8 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsTitleBarInSight)
         }
     }
     // A window that asks for more than the usable width gets it where the area has room.
-    const std::vector<QRect> wide = CProcessWindows::CascadeGeometry(QSize(1600, 900), kTitleBar, 5, QSize(800, 300));
+    const std::vector<QRect> wide =
+        CProcessWindows::CascadeGeometry(QSize(1600, 900), 22, 5, QSize(800, 300));
     ASSERT_EQ(wide.size(), 5u);
     EXPECT_GE(wide.front().width(), 800);
     EXPECT_GE(wide.front().height(), 600);
@@ -345,6 +370,7 @@ TEST_F(NewUserTest, FromTheMaximisedReportTheWindowsMenuAndKeysReachTheOtherWind
     ASSERT_NE(process, nullptr);
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
     frame()->MDIActivate(dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame()));
+    WriteFile(process->GetReportPath(), "{\\rtf1 A report of a run before.}");
     ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
     ProcessEvents();
     QMdiSubWindow* report = Area()->activeSubWindow();
@@ -398,16 +424,17 @@ struct WindowChoice {
 
     explicit WindowChoice(std::function<int(const std::vector<std::string>&)> choose)
     {
-        previous = plat::DialogBase::SetModalObserver([this, choose](plat::DialogBase& dialog) -> std::optional<int> {
-            auto* list = dialog.ControlAs<QListWidget>(CMainFrame::kWindowSelectList);
-            if (!list)
-                return IDCANCEL;
-            for (int row = 0; row < list->count(); ++row)
-                listed.push_back(list->item(row)->text().toStdString());
-            list->setCurrentRow(choose(listed));
-            dialog.DispatchCommand(IDOK);
-            return dialog.GetResult();
-        });
+        previous = plat::DialogBase::SetModalObserver(
+            [this, choose](plat::DialogBase& dialog) -> std::optional<int> {
+                auto* list = dialog.ControlAs<QListWidget>(CMainFrame::kWindowSelectList);
+                if (!list)
+                    return IDCANCEL;
+                for (int row = 0; row < list->count(); ++row)
+                    listed.push_back(list->item(row)->text().toStdString());
+                list->setCurrentRow(choose(listed));
+                dialog.DispatchCommand(IDOK);
+                return dialog.GetResult();
+            });
     }
     ~WindowChoice() { plat::DialogBase::SetModalObserver(previous); }
 };
@@ -420,6 +447,7 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
     OpenGraphStandIns(7);
     auto* processFrame = dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame());
     frame()->MDIActivate(processFrame);
+    WriteFile(process->GetReportPath(), "{\\rtf1 A report of a run before.}");
     ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
     ProcessEvents();
     QMdiSubWindow* report = Area()->activeSubWindow();
@@ -437,8 +465,9 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
     const auto reportAt = std::find(opened.begin(), opened.end(), report) - opened.begin();
     ASSERT_LT(reportAt, 12);
 
-    // The first nine windows are entries, the others are reached through "More Windows...".
-    auto moreWindows = [&](QMenu* menu) {
+    // The first nine windows are entries (the active one the ninth when it comes later), the others
+    // are reached through "More Windows...".
+    auto moreWindows = [&](QMenu* menu, std::size_t active) {
         Q_EMIT menu->aboutToShow();
         QAction* more = nullptr;
         std::vector<std::string> entries;
@@ -451,7 +480,7 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
         }
         std::vector<std::string> expected;
         for (std::size_t i = 0; i < 9; ++i)
-            expected.push_back("&" + std::to_string(i + 1) + " " + titles[i]);
+            expected.push_back("&" + std::to_string(i + 1) + " " + titles[i == 8 ? std::max(i, active) : i]);
         EXPECT_EQ(entries, expected);
         return more;
     };
@@ -461,7 +490,7 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
     ASSERT_EQ(frame()->GetActiveMenuId(), IDR_ZORTYPE);
     QMenu* menu = MenuNamed("&Windows");
     ASSERT_NE(menu, nullptr);
-    QAction* more = moreWindows(menu);
+    QAction* more = moreWindows(menu, 0);
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->text(), "&More Windows...");
     {
@@ -478,7 +507,7 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
     ProcessEvents();
     menu = MenuNamed("&Windows");
     ASSERT_NE(menu, nullptr);
-    more = moreWindows(menu);
+    more = moreWindows(menu, static_cast<std::size_t>(reportAt));
     ASSERT_NE(more, nullptr);
     {
         WindowChoice choice([&](const std::vector<std::string>&) { return 11; });
@@ -491,7 +520,8 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
 }
 
 // The menu items that show a key after a tab, with their popups' items.
-void CollectShownKeys(const std::vector<plat::MenuItem>& items, std::vector<std::pair<std::string, unsigned>>& keys)
+void CollectShownKeys(const std::vector<plat::MenuItem>& items,
+                      std::vector<std::pair<std::string, unsigned>>& keys)
 {
     for (const plat::MenuItem& item : items) {
         if (item.IsPopup())
@@ -501,32 +531,86 @@ void CollectShownKeys(const std::vector<plat::MenuItem>& items, std::vector<std:
     }
 }
 
-TEST_F(NewUserTest, EveryKeyAMenuShowsReachesItsCommandFromEveryWindowShowingTheMenu)
+TEST_F(NewUserTest, EveryKeyAMenuShowsRunsItsCommandFromEveryWindowShowingTheMenu)
 {
-    // Real windows of every kind: the Layout Manager, a process, its result windows and its report.
+    // Real windows of every kind: the Layout Manager, a process, its result windows and its report
+    // (maximised, as users keep it). Saving the process closes its results and its report: they
+    // are made again for the windows after it.
     SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
     ASSERT_NE(app->OpenDocumentFile(data + "/Layouts/WireRodMill_WIRE.lay"), nullptr);
     CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
     ASSERT_NE(doc, nullptr);
-    doc->OnComputeTemperaturesOnly();
-    ProcessEvents();
-    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
-    ProcessEvents();
-    SetGraphViewFactoryHolderMaker(nullptr);
-    QMdiSubWindow* report = Area()->activeSubWindow();
-    ASSERT_NE(report, nullptr);
-    ASSERT_NE(report->findChild<QTextEdit*>(), nullptr);
-    report->showMaximized();
+    auto* layout = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
+    ASSERT_NE(layout, nullptr);
+    auto openResults = [&] {
+        doc->OnComputeTemperaturesOnly();
+        ProcessEvents();
+        ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+        ProcessEvents();
+        ASSERT_NE(Area()->activeSubWindow(), nullptr);
+        ASSERT_NE(Area()->activeSubWindow()->findChild<QTextEdit*>(), nullptr);
+        Area()->activeSubWindow()->showMaximized();
+    };
+    openResults();
+    const int windowCount = static_cast<int>(ShownWindows().size());
 
     QMainWindow* window = frame()->GetMainWindow();
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    std::vector<unsigned> reached;
-    const plat::MainFrame::CommandObserver previous = plat::MainFrame::SetCommandObserver([&](unsigned id) {
-        reached.push_back(id);
-        return true;
-    });
+
+    // What each command does, as the user sees it: the dialog it opens (answered with Cancel, or by
+    // the recorder of the common dialogs), the file it writes, the layout it makes.
+    std::vector<unsigned> dialogs;
+    const plat::DialogBase::ModalObserver previousObserver =
+        plat::DialogBase::SetModalObserver([&](plat::DialogBase& dialog) -> std::optional<int> {
+            dialogs.push_back(dialog.GetTemplateId());
+            return IDCANCEL;
+        });
+    plat::CommonDialogRecorder commonDialogs;
+    const std::string processFile = doc->GetPathName();
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    auto age = [&](const std::string& path) {
+        std::error_code error;
+        std::filesystem::last_write_time(path, longAgo, error);
+    };
+    auto written = [&](const std::string& path) {
+        std::error_code error;
+        return !path.empty() && std::filesystem::last_write_time(path, error) > longAgo && !error;
+    };
+    auto layoutFile = [&] {
+        if (frame()->FindDocument("CLayoutDoc") != layout)
+            return std::string(); // closed
+        return layout->GetPathName().empty() ? data + "/Layouts/" + layout->GetTitle() + ".lay"
+                                             : layout->GetPathName();
+    };
+    auto opened = [&](unsigned dialogId) {
+        return [&, dialogId] {
+            return dialogs == std::vector<unsigned>{dialogId} && commonDialogs.Shown().empty();
+        };
+    };
+    auto newLayout = [&](int type) {
+        return [&, type] {
+            return dialogs.empty() && layout->GetLayout().GetLayoutType() == type &&
+                   layout->GetTitle().rfind("Layout", 0) == 0;
+        };
+    };
+    constexpr unsigned kPrint = 57607;
+    const std::map<unsigned, std::function<bool()>> ran = {
+        {ID_NEW_PROCESS, opened(CNewOpenSheet::IDD)},
+        {ID_OPEN_PROCESS, opened(COpenProcessSheet::IDD)},
+        {ID_OPEN_MILL_LAYOUT, opened(CDlgLayoutOpen::IDD)},
+        {processcmd::kSaveProcess, [&] { return dialogs.empty() && written(processFile); }},
+        {ID_SAVE_LAYOUT, [&] { return dialogs.empty() && written(layoutFile()); }},
+        {ID_NEW_WIRE_LAYOUT, newLayout(LayoutWireRod)},
+        {ID_NEW_BAR_LAYOUT, newLayout(LayoutBar)},
+        {kPrint,
+         [&] {
+             return dialogs.empty() && commonDialogs.Shown().size() == 1 &&
+                    commonDialogs.Shown().front().kind == plat::CommonDialogKind::Print;
+         }},
+    };
+
     const std::map<unsigned, plat::MenuTable> tables = {{IDR_MAINFRAME, MainFrameMenu()},
                                                         {IDR_ZORTYPE, ProcessMenu()},
                                                         {IDR_LAYOUTTYPE, LayoutMenu()},
@@ -538,17 +622,35 @@ TEST_F(NewUserTest, EveryKeyAMenuShowsReachesItsCommandFromEveryWindowShowingThe
         ASSERT_EQ(tables.count(menuId), 1u) << where;
         std::vector<std::pair<std::string, unsigned>> keys;
         CollectShownKeys(tables.at(menuId).items, keys);
+        // Saving the process closes the window: its key goes last.
+        std::stable_partition(keys.begin(), keys.end(),
+                              [](const auto& key) { return key.second != processcmd::kSaveProcess; });
         for (const auto& [key, id] : keys) {
             SCOPED_TRACE(where + ": " + key);
-            reached.clear();
+            ASSERT_EQ(ran.count(id), 1u) << "no effect known of command " << id;
+            dialogs.clear();
+            commonDialogs.Clear();
+            age(processFile);
+            age(layoutFile());
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
             QTest::keySequence(focus, QKeySequence(QString::fromStdString(key)));
             ProcessEvents();
-            EXPECT_EQ(reached, std::vector<unsigned>{id});
+            EXPECT_TRUE(ran.at(id)())
+                << "command " << id << " did not run; dialogs " << ::testing::PrintToString(dialogs)
+                << ", boxes " << ::testing::PrintToString(boxes.Texts());
             ++keysPressed[menuId];
         }
     };
-    for (QMdiSubWindow* shown : ShownWindows()) {
+    for (int index = 0; index < windowCount; ++index) {
+        if (static_cast<int>(ShownWindows().size()) < windowCount)
+            openResults();
+        ASSERT_EQ(ShownWindows().size(), static_cast<qsizetype>(windowCount));
+        QList<QMdiSubWindow*> opened;
+        for (QMdiSubWindow* window : Area()->subWindowList(QMdiArea::CreationOrder)) {
+            if (!window->isHidden())
+                opened.push_back(window);
+        }
+        QMdiSubWindow* shown = opened[index];
         Area()->setActiveSubWindow(shown);
         ProcessEvents();
         const auto* child = dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(shown));
@@ -556,25 +658,20 @@ TEST_F(NewUserTest, EveryKeyAMenuShowsReachesItsCommandFromEveryWindowShowingThe
         ASSERT_NE(view, nullptr);
         const std::string kind = view->GetRuntimeClass()->name;
         kinds.insert(kind);
-        if (shown == report)
-            report->findChild<QTextEdit*>()->setFocus();
+        if (QTextEdit* text = shown->findChild<QTextEdit*>())
+            text->setFocus();
         else
             shown->widget()->setFocus();
         ProcessEvents();
         pressEveryKey(kind);
     }
     // With no document window the main frame's own menu.
-    plat::MainFrame::SetCommandObserver(previous);
     app->CloseAllDocuments(false);
     ProcessEvents();
-    plat::MainFrame::SetCommandObserver([&](unsigned id) {
-        reached.push_back(id);
-        return true;
-    });
     window->activateWindow();
     window->setFocus();
     pressEveryKey("no document");
-    plat::MainFrame::SetCommandObserver(previous);
+    plat::DialogBase::SetModalObserver(previousObserver);
 
     EXPECT_EQ(kinds.count("CLayoutView"), 1u);
     EXPECT_EQ(kinds.count("CZorView"), 1u);

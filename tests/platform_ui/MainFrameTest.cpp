@@ -3,19 +3,25 @@
 
 #include "UiTestSupport.h"
 
+#include "tests/common/ProgramSwitch.h"
+
 #include "platform/core/Registry.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/FrameIndicators.h"
 #include "platform/ui/RecentFileList.h"
+#include "platform/ui/Resources.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -196,7 +202,8 @@ TEST(MainFrameMenus, KeysTheMenuShowsRunItsItemsWhereTheAcceleratorsLackThem)
     // Back in the process, and with a replaced menu table, the keys follow.
     ran.clear();
     frame->MDIActivate(dynamic_cast<plat::ChildFrame*>(process->GetFirstView()->GetParentFrame()));
-    frame->AddMenuTable({114, {MenuItem::Popup("&Rolling process", {MenuItem::Command(32797, "&Wire\tCtrl+S")})}});
+    frame->AddMenuTable(
+        {114, {MenuItem::Popup("&Rolling process", {MenuItem::Command(32797, "&Wire\tCtrl+S")})}});
     ProcessEvents();
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ran, (std::vector<unsigned>{32797}));
@@ -217,7 +224,8 @@ std::vector<std::string> WindowEntries(QMenu* menu)
     std::vector<std::string> texts;
     for (QAction* action : menu->actions()) {
         const unsigned id = action->data().toUInt();
-        if (action->isVisible() && id >= plat::MainFrame::kWindowListFirst && id <= plat::MainFrame::kMoreWindows)
+        if (action->isVisible() && id >= plat::MainFrame::kWindowListFirst &&
+            id <= plat::MainFrame::kMoreWindows)
             texts.push_back(action->text().toStdString() + (action->isChecked() ? " *" : ""));
     }
     return texts;
@@ -232,20 +240,28 @@ TEST(MainFrameWindows, TheListShowsNineWindowsAndMoreWindowsReachesEveryOne)
         docs.push_back(shell.processes()->OpenDocumentFile(""));
         docs.back()->SetTitle("P" + std::to_string(i));
     }
-    // A window that is not shown is no entry (the report a run fills without its window).
+    // A title's "&" is shown as it is.
+    docs[1]->SetTitle("R&D 2");
+    // A window that is not shown is no entry, nor one opened unseen (the report a run fills).
     plat::Document* hidden = shell.processes()->OpenDocumentFile("");
     hidden->SetTitle("Hidden");
     hidden->GetFirstView()->GetParentFrame()->GetWidget()->hide();
+    plat::Document* unseen = shell.processes()->OpenDocumentFile("", false);
+    unseen->SetTitle("Unseen");
+    // The active window, beyond the ninth, takes the ninth entry.
     frame->MDIActivate(dynamic_cast<plat::ChildFrame*>(docs[10]->GetFirstView()->GetParentFrame()));
     ProcessEvents();
 
     QMenu* windows = TopMenu(frame, 0);
     emit windows->aboutToShow();
     std::vector<std::string> expected;
-    for (int i = 1; i <= 9; ++i)
-        expected.push_back("&" + std::to_string(i) + " P" + std::to_string(i));
+    for (int i = 1; i <= 8; ++i)
+        expected.push_back("&" + std::to_string(i) + (i == 2 ? " R&&D 2" : " P" + std::to_string(i)));
+    expected.push_back("&9 P11 *");
     expected.push_back("&More Windows...");
     EXPECT_EQ(WindowEntries(windows), expected);
+    // As the menu shows it, without its mnemonic.
+    EXPECT_EQ(ItemOf(windows, plat::MainFrame::kWindowListFirst + 1)->iconText(), "2 R&D 2");
     // Shown again, the list is made anew, not added to.
     emit windows->aboutToShow();
     EXPECT_EQ(WindowEntries(windows).size(), 10u);
@@ -268,6 +284,7 @@ TEST(MainFrameWindows, TheListShowsNineWindowsAndMoreWindowsReachesEveryOne)
     plat::DialogBase::SetModalObserver(observer);
     ASSERT_EQ(listed.size(), 12u) << ::testing::PrintToString(listed);
     EXPECT_EQ(listed.front(), "P1");
+    EXPECT_EQ(listed[1], "R&D 2");
     EXPECT_EQ(listed.back(), "P12");
     EXPECT_EQ(selected, 10);
     EXPECT_EQ(frame->MDIGetActive(), docs[11]->GetFirstView()->GetParentFrame());
@@ -282,6 +299,146 @@ TEST(MainFrameWindows, TheListShowsNineWindowsAndMoreWindowsReachesEveryOne)
     ASSERT_EQ(nine.size(), 9u);
     EXPECT_EQ(nine.front(), "&1 P4");
     EXPECT_EQ(nine.back(), "&9 P12 *");
+}
+
+// Counts the times a widget was shown.
+struct ShowCounter : QObject {
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+plat::ChildFrame* FrameOf(plat::Document* doc)
+{
+    return dynamic_cast<plat::ChildFrame*>(doc->GetFirstView()->GetParentFrame());
+}
+
+TEST(MainFrameWindows, AFrameOpenedUnseenNeverComesForward)
+{
+    Shell shell(AddWindowsMenu);
+    plat::MainFrame* frame = shell.frame();
+    QMainWindow* window = frame->GetMainWindow();
+    auto* area = qobject_cast<QMdiArea*>(frame->GetMDIClient());
+    ASSERT_NE(area, nullptr);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    plat::Document* other = shell.processes()->OpenDocumentFile("");
+    plat::Document* users = shell.processes()->OpenDocumentFile("");
+    FrameOf(users)->MDIMaximize();
+    ProcessEvents();
+    // Opened after the user's window became active, as a process opens the report template.
+    plat::Document* unseen = shell.processes()->OpenDocumentFile("", false);
+    ASSERT_NE(unseen, nullptr);
+    plat::ChildFrame* unseenFrame = FrameOf(unseen);
+    ASSERT_TRUE(unseenFrame->IsUnseen());
+    QWidget* unseenWindow = unseenFrame->GetWidget();
+    ShowCounter counter;
+    unseenWindow->installEventFilter(&counter);
+    ProcessEvents();
+
+    auto unseenStaysSo = [&] {
+        EXPECT_FALSE(unseenWindow->isVisible());
+        EXPECT_EQ(counter.shows, 0);
+        EXPECT_FALSE(area->subWindowList().contains(unseenWindow));
+        EXPECT_NE(frame->MDIGetActive(), unseenFrame);
+    };
+    auto usersWindowIsActive = [&] {
+        EXPECT_EQ(area->activeSubWindow(), FrameOf(users)->GetWidget());
+        EXPECT_EQ(frame->MDIGetActive(), FrameOf(users));
+        EXPECT_TRUE(FrameOf(users)->IsMaximized());
+    };
+    {
+        SCOPED_TRACE("opened");
+        unseenStaysSo();
+        usersWindowIsActive();
+    }
+    // The user clicks another program and comes back, twice, as the platform tells it: the program
+    // becomes inactive and its window loses the activation, then the other way round.
+    for (int round = 0; round < 2; ++round) {
+        testsupport::SwitchToAnotherProgramAndBack(window);
+        ProcessEvents();
+    }
+    {
+        SCOPED_TRACE("the program activated again");
+        unseenStaysSo();
+        usersWindowIsActive();
+    }
+    window->hide();
+    ProcessEvents();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ProcessEvents();
+    {
+        SCOPED_TRACE("the main window shown again");
+        unseenStaysSo();
+        usersWindowIsActive();
+    }
+
+    // Nothing the program asks brings it up: activating it, the next-window keys, arranging.
+    unseenFrame->ActivateFrame();
+    unseenFrame->MDIActivate();
+    frame->MDIActivate(unseenFrame);
+    unseenFrame->MDIMaximize();
+    unseenFrame->ShowWindow(SW_SHOW);
+    ProcessEvents();
+    {
+        SCOPED_TRACE("asked to come forward");
+        unseenStaysSo();
+        usersWindowIsActive();
+    }
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_F6, Qt::Key_Tab}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key,
+                        Qt::ControlModifier);
+        ProcessEvents();
+        EXPECT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_NE(frame->MDIGetActive(), unseenFrame);
+    }
+    frame->MDICascade();
+    frame->MDITile();
+    ProcessEvents();
+    {
+        SCOPED_TRACE("keys and arranging");
+        unseenStaysSo();
+        EXPECT_EQ(area->subWindowList().size(), 2);
+    }
+    // Its document closes with it as any other.
+    unseen->OnCloseDocument();
+    ProcessEvents();
+    EXPECT_EQ(shell.processes()->GetDocuments().size(), 2u);
+    (void)other;
+}
+
+TEST(MainFrameWindows, DocumentWindowsShowTheirKindsIconElseTheProgramsNeverTheToolkits)
+{
+    Shell shell;
+    plat::MainFrame* frame = shell.frame();
+    // A template of a kind without a picture of its own.
+    shell.app->AddDocTemplate(MakeTemplate(999, "Other", ".oth"));
+    const QImage qtLogo =
+        QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16, 16).toImage();
+    auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    ASSERT_FALSE(plat::LoadIconResource(128).isNull());
+    EXPECT_EQ(image(frame->GetMainWindow()->windowIcon()), image(plat::LoadIconResource(128)));
+    struct Case {
+        plat::DocTemplate* docTemplate;
+        unsigned icon;
+    } const cases[] = {
+        {shell.processes(), 114}, {shell.layouts(), 318}, {shell.app->GetDocTemplates().back(), 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.icon);
+        plat::Document* doc = c.docTemplate->OpenDocumentFile("");
+        ASSERT_NE(doc, nullptr);
+        auto* window = qobject_cast<QMdiSubWindow*>(FrameOf(doc)->GetWidget());
+        ASSERT_NE(window, nullptr);
+        const QImage shown = image(window->windowIcon());
+        EXPECT_EQ(shown, image(plat::LoadIconResource(c.icon)));
+        EXPECT_NE(shown, qtLogo);
+    }
 }
 
 TEST(MainFrameBars, ToolBarsFromTablesWithUpdateStatesAndMasks)
