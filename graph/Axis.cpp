@@ -696,7 +696,8 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
 }
 
 std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExtent, bool horizontal,
-                                            bool describeMin, bool describeMax, int& lastLabel, double& step)
+                                            bool describeMin, bool describeMax, int& lastLabel, double& step,
+                                            const long long* axisEnd)
 {
     const long long p0 = ValueToScreen(lo);
     const long long p1 = ValueToScreen(hi);
@@ -747,6 +748,11 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
             tick.labelled = describeMin && (describeMax || !nearEnd);
         else
             tick.labelled = spaced && !nearEnd;
+        if (axisEnd && (first || last) && tick.labelled) {
+            const bool atAxisEnd = y == *axisEnd;
+            const bool nearAxisEnd = dir * y >= dir * (*axisEnd - L * dir);
+            tick.labelled = spaced && (atAxisEnd || !nearAxisEnd);
+        }
         if (tick.labelled)
             lastLabel = tick.position;
         ticks.push_back(tick);
@@ -851,8 +857,9 @@ int CAxis::DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startI
               MakePen(m_auxGridPenStyle, m_auxGridColor), MakePen(m_checkPtPenStyle, m_checkPtColor)};
     int lastLabel = dir > 0 ? INT_MIN : INT_MAX;
     if (m_scaling == kLog10 || m_scaling == kLn) {
+        const long long axisEnd = ValueToScreen(hi);
         for (const auto& [from, to] : LogDecades(lo, hi))
-            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens);
+            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &axisEnd);
         return 1;
     }
     return DrawTicks(dc, horizontal, lo, hi, coords, side, m_describeMin, m_describeMax, lastLabel, pens);
@@ -876,7 +883,8 @@ void CAxis::DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coo
 }
 
 int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
-                     bool describeMin, bool describeMax, int& lastLabel, const Pens& pens)
+                     bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
+                     const long long* axisEnd)
 {
     const int p0 = ValueToScreen(lo);
     const int p1 = ValueToScreen(hi);
@@ -903,7 +911,7 @@ int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const 
 
     double step = 0.0;
     const std::vector<Tick> ticks =
-        LayoutTicks(lo, hi, extent, horizontal, describeMin, describeMax, lastLabel, step);
+        LayoutTicks(lo, hi, extent, horizontal, describeMin, describeMax, lastLabel, step, axisEnd);
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick& tick = ticks[i];
         if (m_mainGrid) {

@@ -293,16 +293,25 @@ protected:
 private:
     struct Pens;
     int DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startInset, int endInset, int side);
+    // `axisEnd`, for the decades of a logarithmic axis: the end of the whole axis, and the bounds of
+    // a decade are labelled only clear of the label before them and of the axis' end (see
+    // LayoutTicks).
     int DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
-                  bool describeMin, bool describeMax, int& lastLabel, const Pens& pens);
+                  bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
+                  const long long* axisEnd = nullptr);
     void DrawTickMarks(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, int markType,
                        int length) const;
     void DrawCross(plat::DC& dc, bool horizontal, int pos, const int* coords) const;
     void DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, double value,
                        int markLength) const;
-    // LayoutTicks that also gives the step the ticks were laid out with (0 when degenerate).
+    // LayoutTicks that also gives the step the ticks were laid out with (0 when degenerate). With
+    // `axisEnd` (a decade of a logarithmic axis), the decade's first and last ticks are labelled
+    // only where they stand more than a label extent beyond the label before them and, but for the
+    // axis' own end, before that end: narrow decades would otherwise write their bounds over each
+    // other.
     std::vector<Tick> LayoutTicks(double lo, double hi, int labelExtent, bool horizontal, bool describeMin,
-                                  bool describeMax, int& lastLabel, double& step);
+                                  bool describeMax, int& lastLabel, double& step,
+                                  const long long* axisEnd = nullptr);
     double AutomaticStep(double lo, double hi, int count) const;
     int LabelExtent(plat::DC& dc, bool horizontal);
     void ClearFormats();

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,54 @@ TEST(AxisDraw, LogarithmicAxisDrawsEveryDecade)
     for (double value : {10.0, 100.0}) {
         const int row = Row(axis.ValueToScreen(value));
         EXPECT_GT(canvas.CountInk(0, row - 6, Col(5000) - 12, row + 6), 5) << value;
+    }
+}
+
+// A logarithmic axis of many decades in a short span: the decade bounds that would run into the
+// label before them, or into the axis' end, go unlabelled, so no two labels meet; the two ends keep
+// theirs. With room, every bound has its label.
+TEST(AxisDraw, NarrowDecadesWriteNoLabelOverAnother)
+{
+    const struct {
+        int end;         // of the screen range, HIMETRIC from 1000
+        bool everyBound; // every decade bound has room for its label
+    } spans[] = {{20000, true}, {4500, false}, {3000, false}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span.end);
+        AxisTestCanvas canvas(800, 400, true);
+        CAxis axis;
+        axis.SetScaling(CAxis::kLog10);
+        axis.SetRange(0.001, 10000);
+        axis.SetScreenRange(1000, span.end);
+        const int widest =
+            canvas.dc->GetMapping().LPtoDP(QSize(axis.GetMaxLabelWidth(*canvas.dc), 0)).width();
+        EXPECT_EQ(axis.DrawHorizontal(*canvas.dc, 5000, 5000, 5000, 5000, 0, 0, 0), 1);
+        canvas.Finish();
+        // The runs of ink on the labels' rows, left to right.
+        std::vector<std::pair<int, int>> runs;
+        const int top = Row(5000) + 6;
+        for (int x = 0; x < 800; ++x) {
+            if (canvas.CountInk(x, top, x + 1, top + 20) == 0)
+                continue;
+            // The gaps inside a label ("0.01") are narrower than the tick mark between two labels.
+            if (!runs.empty() && x - runs.back().second <= 5)
+                runs.back().second = x;
+            else
+                runs.push_back({x, x});
+        }
+        ASSERT_GE(runs.size(), 2u);
+        for (const auto& [from, to] : runs)
+            EXPECT_LE(to - from + 1, widest + 2) << from << ".." << to;
+        EXPECT_LE(std::abs((runs.front().first + runs.front().second) / 2 - Col(1000)), 3);
+        EXPECT_LE(std::abs((runs.back().first + runs.back().second) / 2 - Col(span.end)), 3);
+        if (!span.everyBound)
+            continue;
+        for (const double bound : {0.001, 0.01, 0.1, 1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+            const int centre = Col(axis.ValueToScreen(bound));
+            EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const std::pair<int, int>& run) {
+                return std::abs((run.first + run.second) / 2 - centre) <= 3;
+            })) << bound;
+        }
     }
 }
 

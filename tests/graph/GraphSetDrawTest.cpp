@@ -371,10 +371,11 @@ TEST(GraphSetDrawTest, TitlesGiveWayToAPlotAReaderCanUse)
         EXPECT_EQ(plot.canvas.Count(plot.canvas.chart, kRed) > 0, title); // the red title
         const int cy = plot.set.GetTextHeight();
         const plat::Rect& top = plot.set.GetTopAreaRect();
-        if (shown > 0)
+        if (shown > 0) {
             EXPECT_GE(top.top - top.bottom, C2DGraphSet::kLeastPlotTextHeights * cy);
-        if (shown == 0)
+        } else {
             EXPECT_EQ(top.top, plot.canvas.chart.top - 5 * cy / 2);
+        }
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
 }
