@@ -3,9 +3,10 @@
 #include "model/base/Helpers.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
-#include "platform/core/PrintfText.h"
+#include "settings/DefaultSlabProperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,36 @@ COthersGlobalPage::COthersGlobalPage(unsigned templateId) : CZorTabPage(template
                          [this] { OnSectionChanged(); });
 }
 
+void COthersGlobalPage::ShowSlab(const SDefaultSlabProperties& slab)
+{
+    m_hotDensity = slab.Density;
+    m_finalDensity = slab.FinalDensity;
+    m_length = slab.Length;
+    m_diameter = slab.Diameter * 1000.0;
+    m_side = slab.EdgeLength * 1000.0;
+    m_sideA = slab.SideLengthA * 1000.0;
+    m_sideB = slab.SideLengthB * 1000.0;
+    m_sectionType = slab.CrossSectionType;
+    if (!m_shown)
+        return;
+    FillSectionCombo();
+    UpdateSectionLabels();
+    UpdateArea();
+    UpdateData(false);
+}
+
+void COthersGlobalPage::StoreSlab(SDefaultSlabProperties& slab) const
+{
+    slab.Density = m_hotDensity;
+    slab.FinalDensity = m_finalDensity;
+    slab.Length = m_length;
+    slab.Diameter = m_diameter * 0.001;
+    slab.EdgeLength = m_side * 0.001;
+    slab.SideLengthA = m_sideA * 0.001;
+    slab.SideLengthB = m_sideB * 0.001;
+    slab.CrossSectionType = m_sectionType;
+}
+
 bool COthersGlobalPage::OnInitDialog()
 {
     CZorTabPage::OnInitDialog();
@@ -101,6 +132,7 @@ bool COthersGlobalPage::OnInitDialog()
     UpdateArea();
     UpdateDialogControls(*this, false);
     UpdateData(false);
+    m_shown = true;
     return true;
 }
 
@@ -194,7 +226,7 @@ void COthersGlobalPage::OnOK()
 {
     if (!UpdateData(true))
         return;
-    SetError(!ValidateSection());
+    SetError(!ValidateSection() || (m_okStep && !m_okStep()));
 }
 
 void COthersGlobalPage::OnSectionChanged()

@@ -7,7 +7,10 @@
 
 #include "platform/core/PlatformTypes.h"
 
+#include <functional>
 #include <string>
+
+struct SDefaultSlabProperties;
 
 class CProjectSettingsSheet : public CZorTabSheet {
 public:
@@ -64,9 +67,17 @@ public:
     COLORREF m_bypassColor = 255;
     COLORREF m_coupledColor = 65280;
 
+    // The default initial slab in the page's units (dimensions in millimetres), and back. Once the
+    // page is shown, ShowSlab shows the values at once.
+    void ShowSlab(const SDefaultSlabProperties& slab);
+    void StoreSlab(SDefaultSlabProperties& slab) const;
+    // Run by OK after the page's own checks; false keeps the sheet open on the page.
+    void SetOkStep(std::function<bool()> step) { m_okStep = std::move(step); }
+
     bool OnInitDialog() override;
     void DoDataExchange(plat::DataExchange& dx) override;
-    // A dimension out of range is reported and keeps the sheet open on the page.
+    // A dimension out of range is reported and keeps the sheet open on the page; so does a refusing
+    // OK step.
     void OnOK() override;
     void OnCancel() override {}
 
@@ -83,4 +94,7 @@ private:
     bool ValidateSection();
     void PaintSwatch(unsigned id);
     COLORREF& Colour(unsigned id);
+
+    std::function<bool()> m_okStep;
+    bool m_shown = false;
 };

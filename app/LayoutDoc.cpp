@@ -15,6 +15,7 @@
 #include "model/LayoutElementRow.h"
 #include "model/LayoutFileCheck.h"
 #include "model/LayoutQueries.h"
+#include "model/MessageText.h"
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/LocaleGuard.h"
@@ -52,7 +53,9 @@ constexpr unsigned kDeleteLayoutQuestion = 375;
 constexpr unsigned kNameExists = 376;
 constexpr unsigned kFileSaveFailed = 809;
 constexpr unsigned kDropChanges = 61780; // "Close it without saving the changes?"
-constexpr unsigned kReplaceFile = 811;   // "File %s already exists! Rewrite it ?"
+// A file read only in part reads completely now: nothing was saved, it is to be opened again.
+constexpr unsigned kOpenAgain = 62608;
+constexpr unsigned kReplaceFile = 811; // "File %s already exists! Rewrite it ?"
 // "Select the device after which the new one goes."
 constexpr unsigned kSelectInsertionPoint = 62820;
 constexpr const char* kCopyPrefix = "Copyof";
@@ -309,9 +312,15 @@ bool CLayoutDoc::SaveModified()
     if (GetPathName().empty())
         SetPathName(CombinePath(LayoutsFolder(), GetTitle() + ".lay"), false);
     if (IsPartlyRead()) {
-        // Its changes cannot go into the file; Cancel keeps the layout open for Rename or Duplicate.
-        const std::string question = PartlyReadMessage(GetPathName()) + "\n" + plat::LoadString(kDropChanges);
-        return plat::MessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+        // Its changes cannot go into the file unless the file is gone since; Cancel keeps the
+        // layout open for Rename or Duplicate.
+        const LoadFailures::Recheck found = RecheckFile(GetPathName());
+        if (!SaveMayGoAhead(found)) {
+            const std::string question =
+                LoadFailureMessage(found, GetPathName(), FileMessages(GetPathName())) + "\n" +
+                plat::LoadString(kDropChanges);
+            return plat::MessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+        }
     }
     if (!plat::Document::SaveModified())
         return false;
@@ -757,12 +766,30 @@ int CLayoutDoc::DeleteLayoutFile()
     return answer;
 }
 
+LoadFailures::Recheck CLayoutDoc::RecheckFile(const std::string& path)
+{
+    // Removed since, the file may be saved. Read completely now, it holds more than this layout,
+    // which cannot take it in place: it stays protected until it is opened again.
+    return m_loadFailures.RecheckLoadFailure(
+        path,
+        [](const std::string& file) {
+            const std::unique_ptr<CLayout> layout = LoadLayoutFile(file, false);
+            return layout && !layout->IsPartlyRead();
+        },
+        LoadFailures::OnMended::KeepProtection);
+}
+
+LoadFailureMessages CLayoutDoc::FileMessages(const std::string& path)
+{
+    return {PartlyReadMessage(path), LoadMessage(kOpenAgain, path)};
+}
+
 bool CLayoutDoc::SaveLayout()
 {
-    if (IsPartlyRead()) {
-        plat::MessageBox(PartlyReadMessage(GetPathName()), MB_OK | MB_ICONEXCLAMATION);
+    // A layout read only in part is saved over its file only once the file is gone.
+    if (IsPartlyRead() &&
+        !MaySaveOver(RecheckFile(GetPathName()), GetPathName(), FileMessages(GetPathName())))
         return false;
-    }
     if (!GetPathName().empty())
         return DoSave(GetPathName());
     // A layout without a file goes by its title into the layouts folder, never silently over another.

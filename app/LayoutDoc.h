@@ -69,7 +69,8 @@ public:
 
     // Operations of the other parts ----------------------------------------------------------------
     // Saves to the document's own file; a layout without one goes to the layouts folder with the
-    // title as name, asking before it replaces another file there.
+    // title as name, asking before it replaces another file there. A file the layout was read from
+    // only in part is saved over only once it is gone; otherwise the reason is shown.
     bool SaveLayout();
     // Whether the document's file was read only in part (its save is refused).
     bool IsPartlyRead() const { return !m_loadFailures.AllowsSaveTo(GetPathName()); }
@@ -110,6 +111,10 @@ private:
     // Whether a selected device has a parent to take a new device after it (InsertAtSelection).
     bool HasInsertionPoint() const;
     bool FileExists() const;
+    // A second look at a file the layout was read from only in part (LoadFailures), and what stops
+    // a save over it.
+    LoadFailures::Recheck RecheckFile(const std::string& path);
+    static LoadFailureMessages FileMessages(const std::string& path);
     // Copies the layout into the other one (LayoutID kept apart, as the copies do).
     static void CopyLayout(CLayout& target, const CLayout& source);
     // The new path and name after a successful copy of the file (rename and duplicate).

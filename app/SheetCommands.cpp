@@ -25,6 +25,10 @@ namespace {
 
 // "The document could not be saved to %1."
 constexpr unsigned kSaveFailed = 61747;
+// The global settings file could not be read completely: it is not saved over.
+constexpr unsigned kUnreadFile = 62606;
+// It can be read now: its values are shown, nothing was saved.
+constexpr unsigned kFileReadAgain = 62603;
 
 CZorApp* App()
 {
@@ -86,14 +90,7 @@ void RunGlobalSettings(CMainFrame& frame)
     COthersGlobalPage others(COthersGlobalPage::IDD);
     others.m_title = plat::LoadString(747);
     SDefaultSlabProperties& slab = settings.GetDefaultSlabProperties();
-    others.m_hotDensity = slab.Density;
-    others.m_finalDensity = slab.FinalDensity;
-    others.m_length = slab.Length;
-    others.m_diameter = slab.Diameter * 1000.0;
-    others.m_side = slab.EdgeLength * 1000.0;
-    others.m_sideA = slab.SideLengthA * 1000.0;
-    others.m_sideB = slab.SideLengthB * 1000.0;
-    others.m_sectionType = slab.CrossSectionType;
+    others.ShowSlab(slab);
     SAppOptions& options = settings.GetOptions();
     others.m_selColor = static_cast<COLORREF>(options.SelColor);
     others.m_frameColor = static_cast<COLORREF>(options.FrameColor);
@@ -106,21 +103,27 @@ void RunGlobalSettings(CMainFrame& frame)
     sheet.AddPage(&folders);
     sheet.AddPage(&others);
 
+    // A settings file that could not be read at start-up is looked at again before the sheet
+    // closes. Mended since, it holds the values the user wants: they are shown in place of the
+    // edited ones, for a second OK to keep. Otherwise the sheet closes and the save below is
+    // refused with the reason while the file is still unreadable.
+    const std::string path = settings.GetGlobalSettingsPath();
+    const LoadFailureMessages messages = LoadFailureMessages::Of(kUnreadFile, kFileReadAgain, path);
+    LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
+    others.SetOkStep([&] {
+        found = settings.RecheckGlobalSettings();
+        if (found != LoadFailures::Recheck::Mended)
+            return true; // a refusal is told once the sheet has closed
+        return MaySaveOver(found, path, messages, [&] { others.ShowSlab(slab); });
+    });
+
     // The sheet shows and reads numbers as the user writes them.
     CLocaleGuard locale("", "English");
     if (sheet.DoModal() != IDOK)
         return;
-    slab.Density = others.m_hotDensity;
-    slab.FinalDensity = others.m_finalDensity;
-    slab.Length = others.m_length;
-    slab.Diameter = others.m_diameter * 0.001;
-    slab.EdgeLength = others.m_side * 0.001;
-    slab.SideLengthA = others.m_sideA * 0.001;
-    slab.SideLengthB = others.m_sideB * 0.001;
-    slab.CrossSectionType = others.m_sectionType;
-    if (!settings.SaveGlobalSettings())
-        plat::MessageBox(plat::FormatString(kSaveFailed, {settings.GetGlobalSettingsPath()}),
-                         MB_OK | MB_ICONEXCLAMATION);
+    others.StoreSlab(slab);
+    if (MaySaveOver(found, path, messages) && !settings.SaveGlobalSettings())
+        plat::MessageBox(plat::FormatString(kSaveFailed, {path}), MB_OK | MB_ICONEXCLAMATION);
     options.SelColor = static_cast<int>(others.m_selColor);
     options.FrameColor = static_cast<int>(others.m_frameColor);
     options.BypassColor = static_cast<int>(others.m_bypassColor);

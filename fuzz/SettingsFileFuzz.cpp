@@ -2,8 +2,8 @@
 // The first byte picks the reader ('0' water-box cooling tables, '1' roller-conveyor corrections,
 // '2' the global settings with the default slab; any byte by its remainder of 3), the rest is the
 // file. A file that loads is saved and must load back the same; one that does not load is never
-// saved over, not even after the settings dialogs' second look at it. Any crash, sanitizer report or
-// trap is a finding.
+// saved over, not even after the second look that every save over it takes first. Any crash, sanitizer report
+// or trap is a finding.
 
 #include "model/base/Register.h"
 #include "platform/core/MessageBox.h"
@@ -112,12 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             folder, input, [](const auto& a, const auto& b) { return a.IsEqual(b); }, refused);
         break;
     case 2:
-        // The global settings are read once at start-up and have no second look.
         RoundTrip<SDefaultSlabProperties>(
-            folder, input, [](const auto& a, const auto& b) { return a == b; },
-            [](const SDefaultSlabProperties& settings, const std::string& path) {
-                return !settings.CanSaveTo(path);
-            });
+            folder, input, [](const auto& a, const auto& b) { return a == b; }, refused);
         break;
     }
     return 0;

@@ -131,8 +131,14 @@ std::unique_ptr<CBasicObject> CZorDatabaseBase::CreateItem() const
 
 bool CZorDatabaseBase::LoadFromFile(const std::string& path)
 {
-    if (path.empty() || !FileExists(path))
+    if (path.empty())
         return false;
+    // A file that is not there fails too; the failure record keeps only files that may be there
+    // (one whose folder cannot be read may well be).
+    if (!FileExists(path)) {
+        m_loadFailures.Remember(path);
+        return false;
+    }
     CLocaleGuard guard("English", "English", 0);
     bool loaded = false;
     try {
@@ -172,6 +178,21 @@ bool CZorDatabaseBase::SaveToFile(const std::string& path) const
 bool CZorDatabaseBase::CanSaveTo(const std::string& path) const
 {
     return m_loadFailures.AllowsSaveTo(path);
+}
+
+LoadFailures::Recheck CZorDatabaseBase::RecheckLoadFailure(const std::string& path)
+{
+    // The file is read into a fresh database of this one's class, so that a file that still fails
+    // changes nothing here.
+    const std::unique_ptr<plat::Object> object = GetRuntimeClass()->CreateObject();
+    auto* onDisk = plat::DynamicDowncast<CZorDatabaseBase>(object.get());
+    const LoadFailures::Recheck found = m_loadFailures.RecheckLoadFailure(
+        path, [onDisk](const std::string& file) { return onDisk && onDisk->LoadFromFile(file); });
+    if (found == LoadFailures::Recheck::Mended) {
+        RemoveAll();
+        Copy(*onDisk);
+    }
+    return found;
 }
 
 void CZorDatabaseBase::SortRecords(RecordCompare compare)

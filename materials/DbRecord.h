@@ -72,8 +72,9 @@ public:
     // database element, or a record that fails to load (the records before it stay, it and the
     // ones after it are not read).
     // A file that exists but could not be read completely is remembered: SaveToFile refuses to
-    // write over it, so a partly read database never replaces the file it came from. A missing
-    // file is no such failure: saving then creates it.
+    // write over it, so a partly read database never replaces the file it came from; so is one
+    // whose folder cannot be read, which may well hold it. A missing file is no such failure:
+    // saving then creates it.
     bool LoadFromFile(const std::string& path);
     // Writes the declaration, then the root element with "ObjectSchema" and every record, through a
     // temporary file that replaces the old one. False for an empty path, a path whose load failed
@@ -82,6 +83,12 @@ public:
     bool SaveToFile(const std::string& path) const;
     // Whether SaveToFile may write to the path: false when a load from this file failed.
     bool CanSaveTo(const std::string& path) const;
+    // Looks once more at a file whose load failed, before a save over it: Removed when it is gone
+    // (the save may create it); Mended when it now reads completely: the records are then replaced
+    // by the file's, for the caller to show instead of saving over it; Refused while it still
+    // fails; FolderUnreadable while its folder cannot be searched; NoFailure when no failed load of
+    // the path is remembered.
+    LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
     // Whether any LoadFromFile of this object found its file but could not read it completely.
     bool HasLoadFailure() const { return m_loadFailures.Any(); }
 

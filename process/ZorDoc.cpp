@@ -11,6 +11,7 @@
 #include "model/LayoutFileCheck.h"
 #include "model/LayoutHtcGroup.h"
 #include "model/LayoutTechnology.h"
+#include "model/MessageText.h"
 #include "model/Technology.h"
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
@@ -39,6 +40,8 @@ constexpr unsigned IDS_PROCESS_EXISTS = 711;
 constexpr unsigned IDS_DELETE_PROCESS = 646;
 constexpr unsigned IDS_FILE_NAME_NOT_VALID = 61746;
 constexpr unsigned IDS_SAVE_CHANGES = 61748;
+// A file read only in part reads completely now: nothing was saved, it is to be opened again.
+constexpr unsigned IDS_OPEN_AGAIN = 62608;
 
 // Commands of the document.
 constexpr unsigned ID_SAVE_PROCESS = 32823;
@@ -395,7 +398,7 @@ bool CZorDoc::SaveModified()
     case IDCANCEL:
         return false;
     case IDYES:
-        return DoFileSave();
+        return OnSaveProcess();
     default:
         // The user drops the changes: they are not asked about again unless the process changes.
         m_droppedLayout = std::make_unique<CLayout>(*m_layout);
@@ -525,7 +528,29 @@ std::string CZorDoc::GetSaveAsName() const
 
 bool CZorDoc::OnSaveProcess()
 {
+    if (!MaySaveOverFile(GetPathName()))
+        return false;
     return DoFileSave();
+}
+
+bool CZorDoc::MaySaveOverFile(const std::string& path)
+{
+    if (m_loadFailures.AllowsSaveTo(path))
+        return true;
+    // The process was read only in part: its file is looked at again before a save over it.
+    // Removed since, it is saved. Read completely now, it holds more than this process, which
+    // cannot take it in place: nothing is saved, and it stays protected until it is opened again.
+    // Otherwise the devices passed over, or a folder that cannot be read, are named.
+    const LoadFailures::Recheck found = m_loadFailures.RecheckLoadFailure(
+        path,
+        [](const std::string& file) {
+            const std::unique_ptr<CLayout> layout = LoadLayoutFile(file, false);
+            return layout && layout->GetLayoutTechnology() && !layout->IsPartlyRead();
+        },
+        LoadFailures::OnMended::KeepProtection);
+    if (SaveMayGoAhead(found))
+        return true;
+    return MaySaveOver(found, path, {PartlyReadMessage(path), LoadMessage(IDS_OPEN_AGAIN, path)});
 }
 
 bool CZorDoc::OnSaveProcessAs(const std::string& name)
@@ -541,6 +566,8 @@ bool CZorDoc::OnSaveProcessAs(const std::string& name)
     const std::string path = CombinePath(FolderOf(&CRegistrySettings::GetProcessesFolder), name + suffix);
     std::error_code error;
     if (fs::exists(path, error) && plat::MessageBox(IDS_PROCESS_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (!MaySaveOverFile(path))
         return false;
     return DoSave(path, true);
 }

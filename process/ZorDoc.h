@@ -141,7 +141,8 @@ public:
     // the loader's message (374, 557, a conversion message) when it cannot be set up, the document
     // is then invalid.
     bool InitNewProcess(const std::string& layoutPath);
-    // Save (32823) under the current path.
+    // Save (32823) under the current path; over a file the process was read from only in part,
+    // only once that file is gone (otherwise the reason is shown).
     bool OnSaveProcess();
     // Save As (32820) under the name, without folder and suffix, in the processes folder with the
     // mill type's suffix. A name that is empty or holds a separator or ".." is refused with 61746;
@@ -395,6 +396,9 @@ private:
 
     // Replaces the layout root (and the root in the main drawing row).
     void SetLayout(std::unique_ptr<CLayout> layout);
+    // Whether a save over the path may go ahead: a file this process was read from only in part is
+    // looked at again first, and a save it stops is told with the reason.
+    bool MaySaveOverFile(const std::string& path);
     // The layout repairs of opening and of a new process.
     bool RepairLayout(bool keepRepairedFlag);
     // Loads the standard heat-transfer files of the mill type into the current set; false after

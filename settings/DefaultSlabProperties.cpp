@@ -85,14 +85,33 @@ bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
 {
     if (path.empty())
         return false;
-    CLocaleGuard guard("English", "English", 0);
     // A file that is not there fails too; the failure record keeps only files that may be there.
-    const bool loaded = FileExists(path) && ReadSlabDocument(*this, path);
+    const bool loaded = ReadFile(path);
     if (loaded)
         m_loadFailures.Forget(path);
     else
         m_loadFailures.Remember(path);
     return loaded;
+}
+
+bool SDefaultSlabProperties::ReadFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    CLocaleGuard guard("English", "English", 0);
+    return FileExists(path) && ReadSlabDocument(*this, path);
+}
+
+LoadFailures::Recheck SDefaultSlabProperties::RecheckLoadFailure(const std::string& path)
+{
+    return m_loadFailures.RecheckInto(*this, path, &SDefaultSlabProperties::ReadFile);
+}
+
+void SDefaultSlabProperties::Copy(const SDefaultSlabProperties& other)
+{
+    LoadFailures failures = std::move(m_loadFailures);
+    *this = other;
+    m_loadFailures = std::move(failures);
 }
 
 bool SDefaultSlabProperties::SaveToFile(const std::string& path) const

@@ -42,10 +42,21 @@ struct SDefaultSlabProperties {
     // file is no such failure. Saving elsewhere is allowed.
     bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
     bool HasLoadFailure() const { return m_loadFailures.Any(); }
+    // Looks once more at a file whose load failed, before a save over it (LoadFailures::RecheckInto):
+    // Removed when it is gone (the save may create it); Mended when it now reads completely: these
+    // values then are what it holds, for the caller to show instead of saving over it; Refused
+    // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
+    // failed load of the path is remembered.
+    LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
+    // Takes every value of the other; the remembered load failures stay.
+    void Copy(const SDefaultSlabProperties& other);
 
     // Equal when every value above is; remembered load failures are not compared.
     friend bool operator==(const SDefaultSlabProperties& a, const SDefaultSlabProperties& b);
 
 private:
+    // The load itself, without the bookkeeping of failures.
+    bool ReadFile(const std::string& path);
+
     LoadFailures m_loadFailures;
 };

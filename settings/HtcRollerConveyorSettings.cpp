@@ -270,12 +270,7 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
 
 LoadFailures::Recheck CHtcRollerConveyorSettings::RecheckLoadFailure(const std::string& path)
 {
-    CHtcRollerConveyorSettings onDisk;
-    const LoadFailures::Recheck found = m_loadFailures.RecheckLoadFailure(
-        path, [&onDisk](const std::string& file) { return onDisk.ReadFile(file); });
-    if (found == LoadFailures::Recheck::Mended)
-        Copy(onDisk);
-    return found;
+    return m_loadFailures.RecheckInto(*this, path, &CHtcRollerConveyorSettings::ReadFile);
 }
 
 bool CHtcRollerConveyorSettings::ReadFile(const std::string& path)

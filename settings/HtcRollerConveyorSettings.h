@@ -161,10 +161,11 @@ public:
     // Whether SaveToFile may write to the path: false for a file whose load failed, so that the
     // defaults in force never overwrite a damaged file the user may mend, or a newer program's.
     bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
-    // Looks once more at a file whose load failed, before a save over it: Removed when it is gone
-    // (the save may create it); Mended when it now reads completely: these settings then hold what
-    // it holds, for the caller to show instead of saving over it; Refused while it still fails or
-    // its folder cannot be searched; NoFailure when no failed load of the path is remembered.
+    // Looks once more at a file whose load failed, before a save over it (LoadFailures::RecheckInto):
+    // Removed when it is gone (the save may create it); Mended when it now reads completely: these
+    // settings then hold what it holds, for the caller to show instead of saving over it; Refused
+    // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
+    // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
 
     const CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() const { return m_opened; }

@@ -55,12 +55,7 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
 
 LoadFailures::Recheck CWaterboxCoolingSettings::RecheckLoadFailure(const std::string& path)
 {
-    CWaterboxCoolingSettings onDisk;
-    const LoadFailures::Recheck found = m_loadFailures.RecheckLoadFailure(
-        path, [&onDisk](const std::string& file) { return onDisk.ReadFile(file); });
-    if (found == LoadFailures::Recheck::Mended)
-        Copy(onDisk);
-    return found;
+    return m_loadFailures.RecheckInto(*this, path, &CWaterboxCoolingSettings::ReadFile);
 }
 
 bool CWaterboxCoolingSettings::ReadFile(const std::string& path)

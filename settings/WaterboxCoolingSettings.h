@@ -41,10 +41,11 @@ public:
     // Whether SaveToFile may write to the path: false for a file whose load failed, so that the
     // defaults that replaced it never overwrite the part of the file that could be read.
     bool CanSaveTo(const std::string& path) const { return m_loadFailures.AllowsSaveTo(path); }
-    // Looks once more at a file whose load failed, before a save over it: Removed when it is gone
-    // (the save may create it); Mended when it now reads completely: these tables then hold what it
-    // holds, for the caller to show instead of saving over it; Refused while it still fails or its
-    // folder cannot be searched; NoFailure when no failed load of the path is remembered.
+    // Looks once more at a file whose load failed, before a save over it (LoadFailures::RecheckInto):
+    // Removed when it is gone (the save may create it); Mended when it now reads completely: these
+    // tables then hold what it holds, for the caller to show instead of saving over it; Refused
+    // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
+    // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
 
     // Replaces the four tables by copies of the other's; the remembered load failures stay.

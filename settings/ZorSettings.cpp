@@ -47,6 +47,11 @@ bool CZorSettings::SaveGlobalSettings() const
     return m_defaultSlab.SaveToFile(GetGlobalSettingsPath());
 }
 
+LoadFailures::Recheck CZorSettings::RecheckGlobalSettings()
+{
+    return m_defaultSlab.RecheckLoadFailure(GetGlobalSettingsPath());
+}
+
 bool CZorSettings::LoadWaterboxSettings(bool defaultsOnFailure)
 {
     const bool loaded = m_waterbox.LoadFromFile(GetWaterboxSettingsPath());

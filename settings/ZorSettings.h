@@ -34,6 +34,9 @@ public:
     // Writes the default initial slab to the global settings file; false, the file untouched, when
     // it cannot be written or when it failed to load (a damaged file is never replaced).
     bool SaveGlobalSettings() const;
+    // Looks once more at the global settings file before a save over it, when its load failed
+    // (SDefaultSlabProperties::RecheckLoadFailure); a mended file's values are then in force.
+    LoadFailures::Recheck RecheckGlobalSettings();
     // Loads the water-box file; when that fails and defaultsOnFailure is set, the four tables are
     // emptied and get the built-in defaults. Returns the load result.
     bool LoadWaterboxSettings(bool defaultsOnFailure);

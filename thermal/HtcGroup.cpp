@@ -11,6 +11,9 @@ namespace {
 // Editor result of a confirmed dialog.
 constexpr int kDialogOk = 1;
 
+constexpr unsigned IDS_UNREAD_FILE = 62606;     // the file could not be read completely: not saved over
+constexpr unsigned IDS_FILE_READ_AGAIN = 62607; // it reads now: its values are in force, nothing saved
+
 // Schema numbers the two classes write.
 constexpr int kHtcGroupSchema = 0;
 constexpr int kHtcGroupExSchema = 1;
@@ -60,6 +63,19 @@ int CHtcGroup::EditGroupAndSave(QWidget* parent)
     if (Edit(GetTitle(), parent) == 0)
         return 0;
     CLocaleGuard guard("English", "English", 0);
+    // The group's file could not be read completely: it is looked at again before it is written
+    // over. Removed since, it is written; mended, what it holds is in force in place of the edit
+    // and nothing is written; still unreadable, the reason is told.
+    std::unique_ptr<CHtcGroup> onDisk;
+    const LoadFailures::Recheck found =
+        m_loadFailures.RecheckLoadFailure(m_name, [&](const std::string& file) {
+            onDisk = Clone();
+            return onDisk->LoadFromFile(file);
+        });
+    const auto showMended = [&] { *this = *onDisk; };
+    if (!MaySaveOver(found, m_name, LoadFailureMessages::Of(IDS_UNREAD_FILE, IDS_FILE_READ_AGAIN, m_name),
+                     showMended))
+        return 0;
     return SaveToFile(m_name) ? 1 : 0;
 }
 

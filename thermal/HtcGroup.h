@@ -37,7 +37,10 @@ public:
     // Opens the group's editor; 1 when the user confirmed, 0 otherwise. The plain group has none.
     virtual int Edit(const std::string& title, QWidget* parent);
     // Edit with GetTitle, then on confirmation SaveToFile to the group's name; 0 when the save
-    // fails or is refused (see CanSaveTo).
+    // fails or is refused. A file whose load failed is looked at again first
+    // (LoadFailures::RecheckLoadFailure): removed since, it is written; read completely now, the
+    // group takes what it holds in place of the edit and writes nothing; otherwise the reason is
+    // shown and nothing is written.
     virtual int EditGroupAndSave(QWidget* parent);
     // Writes the group as an "Assembly" document (an empty path means the name); true on success.
     // Refused (false, the file untouched) for a file whose load failed: see CanSaveTo.

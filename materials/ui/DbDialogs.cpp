@@ -5,6 +5,7 @@
 #include "materials/MechCorrections.h"
 #include "materials/SlabRecord.h"
 #include "materials/SteelRecord.h"
+#include "model/MessageText.h"
 #include "model/Technology.h"
 #include "model/TechnologyDbRecord.h"
 #include "model/base/Helpers.h"
@@ -36,6 +37,8 @@ constexpr unsigned IDS_DELETE_QUESTION = 793;
 constexpr unsigned IDS_ITEM_EXISTS = 854;
 constexpr unsigned IDS_REWRITE_PROCESS_ITEM = 899;
 constexpr unsigned IDS_UNEXPECTED_FORMAT = 61745;
+constexpr unsigned IDS_FOLDER_UNREADABLE = 62605;  // no records could be read: the folder cannot be read
+constexpr unsigned IDS_RECORDS_READ_AGAIN = 62609; // the file reads now: its records shown, nothing saved
 
 plat::MenuItem Cmd(unsigned id, const char* text)
 {
@@ -786,26 +789,51 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
                       const std::string& locale)
 {
     // A file that exists but could not be read completely must not be replaced by what was read of
-    // it: the user is told, and only a changed database is saved, to a file of the user's choice.
-    const bool damaged = !database.CanSaveTo(path);
+    // it: the user is told why, and only a changed database is saved. Before that the file is
+    // looked at again: once removed, the records are saved there; once mended, its records take
+    // the place of the changed ones, for a second OK to keep; while it still cannot be read, the
+    // reason is told again and the records go to a file of the user's choice.
+    bool damaged = !database.CanSaveTo(path);
     std::unique_ptr<plat::Object> snapshotObject = database.GetRuntimeClass()->CreateObject();
     auto* snapshot = plat::DynamicDowncast<CZorDatabaseBase>(snapshotObject.get());
     if (snapshot)
         snapshot->Copy(database);
-    if (damaged)
-        plat::MessageBox(plat::FormatString(IDS_UNEXPECTED_FORMAT, {path}), MB_OK | MB_ICONEXCLAMATION);
+    const LoadFailureMessages messages{plat::FormatString(IDS_UNEXPECTED_FORMAT, {path}),
+                                       LoadMessage(IDS_RECORDS_READ_AGAIN, path)};
+    if (damaged) {
+        const std::string reason = LoadFailures::FolderUnreadable(path)
+                                       ? LoadMessage(IDS_FOLDER_UNREADABLE, path)
+                                       : messages.refused;
+        plat::MessageBox(reason, MB_OK | MB_ICONEXCLAMATION);
+    }
     dialog.SetDatabase(&database);
-    dialog.SetOkStep([&database, &path, damaged, snapshot] {
+    dialog.SetOkStep([&] {
         std::string target = path;
         if (damaged) {
             if (snapshot && snapshot->IsEqual(database))
                 return true;
-            plat::FileDialogOptions options;
-            options.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
-            options.defaultExtension = "xml";
-            options.fileName = path;
-            if (!plat::CommonDialogs::SaveFile(options, target))
-                return false;
+            const LoadFailures::Recheck found = database.RecheckLoadFailure(path);
+            const auto showMended = [&] {
+                damaged = false;
+                if (snapshot) {
+                    snapshot->RemoveAll();
+                    snapshot->Copy(database);
+                }
+                dialog.Initialize();
+            };
+            if (found == LoadFailures::Recheck::Mended)
+                return MaySaveOver(found, path, messages, showMended);
+            if (!MaySaveOver(found, path, messages)) {
+                plat::FileDialogOptions options;
+                options.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+                options.defaultExtension = "xml";
+                options.fileName = path;
+                if (!plat::CommonDialogs::SaveFile(options, target))
+                    return false;
+                // The same file by another spelling is refused for the same reason.
+                if (!database.CanSaveTo(target))
+                    return MaySaveOver(found, target, messages);
+            }
         }
         if (database.SaveToFile(target))
             return true;

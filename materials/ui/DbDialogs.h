@@ -186,10 +186,13 @@ public:
 };
 
 // The owner's protocol: runs the dialog on the database of the path, in the locale given ("" is the
-// user's), "English" again afterwards. A file that could not be read is named (61745) before the
-// dialog opens; OK saves the database there, unless it came from such a file: then only changed
-// records are saved, to a file the user chooses. A failed save shows 190 with the path and keeps
-// the dialog open. Returns the dialog's result.
+// user's), "English" again afterwards. A file that could not be read is named before the dialog
+// opens, with the reason (61745, or 62605 when its folder cannot be read); OK saves the database
+// there, unless it came from such a file: then only changed records are saved, after a second look
+// at the file. Removed since, they are saved there; mended, its records are shown in their place
+// (62609) and nothing is saved; still unreadable, the reason is told again and the records go to a
+// file the user chooses. A failed save shows 190 with the path and keeps the dialog open. Returns
+// the dialog's result.
 int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, const std::string& path,
                       const std::string& locale = "");
 

@@ -1,7 +1,9 @@
 #include "materials/ui/MechPropertiesCorrector.h"
 
 #include "materials/MechCorrections.h"
+#include "model/base/Helpers.h"
 #include "platform/core/LimitText.h"
+#include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ResourceText.h"
@@ -16,11 +18,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
+// The arrows step by a tenth within 0..100; their position counts tenths.
 constexpr int kSpinMax = 1000;
+constexpr double kTenths = 10.0;
+constexpr double kStep = 0.1;
+constexpr double kLargest = kSpinMax / kTenths;
 constexpr unsigned IDS_GREATER_THAN = 534;
 
 const char* const kLabels[] = {
@@ -31,7 +36,21 @@ const char* const kLabels[] = {
 
 int CorrectionSpinPosition(double value)
 {
-    return static_cast<std::int16_t>(static_cast<int>(std::trunc(value * 10.0)));
+    // Held within the arrows' range before it becomes an integer: a typed 1e10 is no integer
+    // position, nor is NaN.
+    const double tenths = std::trunc(value * kTenths);
+    if (!(tenths > 0))
+        return 0;
+    return tenths < kSpinMax ? static_cast<int>(tenths) : kSpinMax;
+}
+
+double StepCorrectionValue(double value, int steps)
+{
+    // A value outside 0..100 (typed) is held within it first, as the arrows hold their position.
+    const double from = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, kLargest);
+    const double stepped = std::clamp(from + steps * kStep, 0.0, kLargest);
+    // 0.83 + 0.1 is 0.9299999999999999 in binary: the box shows 15 digits, and holds what it shows.
+    return RoundToSignificantDigits(stepped, 15);
 }
 
 int CheckCorrectionValues(const std::array<double, CDlgMechanicalPropertiesCorrector::kValueCount>& values,
@@ -155,9 +174,16 @@ void CDlgMechanicalPropertiesCorrector::DoDataExchange(plat::DataExchange& dx)
 
 bool CDlgMechanicalPropertiesCorrector::OnDeltaPos(Value value, plat::UpDownNotify& notify)
 {
-    const int position = std::clamp(notify.pos + notify.delta, 0, kSpinMax);
-    m_values[value] = position / 10.0;
-    UpdateData(false);
+    // The arrows step from the number in the box, which the user may have typed since the arrows
+    // last moved (the focus stays in the box while they are clicked); a text that is no number
+    // steps from the value held. Only this box is rewritten: text typed into another box stays.
+    const unsigned edit = kEditIds[value];
+    double from = m_values[value];
+    plat::ParseDialogDouble(GetDlgItemText(edit), plat::DisplayLocale(), from);
+    m_values[value] = StepCorrectionValue(from, notify.delta);
+    SetDlgItemText(edit, plat::FormatDialogDouble(m_values[value], plat::DisplayLocale()));
+    // The arrows follow the value.
+    notify.delta = CorrectionSpinPosition(m_values[value]) - notify.pos;
     UpdateDialogControls(*this, false);
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The dialog that edits one record of mechanical-property corrections: four hardness factors, two
 // yield-stress factors, four structure shares in percent, the two switches that activate them and
-// the description. Every number has an up-down control beside it that steps it by 0.1 within 0..100;
-// the dialog keeps edit and arrows in step itself. The record changes only on OK.
+// the description. Every number has an up-down control beside it that steps the number in its box
+// (as typed) by 0.1 within 0..100; the dialog keeps edit and arrows in step itself. The record
+// changes only on OK.
 
 #include "dialogs/ZorDialogBase.h"
 
@@ -56,8 +57,12 @@ private:
     CMetCorrections* m_record = nullptr;
 };
 
-// The spin position of a correction value: tenths, truncated toward zero and kept to 16 bits.
+// The spin position of a correction value: tenths, truncated toward zero and held within the
+// arrows' range 0..1000 (NaN gives 0).
 int CorrectionSpinPosition(double value);
+// A correction value moved by a number of arrow steps of 0.1, from the value held within 0..100,
+// and held within 0..100; to 15 significant digits, as the box shows it.
+double StepCorrectionValue(double value, int steps);
 // The checks before a set of corrections is kept, in the order of CDlgMechanicalPropertiesCorrector's
 // values: with the shares used, each share in 0..100 % and their sum 100 %; with the corrections
 // used, every factor above 0. Shows the message of the first failure and returns the value to

@@ -1,10 +1,24 @@
 #include "model/base/LoadFailures.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace {
+
+constexpr unsigned IDS_FOLDER_UNREADABLE = 62604; // the folder of the file cannot be read: not saved over
+
+// The string-table message with its "%s" filled in by the path.
+std::string PathMessage(unsigned id, const std::string& path)
+{
+    std::string message = plat::LoadString(id);
+    if (const std::size_t field = message.find("%s"); field != std::string::npos)
+        message.replace(field, 2, path);
+    return message;
+}
 
 bool SamePath(const std::string& a, const std::string& b)
 {
@@ -48,7 +62,7 @@ bool LoadFailures::AllowsSaveTo(const std::string& path) const
 
 LoadFailures::Recheck
 LoadFailures::RecheckLoadFailure(const std::string& path,
-                                 const std::function<bool(const std::string&)>& readsWhole)
+                                 const std::function<bool(const std::string&)>& readsWhole, OnMended mended)
 {
     if (AllowsSaveTo(path))
         return Recheck::NoFailure;
@@ -57,13 +71,61 @@ LoadFailures::RecheckLoadFailure(const std::string& path,
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
     if (error)
-        return Recheck::Refused;
+        return Recheck::FolderUnreadable;
     if (!exists) {
         Forget(path);
         return Recheck::Removed;
     }
     if (!readsWhole(path))
         return Recheck::Refused;
-    Forget(path);
+    if (mended == OnMended::Take)
+        Forget(path);
     return Recheck::Mended;
+}
+
+bool LoadFailures::FolderUnreadable(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::exists(path, error);
+    return static_cast<bool>(error);
+}
+
+bool SaveMayGoAhead(LoadFailures::Recheck found)
+{
+    return found == LoadFailures::Recheck::NoFailure || found == LoadFailures::Recheck::Removed;
+}
+
+std::string LoadFailureMessage(LoadFailures::Recheck found, const std::string& path,
+                               const LoadFailureMessages& messages)
+{
+    switch (found) {
+    case LoadFailures::Recheck::NoFailure:
+    case LoadFailures::Recheck::Removed:
+        return {};
+    case LoadFailures::Recheck::Mended:
+        return messages.mended;
+    case LoadFailures::Recheck::Refused:
+        return messages.refused;
+    case LoadFailures::Recheck::FolderUnreadable:
+        break;
+    }
+    return PathMessage(IDS_FOLDER_UNREADABLE, path);
+}
+
+LoadFailureMessages LoadFailureMessages::Of(unsigned refusedId, unsigned mendedId, const std::string& path)
+{
+    return {PathMessage(refusedId, path), PathMessage(mendedId, path)};
+}
+
+bool MaySaveOver(LoadFailures::Recheck found, const std::string& path, const LoadFailureMessages& messages,
+                 const std::function<void()>& showMended)
+{
+    if (SaveMayGoAhead(found))
+        return true;
+    const bool mended = found == LoadFailures::Recheck::Mended;
+    if (mended && showMended)
+        showMended();
+    plat::MessageBox(LoadFailureMessage(found, path, messages),
+                     MB_OK | (mended ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    return false;
 }

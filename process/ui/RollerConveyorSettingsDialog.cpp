@@ -1,6 +1,5 @@
 #include "process/ui/RollerConveyorSettingsDialog.h"
 
-#include "model/MessageText.h"
 #include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -160,19 +159,13 @@ void CDlgRollerConveyorSettings::OnOK()
         CLocaleGuard userNumbers("English", "");
         found = m_settings.RecheckLoadFailure(m_path);
     }
-    switch (found) {
-    case LoadFailures::Recheck::Refused:
-        plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    case LoadFailures::Recheck::Mended:
+    const auto showMended = [this] {
         m_values = ValuesOf(m_settings);
         UpdateData(false);
-        plat::MessageBox(LoadMessage(IDS_FILE_READ_AGAIN, m_path), MB_OK | MB_ICONINFORMATION);
+    };
+    if (!MaySaveOver(found, m_path, LoadFailureMessages::Of(IDS_UNREAD_FILE, IDS_FILE_READ_AGAIN, m_path),
+                     showMended))
         return;
-    case LoadFailures::Recheck::NoFailure:
-    case LoadFailures::Recheck::Removed:
-        break;
-    }
     CHtcRollerConveyorSettings edited(m_settings);
     StoreValues(m_values, edited);
     bool saved = false;

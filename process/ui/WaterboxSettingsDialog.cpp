@@ -1,7 +1,6 @@
 #include "process/ui/WaterboxSettingsDialog.h"
 
 #include "dialogs/ZorTableEx.h"
-#include "model/MessageText.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -620,20 +619,14 @@ void CDlgWaterboxSettings::OnOK()
         CLocaleGuard userNumbers("English", "");
         found = m_settings.RecheckLoadFailure(m_path);
     }
-    switch (found) {
-    case LoadFailures::Recheck::Refused:
-        plat::MessageBox(LoadMessage(IDS_UNREAD_FILE, m_path), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    case LoadFailures::Recheck::Mended:
+    const auto showMended = [this] {
         m_edited.Copy(m_settings);
         FillCoolingTable();
         FillNozzleTable();
-        plat::MessageBox(LoadMessage(IDS_FILE_READ_AGAIN, m_path), MB_OK | MB_ICONINFORMATION);
+    };
+    if (!MaySaveOver(found, m_path, LoadFailureMessages::Of(IDS_UNREAD_FILE, IDS_FILE_READ_AGAIN, m_path),
+                     showMended))
         return;
-    case LoadFailures::Recheck::NoFailure:
-    case LoadFailures::Recheck::Removed:
-        break;
-    }
     if (!CheckRanges())
         return;
     bool saved = false;

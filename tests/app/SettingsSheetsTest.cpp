@@ -359,9 +359,55 @@ TEST_F(SettingsSheetsTest, AFileThatFailedToLoadIsNotWrittenOverAndTheFailureIsS
     ModalScript script;
     script.Then([](plat::DialogBase& sheet) { sheet.DispatchCommand(IDOK); });
     EXPECT_TRUE(frame()->RunCommand(ID_GLOBAL_SETTINGS));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The document could not be saved to " + path + "."});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + path +
+                                                      " could not be read completely, so it is not saved "
+                                                      "over: mend or remove it first."});
     std::ifstream file(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "<damaged");
+}
+
+// The settings file could not be read at start-up and is mended since: OK shows its values in the
+// page in place of the edited ones and saves nothing; a second OK keeps them with what the user
+// changed since.
+TEST_F(SettingsSheetsTest, AGlobalSettingsFileMendedSinceIsShownAndKeptBySecondOk)
+{
+    const std::string path = app->GetSettings().GetGlobalSettingsPath();
+    SDefaultSlabProperties mended;
+    mended.Length = 12.5;
+    mended.Diameter = 0.15;
+    ASSERT_TRUE(mended.SaveToFile(path));
+    const std::string good = ReadBytes(path);
+    WriteFile(path, "<damaged");
+    ASSERT_FALSE(app->GetSettings().LoadGlobalSettings());
+    WriteFile(path, good);
+    ModalScript script;
+    script.Then([&](plat::DialogBase& dialog) {
+        auto* others = dynamic_cast<CZorTabSheet&>(dialog).FindPage<COthersGlobalPage>();
+        ASSERT_NE(others, nullptr);
+        EXPECT_EQ(others->GetDlgItemText(COthersGlobalPage::IDC_LENGTH), "10");
+        others->SetDlgItemText(COthersGlobalPage::IDC_LENGTH, "11");
+        dialog.DispatchCommand(IDOK);
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ReadBytes(path), good);
+        EXPECT_EQ(others->GetDlgItemText(COthersGlobalPage::IDC_LENGTH), "12.5");
+        EXPECT_EQ(others->GetDlgItemText(COthersGlobalPage::IDC_SIZE), "150");
+        EXPECT_EQ(others->GetDlgItemText(COthersGlobalPage::IDC_AREA), "17671");
+        others->SetDlgItemText(COthersGlobalPage::IDC_FINAL_DENSITY, "7600");
+        dialog.DispatchCommand(IDOK);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(frame()->RunCommand(ID_GLOBAL_SETTINGS));
+    EXPECT_EQ(script.Unexpected(), 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + path +
+                                                      " can be read now, so its values are in force and "
+                                                      "shown here; nothing was saved. Press OK again to keep "
+                                                      "them."});
+    SDefaultSlabProperties stored;
+    ASSERT_TRUE(stored.LoadFromFile(path));
+    EXPECT_DOUBLE_EQ(stored.Length, 12.5);
+    EXPECT_DOUBLE_EQ(stored.Diameter, 0.15);
+    EXPECT_DOUBLE_EQ(stored.FinalDensity, 7600.0);
+    EXPECT_DOUBLE_EQ(app->GetSettings().GetDefaultSlabProperties().Length, 12.5);
 }
 
 TEST_F(SettingsSheetsTest, NumbersShowInTheUsersLocaleWhileTheSheetRuns)

@@ -425,4 +425,49 @@ TEST_F(DbDialogsTest, OwnerKeepsADamagedFileAndKeepsEditsWhenSavingFails)
     EXPECT_EQ(reread.GetCount(), 1);
 }
 
+// A database whose file could not be read, mended while the dialog is open: OK with changed records
+// shows the file's records in their place and saves nothing; a second OK keeps them, with what the
+// user changed since.
+TEST_F(DbDialogsTest, AFileMendedWhileTheDialogIsOpenIsShownAndKeptBySecondOk)
+{
+    const std::string path = PathOf(kSteelDatabaseFile);
+    const std::string good = ReadBytes(path);
+    CZorSteelDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadFromFile(path));
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 3);
+    }
+    CZorSteelDatabase materials;
+    ASSERT_FALSE(materials.LoadFromFile(path));
+    ASSERT_LT(materials.GetCount(), onDisk.GetCount());
+    CDlgZorMaterialDatabase dialog;
+    ModalScript script;
+    script.Then([&](plat::DialogBase& d) {
+        d.DispatchCommand(ID_DB_NEW);
+        {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
+        }
+        d.DispatchCommand(IDOK);
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_EQ(ReadBytes(path), good);
+        EXPECT_EQ(ListTexts(dialog), Names(onDisk));
+        EXPECT_EQ(Names(materials), Names(onDisk));
+        dialog.SelectItem(0);
+        d.SetDlgItemText(CDlgZorDatabaseBase::IDC_DESCRIPTION, "kept");
+        d.DispatchCommand(IDOK);
+    });
+    m_boxes.Clear();
+    EXPECT_EQ(RunDatabaseDialog(dialog, materials, path), IDOK);
+    EXPECT_EQ(m_boxes.Texts(),
+              (std::vector<std::string>{
+                  "The file " + path + " has an unexpected format.",
+                  "The file " + path +
+                      " can be read now, so its records are shown here in place of the changed "
+                      "ones; nothing was saved. Press OK again to keep them."}));
+    CZorSteelDatabase saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    EXPECT_EQ(Names(saved), Names(onDisk));
+    EXPECT_EQ(saved.GetRecord(0)->Description, "kept");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The mechanical-properties corrector: values from the record (shares in percent), edits and arrows
-// kept in step in tenths, the switches enabling their controls, and OK's checks: the shares sum to
-// 100 % within the record's tolerance, lie in 0..100 %, factors above 0.
+// kept in step in tenths (the arrows step the number typed into the box, within 0..100), the
+// switches enabling their controls, and OK's checks: the shares sum to 100 % within the record's
+// tolerance, lie in 0..100 %, factors above 0.
 
 #include "materials/MechCorrections.h"
 #include "materials/ui/MechPropertiesCorrector.h"
@@ -12,6 +13,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -103,24 +108,104 @@ TEST_F(CorrectorTest, EditAndArrowsStayInStep)
     EXPECT_EQ(m_dialog.Spin(Dlg::Ferrite)->GetPos(), 250);
     EXPECT_EQ(m_dialog.Spin(Dlg::Ferrite)->GetUpper(), 1000);
 
-    // 1.234 keeps its digits; its arrows stand at 12 and step to 1.3 or 1.1.
+    // 1.234 keeps its digits; its arrows stand at 12 and step the number in the box by a tenth.
     auto* edit = m_dialog.ControlAs<QLineEdit>(Dlg::kEditIds[Dlg::HvPe]);
     edit->setText("1.234");
     emit edit->editingFinished();
     EXPECT_EQ(m_dialog.GetValue(Dlg::HvPe), 1.234);
     EXPECT_EQ(m_dialog.Spin(Dlg::HvPe)->GetPos(), 12);
     QTest::mouseClick(m_dialog.Spin(Dlg::HvPe)->UpButton(), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(m_dialog.GetValue(Dlg::HvPe), 1.3);
-    EXPECT_EQ(m_dialog.GetDlgItemText(Dlg::kEditIds[Dlg::HvPe]), "1.3");
+    EXPECT_EQ(m_dialog.GetValue(Dlg::HvPe), 1.334);
+    EXPECT_EQ(m_dialog.GetDlgItemText(Dlg::kEditIds[Dlg::HvPe]), "1.334");
+    EXPECT_EQ(m_dialog.Spin(Dlg::HvPe)->GetPos(), 13);
     m_dialog.Spin(Dlg::HvPe)->Step(-1);
     m_dialog.Spin(Dlg::HvPe)->Step(-1);
-    EXPECT_DOUBLE_EQ(m_dialog.GetValue(Dlg::HvPe), 1.1);
+    EXPECT_EQ(m_dialog.GetValue(Dlg::HvPe), 1.134);
+    EXPECT_EQ(m_dialog.Spin(Dlg::HvPe)->GetPos(), 11);
 
     // At 100 the up arrow stays at 100.
     m_dialog.SetDlgItemText(Dlg::kEditIds[Dlg::Martensite], "100");
     emit m_dialog.ControlAs<QLineEdit>(Dlg::kEditIds[Dlg::Martensite])->editingFinished();
     m_dialog.Spin(Dlg::Martensite)->Step(1);
     EXPECT_EQ(m_dialog.GetValue(Dlg::Martensite), 100.0);
+}
+
+// The arrows step from what the user typed into the box, while the focus is still there (the arrows
+// take no focus, so the box has not been read yet), within 0..100: the arrows' position never
+// comes from a number out of their range.
+TEST_F(CorrectorTest, TheArrowsStepFromTheTypedNumberWithinTheirRange)
+{
+    struct Case {
+        const char* typed;
+        int arrow; // +1 up, -1 down
+        const char* shown;
+        double value;
+        int position;
+    };
+    const Case cases[] = {
+        {"0.83", 1, "0.93", 0.93, 9},   {"0.83", -1, "0.73", 0.73, 7},
+        {"0.3", -1, "0.2", 0.2, 2},     {"1.234", 1, "1.334", 1.334, 13},
+        {"99.95", 1, "100", 100, 1000}, {"100", 1, "100", 100, 1000},
+        {"0", -1, "0", 0, 0},           {"1e9", 1, "100", 100, 1000},
+        {"1e9", -1, "99.9", 99.9, 999}, {"1e10", 1, "100", 100, 1000},
+        {"-1e10", -1, "0", 0, 0},       {"-5", 1, "0.1", 0.1, 1},
+        {"1e400", 1, "1.4", 1.4, 14}, // no number: the value held (1.3) steps
+        {"abc", 1, "1.4", 1.4, 14},     {"", -1, "1.2", 1.2, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed + (c.arrow > 0 ? " up" : " down"));
+        CMetCorrections record;
+        SMetCorrectionValues v = record.GetValues();
+        v.HvPeCorr = 1.3;
+        v.HvFeCorr = 1.2;
+        record.SetValues(v);
+        record.SetUseMechanicalCorrections(true);
+        Dlg dialog;
+        dialog.SetRecord(&record);
+        dialog.OnInitDialog();
+        dialog.show();
+        auto* edit = dialog.ControlAs<QLineEdit>(Dlg::kEditIds[Dlg::HvPe]);
+        auto* other = dialog.ControlAs<QLineEdit>(Dlg::kEditIds[Dlg::HvFe]);
+        auto* arrows = dialog.ControlAs<plat::UpDown>(Dlg::kSpinIds[Dlg::HvPe]);
+        ASSERT_TRUE(edit && other && arrows);
+        ASSERT_EQ(edit->text(), "1.3");
+        // A number typed into another box and not yet read stays as typed.
+        other->setText("2.5");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        if (!*c.typed)
+            QTest::keyClick(edit, Qt::Key_Delete);
+        ASSERT_EQ(edit->text().toStdString(), c.typed);
+        QTest::mouseClick(c.arrow > 0 ? arrows->UpButton() : arrows->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(edit->text().toStdString(), c.shown);
+        EXPECT_EQ(dialog.GetValue(Dlg::HvPe), c.value);
+        EXPECT_EQ(arrows->GetPos(), c.position);
+        EXPECT_EQ(other->text(), "2.5");
+        EXPECT_TRUE(m_boxes.Texts().empty());
+        dialog.hide();
+    }
+}
+
+TEST(CorrectionSpinPosition, TenthsHeldWithinTheArrowsRange)
+{
+    const std::pair<double, int> cases[] = {
+        {0.0, 0},
+        {1.234, 12},
+        {0.83, 8},
+        {99.99, 999},
+        {100.0, 1000},
+        {6553.7, 1000},
+        {1e9, 1000},
+        {1e10, 1000},
+        {1e300, 1000},
+        {-0.5, 0},
+        {-1e10, 0},
+        {std::numeric_limits<double>::infinity(), 1000},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [value, position] : cases)
+        EXPECT_EQ(CorrectionSpinPosition(value), position) << value;
 }
 
 TEST_F(CorrectorTest, SwitchesEnableTheirControls)

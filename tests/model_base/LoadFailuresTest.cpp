@@ -1,7 +1,9 @@
 // The record of files whose load failed: a second look lifts the protection only for a file that is
-// certainly gone or that now reads completely; a folder that cannot be searched keeps it.
+// certainly gone or that now reads completely (and is taken by its owner); a folder that cannot be
+// searched keeps it. What stops a save is told with the reason.
 
 #include "model/base/LoadFailures.h"
+#include "platform/core/MessageBox.h"
 
 #include <QTemporaryDir>
 
@@ -76,8 +78,8 @@ TEST_F(LoadFailuresTest, ARecheckForgetsOnlyAFileThatIsGoneOrReadsWhole)
              Write(t.Folder(), "a file");
          },
          true, Recheck::Removed, false},
-        {"folder cannot be searched", [](LoadFailuresTest& t) { t.LoseFolder(); }, true, Recheck::Refused,
-         false},
+        {"folder cannot be searched", [](LoadFailuresTest& t) { t.LoseFolder(); }, true,
+         Recheck::FolderUnreadable, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +96,72 @@ TEST_F(LoadFailuresTest, ARecheckForgetsOnlyAFileThatIsGoneOrReadsWhole)
         });
         EXPECT_EQ(found, c.expected);
         EXPECT_EQ(asked, c.readAsked);
-        EXPECT_EQ(failures.AllowsSaveTo(File()), c.expected != Recheck::Refused);
+        EXPECT_EQ(failures.AllowsSaveTo(File()), SaveMayGoAhead(c.expected) || c.expected == Recheck::Mended);
+        EXPECT_EQ(LoadFailures::FolderUnreadable(File()), c.expected == Recheck::FolderUnreadable);
+    }
+}
+
+// An owner that cannot take a mended file in place (an open document) keeps it protected until it is
+// opened again; a removed file is forgotten all the same.
+TEST_F(LoadFailuresTest, AnOwnerThatCannotTakeAMendedFileKeepsItProtected)
+{
+    const auto readsWhole = [](const std::string&) { return true; };
+    m_failures.Remember(File());
+    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), readsWhole, LoadFailures::OnMended::KeepProtection),
+              Recheck::Mended);
+    EXPECT_FALSE(m_failures.AllowsSaveTo(File()));
+    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), readsWhole, LoadFailures::OnMended::KeepProtection),
+              Recheck::Mended);
+    fs::remove(File());
+    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), readsWhole, LoadFailures::OnMended::KeepProtection),
+              Recheck::Removed);
+    EXPECT_TRUE(m_failures.AllowsSaveTo(File()));
+}
+
+// Every outcome of the second look as the user hears of it: nothing while a save may go ahead, the
+// owner's message for a file that still fails or reads whole now (after it showed what the file
+// holds), and the file's name with its folder that cannot be read.
+TEST_F(LoadFailuresTest, WhatStopsASaveIsToldWithTheReason)
+{
+    const LoadFailureMessages messages{"still damaged", "mended"};
+    const std::string folder = "The folder of the file " + File() +
+                               " cannot be read, so the file is not saved over and nothing was saved. Try "
+                               "again once the folder can be read.";
+    struct Case {
+        Recheck found;
+        bool goesAhead;
+        const char* shown; // null: the folder's message
+        bool mendedShown;
+    };
+    const Case cases[] = {
+        {Recheck::NoFailure, true, "", false},
+        {Recheck::Removed, true, "", false},
+        {Recheck::Mended, false, "mended", true},
+        {Recheck::Refused, false, "still damaged", false},
+        {Recheck::FolderUnreadable, false, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.found));
+        plat::MessageBoxRecorder boxes;
+        bool mendedShown = false;
+        EXPECT_EQ(MaySaveOver(c.found, File(), messages,
+                              [&] {
+                                  mendedShown = true;
+                                  EXPECT_TRUE(boxes.Shown().empty())
+                                      << "what the file holds is in sight before the message";
+                              }),
+                  c.goesAhead);
+        EXPECT_EQ(SaveMayGoAhead(c.found), c.goesAhead);
+        EXPECT_EQ(mendedShown, c.mendedShown);
+        const std::string expected = c.shown ? c.shown : folder;
+        EXPECT_EQ(LoadFailureMessage(c.found, File(), messages), expected);
+        if (c.goesAhead) {
+            EXPECT_TRUE(boxes.Shown().empty());
+        } else {
+            ASSERT_EQ(boxes.Texts(), std::vector<std::string>{expected});
+            EXPECT_EQ(boxes.Shown()[0].flags & MB_ICONMASK,
+                      c.found == Recheck::Mended ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+        }
     }
 }
 
@@ -105,8 +172,8 @@ TEST_F(LoadFailuresTest, AFolderThatCannotBeSearchedKeepsTheProtection)
     m_failures.Remember(File());
     LoseFolder();
     const auto neverRead = [](const std::string&) { return true; };
-    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), neverRead), Recheck::Refused);
-    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), neverRead), Recheck::Refused);
+    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), neverRead), Recheck::FolderUnreadable);
+    EXPECT_EQ(m_failures.RecheckLoadFailure(File(), neverRead), Recheck::FolderUnreadable);
     BringFolderBack();
     EXPECT_FALSE(m_failures.AllowsSaveTo(File()));
     EXPECT_EQ(m_failures.RecheckLoadFailure(File(), [](const std::string&) { return false; }),

@@ -417,8 +417,8 @@ TEST_F(WaterboxSettingsDialogTest, AFileThatWasNotReadIsShownOnceMendedAndSavedO
 }
 
 // A settings folder that cannot be searched when OK is pressed (a network share that is away) says
-// nothing of the file that could not be read: it is not taken for removed, and when the folder is
-// back, the file is still not saved over.
+// nothing of the file that could not be read: it is not taken for removed, the message names the
+// file and its folder, and when the folder is back, the file is still not saved over.
 TEST_F(WaterboxSettingsDialogTest, AFolderThatCannotBeSearchedIsNoRemovedFile)
 {
     const fs::path root = m_dir.path().toStdString();
@@ -447,7 +447,10 @@ TEST_F(WaterboxSettingsDialogTest, AFolderThatCannotBeSearchedIsNoRemovedFile)
         },
         path);
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{unread, unread}));
+    const std::string folder = "The folder of the file " + path +
+                               " cannot be read, so the file is not saved over and nothing was saved. Try "
+                               "again once the folder can be read.";
+    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{folder, unread}));
     EXPECT_EQ(ReadBytes(path), "<Object><MainNode><WIRE>");
 }
 

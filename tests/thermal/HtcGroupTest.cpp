@@ -3,6 +3,7 @@
 
 #include "conditions/Heat.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/MessageBox.h"
 
 #include <QTemporaryDir>
 
@@ -14,6 +15,8 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -455,6 +458,98 @@ TEST_F(HtcGroupTest, GroupWhoseLoadFailedNeverSavesOverItsFile)
     EXPECT_FALSE(stelmor.LoadFromFile(conveyor));
     EXPECT_FALSE(stelmor.SaveToFile(""));
     EXPECT_EQ(covers, ReadFile(conveyor));
+}
+
+// Edit and save over a group's file that could not be read looks at the file again: gone, the edited
+// group is written; read completely now, the group takes what it holds in place of the edit and
+// writes nothing; still damaged, or its folder away (a link to itself: the tests run as root),
+// nothing is written and the reason is shown with the file's name.
+TEST_F(HtcGroupTest, EditAndSaveOverAFileThatWasNotReadLooksAtItAgain)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_dir.path().toStdString()) / "HTT_Defaults";
+    fs::create_directories(folder);
+    const std::string path = (folder / "Furnace_WIRE.htc").string();
+    ASSERT_TRUE(MakeGroup(3, 3, 0).SaveToFile(path));
+    const std::string good = ReadFile(path);
+    const std::string damaged = good.substr(0, good.size() / 2);
+    const auto write = [&path](const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    const auto loseFolder = [&folder] {
+        fs::rename(folder, folder.string() + ".away");
+        fs::create_directory_symlink(folder.filename(), folder);
+    };
+    const auto bringFolderBack = [&folder] {
+        fs::remove(folder);
+        fs::rename(folder.string() + ".away", folder);
+    };
+    CHtcGroup::SetEditor([](CHtcGroup& group, const std::string&, QWidget*) {
+        group.AddItem(MakeItem("edited"));
+        return 1;
+    });
+
+    enum class Outcome { Removed, Mended, StillDamaged, FolderAway };
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        int result;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"removed", Outcome::Removed, 1, ""},
+        {"mended", Outcome::Mended, 0,
+         "The file " + path + " can be read now, so its values are in force; nothing was saved."},
+        {"still damaged", Outcome::StillDamaged, 0,
+         "The file " + path +
+             " could not be read completely, so it is not saved over: mend or remove it first."},
+        {"folder away", Outcome::FolderAway, 0,
+         "The folder of the file " + path +
+             " cannot be read, so the file is not saved over and nothing was saved. Try again once the "
+             "folder "
+             "can be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(damaged);
+        CHtcGroupEx group;
+        ASSERT_FALSE(group.LoadFromFile(path));
+        switch (c.outcome) {
+        case Outcome::Removed:
+            fs::remove(path);
+            break;
+        case Outcome::Mended:
+            write(good);
+            break;
+        case Outcome::StillDamaged:
+            break;
+        case Outcome::FolderAway:
+            loseFolder();
+            break;
+        }
+        plat::MessageBoxRecorder boxes;
+        EXPECT_EQ(group.EditGroupAndSave(nullptr), c.result);
+        if (c.outcome == Outcome::FolderAway)
+            bringFolderBack();
+        EXPECT_EQ(boxes.Texts(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        CHtcGroupEx onDisk;
+        switch (c.outcome) {
+        case Outcome::Removed:
+            ASSERT_TRUE(onDisk.LoadFromFile(path));
+            EXPECT_EQ(ItemNames(onDisk), ItemNames(group));
+            EXPECT_NE(ItemNames(group).find("edited"), std::string::npos);
+            break;
+        case Outcome::Mended:
+            EXPECT_EQ(ReadFile(path), good);
+            EXPECT_EQ(ItemNames(group), "0 1 2 ") << "the file's templates in place of the edit";
+            EXPECT_TRUE(group.CanSaveTo(path));
+            break;
+        case Outcome::StillDamaged:
+        case Outcome::FolderAway:
+            EXPECT_EQ(ReadFile(path), damaged);
+            EXPECT_FALSE(group.CanSaveTo(path));
+            break;
+        }
+    }
 }
 
 TEST_F(HtcGroupTest, ItemThatFailsToWriteFailsTheSave)
