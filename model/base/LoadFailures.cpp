@@ -85,8 +85,9 @@ LoadFailures::RecheckLoadFailure(const std::string& path,
 
 bool LoadFailures::FolderUnreadable(const std::string& path)
 {
+    // Only the error matters: whether the file is there is asked where it counts.
     std::error_code error;
-    std::filesystem::exists(path, error);
+    [[maybe_unused]] const bool exists = std::filesystem::exists(path, error);
     return static_cast<bool>(error);
 }
 
