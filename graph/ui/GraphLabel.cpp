@@ -509,26 +509,34 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
     }
 }
 
-int C2DLabel::GetNeededDeviceHeight(plat::DC& dc)
+QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
 {
     CLabelManager* manager = GetManager();
     if (!manager)
-        return 0;
+        return QSize(0, 0);
     const plat::Rect panel = GetRect(dc);
     const plat::Rect chart = GetChartRect(dc);
-    const std::int64_t share = std::int64_t(panel.top) - panel.bottom;
-    if (share <= 0)
-        return 0;
+    const std::int64_t tall = std::int64_t(panel.top) - panel.bottom;
+    const std::int64_t wide = std::int64_t(panel.right) - panel.left;
+    if (tall <= 0 || wide <= 0)
+        return QSize(0, 0);
     std::int64_t longest = 0;
+    std::int64_t columns = 0;
     for (const int side : {LABEL_LEFT, LABEL_RIGHT}) {
         std::int64_t length = 0;
+        std::int64_t width = 0;
         for (int i = 0; i < manager->GetLabelCount(); ++i) {
             CLabel* label = manager->GetLabel(i);
-            if (GetColumnSide(dc, *label) == side)
-                length += std::max(0, label->GetContentSize(dc).height());
+            if (GetColumnSide(dc, *label) != side)
+                continue;
+            const QSize content = label->GetContentSize(dc);
+            length += std::max(0, content.height());
+            const plat::Rect r = label->GetBordersRect(dc);
+            width = std::max<std::int64_t>(width, std::int64_t(r.right) - r.left);
         }
         if (length == 0)
             continue;
+        columns += width;
         length +=
             side == LABEL_LEFT
                 ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
@@ -536,15 +544,23 @@ int C2DLabel::GetNeededDeviceHeight(plat::DC& dc)
         longest = std::max(longest, length);
     }
     if (longest == 0)
-        return 0;
+        return QSize(0, 0);
     // Text keeps its size in device units whatever the mapping; the panel takes its share of the
     // logical space.
-    const std::int64_t device =
-        dc.GetMapping()
-            .LPtoDP(QSize(0, static_cast<int>(std::min<std::int64_t>(longest, kMaxLabelCoordinate))))
-            .height();
-    return static_cast<int>(
-        std::min<std::int64_t>(device * 2000 / share + 1, std::numeric_limits<int>::max()));
+    auto bounded = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, kMaxLabelCoordinate));
+    };
+    const plat::Mapping& mapping = dc.GetMapping();
+    const std::int64_t height = mapping.LPtoDP(QSize(0, bounded(longest))).height();
+    const std::int64_t width =
+        mapping.LPtoDP(QSize(bounded(columns + GetGraphSet()->GetLeastChartWidth(dc)), 0)).width();
+    auto share = [](std::int64_t device, std::int64_t part) {
+        // A few device units over, for the roundings of text extents to logical units, each of
+        // which may fall short by one.
+        return static_cast<int>(
+            std::min<std::int64_t>(device * 2000 / part + 8, std::numeric_limits<int>::max()));
+    };
+    return QSize(share(width, wide), share(height, tall));
 }
 
 bool C2DLabel::UpdateLayout(plat::DC& dc)

@@ -177,8 +177,9 @@ public:
     // it at the plot's edge.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
     void TieChildToSide(plat::DC& dc, CLabel& child) override;
-    // Room for every label of the longer column below the title lines that reach over it.
-    int GetNeededDeviceHeight(plat::DC& dc) override;
+    // Room for every label of the longer column below the title lines that reach over it, and for
+    // both columns beside the narrowest chart.
+    QSize GetNeededDeviceSize(plat::DC& dc) override;
 
     // Commands.
     void OnZoomIn();

@@ -201,10 +201,11 @@ public:
     // After the user moved a child label: a parent that keeps labels at its sides ties the child's
     // outer border to its own side where the child was left there.
     virtual void TieChildToSide(plat::DC& dc, CLabel& child) {}
-    // The height (device units) the space mapped onto the manager's logical space needs, at the
-    // context's width, for what stands over this label to show whole (the labels in a graph
-    // panel's side columns); 0 when the label asks for nothing. On paper nothing can be enlarged.
-    virtual int GetNeededDeviceHeight(plat::DC& dc) { return 0; }
+    // The size (device units) the space mapped onto the manager's logical space needs in the
+    // context for what stands over this label to show whole (the labels in a graph panel's side
+    // columns beside the narrowest plot a reader can use); 0 where the label asks for nothing. On
+    // paper nothing can be enlarged.
+    virtual QSize GetNeededDeviceSize(plat::DC& dc) { return QSize(0, 0); }
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
     // window at this size; the drawing then covers every label.

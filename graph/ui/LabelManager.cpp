@@ -376,19 +376,29 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
             width = static_cast<int>(static_cast<long long>(client.width()) * height / client.height());
         }
     }
-    mapping.SetViewportOrg(static_cast<int>(0.1 * horz), static_cast<int>(0.1 * vert));
+    int left = static_cast<int>(0.1 * horz);
+    mapping.SetViewportOrg(left, static_cast<int>(0.1 * vert));
     mapping.SetViewportExt(width, height);
     // On paper nothing can be enlarged: the picture grows down the box as far as its labels need
-    // to show whole (a side column longer than the window's aspect leaves room for). Text keeps its
-    // size on the page, so a few rounds settle it.
-    for (int round = 0; round < 3 && height < boxHeight; ++round) {
-        int needed = height;
+    // to show whole (a side column longer than the window's shape leaves room for), and sideways,
+    // centred, up to the printable width less a margin of a fiftieth on each side where its columns
+    // and the narrowest plot beside them need it. Text keeps its size on the page, so a few rounds
+    // settle it.
+    const int widest = static_cast<int>(0.96 * horz);
+    for (int round = 0; round < 3; ++round) {
+        QSize needed(width, height);
         for (const auto& label : m_labels)
             if (label->IsVisible())
-                needed = std::max(needed, label->GetNeededDeviceHeight(dc));
-        if (needed <= height)
+                needed = needed.expandedTo(label->GetNeededDeviceSize(dc));
+        const int grownWidth = std::min(std::max(width, needed.width()), std::max(width, widest));
+        const int grownHeight = std::min(std::max(height, needed.height()), std::max(height, boxHeight));
+        if (grownWidth == width && grownHeight == height)
             break;
-        height = std::min(needed, boxHeight);
+        if (grownWidth != width)
+            left = std::min(left, (horz - grownWidth) / 2);
+        width = grownWidth;
+        height = grownHeight;
+        mapping.SetViewportOrg(left, static_cast<int>(0.1 * vert));
         mapping.SetViewportExt(width, height);
     }
 }

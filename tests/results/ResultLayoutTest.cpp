@@ -484,15 +484,23 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesKeepApartInSmallWindowsAndShowAllI
     }
 }
 
-// Printed on A4 portrait from a window cascaded on a small screen and from one maximised on a
-// large screen: the boxes keep clear of the title lines, the plot and each other.
-TEST(ResultLayoutTest, TheFinalPropertiesWindowPrintedOnA4PortraitKeepsItsBoxesApart)
+// Printed on A4 portrait from windows cascaded on small screens and from one maximised on a large
+// screen: the boxes keep clear of the title lines, the plot and each other, and none is cut: on
+// paper nothing can be enlarged, so the picture takes the room they need.
+TEST(ResultLayoutTest, TheFinalPropertiesWindowPrintedOnA4PortraitKeepsItsBoxesApartAndWhole)
 {
-    for (const QSize size : {QSize(825, 355), QSize(660, 420), QSize(1920, 960)}) {
+    for (const QSize size :
+         {QSize(825, 355), QSize(850, 370), QSize(660, 420), QSize(1062, 270), QSize(1920, 960)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         FinalWindow w(size);
         PrintedPage page(*w.view, false);
         ExpectLabelsApart(page.dc, *w.panel, w.Labels());
+        for (CLabel* label : w.Labels()) {
+            const plat::Rect r = label->GetRect(page.dc);
+            const QSize content = label->GetContentSize(page.dc);
+            EXPECT_GE(r.right - r.left, content.width()) << label->GetRuntimeClass()->name;
+            EXPECT_GE(r.top - r.bottom, content.height()) << label->GetRuntimeClass()->name;
+        }
     }
 }
 // A plot narrowed by the columns of a small window keeps its value axis title whole: on its row
