@@ -106,6 +106,13 @@ void RestoreDevice(plat::DC& dc, const plat::Rect& r, const QImage& saved)
     dc.Painter().setCompositionMode(mode);
 }
 
+// What a chart without titles keeps above and below its plot: the axis texts' room above (5/2 cy)
+// and the X labels' below (D + 5/2 cy), as the layout takes them for a chart with only top subsets.
+std::int64_t AxisTextsHeight(int cy, int d)
+{
+    return 5 * Abs64(cy) / 2 + Abs64(d) + 5 * Abs64(cy) / 2;
+}
+
 } // namespace
 
 // ---- Layout and drawing ----
@@ -179,9 +186,7 @@ C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t
     const std::int64_t title = shown.title ? Abs64(PointsToLogicalHeight(dc, m_titleFont.lfHeight)) : 0;
     const std::int64_t subTitle =
         shown.subTitle ? Abs64(PointsToLogicalHeight(dc, m_subTitleFont.lfHeight)) : 0;
-    // The plot without titles: the chart less the axis texts' room above (5/2 cy) and the X labels'
-    // below (D + 5/2 cy), as the layout takes them for a chart with only top subsets.
-    const std::int64_t plot = chartHeight - 5 * Abs64(cy) / 2 - Abs64(d) - 5 * Abs64(cy) / 2;
+    const std::int64_t plot = chartHeight - AxisTextsHeight(cy, d);
     const std::int64_t least = kLeastPlotTextHeights * Abs64(cy);
     // Where even without them there is no plot, the titles gain nothing by giving way.
     if (plot <= 0 || plot - 3 * title / 2 - 3 * subTitle / 2 >= least)
@@ -199,7 +204,7 @@ int C2DGraphSet::GetLeastChartHeight(plat::DC& dc)
     const int cy = dc.GetTextExtent("A").height();
     const int d = m_xAxis->GetMaxLabelHeight(dc);
     dc.SelectFont(oldFont);
-    return Coord(5 * Abs64(cy) / 2 + Abs64(d) + 5 * Abs64(cy) / 2 + kLeastPlotTextHeights * Abs64(cy));
+    return Coord(AxisTextsHeight(cy, d) + kLeastPlotTextHeights * Abs64(cy));
 }
 
 C2DGraphSet::AxisMargins C2DGraphSet::MeasureAxisMargins(plat::DC& dc)

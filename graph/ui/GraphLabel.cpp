@@ -432,6 +432,14 @@ plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
     return chart;
 }
 
+int C2DLabel::GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& panel, const plat::Rect& chart)
+{
+    // The title lines that reach past the plot's edge at the column's side.
+    return side == LABEL_LEFT
+               ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
+               : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
+}
+
 void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
 {
     CLabelManager* manager = GetManager();
@@ -450,11 +458,7 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
         rect.right = std::min(rect.right, std::max(rect.left, chart.left));
     else
         rect.left = std::max(rect.left, std::min(rect.right, chart.right));
-    // The title lines that reach over this column, past the plot's edge at its side.
-    const int titles =
-        side == LABEL_LEFT
-            ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
-            : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
+    const int titles = GetTitlesOverColumn(dc, side, panel, chart);
     struct Member {
         CLabel* label;
         std::int64_t top;    // where the label's borders put its top
@@ -537,10 +541,7 @@ QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
         if (length == 0)
             continue;
         columns += width;
-        length +=
-            side == LABEL_LEFT
-                ? GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, std::numeric_limits<int>::max())
-                : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
+        length += GetTitlesOverColumn(dc, side, panel, chart);
         longest = std::max(longest, length);
     }
     if (longest == 0)

@@ -177,6 +177,9 @@ public:
     // it at the plot's edge.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
     void TieChildToSide(plat::DC& dc, CLabel& child) override;
+    // The height of the title lines that reach over the column at the side (LABEL_LEFT or
+    // LABEL_RIGHT), for the panel and chart rectangles given.
+    int GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& panel, const plat::Rect& chart);
     // Room for every label of the longer column below the title lines that reach over it, and for
     // both columns beside the narrowest chart.
     QSize GetNeededDeviceSize(plat::DC& dc) override;
