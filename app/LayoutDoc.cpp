@@ -284,6 +284,7 @@ bool CLayoutDoc::OnOpenDocument(const std::string& path)
         m_loadFailures.Remember(path);
     else
         m_loadFailures.Forget(path);
+    m_fileStamps.Renew(path);
     CopyLayout(*m_layout, *loaded);
     m_layout->SetLayoutID(loaded->GetLayoutID());
     m_layout->InitSymbolSize();
@@ -299,8 +300,14 @@ bool CLayoutDoc::OnSaveDocument(const std::string& path)
     m_layout->SetLayoutID(MakeDateStamp());
     if (!m_layout->SaveToFile(path))
         return false;
+    m_fileStamps.Renew(path);
     CopyLayout(*m_saved, *m_layout);
     return true;
+}
+
+bool CLayoutDoc::MayWriteOver(const std::string& path)
+{
+    return m_fileStamps.MayWriteOver(path);
 }
 
 bool CLayoutDoc::SaveModified()
@@ -669,6 +676,8 @@ bool CLayoutDoc::TakeNewPath(const std::string& newPath, std::size_t suffixLengt
     // A copy of a file read only in part is as incomplete as the file.
     if (IsPartlyRead())
         m_loadFailures.Remember(newPath);
+    // The copy is as much the file the layout was read from as the original was.
+    m_fileStamps.Transfer(GetPathName(), newPath);
     const std::string fileName = fs::path(newPath).filename().string();
     const std::string name = fileName.substr(0, fileName.size() - std::min(suffixLength, fileName.size()));
     m_layout->SetName(name);
@@ -762,6 +771,7 @@ int CLayoutDoc::DeleteLayoutFile()
         ForgetRecentFile(GetPathName());
         // Nothing is left that a save could lose.
         m_loadFailures.Forget(GetPathName());
+        m_fileStamps.Renew(GetPathName());
     }
     return answer;
 }

@@ -6,6 +6,7 @@
 // undo, the description, rename, duplicate, delete and save of the file. It sets the main frame's
 // bars and status panes for its layout type. No Qt Widgets here.
 
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 #include "platform/ui/Document.h"
 
@@ -41,6 +42,9 @@ public:
     // Stamps the layout (LayoutID), writes the file; the saved layout follows a successful write.
     // False, writing nothing, for the file of a layout that was read only in part.
     bool OnSaveDocument(const std::string& path) override;
+    // Before every save over the file the layout was read from or last saved to: when something
+    // else wrote it since, the user is asked, and No leaves the file and the layout as they are.
+    bool MayWriteOver(const std::string& path) override;
     // Modified while the layout differs from the saved one; then the question to save (Yes, No,
     // Cancel). A layout never saved gets its path in the layouts folder first.
     bool SaveModified() override;
@@ -128,4 +132,6 @@ private:
     std::unique_ptr<CLayout> m_undo;
     std::unique_ptr<CLayoutElement> m_clipboard;
     LoadFailures m_loadFailures;
+    // What the files the layout was read from or saved to held then.
+    FileStamps m_fileStamps;
 };

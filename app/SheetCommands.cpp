@@ -9,6 +9,7 @@
 #include "app/ProcessSheets.h"
 #include "app/ZorApp.h"
 
+#include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -112,9 +113,15 @@ void RunGlobalSettings(CMainFrame& frame)
     LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
     others.SetOkStep([&] {
         found = settings.RecheckGlobalSettings();
-        if (found != LoadFailures::Recheck::Mended)
-            return true; // a refusal is told once the sheet has closed
-        return MaySaveOver(found, path, messages, [&] { others.ShowSlab(slab); });
+        if (found == LoadFailures::Recheck::Mended)
+            return MaySaveOver(found, path, messages, [&] { others.ShowSlab(slab); });
+        // Written by someone else since it was read or saved here: the user decides, and No keeps
+        // the sheet open with nothing applied.
+        if (SaveMayGoAhead(found) && !slab.MayWriteOver(path)) {
+            TellNotWrittenOver(path);
+            return false;
+        }
+        return true; // a refusal is told once the sheet has closed
     });
 
     // The sheet shows and reads numbers as the user writes them.

@@ -137,6 +137,7 @@ bool CZorDatabaseBase::LoadFromFile(const std::string& path)
     // (one whose folder cannot be read may well be).
     if (!FileExists(path)) {
         m_loadFailures.Remember(path);
+        m_fileStamps.RenewAfterLoad(path, false);
         return false;
     }
     CLocaleGuard guard("English", "English", 0);
@@ -154,6 +155,7 @@ bool CZorDatabaseBase::LoadFromFile(const std::string& path)
     // replace it.
     if (!loaded)
         m_loadFailures.Remember(path);
+    m_fileStamps.RenewAfterLoad(path, loaded);
     return loaded;
 }
 
@@ -167,9 +169,10 @@ bool CZorDatabaseBase::SaveToFile(const std::string& path) const
         document.AppendChild(document.CreateProcessingInstruction("xml", "version='1.0'"));
         plat::xml::Node root = document.CreateElement(GetXmlName());
         document.AppendChild(root);
-        if (!CBasicObjectArray::SaveXml(root))
+        if (!CBasicObjectArray::SaveXml(root) || !document.Save(path))
             return false;
-        return document.Save(path);
+        m_fileStamps.Renew(path);
+        return true;
     } catch (const plat::ComError&) {
         return false;
     }
@@ -191,6 +194,7 @@ LoadFailures::Recheck CZorDatabaseBase::RecheckLoadFailure(const std::string& pa
     if (found == LoadFailures::Recheck::Mended) {
         RemoveAll();
         Copy(*onDisk);
+        m_fileStamps.Renew(path);
     }
     return found;
 }

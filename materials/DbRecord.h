@@ -4,6 +4,7 @@
 // create their records; loading, saving and the file format are shared.
 
 #include "model/base/BasicObject.h"
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 
 #include <string>
@@ -91,6 +92,9 @@ public:
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
     // Whether any LoadFromFile of this object found its file but could not read it completely.
     bool HasLoadFailure() const { return m_loadFailures.Any(); }
+    // Whether a save over the file may go ahead: when something else wrote it since this database
+    // read it (or found it missing) or last saved it, the user is asked (FileStamps::MayWriteOver).
+    bool MayWriteOver(const std::string& path) const { return m_fileStamps.MayWriteOver(path); }
 
     // Sorts the records in place with the comparison (CompareRecordNames in the dialogs). The order
     // of records that compare equal is not defined.
@@ -101,4 +105,6 @@ public:
 
 private:
     LoadFailures m_loadFailures;
+    // Renewed by every load that read the file or found it missing, and by every save.
+    mutable FileStamps m_fileStamps;
 };

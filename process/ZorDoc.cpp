@@ -310,6 +310,7 @@ bool CZorDoc::OnOpenDocument(const std::string& path)
     }
     const bool partlyRead = layout->IsPartlyRead();
     SetLayout(std::move(layout));
+    m_fileStamps.Renew(path);
     if (partlyRead)
         m_loadFailures.Remember(path);
     else
@@ -347,6 +348,7 @@ bool CZorDoc::OnSaveDocument(const std::string& path)
         return false;
     if (!m_layout->SaveToFile(path))
         return false;
+    m_fileStamps.Renew(path);
     *m_savedLayout = *m_layout;
     *m_backupLayout = *m_layout;
     m_droppedLayout.reset();
@@ -354,6 +356,11 @@ bool CZorDoc::OnSaveDocument(const std::string& path)
     m_resultsDiscarded = 1;
     m_repaired = 0;
     return true;
+}
+
+bool CZorDoc::MayWriteOver(const std::string& path)
+{
+    return m_fileStamps.MayWriteOver(path);
 }
 
 void CZorDoc::OnCloseDocument()

@@ -19,6 +19,7 @@
 
 #include "materials/KavrinRecord.h"
 #include "metallurgy/Metal.h"
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 #include "platform/ui/Document.h"
 #include "thermal/MeasuringDevice.h"
@@ -126,6 +127,9 @@ public:
     // document or for the file of a process that was read only in part; the framework then shows
     // 61747. On success the result windows close and the results count as discarded.
     bool OnSaveDocument(const std::string& path) override;
+    // Before every save over the file the process was read from or last saved to: when something
+    // else wrote it since, the user is asked, and No leaves the file and the process as they are.
+    bool MayWriteOver(const std::string& path) override;
     // Deletes the report files of the process (asking before a working copy the user changed), then
     // the framework's close and the result windows. A modified process is asked about first. While
     // a calculation runs nothing closes (SaveModified answers false, as for Cancel).
@@ -480,6 +484,8 @@ private:
 
     // Files the process was read from only in part: never saved over.
     LoadFailures m_loadFailures;
+    // What the files the process was read from or saved to held then.
+    FileStamps m_fileStamps;
     // The layout as it was when the user chose to drop its changes (SaveModified, No).
     std::unique_ptr<CLayout> m_droppedLayout;
     // The run has no report (the template was missing when it started).

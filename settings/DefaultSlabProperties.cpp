@@ -91,6 +91,7 @@ bool SDefaultSlabProperties::LoadFromFile(const std::string& path)
         m_loadFailures.Forget(path);
     else
         m_loadFailures.Remember(path);
+    m_fileStamps.RenewAfterLoad(path, loaded);
     return loaded;
 }
 
@@ -104,7 +105,11 @@ bool SDefaultSlabProperties::ReadFile(const std::string& path)
 
 LoadFailures::Recheck SDefaultSlabProperties::RecheckLoadFailure(const std::string& path)
 {
-    return m_loadFailures.RecheckInto(*this, path, &SDefaultSlabProperties::ReadFile);
+    const LoadFailures::Recheck found =
+        m_loadFailures.RecheckInto(*this, path, &SDefaultSlabProperties::ReadFile);
+    if (found == LoadFailures::Recheck::Mended)
+        m_fileStamps.Renew(path);
+    return found;
 }
 
 void SDefaultSlabProperties::Copy(const SDefaultSlabProperties& other)
@@ -135,9 +140,10 @@ bool SDefaultSlabProperties::SaveToFile(const std::string& path) const
             WriteXmlDouble("Diameter", Diameter, slab) && WriteXmlDouble("EdgeLength", EdgeLength, slab) &&
             WriteXmlDouble("SideLengthA", SideLengthA, slab) &&
             WriteXmlDouble("SideLengthB", SideLengthB, slab);
-        if (!written)
+        if (!written || !document.Save(path))
             return false;
-        return document.Save(path);
+        m_fileStamps.Renew(path);
+        return true;
     } catch (const plat::ComError&) {
         return false;
     }

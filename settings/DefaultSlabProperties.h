@@ -7,6 +7,7 @@
 // Length, CrossSectionType, Diameter, EdgeLength, SideLengthA, SideLengthB. Older files hold fewer
 // values; the schema of the file decides which are read.
 
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 
 #include <string>
@@ -48,7 +49,12 @@ struct SDefaultSlabProperties {
     // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
     // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
-    // Takes every value of the other; the remembered load failures stay.
+    // Whether a save over the file may go ahead: when something else wrote it since these values
+    // were read from it (or it was found missing) or saved to it, the user is asked
+    // (FileStamps::MayWriteOver).
+    bool MayWriteOver(const std::string& path) const { return m_fileStamps.MayWriteOver(path); }
+    // Takes every value of the other and what it knows of its file; the remembered load failures
+    // stay.
     void Copy(const SDefaultSlabProperties& other);
 
     // Equal when every value above is; remembered load failures are not compared.
@@ -59,4 +65,6 @@ private:
     bool ReadFile(const std::string& path);
 
     LoadFailures m_loadFailures;
+    // Renewed by every load that read the file or found it missing, and by every save.
+    mutable FileStamps m_fileStamps;
 };

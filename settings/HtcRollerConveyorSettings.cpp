@@ -254,6 +254,7 @@ void CHtcRollerConveyorSettings::Copy(const CBasicObject& other)
     if (const auto* settings = plat::DynamicDowncast<CHtcRollerConveyorSettings>(&other)) {
         m_opened.Copy(settings->m_opened);
         m_closed.Copy(settings->m_closed);
+        m_fileStamps = settings->m_fileStamps;
     }
     CBasicObject::Copy(other);
 }
@@ -265,12 +266,17 @@ bool CHtcRollerConveyorSettings::LoadFromFile(const std::string& path)
         m_loadFailures.Forget(path);
     else
         m_loadFailures.Remember(path);
+    m_fileStamps.RenewAfterLoad(path, read);
     return read;
 }
 
 LoadFailures::Recheck CHtcRollerConveyorSettings::RecheckLoadFailure(const std::string& path)
 {
-    return m_loadFailures.RecheckInto(*this, path, &CHtcRollerConveyorSettings::ReadFile);
+    const LoadFailures::Recheck found =
+        m_loadFailures.RecheckInto(*this, path, &CHtcRollerConveyorSettings::ReadFile);
+    if (found == LoadFailures::Recheck::Mended)
+        m_fileStamps.Renew(path);
+    return found;
 }
 
 bool CHtcRollerConveyorSettings::ReadFile(const std::string& path)
@@ -303,9 +309,11 @@ bool CHtcRollerConveyorSettings::SaveToFile(const std::string& path) const
         document.AppendChild(root);
         plat::xml::Node main = document.CreateElement(kMainNode);
         root.AppendChild(main);
-        if (!SaveXml(main) || !SaveChildRecord(m_opened, main) || !SaveChildRecord(m_closed, main))
+        if (!SaveXml(main) || !SaveChildRecord(m_opened, main) || !SaveChildRecord(m_closed, main) ||
+            !document.Save(path))
             return false;
-        return document.Save(path);
+        m_fileStamps.Renew(path);
+        return true;
     } catch (const plat::ComError&) {
         return false;
     }

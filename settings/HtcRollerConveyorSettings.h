@@ -9,6 +9,7 @@
 // child element per value (any order; every value required).
 
 #include "model/base/BasicObject.h"
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 
 #include <string>
@@ -167,6 +168,10 @@ public:
     // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
     // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
+    // Whether a save over the file may go ahead: when something else wrote it since these values
+    // were read from it (or it was found missing) or saved to it, the user is asked
+    // (FileStamps::MayWriteOver).
+    bool MayWriteOver(const std::string& path) const { return m_fileStamps.MayWriteOver(path); }
 
     const CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() const { return m_opened; }
     CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() { return m_opened; }
@@ -180,4 +185,7 @@ private:
     CHtcRollerConveyorOpenedCoversCorrection m_opened;
     CHtcRollerConveyorClosedCoversCorrection m_closed;
     LoadFailures m_loadFailures;
+    // Renewed by every load that read the file or found it missing, and by every save; Copy takes
+    // the other's.
+    mutable FileStamps m_fileStamps;
 };

@@ -50,12 +50,17 @@ bool CWaterboxCoolingSettings::LoadFromFile(const std::string& path)
         m_loadFailures.Forget(path);
     else
         m_loadFailures.Remember(path);
+    m_fileStamps.RenewAfterLoad(path, loaded);
     return loaded;
 }
 
 LoadFailures::Recheck CWaterboxCoolingSettings::RecheckLoadFailure(const std::string& path)
 {
-    return m_loadFailures.RecheckInto(*this, path, &CWaterboxCoolingSettings::ReadFile);
+    const LoadFailures::Recheck found =
+        m_loadFailures.RecheckInto(*this, path, &CWaterboxCoolingSettings::ReadFile);
+    if (found == LoadFailures::Recheck::Mended)
+        m_fileStamps.Renew(path);
+    return found;
 }
 
 bool CWaterboxCoolingSettings::ReadFile(const std::string& path)
@@ -98,9 +103,11 @@ bool CWaterboxCoolingSettings::SaveToFile(const std::string& path) const
         main.AppendChild(bar);
         if (!SaveChildRecord(*m_pWireCoolingParameters, wire) ||
             !SaveChildRecord(*m_pWireNozzleParameters, wire) ||
-            !SaveChildRecord(*m_pBarCoolingParameters, bar) || !SaveChildRecord(*m_pBarNozzleParameters, bar))
+            !SaveChildRecord(*m_pBarCoolingParameters, bar) ||
+            !SaveChildRecord(*m_pBarNozzleParameters, bar) || !document.Save(path))
             return false;
-        return document.Save(path);
+        m_fileStamps.Renew(path);
+        return true;
     } catch (const plat::ComError&) {
         return false;
     }
@@ -116,6 +123,7 @@ void CWaterboxCoolingSettings::Copy(const CWaterboxCoolingSettings& other)
     m_pWireCoolingParameters->Copy(*other.m_pWireCoolingParameters);
     m_pBarNozzleParameters->Copy(*other.m_pBarNozzleParameters);
     m_pWireNozzleParameters->Copy(*other.m_pWireNozzleParameters);
+    m_fileStamps = other.m_fileStamps;
 }
 
 CWaterboxCoolingParameters* CWaterboxCoolingSettings::GetCoolingParameters(int millType) const

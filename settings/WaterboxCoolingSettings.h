@@ -6,6 +6,7 @@
 // File: a document element of any name (written as "Object") > "MainNode" > "WIRE" and "BAR", each
 // holding "WBCoolingParameters" and "NozzleDiametersParameters" (selected by name, any order).
 
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 #include "settings/NozzleDiameterParameters.h"
 #include "settings/WaterboxCoolingParameters.h"
@@ -47,8 +48,13 @@ public:
     // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
     // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
+    // Whether a save over the file may go ahead: when something else wrote it since these values
+    // were read from it (or it was found missing) or saved to it, the user is asked
+    // (FileStamps::MayWriteOver).
+    bool MayWriteOver(const std::string& path) const { return m_fileStamps.MayWriteOver(path); }
 
-    // Replaces the four tables by copies of the other's; the remembered load failures stay.
+    // Replaces the four tables by copies of the other's and takes what it knows of its file; the
+    // remembered load failures stay.
     void Copy(const CWaterboxCoolingSettings& other);
 
     // The cooling parameters of mill type 0 (wire rod) or 1 (bar); null for any other type.
@@ -70,4 +76,6 @@ private:
     std::unique_ptr<CNozzleDiameterParameters> m_pBarNozzleParameters;
     std::unique_ptr<CNozzleDiameterParameters> m_pWireNozzleParameters;
     LoadFailures m_loadFailures;
+    // Renewed by every load that read the file or found it missing, and by every save.
+    mutable FileStamps m_fileStamps;
 };

@@ -8,6 +8,7 @@
 #include "model/MessageText.h"
 #include "model/Technology.h"
 #include "model/TechnologyDbRecord.h"
+#include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ResourceText.h"
@@ -834,6 +835,12 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
                 if (!database.CanSaveTo(target))
                     return MaySaveOver(found, target, messages);
             }
+        }
+        // Written by someone else since it was read: the user decides, and No keeps the dialog
+        // open with the changes unsaved.
+        if (!database.MayWriteOver(target)) {
+            TellNotWrittenOver(target);
+            return false;
         }
         if (database.SaveToFile(target))
             return true;

@@ -230,6 +230,11 @@ bool Document::PromptSavePath(std::string& path)
     return CommonDialogs::SaveFile(options, path);
 }
 
+bool Document::MayWriteOver(const std::string&)
+{
+    return true;
+}
+
 bool Document::DoSave(const std::string& path, bool replace)
 {
     std::string target = path;
@@ -239,6 +244,8 @@ bool Document::DoSave(const std::string& path, bool replace)
         MessageBox(FormatString(IDS_FILE_NAME_NOT_VALID, {target}), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    if (!MayWriteOver(target))
+        return false;
     if (!OnSaveDocument(target)) {
         MessageBox(FormatString(IDS_SAVE_FAILED, {target}), MB_OK | MB_ICONEXCLAMATION);
         return false;

@@ -78,6 +78,10 @@ public:
     virtual bool CanCloseFrame(FrameWnd* frame);
     virtual void PreCloseFrame(FrameWnd* frame);
 
+    // Whether a save may write over the file at the path, asked by DoSave before OnSaveDocument; a
+    // document that answers false has told the user why, and the save ends without another message.
+    // True by default.
+    virtual bool MayWriteOver(const std::string& path);
     // Saves under the path (an empty path asks for one with the save dialog of the template's
     // filter). On success the modified flag is cleared and, with replace, the document takes the
     // path. A failed save shows 61747 with the path, keeps the flag and answers false.

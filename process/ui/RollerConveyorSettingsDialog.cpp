@@ -1,5 +1,6 @@
 #include "process/ui/RollerConveyorSettingsDialog.h"
 
+#include "model/base/FileStamp.h"
 #include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -166,6 +167,12 @@ void CDlgRollerConveyorSettings::OnOK()
     if (!MaySaveOver(found, m_path, LoadFailureMessages::Of(IDS_UNREAD_FILE, IDS_FILE_READ_AGAIN, m_path),
                      showMended))
         return;
+    // Written by someone else since it was read or saved here: the user decides, and No keeps the
+    // edited values here, unsaved.
+    if (!m_settings.MayWriteOver(m_path)) {
+        TellNotWrittenOver(m_path);
+        return;
+    }
     CHtcRollerConveyorSettings edited(m_settings);
     StoreValues(m_values, edited);
     bool saved = false;

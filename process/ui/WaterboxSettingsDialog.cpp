@@ -1,6 +1,7 @@
 #include "process/ui/WaterboxSettingsDialog.h"
 
 #include "dialogs/ZorTableEx.h"
+#include "model/base/FileStamp.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -629,6 +630,12 @@ void CDlgWaterboxSettings::OnOK()
         return;
     if (!CheckRanges())
         return;
+    // Written by someone else since it was read or saved here: the user decides, and No keeps the
+    // edited tables here, unsaved.
+    if (!m_settings.MayWriteOver(m_path)) {
+        TellNotWrittenOver(m_path);
+        return;
+    }
     bool saved = false;
     {
         // The file is written in "English"; the dialog goes on in the user's convention.

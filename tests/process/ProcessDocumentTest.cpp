@@ -324,6 +324,79 @@ TEST(ProcessDocumentTest, ClosingAModifiedProcessAsksYesNoCancel)
     EXPECT_DOUBLE_EQ(8.5, reread->GetSlabRecord()->Length);
 }
 
+TEST(ProcessDocumentTest, TwoCopiesOfOneProcessNeverSaveOverEachOtherUnasked)
+{
+    // One process open twice (two users, or two copies of the program): one adds a technology and
+    // saves, the other renames a technology and saves.
+    ScratchFolder folder;
+    RecordingWindows windows;
+    plat::MessageBoxRecorder boxes;
+    const std::string path = SaveProcess(*MakeBarProcess(), folder.Projects(), "Shared");
+    CZorDoc first;
+    CZorDoc second;
+    ASSERT_TRUE(OpenProcess(first, path));
+    ASSERT_TRUE(OpenProcess(second, path));
+    auto save = [](CZorDoc& doc) { return doc.OnCmdMsg(32823, plat::CmdCode::Command, nullptr); }; // Save
+    auto technologies = [&path] {
+        std::vector<std::string> names;
+        const std::unique_ptr<CLayout> layout = LoadLayoutFile(path, false);
+        for (int i = 0; layout && i < layout->GetTechnologyCount(); ++i)
+            names.push_back(layout->GetTechnology(i)->GetName());
+        return names;
+    };
+
+    // Its own saves never ask, however often the file is written.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(first.OnCmdMsg(32810, plat::CmdCode::Command, nullptr));
+        ASSERT_TRUE(save(first));
+        EXPECT_FALSE(first.IsModified());
+    }
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    const std::string written = ReadBytes(path);
+    const std::vector<std::string> withNew = technologies();
+    ASSERT_EQ(3u, withNew.size());
+
+    // The other copy asks, naming the file; No leaves the file and the process as they are.
+    second.GetLayout()->GetCurrentTechnology()->SetName("Renamed");
+    const std::string question = Formatted(62850, path);
+    boxes.Answer(IDNO);
+    save(second);
+    EXPECT_EQ(std::vector<std::string>{question}, boxes.Texts());
+    EXPECT_EQ(MB_YESNO, boxes.Shown()[0].flags & 0xF);
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
+    EXPECT_EQ(written, ReadBytes(path));
+    EXPECT_TRUE(second.IsModified());
+    EXPECT_EQ(path, second.GetPathName());
+    // Closing asks to save; Yes asks again before the file is written over, and No keeps it open.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(second.SaveModified());
+    EXPECT_EQ((std::vector<std::string>{Formatted(61748, path), question}), boxes.Texts());
+    EXPECT_EQ(written, ReadBytes(path));
+    EXPECT_TRUE(second.IsModified());
+
+    // Yes writes the other copy's process over the file, after which its saves are its own.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(save(second));
+    EXPECT_EQ(std::vector<std::string>{question}, boxes.Texts());
+    EXPECT_FALSE(second.IsModified());
+    const std::vector<std::string> renamed = technologies();
+    ASSERT_EQ(1u, renamed.size());
+    EXPECT_EQ("Renamed", renamed[0]);
+    boxes.Clear();
+    second.GetLayout()->GetCurrentTechnology()->SetName("Renamed again");
+    EXPECT_TRUE(save(second));
+    EXPECT_TRUE(boxes.Shown().empty());
+    // And now the first copy is the one that asks.
+    ASSERT_TRUE(first.OnCmdMsg(32810, plat::CmdCode::Command, nullptr));
+    boxes.Answer(IDNO);
+    save(first);
+    EXPECT_EQ(std::vector<std::string>{question}, boxes.Texts());
+    EXPECT_EQ("Renamed again", technologies().at(0));
+}
+
 TEST(ProcessDocumentTest, DeleteProcessClosesItDeletesItsFileAndHidesTheProcessBars)
 {
     ScratchFolder folder;
