@@ -9,11 +9,13 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLatin1StringView>
+#include <QMessageLogContext>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cstdio>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +24,26 @@
 
 namespace {
 
+// The picture decoders speak of every damaged picture (libpng and libjpeg through Qt's image
+// plugins): thousands of lines that would bury the fuzzer's status lines. A damaged picture is no
+// finding, so they are dropped; every other message goes out as Qt would print it.
+bool IsPictureDecoderMessage(const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1StringView category(context.category ? context.category : "");
+    return category.startsWith(QLatin1StringView("qt.gui.imageio")) ||
+           message.startsWith(QLatin1StringView("libpng ")) ||
+           message.startsWith(QLatin1StringView("QImage"));
+}
+
+void QuietPictureDecoders(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg && IsPictureDecoderMessage(context, message))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
 void EnsureApplication()
 {
     static int argc = 1;
@@ -29,6 +51,7 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     static const std::unique_ptr<QGuiApplication> app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietPictureDecoders);
         auto made = std::make_unique<QGuiApplication>(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         return made;
