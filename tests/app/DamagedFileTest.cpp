@@ -28,12 +28,12 @@ struct DamagedFileTest : ProgramFixture {
 
     std::string SlabDatabase() const { return data + "/Database/" + std::string(kSlabDatabaseFile); }
     // The file becomes a link to a second one that leads back to it.
-    static void MakeLoop(const std::string& path)
+    static void MakeLoop(const std::string& path, const std::string& second)
     {
         const fs::path file(path);
         fs::remove(file);
-        fs::create_symlink("loop2.xml", file);
-        fs::create_symlink(file.filename(), file.parent_path() / "loop2.xml");
+        fs::create_symlink(second, file);
+        fs::create_symlink(file.filename(), file.parent_path() / second);
     }
     // Database of Slabs with the process open: Import from Process, then OK (Cancel when the dialog
     // stays open). Whether OK closed it.
@@ -108,7 +108,7 @@ TEST_F(DamagedFileTest, ALoopOfSymbolicLinksIsNamedWithTheFilesOwnError)
 {
     // A database: no records could be read, and the records go elsewhere or nowhere.
     const std::string database = SlabDatabase();
-    MakeLoop(database);
+    MakeLoop(database, "loop1.xml");
     OpenProcess();
     boxes.Clear();
     EXPECT_FALSE(ImportIntoSlabDatabase()); // the user cancels the choice of another file
@@ -125,7 +125,7 @@ TEST_F(DamagedFileTest, ALoopOfSymbolicLinksIsNamedWithTheFilesOwnError)
 
     // The settings file: the sheet's other values are kept, and it says so.
     const std::string settings = app->GetSettings().GetGlobalSettingsPath();
-    MakeLoop(settings);
+    MakeLoop(settings, "loop2.xml");
     EXPECT_FALSE(app->GetSettings().LoadGlobalSettings());
     boxes.Clear();
     ModalScript script;

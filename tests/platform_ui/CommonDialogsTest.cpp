@@ -135,7 +135,7 @@ TEST(CommonDialogs, TheSaveDialogOffersTheNameAsItIsSpelled)
         timer.stop();
         if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
             offered = name->text();
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // the Save button
     });
     timer.start();
     std::string chosen;
