@@ -55,8 +55,15 @@ std::string ComposeChildFrameTitle(const plat::Document* doc, unsigned captionId
     }
     if (captionId != 0)
         return FormatStringFields(IDS_PROCESS_TITLE, {name, plat::LoadString(captionId)});
-    if (IsKindOfName(doc, kLayoutDocClass))
-        return layoutFormat.empty() ? std::string() : FormatFields(layoutFormat, {name});
+    if (IsKindOfName(doc, kLayoutDocClass)) {
+        // Every window is named in its bar and in the window lists: a layout of neither mill type
+        // by its name, the Layout Manager opened without a layout by itself.
+        if (!layoutFormat.empty())
+            return FormatFields(layoutFormat, {name});
+        if (doc->GetPathName().empty() || name.empty())
+            return plat::LoadString(IDS_LAYOUT_MANAGER);
+        return FormatFields("Layout Manager - %s", {name});
+    }
     if (IsKindOfName(doc, kProcessDocClass))
         return FormatStringFields(IDS_PROCESS_TITLE, {name, plat::LoadString(IDS_MILL_LAYOUT)});
     if (IsKindOfName(doc, kReportDocClass))

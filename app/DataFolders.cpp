@@ -187,7 +187,15 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     const fs::path target = fs::path(WithoutTrailingSeparator(workingFolder));
     const std::string host = HostName();
     RemoveStaleStagingFolders(target, host);
+    // A folder that cannot be looked into may hold the user's data: nothing is copied there.
+    auto unreadable = [error](const std::error_code& ec) {
+        if (error)
+            *error = ec.message();
+        return SeedResult::Unreadable;
+    };
     const fs::file_status status = fs::status(target, ec); // a missing folder is no error here
+    if (ec && status.type() == fs::file_type::none)
+        return unreadable(ec);
     ec.clear();
     const bool exists = fs::exists(status);
     if (exists) {
@@ -195,7 +203,7 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
             return SeedResult::Kept;
         const bool empty = IsEmptyFolder(target, ec);
         if (ec)
-            return fail(target.string(), ec);
+            return unreadable(ec);
         if (!empty)
             return SeedResult::Kept;
     }

@@ -24,10 +24,11 @@ std::string FindShippedFolder(const std::string& programFolder, std::string_view
 std::string UserDataFolder();
 
 enum class SeedResult {
-    Seeded,   // the folder was made as a copy of the shipped data
-    Kept,     // the folder exists with something in it: nothing was touched
-    NoSource, // there are no shipped data to copy
-    Failed,   // the copy could not be made; the folder is as it was
+    Seeded,     // the folder was made as a copy of the shipped data
+    Kept,       // the folder exists with something in it: nothing was touched
+    NoSource,   // there are no shipped data to copy
+    Failed,     // the copy could not be made; the folder is as it was
+    Unreadable, // the folder, or the folder above it, cannot be read: nothing was touched
 };
 
 // Makes the working folder a copy of the shipped data when it does not exist or is empty. The copy
@@ -36,6 +37,7 @@ enum class SeedResult {
 // a copy that such a start left behind is removed by the next one on the same machine (once its
 // process has ended; a copy of another machine sharing the folder is left alone). The copies are
 // writable by the user even where the shipped files are read-only. A folder that holds anything is
-// never written to: what the user has there, changed or deleted, stays so.
+// never written to: what the user has there, changed or deleted, stays so, and so is one that cannot
+// be read (`error` then gets the reason alone; for a failed copy, the path and the reason).
 SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,
                           std::string* error = nullptr);

@@ -30,6 +30,8 @@ constexpr unsigned kSaveFailed = 61747;
 constexpr unsigned kUnreadFile = 62606;
 // It can be read now: its values are shown, nothing was saved.
 constexpr unsigned kFileReadAgain = 62603;
+// What the sheet keeps when its file is not saved over: all but the default slab values.
+constexpr unsigned kOthersKept = 62874;
 
 CZorApp* App()
 {
@@ -129,8 +131,13 @@ void RunGlobalSettings(CMainFrame& frame)
     if (sheet.DoModal() != IDOK)
         return;
     others.StoreSlab(slab);
-    if (MaySaveOver(found, path, messages) && !settings.SaveGlobalSettings())
-        plat::MessageBox(plat::FormatString(kSaveFailed, {path}), MB_OK | MB_ICONEXCLAMATION);
+    if (SaveMayGoAhead(found)) {
+        if (!settings.SaveGlobalSettings())
+            plat::MessageBox(plat::FormatString(kSaveFailed, {path}), MB_OK | MB_ICONEXCLAMATION);
+    } else if (const std::string reason = SaveRefusalReason(found, path, messages.refused); !reason.empty()) {
+        // Only the slab values go into that file; the rest of the sheet is kept all the same.
+        plat::MessageBox(reason + "\n" + plat::LoadString(kOthersKept), MB_OK | MB_ICONEXCLAMATION);
+    }
     options.SelColor = static_cast<int>(others.m_selColor);
     options.FrameColor = static_cast<int>(others.m_frameColor);
     options.BypassColor = static_cast<int>(others.m_bypassColor);

@@ -186,8 +186,11 @@ bool CZorApp::InitInstance(const SStartOptions& options)
         const std::string shipped = options.shippedDataFolder.empty() ? FindShippedFolder(m_programFolder, "data")
                                                                       : options.shippedDataFolder;
         std::string error;
-        if (SeedDataFolder(shipped, workingFolder, &error) == SeedResult::Failed)
-            plat::MessageBox(plat::FormatString(IDS_DATA_NOT_COPIED, {workingFolder, error}),
+        const SeedResult seeded = SeedDataFolder(shipped, workingFolder, &error);
+        if (seeded == SeedResult::Failed || seeded == SeedResult::Unreadable)
+            plat::MessageBox(plat::FormatString(seeded == SeedResult::Failed ? IDS_DATA_NOT_COPIED
+                                                                             : IDS_DATA_FOLDER_UNREADABLE,
+                                                {workingFolder, error}),
                              MB_OK | MB_ICONEXCLAMATION);
     }
     m_settings.Load(workingFolder);

@@ -9,18 +9,52 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLatin1StringView>
+#include <QMessageLogContext>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cstdio>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
+
+// Where the target's own lines go: the error stream, or the copy of it taken before libFuzzer
+// closes the stream (LLVMFuzzerInitialize).
+std::FILE*& Errors()
+{
+    static std::FILE* stream = stderr;
+    return stream;
+}
+
+// The picture decoders speak of every damaged picture: thousands of lines that would bury the
+// fuzzer's status lines, and a damaged picture is no finding. Qt's image plugins speak through Qt's
+// messages, which are dropped here; libpng's own errors go straight to the error stream, which the
+// fuzzer run closes. Every other message goes out as Qt would print it.
+bool IsPictureDecoderMessage(const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1StringView category(context.category ? context.category : "");
+    return category.startsWith(QLatin1StringView("qt.gui.imageio")) ||
+           message.startsWith(QLatin1StringView("libpng ")) || message.startsWith(QLatin1StringView("QImage"));
+}
+
+void QuietPictureDecoders(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg && IsPictureDecoderMessage(context, message))
+        return;
+    std::fprintf(Errors(), "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    std::fflush(Errors());
+    if (type == QtFatalMsg)
+        std::abort();
+}
 
 void EnsureApplication()
 {
@@ -29,6 +63,7 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     static const std::unique_ptr<QGuiApplication> app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietPictureDecoders);
         auto made = std::make_unique<QGuiApplication>(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         return made;
@@ -39,7 +74,8 @@ void Require(bool condition, const char* rule)
 {
     if (condition)
         return;
-    std::fprintf(stderr, "broken rule: %s\n", rule);
+    std::fprintf(Errors(), "broken rule: %s\n", rule);
+    std::fflush(Errors());
     std::abort();
 }
 
@@ -72,6 +108,30 @@ void Fill(QTextDocument& document)
 }
 
 } // namespace
+
+// libFuzzer reads its flags after this. Unless the run says otherwise, it closes the target's
+// error stream (-close_fd_mask=2), so that libpng's lines go nowhere, while its status lines and
+// the sanitizers' reports keep the stream they had; the target's own lines keep it through a copy
+// taken here. The corpus replay does not call this: there every line is shown.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static char quiet[] = "-close_fd_mask=2";
+    static std::vector<char*> arguments;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::string_view((*argv)[i]).starts_with("-close_fd_mask="))
+            return 0;
+    }
+    if (const int copy = ::dup(2); copy >= 0) {
+        if (std::FILE* stream = ::fdopen(copy, "w"))
+            Errors() = stream;
+    }
+    arguments.assign(*argv, *argv + *argc);
+    arguments.push_back(quiet);
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    ++*argc;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 // Reads untrusted bytes as a spreadsheet workbook, as the rolling-parameter import reads the mill's
-// workbook: the bytes go into a file (libfreexl reads .xls workbooks from a path), then the tables
+// workbook: the bytes go into a file (the reader takes a path; it reads an .xls workbook's compound
+// file and workbook stream itself, an .xlsx workbook through libzip and pugixml), then the tables
 // the import asks for and a sheet name are read by defined name and by sheet. A table that reads
 // must stay within the cell limit; a refusal must say why. Any crash, sanitizer report or broken
 // rule is a finding.

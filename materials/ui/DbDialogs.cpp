@@ -30,6 +30,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr unsigned IDS_SAVE_FAILED = 190;
@@ -40,6 +43,8 @@ constexpr unsigned IDS_REWRITE_PROCESS_ITEM = 899;
 constexpr unsigned IDS_UNEXPECTED_FORMAT = 61745;
 constexpr unsigned IDS_FOLDER_UNREADABLE = 62605;  // no records could be read: the folder cannot be read
 constexpr unsigned IDS_RECORDS_READ_AGAIN = 62609; // the file reads now: its records shown, nothing saved
+constexpr unsigned IDS_SAVE_ELSEWHERE = 62873;     // the records go elsewhere; the damaged file stays read
+constexpr unsigned IDS_FILE_UNREADABLE = 62875;    // no records could be read: the file itself cannot be read
 
 plat::MenuItem Cmd(unsigned id, const char* text)
 {
@@ -62,6 +67,23 @@ int CountNamesStartingWith(const CZorDatabaseBase& database, const std::string& 
             ++n;
     }
     return n;
+}
+
+// The name offered for the records of a database whose file cannot be saved over: beside that
+// file, with its extension as it is spelled, and no name that differs from it only in case nor
+// one of a file that is there.
+std::string SpareFileName(const std::string& damaged)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(damaged);
+    const std::string stem = path.stem().string() + "_saved";
+    for (int n = 1;; ++n) {
+        const fs::path spare = path.parent_path() / (stem + (n > 1 ? std::to_string(n) : std::string()) +
+                                                     path.extension().string());
+        std::error_code error;
+        if (!fs::exists(spare, error) || n == 100)
+            return spare.string();
+    }
 }
 
 // A material record passes when its chemistry is in range and its model type is known.
@@ -802,9 +824,11 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
     const LoadFailureMessages messages{plat::FormatString(IDS_UNEXPECTED_FORMAT, {path}),
                                        LoadMessage(IDS_RECORDS_READ_AGAIN, path)};
     if (damaged) {
-        const std::string reason = LoadFailures::FolderUnreadable(path)
-                                       ? LoadMessage(IDS_FOLDER_UNREADABLE, path)
-                                       : messages.refused;
+        const std::error_code fileError = LoadFailures::FileError(path);
+        const std::string reason =
+            fileError ? FillMessageField(LoadMessage(IDS_FILE_UNREADABLE, path), "%s", fileError.message())
+            : LoadFailures::FolderUnreadable(path) ? LoadMessage(IDS_FOLDER_UNREADABLE, path)
+                                                   : messages.refused;
         plat::MessageBox(reason, MB_OK | MB_ICONEXCLAMATION);
     }
     dialog.SetDatabase(&database);
@@ -824,11 +848,16 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
             };
             if (found == LoadFailures::Recheck::Mended)
                 return MaySaveOver(found, path, messages, showMended);
-            if (!MaySaveOver(found, path, messages)) {
+            if (!SaveMayGoAhead(found)) {
+                // The records may go into another file, which the program does not read: the
+                // message says so, and the name offered is not the damaged file's in another case.
+                plat::MessageBox(SaveRefusalReason(found, path, messages.refused) + "\n" +
+                                     LoadMessage(IDS_SAVE_ELSEWHERE, path),
+                                 MB_OK | MB_ICONEXCLAMATION);
                 plat::FileDialogOptions options;
                 options.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
                 options.defaultExtension = "xml";
-                options.fileName = path;
+                options.fileName = SpareFileName(path);
                 if (!plat::CommonDialogs::SaveFile(options, target))
                     return false;
                 // The same file by another spelling is refused for the same reason.

@@ -5,19 +5,53 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace {
 
 constexpr unsigned IDS_FOLDER_UNREADABLE = 62604; // the folder of the file cannot be read: not saved over
+constexpr unsigned IDS_FILE_UNREADABLE = 62870;   // the file itself cannot be read: not saved over
+constexpr unsigned IDS_FOLDER_REFUSES = 62871;    // the folder cannot be read: not saved over (no more)
+constexpr unsigned IDS_FILE_REFUSES = 62872;      // the file itself cannot be read: not saved over (no more)
 
-// The string-table message with its "%s" filled in by the path.
-std::string PathMessage(unsigned id, const std::string& path)
+// The string-table message with its "%s" fields filled in by the texts, in order.
+std::string FieldsMessage(unsigned id, std::initializer_list<std::string> texts)
 {
     std::string message = plat::LoadString(id);
-    if (const std::size_t field = message.find("%s"); field != std::string::npos)
-        message.replace(field, 2, path);
+    std::size_t from = 0;
+    for (const std::string& text : texts) {
+        const std::size_t field = message.find("%s", from);
+        if (field == std::string::npos)
+            break;
+        message.replace(field, 2, text);
+        from = field + text.size();
+    }
     return message;
+}
+
+std::string PathMessage(unsigned id, const std::string& path)
+{
+    return FieldsMessage(id, {path});
+}
+
+// The file's own error as the user reads it.
+std::string FileErrorText(const std::string& path)
+{
+    std::error_code error = LoadFailures::FileError(path);
+    if (!error)
+        error = std::make_error_code(std::errc::io_error);
+    return error.message();
+}
+
+// The message of a file that cannot be looked at, or of its folder; `folderId` and `fileId` tell
+// the two apart.
+std::string UnreadableMessage(LoadFailures::Recheck found, const std::string& path, unsigned folderId,
+                              unsigned fileId)
+{
+    if (found == LoadFailures::Recheck::FileUnreadable)
+        return FieldsMessage(fileId, {path, FileErrorText(path)});
+    return PathMessage(folderId, path);
 }
 
 bool SamePath(const std::string& a, const std::string& b)
@@ -71,7 +105,7 @@ LoadFailures::RecheckLoadFailure(const std::string& path,
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
     if (error)
-        return Recheck::FolderUnreadable;
+        return FileError(path) ? Recheck::FileUnreadable : Recheck::FolderUnreadable;
     if (!exists) {
         Forget(path);
         return Recheck::Removed;
@@ -88,7 +122,20 @@ bool LoadFailures::FolderUnreadable(const std::string& path)
     // Only the error matters: whether the file is there is asked where it counts.
     std::error_code error;
     [[maybe_unused]] const bool exists = std::filesystem::exists(path, error);
-    return static_cast<bool>(error);
+    return error && !FileError(path);
+}
+
+std::error_code LoadFailures::FileError(const std::string& path)
+{
+    std::error_code error;
+    [[maybe_unused]] const bool exists = std::filesystem::exists(path, error);
+    if (!error)
+        return {};
+    // The entry itself is found without following it only where the folder can be searched: the
+    // error then comes from where the file leads.
+    std::error_code entry;
+    [[maybe_unused]] const auto status = std::filesystem::symlink_status(path, entry);
+    return entry ? std::error_code() : error;
 }
 
 bool SaveMayGoAhead(LoadFailures::Recheck found)
@@ -108,9 +155,27 @@ std::string LoadFailureMessage(LoadFailures::Recheck found, const std::string& p
     case LoadFailures::Recheck::Refused:
         return messages.refused;
     case LoadFailures::Recheck::FolderUnreadable:
+    case LoadFailures::Recheck::FileUnreadable:
         break;
     }
-    return PathMessage(IDS_FOLDER_UNREADABLE, path);
+    return UnreadableMessage(found, path, IDS_FOLDER_UNREADABLE, IDS_FILE_UNREADABLE);
+}
+
+std::string SaveRefusalReason(LoadFailures::Recheck found, const std::string& path,
+                              const std::string& refused)
+{
+    switch (found) {
+    case LoadFailures::Recheck::NoFailure:
+    case LoadFailures::Recheck::Removed:
+    case LoadFailures::Recheck::Mended:
+        return {};
+    case LoadFailures::Recheck::Refused:
+        return refused;
+    case LoadFailures::Recheck::FolderUnreadable:
+    case LoadFailures::Recheck::FileUnreadable:
+        break;
+    }
+    return UnreadableMessage(found, path, IDS_FOLDER_REFUSES, IDS_FILE_REFUSES);
 }
 
 LoadFailureMessages LoadFailureMessages::Of(unsigned refusedId, unsigned mendedId, const std::string& path)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class LoadFailures {
@@ -23,6 +24,7 @@ public:
         Mended,           // the file reads completely now (see OnMended); nothing may be saved
         Refused,          // the file still fails to read
         FolderUnreadable, // its folder cannot be read, so whether the file is there cannot be told
+        FileUnreadable,   // its folder reads, but the file itself cannot be looked at (a loop of links)
     };
     // What a file that reads completely now means to its owner: it takes what `readsWhole` read in
     // place of what it holds, and the failure is forgotten; or it cannot take it in place (an open
@@ -61,8 +63,12 @@ public:
     bool Any() const { return !m_paths.empty(); }
 
     // Whether the folder of the path cannot be read now: a look for the file ends in an error
-    // other than "not there".
+    // other than "not there", and so does the look for its entry in the folder.
     static bool FolderUnreadable(const std::string& path);
+    // The file's own error while its folder reads: its entry is there, but the look through it
+    // fails (a symbolic link that leads round in a loop, or into a folder that cannot be read).
+    // No error when the file can be looked at, is certainly missing, or its folder is the cause.
+    static std::error_code FileError(const std::string& path);
 
 private:
     std::vector<std::string> m_paths;
@@ -80,10 +86,16 @@ struct LoadFailureMessages {
 // Whether a save may go ahead after the second look: with no failure remembered, or the file gone.
 bool SaveMayGoAhead(LoadFailures::Recheck found);
 // What stops a save after the second look: the owner's message for a file that still fails or
-// reads whole now, or the message that the folder of the file cannot be read; empty when the save
-// may go ahead.
+// reads whole now, or the message that the folder of the file, or the file itself (with its error),
+// cannot be read; empty when the save may go ahead.
 std::string LoadFailureMessage(LoadFailures::Recheck found, const std::string& path,
                                const LoadFailureMessages& messages);
+// Why a save over the file is refused, for an owner that goes on to say itself what it does
+// instead: the owner's message for a file that still fails (`refused`), or that the file or its
+// folder cannot be read, without "nothing was saved"; empty when the save may go ahead or the file
+// reads whole now.
+std::string SaveRefusalReason(LoadFailures::Recheck found, const std::string& path,
+                              const std::string& refused);
 // Tells the user what stops a save after the second look and returns whether the save may go ahead.
 // For a file that reads whole now, `showMended` runs first (the owner shows what the file holds).
 bool MaySaveOver(LoadFailures::Recheck found, const std::string& path, const LoadFailureMessages& messages,

@@ -192,15 +192,25 @@ bool CommonDialogs::SaveFile(const FileDialogOptions& options, std::string& path
         if (chosenFilter && answer.filterIndex > 0)
             *chosenFilter = answer.filterIndex;
     } else {
-        QString selected = SelectedFilter(options);
-        chosen = QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(options.title),
-                                              StartPath(options),
-                                              QString::fromStdString(QtFileFilter(options.filter)), &selected)
-                     .toStdString();
+        QFileDialog dialog(DialogParent(), QString::fromStdString(options.title), QString(),
+                           QString::fromStdString(QtFileFilter(options.filter)));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (const QString selected = SelectedFilter(options); !selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        // The name goes in after the filter, which would put its own extension on it: a name offered
+        // as "Slabs.XML" would come back as "Slabs.xml", another file on a case-sensitive file system.
+        if (const QString start = StartPath(options); QFileInfo(start).isDir())
+            dialog.setDirectory(start);
+        else if (!start.isEmpty())
+            dialog.selectFile(start);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        chosen = dialog.selectedFiles().front().toStdString();
         if (chosen.empty())
             return false;
         if (chosenFilter)
-            *chosenFilter = FilterIndexOf(options, selected);
+            *chosenFilter = FilterIndexOf(options, dialog.selectedNameFilter());
     }
     path = AddDefaultExtension(chosen, options.defaultExtension);
     return true;

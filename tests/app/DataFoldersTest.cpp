@@ -187,6 +187,32 @@ TEST_F(DataFoldersTest, AFolderThatCannotBeSeededIsReportedAndTheProgramRuns)
     EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
 }
 
+// A working folder that cannot be read may hold the user's data: the start says it cannot be read,
+// copies nothing and touches nothing. The tests run as root, so a folder that cannot be read is a
+// link to itself, or lies in one.
+TEST_F(DataFoldersTest, AWorkingFolderThatCannotBeReadIsToldSoAndLeftAlone)
+{
+    fs::create_directory_symlink("loop", Path("loop"));
+    for (const std::string& folder : {Path("loop"), Path("loop/varosk")}) {
+        SCOPED_TRACE(folder);
+        boxes.Clear();
+        std::string error;
+        EXPECT_EQ(SeedDataFolder(shipped, folder, &error), SeedResult::Unreadable);
+        const std::string reason = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+        EXPECT_EQ(error, reason);
+        ASSERT_TRUE(StartWith(Seeding(folder)));
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"The working folder " + folder + " cannot be read (" + reason +
+                                           "). Nothing was copied into it; the program starts "
+                                           "without its data."});
+        EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+        Exit();
+        EXPECT_TRUE(fs::is_symlink(Path("loop")));
+        EXPECT_EQ(fs::read_symlink(Path("loop")), "loop");
+        EXPECT_FALSE(HasStagingLeftOver(scratch.path().toStdString()));
+    }
+}
+
 TEST_F(DataFoldersTest, TheRegistrysWorkingFolderWins)
 {
     const std::string own = Path("own");

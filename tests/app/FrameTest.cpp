@@ -33,8 +33,8 @@ TEST_F(FrameTest, WindowTitles)
         {"Reports/Mill1_WIRE.rtf", 0, "Process: Mill1 - Report"},
         {"Layouts/Roll2_WIRE.lay", 0, "Wire Layout Manager - Roll2"},
         {"Layouts/Roll3_BAR.lay", 0, "Bar Layout Manager - Roll3"},
-        {"Layouts/Plan.lay", 0, ""},
-        {"Layouts/Plan_wire.lay", 0, ""},
+        {"Layouts/Plan.lay", 0, "Layout Manager - Plan"},
+        {"Layouts/Plan_wire.lay", 0, "Layout Manager - Plan_wire"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

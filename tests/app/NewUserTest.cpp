@@ -519,6 +519,51 @@ TEST_F(NewUserTest, MoreWindowsReachesEveryWindowFromTheProcessAndTheMaximisedRe
     EXPECT_TRUE(opened.back()->isMaximized());
 }
 
+// The Layout Manager opened where no process names a layout (the bare main frame, the report
+// window) holds no layout yet: it is named all the same, in its bar, in the Windows menu and in the
+// list of every window.
+TEST_F(NewUserTest, TheLayoutManagerWithoutALayoutIsNamedInItsBarAndInBothLists)
+{
+    for (const bool fromReport : {false, true}) {
+        SCOPED_TRACE(fromReport ? "from the report window" : "from the bare main frame");
+        if (fromReport) {
+            CZorDoc* process = OpenProcess("WireRodMill_WIRE.prj");
+            ASSERT_NE(process, nullptr);
+            WriteFile(process->GetReportPath(), "{\\rtf1 A report of a run before.}");
+            ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+            ProcessEvents();
+            ASSERT_EQ(frame()->GetActiveMenuId(), IDR_REPORTTYPE);
+        }
+        ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+        ProcessEvents();
+        plat::Document* layout = frame()->FindDocument("CLayoutDoc");
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(frame()->MDIGetActive()->GetActiveDocument(), layout);
+        EXPECT_EQ(frame()->MDIGetActive()->GetWindowText(), "Layout Manager");
+
+        QMenu* menu = MenuNamed("&Windows");
+        ASSERT_NE(menu, nullptr);
+        Q_EMIT menu->aboutToShow();
+        std::string checked;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->isChecked() &&
+                action->data().toUInt() >= CMainFrame::kWindowListFirst)
+                checked = action->text().toStdString();
+        }
+        EXPECT_EQ(checked.substr(checked.find(' ') + 1), "Layout Manager");
+
+        WindowChoice choice([](const std::vector<std::string>& listed) { return int(listed.size()) - 1; });
+        frame()->MDISelectWindow();
+        EXPECT_NE(std::find(choice.listed.begin(), choice.listed.end(), "Layout Manager"),
+                  choice.listed.end())
+            << ::testing::PrintToString(choice.listed);
+        for (const std::string& title : choice.listed)
+            EXPECT_FALSE(title.empty()) << ::testing::PrintToString(choice.listed);
+        app->CloseAllDocuments(false);
+        ProcessEvents();
+    }
+}
+
 // The menu items that show a key after a tab, with their popups' items.
 void CollectShownKeys(const std::vector<plat::MenuItem>& items,
                       std::vector<std::pair<std::string, unsigned>>& keys)

@@ -63,6 +63,25 @@ std::string FolderMessage(const std::string& path)
            "can be read.";
 }
 
+// The same for an owner that goes on to say what it does instead.
+std::string FolderReason(const std::string& path)
+{
+    return "The folder of the file " + path + " cannot be read, so the file is not saved over.";
+}
+
+// A database's records go into another file.
+std::string ElsewhereTail(const std::string& path)
+{
+    return "\nChoose another file for the records next. The program does not read that file: it goes on "
+           "reading " +
+           path + " until it is mended or replaced.";
+}
+
+// Global settings keeps the rest of the sheet.
+const std::string kOthersKept =
+    "\nThe default slab values are in force until the program ends, but they are not "
+    "saved. The folders, the colours and the report options are kept.";
+
 // The file with a device no library registered put first into the line: it is read only in part.
 std::string WithUnknownDevice(std::string bytes)
 {
@@ -155,6 +174,8 @@ struct Owner {
     bool mendedKept;
     // Whether the file reads completely.
     std::function<bool(const std::string& path)> reads;
+    // The refusal while its folder is away; the common message when not given.
+    std::function<std::string(const std::string& path)> folderRefused = nullptr;
 };
 
 template <class Settings> bool Reads(const std::string& path)
@@ -192,8 +213,9 @@ std::vector<Owner> Owners()
          [](UnreadFileSaveTest& t, const std::function<void()>& change) {
              t.RunDialogCommand(ID_GLOBAL_SETTINGS, [&](plat::DialogBase& d) { t.ConfirmIn(d, change); });
          },
-         none, [](const std::string& path) { return Message(62606, path); },
-         [](const std::string& path) { return Message(62603, path); }, true, Reads<SDefaultSlabProperties>},
+         none, [](const std::string& path) { return Message(62606, path) + kOthersKept; },
+         [](const std::string& path) { return Message(62603, path); }, true, Reads<SDefaultSlabProperties>,
+         [](const std::string& path) { return FolderReason(path) + kOthersKept; }},
         {"material database", "Database/" + std::string(kSteelDatabaseFile), true, half, nullptr,
          [](UnreadFileSaveTest& t, const std::function<void()>& change) {
              t.RunDialogCommand(ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
@@ -207,8 +229,11 @@ std::vector<Owner> Owners()
              return start == AtLoad::FolderAway ? Message(62605, path)
                                                 : "The file " + path + " has an unexpected format.";
          },
-         [](const std::string& path) { return "The file " + path + " has an unexpected format."; },
-         [](const std::string& path) { return Message(62609, path); }, true, Reads<CZorSteelDatabase>},
+         [](const std::string& path) {
+             return "The file " + path + " has an unexpected format." + ElsewhereTail(path);
+         },
+         [](const std::string& path) { return Message(62609, path); }, true, Reads<CZorSteelDatabase>,
+         [](const std::string& path) { return FolderReason(path) + ElsewhereTail(path); }},
         {"process", "Projects/WireRodMill_WIRE.prj", false, WithUnknownDevice,
          [](UnreadFileSaveTest& t, const std::string& path) {
              CZorDoc* doc = t.OpenProcess(path);
@@ -309,7 +334,7 @@ TEST_F(UnreadFileSaveTest, EverySaveOverAFileThatWasNotReadLooksAtItAgain)
                     EXPECT_EQ(ReadBytes(path), damaged);
                     break;
                 case Outcome::FolderAway:
-                    expected.push_back(FolderMessage(path));
+                    expected.push_back(owner.folderRefused ? owner.folderRefused(path) : FolderMessage(path));
                     EXPECT_EQ(ReadBytes(path), damaged);
                     break;
                 }

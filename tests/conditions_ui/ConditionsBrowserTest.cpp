@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -237,14 +238,13 @@ TEST_F(ConditionsBrowserTest, TheCopyButtonFollowsTheSelectionAndCopiesIntoTheTa
 
 TEST_F(ConditionsBrowserTest, SaveIntoDatabaseWritesOnlyAfterOk)
 {
-    const std::string folder = testing::TempDir() + "browser_db_";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string folder = scratch.path().toStdString() + "/";
     m_facade.HeatDatabasePath = folder + "HeatConditions_DB.XML";
     m_facade.ContactDatabasePath = folder + "ContactConditions_DB.XML";
     m_facade.PressureTensionDatabasePath = folder + "StressConditions_DB.XML";
     m_facade.MotionDatabasePath = folder + "MotionConditions_DB.XML";
-    for (const std::string& path : {m_facade.HeatDatabasePath, m_facade.ContactDatabasePath,
-                                    m_facade.PressureTensionDatabasePath, m_facade.MotionDatabasePath})
-        std::remove(path.c_str());
 
     CConditionManager offered;
     offered.Heats.push_back(Heat("Offered", 0));

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -430,7 +431,9 @@ TEST_F(ConditionsListTest, ConditionFilesAreNamedByKindAndLoadedIntoTheDatabaseS
     EXPECT_FALSE(list->LoadConditionsFile("/nonexistent/Air", CConditionsList::kConditionFile));
     EXPECT_EQ(m_boxes.Texts().back(), "File \"/nonexistent/Air.htc\" doesn't exist !");
 
-    const std::string folder = testing::TempDir();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string folder = scratch.path().toStdString() + "/";
     CConditionManager saved;
     saved.Heats.push_back(Heat("Stored", 0));
     ASSERT_TRUE(saved.SaveHeats(folder + "Air.htc"));

@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 
+#include <QTemporaryDir>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,15 +67,16 @@ inline std::unique_ptr<CLayoutElement> Copy(const CLayout& layout)
     return CloneElement(layout);
 }
 
-// Saves the layout to a temporary file and reads it back.
+// Saves the layout to a file in a temporary folder of its own and reads it back.
 inline std::unique_ptr<CLayout> SaveAndReload(const CLayout& layout, const std::string& name)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("varosk_lineui_" + name + ".lay");
-    if (!layout.SaveToFile(path.string()))
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
         return nullptr;
-    auto reloaded = LoadLayoutFile(path.string(), false);
-    std::filesystem::remove(path);
-    return reloaded;
+    const std::string path = scratch.path().toStdString() + "/" + name + ".lay";
+    if (!layout.SaveToFile(path))
+        return nullptr;
+    return LoadLayoutFile(path, false);
 }
 
 inline std::string Text(plat::DialogBase& dialog, unsigned id)

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +49,13 @@ public:
         fs::rename(Folder(), m_root / "away");
         fs::create_directory_symlink("Database", Folder()); // a link to itself
     }
+    // The file becomes a link to a second one that leads back to it.
+    void MakeLoop()
+    {
+        fs::remove(File());
+        fs::create_symlink("loop2.xml", File());
+        fs::create_symlink(fs::path(File()).filename(), Folder() / "loop2.xml");
+    }
     void BringFolderBack()
     {
         fs::remove(Folder());
@@ -80,6 +89,9 @@ TEST_F(LoadFailuresTest, ARecheckForgetsOnlyAFileThatIsGoneOrReadsWhole)
          true, Recheck::Removed, false},
         {"folder cannot be searched", [](LoadFailuresTest& t) { t.LoseFolder(); }, true,
          Recheck::FolderUnreadable, false},
+        // The folder lists fine; the file leads round in a loop: its own error, not the folder's.
+        {"file a loop of links", [](LoadFailuresTest& t) { t.MakeLoop(); }, true, Recheck::FileUnreadable,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +110,7 @@ TEST_F(LoadFailuresTest, ARecheckForgetsOnlyAFileThatIsGoneOrReadsWhole)
         EXPECT_EQ(asked, c.readAsked);
         EXPECT_EQ(failures.AllowsSaveTo(File()), SaveMayGoAhead(c.expected) || c.expected == Recheck::Mended);
         EXPECT_EQ(LoadFailures::FolderUnreadable(File()), c.expected == Recheck::FolderUnreadable);
+        EXPECT_EQ(LoadFailures::FileError(File()).value(), c.expected == Recheck::FileUnreadable ? ELOOP : 0);
     }
 }
 
@@ -133,12 +146,19 @@ TEST_F(LoadFailuresTest, WhatStopsASaveIsToldWithTheReason)
         const char* shown; // null: the folder's message
         bool mendedShown;
     };
+    MakeLoop();
+    const std::string loop =
+        "The file " + File() + " cannot be read (" +
+        std::make_error_code(std::errc::too_many_symbolic_link_levels).message() +
+        "), so it is not saved over and nothing was saved. Try again once the file can be "
+        "read.";
     const Case cases[] = {
         {Recheck::NoFailure, true, "", false},
         {Recheck::Removed, true, "", false},
         {Recheck::Mended, false, "mended", true},
         {Recheck::Refused, false, "still damaged", false},
         {Recheck::FolderUnreadable, false, nullptr, false},
+        {Recheck::FileUnreadable, false, loop.c_str(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.found));
@@ -163,6 +183,24 @@ TEST_F(LoadFailuresTest, WhatStopsASaveIsToldWithTheReason)
                       c.found == Recheck::Mended ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
         }
     }
+}
+
+// An owner that goes on to say itself what it does instead hears the reason alone, without
+// "nothing was saved".
+TEST_F(LoadFailuresTest, TheReasonAloneLeavesOutWhatFollows)
+{
+    const std::string folder =
+        "The folder of the file " + File() + " cannot be read, so the file is not saved over.";
+    EXPECT_EQ(SaveRefusalReason(Recheck::NoFailure, File(), "damaged"), "");
+    EXPECT_EQ(SaveRefusalReason(Recheck::Removed, File(), "damaged"), "");
+    EXPECT_EQ(SaveRefusalReason(Recheck::Mended, File(), "damaged"), "");
+    EXPECT_EQ(SaveRefusalReason(Recheck::Refused, File(), "damaged"), "damaged");
+    EXPECT_EQ(SaveRefusalReason(Recheck::FolderUnreadable, File(), "damaged"), folder);
+    MakeLoop();
+    EXPECT_EQ(SaveRefusalReason(Recheck::FileUnreadable, File(), "damaged"),
+              "The file " + File() + " cannot be read (" +
+                  std::make_error_code(std::errc::too_many_symbolic_link_levels).message() +
+                  "), so it is not saved over.");
 }
 
 // A share that was away while it was looked at is no removed file: when it is back with the damaged

@@ -3,6 +3,12 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/core/GdiConvert.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +111,37 @@ TEST(CommonDialogs, RecorderAnswersFromItsScriptAndCancelsWithout)
     EXPECT_EQ(shown[5].kind, plat::CommonDialogKind::Font);
     EXPECT_TRUE(shown[5].accepted);
     EXPECT_FALSE(shown[6].accepted);
+}
+
+// The save dialog itself (no recorder) offers the name as it is given, whatever the filter's
+// extension: "Slabs.XML" offered as "Slabs.xml" would be another file on a case-sensitive file
+// system. Accepting it gives that name back.
+TEST(CommonDialogs, TheSaveDialogOffersTheNameAsItIsSpelled)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string folder = scratch.path().toStdString();
+    plat::FileDialogOptions options;
+    options.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+    options.defaultExtension = "xml";
+    options.fileName = folder + "/Slabs_saved.XML";
+    QString offered;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer.stop();
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            offered = name->text();
+        static_cast<QDialog*>(dialog)->accept(); // the Save button
+    });
+    timer.start();
+    std::string chosen;
+    ASSERT_TRUE(plat::CommonDialogs::SaveFile(options, chosen));
+    EXPECT_EQ(offered.toStdString(), "Slabs_saved.XML");
+    EXPECT_EQ(chosen, folder + "/Slabs_saved.XML");
 }
 
 } // namespace
