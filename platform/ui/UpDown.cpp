@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 
 namespace plat {
 
@@ -28,19 +29,40 @@ constexpr int kArrowHeight = 8;
 constexpr int kRepeatDelay = 300;
 constexpr int kRepeatInterval = 100;
 
-// The modal serial when the window system last delivered a press of the left button to a window,
-// with the press's time stamp. The press reaches the control under the mouse only after the focus
-// has moved, and the edit that loses it may show a message box first, which takes the release.
+// The modal serial when the window system delivered the last presses of the left button to a
+// window, with each press's time stamp. A press reaches the control under the mouse only after the
+// focus has moved, and the edit that loses it may show a message box first, which takes the release
+// (and whose own button the user presses before the first press goes on).
 struct WindowPress {
     bool seen = false;
     quint64 timestamp = 0;
     unsigned serial = 0;
 };
 
-WindowPress& LastWindowPress()
+constexpr std::size_t kWindowPresses = 8;
+
+std::array<WindowPress, kWindowPresses>& WindowPresses()
 {
-    static WindowPress press;
-    return press;
+    static std::array<WindowPress, kWindowPresses> presses;
+    return presses;
+}
+
+void RecordWindowPress(quint64 timestamp)
+{
+    static std::size_t next = 0;
+    WindowPresses()[next] = {true, timestamp, ModalSerial()};
+    next = (next + 1) % kWindowPresses;
+}
+
+// The serial a press with this time stamp found at its window; the current one for a press that
+// came to the widget alone.
+unsigned SerialAtWindowPress(quint64 timestamp)
+{
+    for (const WindowPress& press : WindowPresses()) {
+        if (press.seen && press.timestamp == timestamp)
+            return press.serial;
+    }
+    return ModalSerial();
 }
 
 class WindowPressWatcher : public QObject {
@@ -53,7 +75,7 @@ protected:
         if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)
-                LastWindowPress() = {true, mouse->timestamp(), ModalSerial()};
+                RecordWindowPress(mouse->timestamp());
         }
         return false;
     }
@@ -185,9 +207,7 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event)
     }
     // The serial the press found when it came to the window: a box shown while the focus moved
     // has taken the release already, and the arrow does not go down.
-    const WindowPress& windowPress = LastWindowPress();
-    const unsigned serial =
-        windowPress.seen && windowPress.timestamp == mouse->timestamp() ? windowPress.serial : ModalSerial();
+    const unsigned serial = SerialAtWindowPress(mouse->timestamp());
     if (serial != ModalSerial())
         return true;
     m_pressSeen = true;

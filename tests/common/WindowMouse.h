@@ -40,7 +40,7 @@ inline void WindowMove(QWidget* widget, QPoint at = {})
 
 // Shows message boxes for real while it lives. The next box that opens stays open for `openMs`
 // milliseconds; as it opens, the mouse is released over `releasedOver` (lost to the box), and it is
-// closed with its OK. Count() tells how many boxes were seen.
+// closed with a click on its OK. Count() tells how many boxes were seen.
 class HeldMessageBox : public QObject {
 public:
     HeldMessageBox(QWidget* releasedOver, int openMs) : m_over(releasedOver), m_openMs(openMs)
@@ -71,9 +71,14 @@ private:
         if (m_over)
             WindowRelease(m_over);
         QPointer<QMessageBox> target = box;
+        // OK is clicked as the user clicks it: the window system's press and release on it.
         QTimer::singleShot(m_openMs, this, [target] {
-            if (target && target->button(QMessageBox::Ok))
-                target->button(QMessageBox::Ok)->click();
+            if (!target || !target->button(QMessageBox::Ok))
+                return;
+            QAbstractButton* ok = target->button(QMessageBox::Ok);
+            WindowPress(ok);
+            if (target && target->isVisible())
+                WindowRelease(ok);
         });
     }
 
