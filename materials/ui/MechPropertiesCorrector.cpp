@@ -53,6 +53,17 @@ double StepCorrectionValue(double value, int steps)
     return RoundToSignificantDigits(stepped, 15);
 }
 
+double StepCorrectionBox(plat::DialogBase& dialog, unsigned editId, double held, plat::UpDownNotify& notify)
+{
+    // The focus stays in the box while the arrows are clicked, so the box has not been read yet.
+    double from = held;
+    plat::ParseDialogDouble(dialog.GetDlgItemText(editId), plat::DisplayLocale(), from);
+    const double value = StepCorrectionValue(from, notify.delta);
+    dialog.SetDlgItemText(editId, plat::FormatDialogDouble(value, plat::DisplayLocale()));
+    notify.delta = CorrectionSpinPosition(value) - notify.pos;
+    return value;
+}
+
 int CheckCorrectionValues(const std::array<double, CDlgMechanicalPropertiesCorrector::kValueCount>& values,
                           bool useCorrections, bool useShares)
 {
@@ -174,16 +185,8 @@ void CDlgMechanicalPropertiesCorrector::DoDataExchange(plat::DataExchange& dx)
 
 bool CDlgMechanicalPropertiesCorrector::OnDeltaPos(Value value, plat::UpDownNotify& notify)
 {
-    // The arrows step from the number in the box, which the user may have typed since the arrows
-    // last moved (the focus stays in the box while they are clicked); a text that is no number
-    // steps from the value held. Only this box is rewritten: text typed into another box stays.
-    const unsigned edit = kEditIds[value];
-    double from = m_values[value];
-    plat::ParseDialogDouble(GetDlgItemText(edit), plat::DisplayLocale(), from);
-    m_values[value] = StepCorrectionValue(from, notify.delta);
-    SetDlgItemText(edit, plat::FormatDialogDouble(m_values[value], plat::DisplayLocale()));
-    // The arrows follow the value.
-    notify.delta = CorrectionSpinPosition(m_values[value]) - notify.pos;
+    // Text typed into another box stays as typed until the box is left or OK read.
+    m_values[value] = StepCorrectionBox(*this, kEditIds[value], m_values[value], notify);
     UpdateDialogControls(*this, false);
     return true;
 }

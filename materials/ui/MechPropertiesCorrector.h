@@ -12,9 +12,10 @@
 
 class CMetCorrections;
 namespace plat {
+class DialogBase;
 class UpDown;
 struct UpDownNotify;
-}
+} // namespace plat
 
 class CDlgMechanicalPropertiesCorrector : public CZorDialogBase {
 public:
@@ -25,7 +26,19 @@ public:
     static constexpr unsigned IDS_SHARES_SUM = 1049;
 
     // One number: its edit, its up-down and its place in the value block.
-    enum Value { HvFe, HvPe, HvBa, HvMa, Ferrite, Pearlite, Bainite, Martensite, RELowC, REHighC, kValueCount };
+    enum Value {
+        HvFe,
+        HvPe,
+        HvBa,
+        HvMa,
+        Ferrite,
+        Pearlite,
+        Bainite,
+        Martensite,
+        RELowC,
+        REHighC,
+        kValueCount
+    };
     static constexpr std::array<unsigned, kValueCount> kEditIds = {1598, 1599, 1600, 1601, 1602,
                                                                    1603, 1604, 1605, 1606, 1607};
     static constexpr std::array<unsigned, kValueCount> kSpinIds = {1614, 1615, 1616, 1617, 1613,
@@ -63,6 +76,11 @@ int CorrectionSpinPosition(double value);
 // A correction value moved by a number of arrow steps of 0.1, from the value held within 0..100,
 // and held within 0..100; to 15 significant digits, as the box shows it.
 double StepCorrectionValue(double value, int steps);
+// One arrow step of a correction box, as every box of corrections takes it: from the number in
+// the box, which the user may have typed since the arrows last moved (a text that is no number steps
+// from the value held), by notify.delta steps of 0.1 within 0..100. Only this box is rewritten, to
+// the new value; notify.delta is changed so the arrows follow it. Returns the new value.
+double StepCorrectionBox(plat::DialogBase& dialog, unsigned editId, double held, plat::UpDownNotify& notify);
 // The checks before a set of corrections is kept, in the order of CDlgMechanicalPropertiesCorrector's
 // values: with the shares used, each share in 0..100 % and their sum 100 %; with the corrections
 // used, every factor above 0. Shows the message of the first failure and returns the value to

@@ -10,12 +10,12 @@
 #include "model/LayoutTechnology.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/UpDown.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
-#include "platform/core/Strings.h"
-#include "platform/ui/UpDown.h"
 #include "settings/ZorSettings.h"
 
 #include <QCheckBox>
@@ -27,8 +27,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 constexpr unsigned IDS_NOT_LOADED = 1240;
@@ -37,9 +35,9 @@ constexpr unsigned IDS_INVALID_DIAGRAM = 745;
 constexpr int kSpinMax = 1000;
 using Dlg = CDlgMechanicalPropertiesCorrector;
 
-const char* const kLabels[] = {"Ferrite", "Pearlite", "Bainite", "Martensite", "Ferrite [%]",
-                               "Pearlite [%]", "Bainite [%]", "Martensite [%]", "for Ceq < 0.10",
-                               "for Ceq > 0.16"};
+const char* const kLabels[] = {"Ferrite",        "Pearlite",      "Bainite",     "Martensite",
+                               "Ferrite [%]",    "Pearlite [%]",  "Bainite [%]", "Martensite [%]",
+                               "for Ceq < 0.10", "for Ceq > 0.16"};
 
 bool IsShare(int value)
 {
@@ -127,23 +125,26 @@ CMechanicalPropertiesCorrector::CMechanicalPropertiesCorrector(unsigned template
         grid->addWidget(AddControl(kEditIds[i], edit), row, 1);
         auto* spin = new plat::UpDown(box);
         spin->SetControlId(kSpinIds[i]);
+        // The arrows step the number in the box as the corrections database's dialog does.
         spin->SetDeltaHandler([this, i](plat::UpDownNotify& notify) {
-            const int position = std::clamp(notify.pos + notify.delta, 0, kSpinMax);
-            UpdateData(true);
-            m_values[i] = position / 10.0;
+            m_values[i] = StepCorrectionBox(*this, kEditIds[i], m_values[i], notify);
             if (!IsShare(i))
                 SetSheetText(IDS_NOT_LOADED);
-            UpdateData(false);
             return true;
         });
         grid->addWidget(AddControl(kSpinIds[i], spin), row, 2);
     }
-    layout->addWidget(AddControl(IDC_USE_CORRECTIONS, new QCheckBox("use modified HV Hardness or Yield stress", this)), 0, 0);
+    layout->addWidget(
+        AddControl(IDC_USE_CORRECTIONS, new QCheckBox("use modified HV Hardness or Yield stress", this)), 0,
+        0);
     layout->addWidget(hardness, 1, 0);
     layout->addWidget(yield, 2, 0);
-    layout->addWidget(AddControl(IDC_USE_SHARES, new QCheckBox("use predefined structure shares", this)), 0, 1);
+    layout->addWidget(AddControl(IDC_USE_SHARES, new QCheckBox("use predefined structure shares", this)), 0,
+                      1);
     layout->addWidget(shares, 1, 1, 2, 1);
-    layout->addWidget(AddControl(IDC_DATABASE, new QPushButton("Database of Mechanical properties corrections", this)), 3, 0, 1, 2);
+    layout->addWidget(
+        AddControl(IDC_DATABASE, new QPushButton("Database of Mechanical properties corrections", this)), 3,
+        0, 1, 2);
     for (unsigned id : {IDC_USE_SHARES, IDC_USE_CORRECTIONS})
         OnCommand(id, [this] {
             if (!UpdateData(true))
@@ -186,8 +187,8 @@ void CMechanicalPropertiesCorrector::SetPositions()
 void CMechanicalPropertiesCorrector::LoadCorrections(const CMetCorrections& record)
 {
     const SMetCorrectionValues& v = record.GetValues();
-    m_values = {v.HvFeCorr, v.HvPeCorr, v.HvBaCorr, v.HvMaCorr, v.Ferrite * 100, v.Pearlite * 100,
-                v.Bainite * 100, v.Martensite * 100, v.RELowC_Corr, v.REHighC_Corr};
+    m_values = {v.HvFeCorr,       v.HvPeCorr,      v.HvBaCorr,         v.HvMaCorr,    v.Ferrite * 100,
+                v.Pearlite * 100, v.Bainite * 100, v.Martensite * 100, v.RELowC_Corr, v.REHighC_Corr};
     m_name = record.Name;
     m_loaded = true;
     m_useCorrections = record.GetUseMechanicalCorrections();

@@ -39,6 +39,11 @@ int& Depth()
     static int depth = 0;
     return depth;
 }
+unsigned& Serial()
+{
+    static unsigned serial = 0;
+    return serial;
+}
 } // namespace
 
 int ModalDepth()
@@ -46,9 +51,15 @@ int ModalDepth()
     return Depth();
 }
 
+unsigned ModalSerial()
+{
+    return Serial();
+}
+
 ModalScope::ModalScope()
 {
     ++Depth();
+    ++Serial();
 }
 
 ModalScope::~ModalScope()

@@ -28,6 +28,10 @@ void SendToUiThread(const std::function<void()>& work, QObject* context = nullpt
 // arrives from outside (a later start's request) waits while one is shown: acted on inside it, it
 // could close what the dialog works on.
 int ModalDepth();
+// How many modal dialogs and message boxes the UI thread has begun to show so far, those a test
+// answers without showing included. A control that follows a press of the mouse tells from it that
+// one opened during the press, which then took the release.
+unsigned ModalSerial();
 // Counts a modal dialog or box for as long as it is shown.
 class ModalScope {
 public:

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -42,6 +43,23 @@ public:
     }
 
 protected:
+    // The window finds which title-bar button a press is on from the last move of the mouse, and a
+    // move over its title only marks a move of the window, leaving the button to the next move: after
+    // a click on the title, a click on a button reached with one move of the mouse went to nothing
+    // and the button wanted a second click. Two moves without buttons, where the press is, bring what
+    // is under the mouse up to date first.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton && parent()) {
+            for (int i = 0; i < 2; ++i) {
+                QMouseEvent hover(QEvent::MouseMove, event->position(), event->scenePosition(),
+                                  event->globalPosition(), Qt::NoButton, Qt::NoButton, event->modifiers());
+                QMdiSubWindow::mouseMoveEvent(&hover);
+            }
+        }
+        QMdiSubWindow::mousePressEvent(event);
+    }
+
     bool event(QEvent* event) override
     {
         if (auto* frame = dynamic_cast<FrameWnd*>(Window::FromWidget(this))) {

@@ -4,7 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QMessageBox>
+
+#include <algorithm>
+#include <cmath>
 
 #include <utility>
 #include <vector>
@@ -48,6 +53,24 @@ QMessageBox::Icon IconOf(unsigned flags)
     }
 }
 
+// The text's lowest glyphs (an underscore, the tail of a g) end on the last pixel row of a label
+// as tall as its lines, and a hinted font or a scaled screen may draw them a pixel lower, where the
+// widget below paints over them. The label keeps room for them below its last line.
+void KeepRoomBelowTheText(QMessageBox& box, const QString& text)
+{
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() != text)
+            continue;
+        const QFontMetricsF metrics(label->font());
+        const qreal ink = std::max(metrics.boundingRect(QStringLiteral("_")).bottom(),
+                                   metrics.boundingRect(QStringLiteral("gjpqy")).bottom());
+        const int room = static_cast<int>(std::ceil(std::max<qreal>(0, ink - metrics.descent()))) + 1;
+        QMargins margins = label->contentsMargins();
+        margins.setBottom(std::max(margins.bottom(), room));
+        label->setContentsMargins(margins);
+    }
+}
+
 } // namespace
 
 int ShowMessageBoxWidget(const std::string& caption, const std::string& text, unsigned flags)
@@ -59,6 +82,7 @@ int ShowMessageBoxWidget(const std::string& caption, const std::string& text, un
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
+    KeepRoomBelowTheText(box, box.text());
     box.setIcon(IconOf(flags));
     const auto buttons = ButtonsOf(flags);
     QMessageBox::StandardButtons standard;

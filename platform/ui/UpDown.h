@@ -3,7 +3,13 @@
 // range. The owner keeps any edit beside it in step itself. Before each move the owner's delta
 // handler sees the current position and the proposed step; it may refuse the move or change the
 // step. The position is kept to 16 bits, as are the range limits.
+// An arrow steps when it is released over it and, held down, repeats. A modal dialog, message box
+// or popup that opens during a press takes its release: the press ends there, with no step and no
+// repeat of its own, also when the box opened before the arrow saw the press (the focus the press
+// moves may end the typing in an edit, whose check shows the box).
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -65,11 +71,19 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     int Clamp(int pos) const;
+    void BeginPress(QToolButton* button);
+    // Whether anything modal opened since the press began: its release then went there.
+    bool PressInterrupted() const;
+    // The release seen (or not to come): whether its click steps is decided here.
+    void EndPress();
+    void LosePress();
+    void Repeat();
 
     unsigned m_controlId = 0;
     int m_lower = 0;
@@ -79,6 +93,14 @@ private:
     MovedHandler m_moved;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
+    // The arrow held and what was modal when the press began; whether the release's click steps.
+    QPointer<QToolButton> m_pressed;
+    bool m_pressSeen = false;
+    unsigned m_pressSerial = 0;
+    QPointer<QWidget> m_pressModal;
+    QPointer<QWidget> m_pressPopup;
+    bool m_releaseSteps = false;
+    QTimer m_repeat;
 };
 
 } // namespace plat

@@ -1,7 +1,10 @@
 // The mechanical-properties corrector: values from the record (shares in percent), edits and arrows
 // kept in step in tenths (the arrows step the number typed into the box, within 0..100), the
 // switches enabling their controls, and OK's checks: the shares sum to 100 % within the record's
-// tolerance, lie in 0..100 %, factors above 0.
+// tolerance, lie in 0..100 %, factors above 0. A box that opens as an arrow is pressed (the box's
+// own check, as the focus leaves it) ends the press without a step.
+
+#include "tests/common/WindowMouse.h"
 
 #include "materials/MechCorrections.h"
 #include "materials/ui/MechPropertiesCorrector.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -60,7 +64,7 @@ TEST_F(CorrectorTest, SharesAreCheckedOnlyWhenUsedAndWithinTheTolerance)
     };
     const Case cases[] = {
         {true, {"25", "25", "25", "25"}, nullptr},
-        {true, {"95.8", "2.8", "0.8", "0.6"}, nullptr},  // misses 100 by a rounding step only
+        {true, {"95.8", "2.8", "0.8", "0.6"}, nullptr}, // misses 100 by a rounding step only
         {true, {"30", "30", "30", "5"}, "Sum of structure shares has to be 100%!"},
         {true, {"150", "-50", "0", "0"}, "Please enter a number between 0 and 100."},
         {false, {"30", "30", "30", "5"}, nullptr},
@@ -93,7 +97,7 @@ TEST_F(CorrectorTest, FactorsMustBeAboveZeroAndRecordChangesOnlyOnOk)
     m_dialog.DispatchCommand(IDOK);
     EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"Enter number greater than 0 !"}));
     EXPECT_EQ(m_record.GetValues().HvPeCorr, 1.0);
-    m_dialog.SetDlgItemText(Dlg::kEditIds[Dlg::HvPe], "250");  // no upper limit on a factor
+    m_dialog.SetDlgItemText(Dlg::kEditIds[Dlg::HvPe], "250"); // no upper limit on a factor
     m_dialog.SetDlgItemText(Dlg::IDC_DESCRIPTION, "coarse");
     m_dialog.DispatchCommand(IDOK);
     EXPECT_EQ(m_record.GetValues().HvPeCorr, 250.0);
@@ -226,6 +230,55 @@ TEST_F(CorrectorTest, SwitchesEnableTheirControls)
     EXPECT_TRUE(enabled(Dlg::kEditIds[Dlg::Ferrite]));
     EXPECT_TRUE(enabled(Dlg::kSpinIds[Dlg::Martensite]));
     EXPECT_FALSE(enabled(Dlg::kEditIds[Dlg::HvFe]));
+}
+
+// "use modified HV Hardness…" ticked, Ferrite HV cleared or not a number, its up arrow pressed once
+// on the active dialog: the press moves the focus out of the box, whose check says "Please enter a
+// number !" before the arrow sees the press. The box took the release (when shown for real) and the
+// press ends there: the value does not move, then or after the repeat's time.
+TEST(CorrectorArrowPress, TheBoxsCheckDuringThePressStepsNothing)
+{
+    for (const char* typed : {"", "abc"}) {
+        for (bool real : {false, true}) {
+            SCOPED_TRACE(std::string("typed '") + typed + (real ? "', shown" : "', recorded"));
+            std::optional<plat::MessageBoxRecorder> recorder;
+            if (!real)
+                recorder.emplace();
+            CMetCorrections record;
+            SMetCorrectionValues v = record.GetValues();
+            v.HvFeCorr = 1.2;
+            record.SetValues(v);
+            record.SetUseMechanicalCorrections(true);
+            Dlg dialog;
+            dialog.SetRecord(&record);
+            dialog.OnInitDialog();
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* edit = dialog.ControlAs<QLineEdit>(Dlg::kEditIds[Dlg::HvFe]);
+            QToolButton* up = dialog.Spin(Dlg::HvFe)->UpButton();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, typed);
+            std::optional<testsupport::HeldMessageBox> held;
+            if (real)
+                held.emplace(up, 500);
+            testsupport::WindowPress(up);
+            if (real)
+                EXPECT_EQ(held->LastText(), "Please enter a number !");
+            else
+                EXPECT_EQ(recorder->Texts(), std::vector<std::string>{"Please enter a number !"});
+            if (!real)
+                testsupport::WindowRelease(up);
+            QTest::qWait(700);
+            EXPECT_EQ(dialog.GetValue(Dlg::HvFe), 1.2);
+            EXPECT_EQ(dialog.Spin(Dlg::HvFe)->GetPos(), 12);
+            EXPECT_EQ(edit->text().toStdString(), typed);
+            EXPECT_FALSE(up->isDown());
+            dialog.hide();
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The correction sheet with its property page on a process's corrections record: the two lines,
 // typing or switching marks the properties as "not loaded from DB", the share checks block
 // "Continue >>", Cancel leaves the record as it was, and the database button loads a stored set.
+// The page's arrows step the number in the box as the corrections database's dialog does, and a
+// message that opens while an arrow is held ends the press without a step.
 
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestData.h"
+#include "tests/common/WindowMouse.h"
 #include "tests/metallurgy_ui/SteelRecord.h"
 
 #include "materials/Databases.h"
@@ -17,11 +20,15 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 using testsupport::ModalScript;
@@ -73,7 +80,8 @@ TEST(CorrectionSheetTest, LinesChecksAndCancel)
             properties = dialog.GetDlgItemText(Sheet::IDC_PROPERTIES_TEXT);
             dialog.DispatchCommand(IDOK);
         });
-        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr), IDOK);
+        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr),
+                  IDOK);
         EXPECT_EQ(diagram, "no corrections");
         EXPECT_EQ(properties, "no corrections");
     }
@@ -84,7 +92,8 @@ TEST(CorrectionSheetTest, LinesChecksAndCancel)
         ModalScript script;
         std::string line;
         script.Then(SharesThen({"33.3", "33.3", "33.3", "0"}, IDOK, &line));
-        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr), IDCANCEL);
+        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr),
+                  IDCANCEL);
         EXPECT_EQ(line, "not loaded from DB");
         EXPECT_EQ(boxes.Texts().back(), "Sum of structure shares has to be 100%!");
         EXPECT_TRUE(record.IsEqual(before));
@@ -95,7 +104,8 @@ TEST(CorrectionSheetTest, LinesChecksAndCancel)
         ModalScript script;
         script.Then(SharesThen({"33.3", "33.3", "33.4", "0"}, IDOK));
         boxes.Clear();
-        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr), IDOK);
+        EXPECT_EQ(RunCorrectionSheet(record, metuitest::SteelAfterRolling(), metuitest::kModelType, nullptr),
+                  IDOK);
         EXPECT_TRUE(boxes.Texts().empty());
         EXPECT_DOUBLE_EQ(record.GetMetCorrections().GetBainiteShare(), 0.334);
         EXPECT_EQ(record.GetMetCorrections().Name, "Property set");
@@ -187,6 +197,122 @@ TEST(CorrectionSheetTest, DatabaseButtonLoadsTheExportedSetAndCancelKeepsPageAnd
     EXPECT_EQ(out.GetUseMechanicalCorrections(), expected.GetUseMechanicalCorrections());
     sheet.hide();
     SetZorSettings(nullptr);
+}
+
+// The sheet with its property page on a record whose pearlite hardness factor is 1.3 and whose
+// corrections are used, running as the program runs it; the body acts on it while it is active.
+struct ShownPage {
+    Sheet& sheet;
+    Page& page;
+    QLineEdit* edit;
+    plat::UpDown* arrows;
+
+    void Type(const char* text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+};
+
+void OnShownPage(const std::function<void(ShownPage&)>& body)
+{
+    CMetCorrections record;
+    SMetCorrectionValues v = record.GetValues();
+    v.HvPeCorr = 1.3;
+    v.HvFeCorr = 1.2;
+    record.SetValues(v);
+    record.SetUseMechanicalCorrections(true);
+    Sheet sheet;
+    Page page;
+    page.LoadCorrections(record);
+    sheet.AddPage(&page);
+    QTimer::singleShot(0, &sheet, [&] {
+        sheet.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        ShownPage shown{sheet, page, page.ControlAs<QLineEdit>(Page::kEditIds[Dlg::HvPe]),
+                        page.ControlAs<plat::UpDown>(Page::kSpinIds[Dlg::HvPe])};
+        if (shown.edit && shown.arrows)
+            body(shown);
+        else
+            ADD_FAILURE() << "no pearlite box";
+        sheet.DispatchCommand(IDCANCEL);
+    });
+    sheet.DoModal();
+}
+
+// What the user typed into the box is where the arrows step from, within 0..100; a text that is no
+// number steps from the value held, without a message. A number typed into another box stays.
+TEST(CorrectionSheetTest, TheArrowsStepFromTheTypedNumber)
+{
+    struct Case {
+        const char* typed;
+        int arrow; // +1 up, -1 down
+        const char* shown;
+        double value;
+        int position;
+    };
+    const Case cases[] = {
+        {"0.83", 1, "0.93", 0.93, 9},   {"0.83", -1, "0.73", 0.73, 7}, {"1e9", 1, "100", 100, 1000},
+        {"1e9", -1, "99.9", 99.9, 999}, {"-5", 1, "0.1", 0.1, 1},      {"abc", 1, "1.4", 1.4, 14},
+        {"", -1, "1.2", 1.2, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed + (c.arrow > 0 ? " up" : " down"));
+        plat::MessageBoxRecorder boxes;
+        OnShownPage([&](ShownPage& shown) {
+            auto* other = shown.page.ControlAs<QLineEdit>(Page::kEditIds[Dlg::HvFe]);
+            other->setText("2.5");
+            shown.Type(c.typed);
+            QToolButton* arrow = c.arrow > 0 ? shown.arrows->UpButton() : shown.arrows->DownButton();
+            testsupport::WindowPress(arrow);
+            testsupport::WindowRelease(arrow);
+            EXPECT_EQ(shown.edit->text().toStdString(), c.shown);
+            EXPECT_EQ(shown.page.GetValues()[Dlg::HvPe], c.value);
+            EXPECT_EQ(shown.arrows->GetPos(), c.position);
+            EXPECT_EQ(other->text(), "2.5");
+        });
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+}
+
+// A message that opens while an arrow is held (recorded, or shown for real and taking the release)
+// ends the press: the factor keeps its value, then and after the repeat's time.
+TEST(CorrectionSheetTest, AMessageDuringAnArrowsPressStepsNothing)
+{
+    for (bool real : {false, true}) {
+        SCOPED_TRACE(real ? "shown" : "recorded");
+        std::optional<plat::MessageBoxRecorder> recorder;
+        if (!real)
+            recorder.emplace();
+        OnShownPage([&](ShownPage& shown) {
+            shown.Type("0.83");
+            QToolButton* up = shown.arrows->UpButton();
+            std::optional<testsupport::HeldMessageBox> held;
+            if (real)
+                held.emplace(up, 500);
+            testsupport::WindowPress(up);
+            if (real) {
+                QTimer::singleShot(
+                    50, [] { plat::MessageBox("Sum of structure shares has to be 100%!", MB_OK); });
+                QTest::qWait(800);
+            } else {
+                plat::MessageBox("Sum of structure shares has to be 100%!", MB_OK);
+                testsupport::WindowRelease(up);
+            }
+            QTest::qWait(700);
+            EXPECT_EQ(shown.edit->text(), "0.83");
+            EXPECT_EQ(shown.page.GetValues()[Dlg::HvPe], 1.3);
+            EXPECT_EQ(shown.arrows->GetPos(), 13);
+            EXPECT_EQ(real ? held->Count() : static_cast<int>(recorder->Shown().size()), 1);
+            held.reset();
+            // The next click steps the typed number.
+            testsupport::WindowPress(up);
+            testsupport::WindowRelease(up);
+            EXPECT_EQ(shown.edit->text(), "0.93");
+        });
+    }
 }
 
 } // namespace

@@ -22,9 +22,11 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -411,6 +413,83 @@ TEST(MainFrameWindows, AFrameOpenedUnseenNeverComesForward)
     ProcessEvents();
     EXPECT_EQ(shell.processes()->GetDocuments().size(), 2u);
     (void)other;
+}
+
+// The place of a title-bar part of a document window, as its style lays the bar out.
+QRect TitleBarPart(QMdiSubWindow* window, QStyle::SubControl part)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = window->windowFlags();
+    option.titleBarState = window->windowState();
+    option.text = window->windowTitle();
+    option.rect = QRect(0, 0, window->width(),
+                        window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window));
+    return window->style()->subControlRect(QStyle::CC_TitleBar, &option, part, window);
+}
+
+// A cascaded window that a click on its title bar has just activated maximises at the first click
+// on its maximise button, however few moves of the mouse led there; its title still drags it.
+TEST(MainFrameWindows, OneClickOnTheMaximiseButtonOfAWindowJustActivatedByItsTitle)
+{
+    Shell shell(AddWindowsMenu);
+    plat::MainFrame* frame = shell.frame();
+    QMainWindow* window = frame->GetMainWindow();
+    auto* area = qobject_cast<QMdiArea*>(frame->GetMDIClient());
+    ASSERT_NE(area, nullptr);
+    window->resize(900, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::vector<plat::Document*> docs;
+    for (int i = 0; i < 3; ++i)
+        docs.push_back(shell.processes()->OpenDocumentFile(""));
+    frame->MDICascade();
+    ProcessEvents();
+    QWindow* screenWindow = window->windowHandle();
+    auto at = [&](QMdiSubWindow* sub, QPoint point) { return sub->mapTo(window, point); };
+    for (int moves : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << moves << " moves onto the button");
+        auto* target = qobject_cast<QMdiSubWindow*>(FrameOf(docs[0])->GetWidget());
+        ASSERT_NE(target, nullptr);
+        if (target->isMaximized()) {
+            target->showNormal();
+            frame->MDICascade();
+        }
+        frame->MDIActivate(FrameOf(docs[2]));
+        ProcessEvents();
+        ASSERT_NE(area->activeSubWindow(), target);
+        const QPoint title = at(target, TitleBarPart(target, QStyle::SC_TitleBarLabel).center());
+        QTest::mouseMove(screenWindow, title);
+        QTest::mouseClick(screenWindow, Qt::LeftButton, {}, title);
+        ProcessEvents();
+        ASSERT_EQ(area->activeSubWindow(), target);
+        const QRect button = TitleBarPart(target, QStyle::SC_TitleBarMaxButton);
+        ASSERT_TRUE(button.isValid());
+        if (moves == 2)
+            QTest::mouseMove(screenWindow, at(target, button.center() - QPoint(2, 0)));
+        QTest::mouseMove(screenWindow, at(target, button.center()));
+        QTest::mouseClick(screenWindow, Qt::LeftButton, {}, at(target, button.center()));
+        ProcessEvents();
+        EXPECT_TRUE(target->isMaximized());
+    }
+
+    // Dragged by its title, a window follows the mouse.
+    auto* dragged = qobject_cast<QMdiSubWindow*>(FrameOf(docs[1])->GetWidget());
+    dragged->showNormal();
+    frame->MDICascade();
+    frame->MDIActivate(FrameOf(docs[1]));
+    ProcessEvents();
+    const QPoint start = dragged->pos();
+    const QPoint title = at(dragged, TitleBarPart(dragged, QStyle::SC_TitleBarLabel).center());
+    QTest::mouseMove(screenWindow, title);
+    QTest::mousePress(screenWindow, Qt::LeftButton, {}, title);
+    QTest::mouseMove(screenWindow, title + QPoint(30, 20));
+    QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, title + QPoint(30, 20));
+    ProcessEvents();
+    EXPECT_EQ(dragged->pos(), start + QPoint(30, 20));
+    EXPECT_FALSE(dragged->isMaximized());
 }
 
 TEST(MainFrameWindows, DocumentWindowsShowTheirKindsIconElseTheProgramsNeverTheToolkits)

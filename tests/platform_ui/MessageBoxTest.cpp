@@ -1,5 +1,7 @@
 // The message-box widget with the Windows flags and results, and boxes asked for from a worker
-// thread, which are shown on the UI thread while the worker waits; the post and send helpers.
+// thread, which are shown on the UI thread while the worker waits; the post and send helpers. The
+// text is whole at every scale of the screen: its underscores and descenders are drawn with room
+// below them (the scaled runs of this test check 125 %, 150 % and 300 %).
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/UiThread.h"
@@ -8,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -119,6 +122,62 @@ TEST_F(PresenterFixture, EscapeAnswersCancelOrTheOnlyButton)
         EXPECT_EQ(ShowAndAct("Escape", flags, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }),
                   answer)
             << flags;
+    }
+}
+
+// The lowest pixel row of the box's picture that the text inks within its label, and the label's
+// last row, in pixels of the screen.
+struct TextRows {
+    int lowestInk = -1;
+    int labelBottom = 0;
+};
+
+TextRows RowsOfTheText(QMessageBox* box)
+{
+    TextRows rows;
+    QLabel* label = nullptr;
+    for (QLabel* candidate : box->findChildren<QLabel*>()) {
+        if (candidate->text() == box->text())
+            label = candidate;
+    }
+    if (!label)
+        return rows;
+    const QImage picture = box->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect place(label->mapTo(box, QPoint(0, 0)) * ratio, label->size() * ratio);
+    rows.labelBottom = place.bottom();
+    // A glyph's pixels past the label are cut off: one that reaches its last row may be cut.
+    for (int y = place.top(); y <= place.bottom() && y < picture.height(); ++y) {
+        for (int x = place.left(); x <= place.right() && x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                rows.lowestInk = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Whatever the scale, the text's lowest pixels (the underscore of a file name, the tail of a g, on
+// the last line and on a line over another) lie inside the label with a pixel row to spare, and
+// the label is as tall as its text needs.
+TEST_F(PresenterFixture, TheTextIsWholeWithItsUnderscoresAndDescenders)
+{
+    for (const char* text : {"Save changes to WireRodGrades_WIRE.prj?",
+                             "Save changes to /home/user/.local/share/varosk/Layouts/WireRodMill_WIRE.lay?",
+                             "WireRodGrades_WIRE.prj\nwas changed: gjpqy_"}) {
+        SCOPED_TRACE(text);
+        ShowAndAct(text, MB_YESNOCANCEL | MB_ICONQUESTION, [](QMessageBox* box) {
+            QApplication::processEvents();
+            const TextRows rows = RowsOfTheText(box);
+            EXPECT_GE(rows.lowestInk, 0);
+            EXPECT_LT(rows.lowestInk, rows.labelBottom) << "at the scale " << box->devicePixelRatioF();
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text() == box->text())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            }
+            box->button(QMessageBox::Cancel)->click();
+        });
     }
 }
 
