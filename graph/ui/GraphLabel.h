@@ -15,6 +15,7 @@
 
 class C2DGraph;
 class C2DGraphSubSet;
+class QPaintDevice;
 class CToolTipCtrlEx;
 class CToolTipInfo;
 
@@ -265,8 +266,46 @@ private:
     // lead back to the same measure end there.
     bool m_measuringColumns = false;
     bool m_measuringTitles = false;
-    // Set while the labels of a column are placed: they are read where their borders put them.
-    bool m_placingColumn = false;
+    // The columns as measured in one context: which labels stand in them and where, the chart
+    // beside them and where the labels below the titles start. A measure holds for the drawing,
+    // printout or hit test (the manager's layout pass) and the context it was taken in.
+    struct ColumnEntry {
+        CLabel* label = nullptr;
+        int side = 0;
+        plat::Rect rect; // where the label stands
+    };
+    struct ColumnLayoutKey {
+        unsigned pass = 0;
+        const QPaintDevice* device = nullptr;
+        bool printing = false;
+        int mode = 0;
+        QPoint windowOrg;
+        QSize windowExt;
+        QPoint viewportOrg;
+        QSize viewportExt;
+        QSize dpi;
+        bool Matches(plat::DC& dc, unsigned passId) const;
+        static ColumnLayoutKey Of(plat::DC& dc, unsigned passId);
+    };
+    struct ColumnMeasure {
+        ColumnLayoutKey key;
+        plat::Rect panel;
+        plat::Rect chart;
+        bool chartKnown = false;
+        int belowTitles = 0;
+        bool belowTitlesKnown = false;
+        int titlesLeft = 0;
+        int titlesRight = 0;
+        std::vector<ColumnEntry> entries;
+    };
+    std::shared_ptr<const ColumnMeasure> m_columns;
+    ColumnMeasure* m_building = nullptr; // the measure being taken
+    std::shared_ptr<const ColumnMeasure> MeasuredColumns(plat::DC& dc);
+    void MeasureColumns(plat::DC& dc, ColumnMeasure& out);
+    // The side (LABEL_LEFT, LABEL_RIGHT or 0) a child label stands at by its own borders.
+    int SideOf(plat::DC& dc, CLabel& label, const plat::Rect& panel);
+    // How far across a label of a column at the side reaches (left and right only).
+    plat::Rect ColumnExtent(plat::DC& dc, CLabel& label, int side, const plat::Rect& panel);
     struct Measuring {
         explicit Measuring(bool& flag) : m_flag(flag) { m_flag = true; }
         ~Measuring() { m_flag = false; }
