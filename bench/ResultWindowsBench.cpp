@@ -28,6 +28,7 @@
 #include "dialogs/Register.h"
 #include "graph/Register.h"
 #include "graph/ui/LabelHost.h"
+#include "graph/ui/LabelManager.h"
 #include "graph/ui/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"

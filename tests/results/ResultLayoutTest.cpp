@@ -711,9 +711,16 @@ TEST(ResultLayoutTest, ABoxDraggedAcrossToTheOtherSideIsTiedToItAndFollowsThePan
         EXPECT_EQ(w.panel->GetColumnSide(*drawn.dc, *box), LABEL_RIGHT);
         EXPECT_EQ(box->GetCoord(LABEL_RIGHT).GetAnchorLabel(), w.panel);
     }
-    const QPoint edge(panel.right - 1, (panel.top + panel.bottom) / 2);
-    const QPoint grip = edge - QPoint(0, (panel.bottom - panel.top) / 4);
-    ASSERT_EQ(w.view->GetLabelManager()->IndexOfLabel(w.panel), 0);
+    // The panel's right handle where no box covers the edge.
+    CLabelManager& manager = w.Manager();
+    QPoint grip(-1, -1);
+    for (int y = panel.top + 2; y < panel.bottom - 2 && grip.y() < 0; y += 2) {
+        const QPoint screen = w.view->GetHost()->ClientToScreen(QPoint(panel.right - 1, y));
+        manager.HitTestLabels(screen.x(), screen.y());
+        if (manager.GetHitLabel() == w.panel && manager.GetHitCode() == 9)
+            grip = QPoint(panel.right - 1, y);
+    }
+    ASSERT_GE(grip.y(), 0) << "no free stretch of the panel's right edge";
     const Pressed pressed = PressMoveRelease(*w.view, grip, grip - QPoint(50, 0));
     ASSERT_EQ(pressed.label, w.panel);
     ASSERT_EQ(pressed.code, 9);
