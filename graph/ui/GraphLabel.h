@@ -175,7 +175,9 @@ public:
     // top, the bottom of one growing up from its bottom), each as high as its borders put it where
     // that is free; labels pushed past the panel's bottom rise as far as the column has room. Only
     // a column longer than the panel is cut at its bottom, and a column wider than the chart leaves
-    // it at the plot's edge.
+    // it at the plot's edge. A label whose outer border follows its content stands at the side as
+    // wide as its content, and on paper every label of a column is as wide as its content at least.
+    // The columns are measured once for a drawing, printout or hit test of the manager's labels.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
     void TieChildToSide(plat::DC& dc, CLabel& child) override;
     // The height of the title lines that reach over the column at the side (LABEL_LEFT or
