@@ -280,13 +280,39 @@ TEST(PastedResultWindow, TheFinalPropertiesPastedSmallShowEachValueWholeOrMarked
             }
         }
         EXPECT_GE(matched, 1) << "no row of the box drawn";
-        // No text a row of the box would be cut short into without a mark.
+        // No text a row of the box, or a name the legend lists ("Pyro 1: 820.0 °C"), would be
+        // cut short into without a mark.
+        std::vector<std::string> wholes;
+        for (int i = 0; i < pasted->GetTokenCount(); ++i)
+            wholes.push_back(pasted->GetToken(i)->GetText());
+        const auto* legend = FindLabel<C2DLegend>(manager);
+        ASSERT_NE(legend, nullptr);
+        for (const C2DGraph* graph : legend->GetListedGraphs())
+            wholes.push_back(graph->GetName());
+        {
+            // Each name the legend drew fits the room its entries have where the legend stands:
+            // its width less the sample and the gaps around the widest name.
+            const LOGFONT old = dc.SelectFont(legend->GetLegendFont(dc));
+            int widest = 0;
+            for (std::size_t i = pasted->GetTokenCount(); i < wholes.size(); ++i)
+                widest = std::max(widest, dc.GetTextExtent(wholes[i]).width());
+            const plat::Rect l = const_cast<C2DLegend*>(legend)->GetRect(dc);
+            const int entryRoom = std::min(l.right, 2000) - l.left -
+                                  (const_cast<C2DLegend*>(legend)->GetContentSize(dc).width() - widest);
+            for (std::size_t i = pasted->GetTokenCount(); i < wholes.size(); ++i)
+                for (const std::string& text : drawn) {
+                    const bool cut = text.size() > 3 && text.compare(text.size() - 3, 3, "\u2026") == 0;
+                    const std::string shown = cut ? text.substr(0, text.size() - 3) : text;
+                    if (text == wholes[i] || (cut && wholes[i].compare(0, shown.size(), shown) == 0))
+                        EXPECT_LE(dc.GetTextExtent(text).width(), entryRoom)
+                            << "\"" << text << "\" in the legend";
+                }
+            dc.SelectFont(old);
+        }
         for (const std::string& text : drawn)
-            for (int i = 0; i < pasted->GetTokenCount(); ++i) {
-                const std::string whole = pasted->GetToken(i)->GetText();
+            for (const std::string& whole : wholes)
                 if (text != whole && HasDigit(text) && whole.compare(0, text.size(), text) == 0)
                     ADD_FAILURE() << "\"" << text << "\" is a shorter \"" << whole << "\"";
-            }
     }
 }
 
