@@ -28,6 +28,7 @@
 #include "dialogs/Register.h"
 #include "graph/Register.h"
 #include "graph/ui/LabelHost.h"
+#include "graph/ui/LabelManager.h"
 #include "graph/ui/Register.h"
 #include "materials/Register.h"
 #include "metallurgy/Register.h"
@@ -295,6 +296,46 @@ void BM_ResultWindowsAllSeven(benchmark::State& state)
     Run(state, std::vector<unsigned>(std::begin(kWindows), std::end(kWindows)));
 }
 BENCHMARK(BM_ResultWindowsAllSeven)->Unit(benchmark::kMillisecond);
+
+// The final mechanical properties window (136) as the program opens it maximised on a 1280 x 800
+// screen: built at its first update, painted, and painted again whole as an uncovered window is.
+// Counters "build", "paint" and "repaint" in milliseconds. Its boxes and legend stand in the
+// panel's side columns, which every label's place and the plot beside them follow.
+void BM_FinalPropertiesWindowOpenAndPaint(benchmark::State& state)
+{
+    CZorDoc* doc = Ready(state);
+    if (!doc)
+        return;
+    double build = 0.0;
+    double paint = 0.0;
+    double repaint = 0.0;
+    for (auto _ : state) {
+        QWidget parent;
+        parent.resize(1280, 800);
+        QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
+        const Clock::time_point start = Clock::now();
+        plat::View* view = NewView(136, parent);
+        view->GetWidget()->resize(1280, 730);
+        doc->AddView(view);
+        view->OnInitialUpdate();
+        const Clock::time_point built = Clock::now();
+        Paint(*view, image);
+        const Clock::time_point painted = Clock::now();
+        if (auto* graph = dynamic_cast<CLabelView*>(view))
+            graph->GetLabelManager()->Invalidate(true);
+        Paint(*view, image);
+        const Clock::time_point repainted = Clock::now();
+        build += Milliseconds(built - start);
+        paint += Milliseconds(painted - built);
+        repaint += Milliseconds(repainted - painted);
+        view->DestroyWindow();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["build"] = build / n;
+    state.counters["paint"] = paint / n;
+    state.counters["repaint"] = repaint / n;
+}
+BENCHMARK(BM_FinalPropertiesWindowOpenAndPaint)->Unit(benchmark::kMillisecond);
 
 // Goal: under 50 ms. The command's own work (its arguments from the node results), then the
 // windows as the other benchmarks open them; "args" is the first part alone.

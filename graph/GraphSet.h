@@ -335,6 +335,11 @@ private:
     // The title lines shown over a chart of the height, with the axis font selected (text height cy)
     // and the X labels `d` high.
     ShownTitles ShownTitleLines(plat::DC& dc, std::int64_t chartHeight, int cy, int d) const;
+    // Whether the drawing ranges X over the graphs (not zoomed, not both ends fixed).
+    bool IsXAutoRanged() const;
+    // The X range the next layout takes; false when it leaves no usable range (no graph, or
+    // points that all share one x), and the chart then lays out no plot.
+    bool GetXRangeToLayOut(double& xMin, double& xMax) const;
     void DrawTitles(plat::DC& dc, const plat::Rect& chart) const;
     // A font height in points as a LOGFONT height in the context's logical units (negative for
     // positive points), bounded by plat::kMaxTextExtent whatever the points.

@@ -170,6 +170,35 @@ int C2DGraphSet::GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int lef
     return Coord(below);
 }
 
+bool C2DGraphSet::IsXAutoRanged() const
+{
+    return m_zoom.size() == 1 && !(m_fixedXMin && m_fixedXMax);
+}
+
+bool C2DGraphSet::GetXRangeToLayOut(double& xMin, double& xMax) const
+{
+    const _2D_GRAPHSET_ZOOM_DATA& r = m_zoom.back();
+    xMin = r.xMin;
+    xMax = r.xMax;
+    if (IsXAutoRanged()) {
+        if (!m_fixedXMin)
+            xMin = DBL_MAX;
+        if (!m_fixedXMax)
+            xMax = -DBL_MAX;
+        for (const auto& entry : m_subsets) {
+            double lo = 0.0;
+            double hi = 0.0;
+            if (!entry.subset->GetXRange(lo, hi))
+                continue;
+            if (!m_fixedXMin)
+                xMin = std::min(xMin, lo);
+            if (!m_fixedXMax)
+                xMax = std::max(xMax, hi);
+        }
+    }
+    return !(xMin == DBL_MAX || xMax == -DBL_MAX || !(xMin < xMax));
+}
+
 C2DGraphSet::ShownTitles C2DGraphSet::GetShownTitles(plat::DC& dc, int chartHeight)
 {
     const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
@@ -183,6 +212,11 @@ C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t
                                                       int d) const
 {
     ShownTitles shown{!m_title.empty(), !m_subTitle.empty()};
+    // A chart that lays out no plot keeps its titles: they would give way to nothing.
+    double xMin = 0.0;
+    double xMax = 0.0;
+    if (!GetXRangeToLayOut(xMin, xMax))
+        return shown;
     const std::int64_t title = shown.title ? Abs64(PointsToLogicalHeight(dc, m_titleFont.lfHeight)) : 0;
     const std::int64_t subTitle =
         shown.subTitle ? Abs64(PointsToLogicalHeight(dc, m_subTitleFont.lfHeight)) : 0;
@@ -272,30 +306,19 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
 
     // X auto-ranging over the point graphs of every subset.
     _2D_GRAPHSET_ZOOM_DATA& r = m_zoom.back();
-    if (m_zoom.size() == 1 && !(m_fixedXMin && m_fixedXMax)) {
-        if (!m_fixedXMin)
-            r.xMin = DBL_MAX;
-        if (!m_fixedXMax)
-            r.xMax = -DBL_MAX;
-        for (const auto& entry : m_subsets) {
-            double lo = 0.0;
-            double hi = 0.0;
-            if (!entry.subset->GetXRange(lo, hi))
-                continue;
-            if (!m_fixedXMin)
-                r.xMin = std::min(r.xMin, lo);
-            if (!m_fixedXMax)
-                r.xMax = std::max(r.xMax, hi);
-        }
+    double xMin = 0.0;
+    double xMax = 0.0;
+    const bool xRange = GetXRangeToLayOut(xMin, xMax);
+    if (IsXAutoRanged()) {
+        r.xMin = xMin;
+        r.xMax = xMax;
         m_xAxis->SetRange(r.xMin, r.xMax);
     }
-    const bool xRange = !(r.xMin == DBL_MAX || r.xMax == -DBL_MAX || !(r.xMin < r.xMax));
 
     // A chart that lays out no plot keeps its titles; one too short for a plot with them lets
     // them give way.
-    m_shownTitles = xRange ? ShownTitleLines(dc, std::int64_t(chart.top) - chart.bottom, cy,
-                                             m_xAxis->GetMaxLabelHeight(dc))
-                           : ShownTitles{!m_title.empty(), !m_subTitle.empty()};
+    m_shownTitles =
+        ShownTitleLines(dc, std::int64_t(chart.top) - chart.bottom, cy, m_xAxis->GetMaxLabelHeight(dc));
     m_titleHeight = m_shownTitles.title ? PointsToLogicalHeight(dc, m_titleFont.lfHeight) : 0;
     m_subTitleHeight = m_shownTitles.subTitle ? PointsToLogicalHeight(dc, m_subTitleFont.lfHeight) : 0;
     if (!m_drawInvalidOnly)

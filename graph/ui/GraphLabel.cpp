@@ -10,6 +10,7 @@
 #include "graph/ui/ToolTip.h"
 #include "graph/ui/WorkbookExport.h"
 #include "platform/core/Archive.h"
+#include "platform/core/DeviceContextExtras.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/InputCodes.h"
 
 #include <QCursor>
+#include <QPainter>
 #include <QMimeData>
 
 #include <algorithm>
@@ -342,10 +344,9 @@ int C2DLabel::GetBelowTitlesValue(plat::DC& dc)
     // below its titles): such a circle is cut at the panel's top.
     if (m_measuringTitles)
         return GetTopValue(dc);
-    const Measuring measuring(m_measuringTitles);
-    const plat::Rect panel = GetRect(dc);
-    const plat::Rect chart = GetChartRect(dc);
-    return panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
+    if (m_measuringColumns)
+        return m_building && m_building->belowTitlesKnown ? m_building->belowTitles : GetTopValue(dc);
+    return MeasuredColumns(dc)->belowTitles;
 }
 
 namespace {
@@ -360,13 +361,12 @@ int ColumnSlack(const plat::Rect& panel)
 
 } // namespace
 
-int C2DLabel::GetColumnSide(plat::DC& dc, CLabel& label)
+int C2DLabel::SideOf(plat::DC& dc, CLabel& label, const plat::Rect& panel)
 {
     if (&label == this || !label.IsVisible() || label.GetParentLabel() != this)
         return 0;
     // A label standing at one side of the panel, whichever of its side borders is fixed; one that
     // spans the panel stands at neither.
-    const plat::Rect panel = GetBordersRect(dc);
     const std::int64_t slack = ColumnSlack(panel);
     const bool left = std::abs(std::int64_t(label.GetLeftValue(dc)) - panel.left) <= slack;
     const bool right = std::abs(std::int64_t(label.GetRightValue(dc)) - panel.right) <= slack;
@@ -375,18 +375,40 @@ int C2DLabel::GetColumnSide(plat::DC& dc, CLabel& label)
     return left ? LABEL_LEFT : LABEL_RIGHT;
 }
 
+int C2DLabel::GetColumnSide(plat::DC& dc, CLabel& label)
+{
+    if (&label == this || !label.IsVisible() || label.GetParentLabel() != this)
+        return 0;
+    if (m_measuringColumns)
+        return SideOf(dc, label, GetBordersRect(dc));
+    const std::shared_ptr<const ColumnMeasure> columns = MeasuredColumns(dc);
+    for (const ColumnEntry& entry : columns->entries)
+        if (entry.label == &label)
+            return entry.side;
+    return 0;
+}
+
 void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child)
 {
-    // A column label moved along its side stays tied to it, so it follows the panel's side when
-    // the panel is resized.
+    // A label moved along its side, or across to the other one, stays tied to the side it was left
+    // at as a label placed there is: its outer border follows the panel's side when the panel is
+    // resized, and a box whose width followed its content still does, from the side.
     switch (GetColumnSide(dc, child)) {
     case LABEL_LEFT:
-        if (child.IsLeftFixed() && !child.GetCoord(LABEL_LEFT).IsAnchored())
+        if (!child.GetCoord(LABEL_LEFT).IsAnchored()) {
+            const bool contentWidth = !child.IsLeftFixed() || !child.IsRightFixed();
             child.AnchorLeft(this, LABEL_LEFT);
+            if (contentWidth && child.IsRightFixed())
+                child.FreeRight();
+        }
         break;
     case LABEL_RIGHT:
-        if (child.IsRightFixed() && !child.GetCoord(LABEL_RIGHT).IsAnchored())
+        if (!child.GetCoord(LABEL_RIGHT).IsAnchored()) {
+            const bool contentWidth = !child.IsLeftFixed() || !child.IsRightFixed();
             child.AnchorRight(this, LABEL_RIGHT);
+            if (contentWidth && child.IsLeftFixed())
+                child.FreeLeft();
+        }
         break;
     default:
         break;
@@ -395,41 +417,9 @@ void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child)
 
 plat::Rect C2DLabel::GetChartRect(plat::DC& dc)
 {
-    plat::Rect chart = GetRect(dc);
-    CLabelManager* manager = GetManager();
-    if (!manager || m_measuringColumns)
-        return chart;
-    const Measuring measuring(m_measuringColumns);
-    std::int64_t left = 0;
-    std::int64_t right = 0;
-    for (int i = 0; i < manager->GetLabelCount(); ++i) {
-        CLabel* label = manager->GetLabel(i);
-        switch (GetColumnSide(dc, *label)) {
-        case LABEL_LEFT:
-            left = std::max<std::int64_t>(left, std::int64_t(label->GetRightValue(dc)) - chart.left);
-            break;
-        case LABEL_RIGHT:
-            right = std::max<std::int64_t>(right, std::int64_t(chart.right) - label->GetLeftValue(dc));
-            break;
-        default:
-            break;
-        }
-    }
-    if (left == 0 && right == 0)
-        return chart;
-    // The plot goes last: the columns give way to the narrowest chart that keeps its axes and a
-    // plot a reader can use, and whatever that leaves, the plot keeps a quarter of the panel.
-    const std::int64_t width = std::max<std::int64_t>(0, std::int64_t(chart.right) - chart.left);
-    const std::int64_t least = GetGraphSet()->GetLeastChartWidth(dc);
-    const std::int64_t most = std::max<std::int64_t>(0, std::min(width * 3 / 4, width - least));
-    const std::int64_t wanted = left + right;
-    if (wanted > most) {
-        left = left * most / wanted;
-        right = most - left;
-    }
-    chart.left = static_cast<int>(chart.left + left);
-    chart.right = static_cast<int>(chart.right - right);
-    return chart;
+    if (!GetManager() || m_measuringColumns)
+        return m_building && m_building->chartKnown ? m_building->chart : GetRect(dc);
+    return MeasuredColumns(dc)->chart;
 }
 
 int C2DLabel::GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& panel, const plat::Rect& chart)
@@ -440,76 +430,211 @@ int C2DLabel::GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& pane
                : GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::min(), chart.right);
 }
 
-void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
+bool C2DLabel::ColumnLayoutKey::Matches(plat::DC& dc, unsigned passId) const
+{
+    const plat::Mapping& m = dc.GetMapping();
+    return pass != 0 && pass == passId && device == dc.Painter().device() &&
+           printing == plat::IsPrintingDC(dc) && mode == m.GetMapMode() && windowOrg == m.GetWindowOrg() &&
+           windowExt == m.GetWindowExt() && viewportOrg == m.GetViewportOrg() &&
+           viewportExt == m.GetViewportExt() && dpi == QSize(m.DpiX(), m.DpiY());
+}
+
+C2DLabel::ColumnLayoutKey C2DLabel::ColumnLayoutKey::Of(plat::DC& dc, unsigned passId)
+{
+    const plat::Mapping& m = dc.GetMapping();
+    return ColumnLayoutKey{passId,
+                           dc.Painter().device(),
+                           plat::IsPrintingDC(dc),
+                           m.GetMapMode(),
+                           m.GetWindowOrg(),
+                           m.GetWindowExt(),
+                           m.GetViewportOrg(),
+                           m.GetViewportExt(),
+                           QSize(m.DpiX(), m.DpiY())};
+}
+
+std::shared_ptr<const C2DLabel::ColumnMeasure> C2DLabel::MeasuredColumns(plat::DC& dc)
+{
+    // One drawing (or hit test, or printout) measures the columns once: nothing a user or a
+    // program can change happens within it. Outside one they are measured for each question.
+    const unsigned pass = GetManager() ? GetManager()->GetLayoutPass() : 0;
+    if (m_columns && m_columns->key.Matches(dc, pass))
+        return m_columns;
+    auto columns = std::make_shared<ColumnMeasure>();
+    columns->key = ColumnLayoutKey::Of(dc, pass);
+    MeasureColumns(dc, *columns);
+    if (pass != 0)
+        m_columns = columns;
+    return columns;
+}
+
+plat::Rect C2DLabel::ColumnExtent(plat::DC& dc, CLabel& label, int side, const plat::Rect& panel)
+{
+    plat::Rect r{label.GetLeftValue(dc), 0, label.GetRightValue(dc), 0};
+    // A box whose outer border follows its content stands at its side and is as wide as its
+    // content, however wide that comes out in the context. On paper, where nothing can be enlarged
+    // and text keeps its size while the window's logical space shrinks, every box of a column is as
+    // wide as its content at least.
+    const bool outerFree = side == LABEL_LEFT ? !label.IsLeftFixed() : !label.IsRightFixed();
+    if (!outerFree && !plat::IsPrintingDC(dc))
+        return r;
+    const int content = label.GetContentSize(dc).width();
+    if (side == LABEL_LEFT) {
+        if (outerFree)
+            r.left = panel.left;
+        r.right = static_cast<int>(std::max<std::int64_t>(r.right, std::int64_t(r.left) + content));
+    } else {
+        if (outerFree)
+            r.right = panel.right;
+        r.left = static_cast<int>(std::min<std::int64_t>(r.left, std::int64_t(r.right) - content));
+    }
+    return r;
+}
+
+void C2DLabel::MeasureColumns(plat::DC& dc, ColumnMeasure& out)
 {
     CLabelManager* manager = GetManager();
-    // While the columns or the titles are measured, and while a column is placed, the labels
-    // stand where their borders put them: those measures read the borders only.
-    if (!manager || m_placingColumn || m_measuringColumns || m_measuringTitles)
-        return;
-    const Measuring placing(m_placingColumn);
-    const int side = GetColumnSide(dc, child);
-    if (side == 0)
-        return;
+    const Measuring measuring(m_measuringColumns);
+    ColumnMeasure* outer = std::exchange(m_building, &out);
+    struct Restore {
+        ColumnMeasure*& building;
+        ColumnMeasure* outer;
+        ~Restore() { building = outer; }
+    } restore{m_building, outer};
+
     const plat::Rect panel = GetRect(dc);
-    const plat::Rect chart = GetChartRect(dc);
-    // A column wider than the chart leaves it is cut at the plot's edge.
-    if (side == LABEL_LEFT)
-        rect.right = std::min(rect.right, std::max(rect.left, chart.left));
-    else
-        rect.left = std::max(rect.left, std::min(rect.right, chart.right));
-    const int titles = GetTitlesOverColumn(dc, side, panel, chart);
-    struct Member {
-        CLabel* label;
-        std::int64_t top;    // where the label's borders put its top
-        std::int64_t height; // its height
-        std::int64_t order;  // where the label is tied: its top, or its bottom when only that is fixed
-    };
-    std::vector<Member> column;
+    const plat::Rect borders = GetBordersRect(dc);
+    out.panel = panel;
+    out.chart = panel;
+    if (!manager) {
+        out.belowTitles = panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, panel.left, panel.right);
+        return;
+    }
+    // Which labels stand in a column, and how far across.
     for (int i = 0; i < manager->GetLabelCount(); ++i) {
         CLabel* label = manager->GetLabel(i);
-        if (label != &child && GetColumnSide(dc, *label) != side)
+        const int side = SideOf(dc, *label, borders);
+        if (side == 0)
             continue;
-        const plat::Rect r = label == &child ? rect : label->GetBordersRect(dc);
-        const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(r.top) - r.bottom);
-        // A box growing up from the bottom that is taller than the panel still comes below the
-        // labels that hang from the top.
-        const bool fromBottom = label->IsBottomFixed() && !label->IsTopFixed();
-        column.push_back({label, r.top, height, fromBottom ? r.bottom : r.top});
+        ColumnEntry entry;
+        entry.label = label;
+        entry.side = side;
+        entry.rect = ColumnExtent(dc, *label, side, panel);
+        out.entries.push_back(entry);
     }
-    // From the top down (y grows upwards); labels with one place keep the manager's order.
-    std::stable_sort(column.begin(), column.end(),
-                     [](const Member& a, const Member& b) { return a.order > b.order; });
-    const std::int64_t columnTop = std::int64_t(panel.top) - titles;
-    const std::int64_t columnBottom = panel.bottom;
-    std::vector<std::int64_t> tops(column.size());
-    // Each label as high as its borders put it, below the one above it...
-    std::int64_t free = columnTop;
-    for (std::size_t i = 0; i < column.size(); ++i) {
-        tops[i] = std::min(column[i].top, free);
-        free = tops[i] - column[i].height;
+    plat::Rect chart = panel;
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    for (const ColumnEntry& entry : out.entries) {
+        if (entry.side == LABEL_LEFT)
+            left = std::max<std::int64_t>(left, std::int64_t(entry.rect.right) - chart.left);
+        else
+            right = std::max<std::int64_t>(right, std::int64_t(chart.right) - entry.rect.left);
     }
-    // ... the ones pushed past the panel's bottom raised, and those above them as far as needed, so
-    // a label dropped where another one stands moves only as far as the column has room...
-    std::int64_t floor = columnBottom;
-    for (std::size_t i = column.size(); i-- > 0;) {
-        tops[i] = std::max(tops[i], floor + column[i].height);
-        floor = tops[i];
+    if (left != 0 || right != 0) {
+        // The plot goes last: the columns give way to the narrowest chart that keeps its axes and a
+        // plot a reader can use, and whatever that leaves, the plot keeps a quarter of the panel.
+        const std::int64_t width = std::max<std::int64_t>(0, std::int64_t(chart.right) - chart.left);
+        const std::int64_t least = GetGraphSet()->GetLeastChartWidth(dc);
+        const std::int64_t most = std::max<std::int64_t>(0, std::min(width * 3 / 4, width - least));
+        const std::int64_t wanted = left + right;
+        if (wanted > most) {
+            left = left * most / wanted;
+            right = most - left;
+        }
+        chart.left = static_cast<int>(chart.left + left);
+        chart.right = static_cast<int>(chart.right - right);
     }
-    // ... and a column longer than its room stacked from its top and cut at the panel's bottom.
-    if (!column.empty() && tops.front() > columnTop) {
-        free = columnTop;
+    out.chart = chart;
+    out.chartKnown = true;
+    {
+        const Measuring titles(m_measuringTitles);
+        out.belowTitles = panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
+    }
+    out.belowTitlesKnown = true;
+
+    // Each column from the top down: the labels below the title lines that reach over the column,
+    // one below the other in the order of where they are tied (the top of a label hanging from its
+    // top, the bottom of one growing up from its bottom), each as high as its borders put it where
+    // that is free.
+    for (const int side : {LABEL_LEFT, LABEL_RIGHT}) {
+        int titles = 0;
+        {
+            const Measuring measuringTitles(m_measuringTitles);
+            titles = GetTitlesOverColumn(dc, side, panel, chart);
+        }
+        (side == LABEL_LEFT ? out.titlesLeft : out.titlesRight) = titles;
+        struct Member {
+            ColumnEntry* entry;
+            std::int64_t top;    // where the label's borders put its top
+            std::int64_t height; // its height
+            std::int64_t order;  // where the label is tied: its top, or its bottom when only that is fixed
+        };
+        std::vector<Member> column;
+        for (ColumnEntry& entry : out.entries) {
+            if (entry.side != side)
+                continue;
+            CLabel* label = entry.label;
+            const plat::Rect r = label->GetBordersRect(dc);
+            const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(r.top) - r.bottom);
+            // A box growing up from the bottom that is taller than the panel still comes below the
+            // labels that hang from the top.
+            const bool fromBottom = label->IsBottomFixed() && !label->IsTopFixed();
+            column.push_back({&entry, r.top, height, fromBottom ? r.bottom : r.top});
+        }
+        // From the top down (y grows upwards); labels with one place keep the manager's order.
+        std::stable_sort(column.begin(), column.end(),
+                         [](const Member& a, const Member& b) { return a.order > b.order; });
+        const std::int64_t columnTop = std::int64_t(panel.top) - titles;
+        const std::int64_t columnBottom = panel.bottom;
+        std::vector<std::int64_t> tops(column.size());
+        // Each label as high as its borders put it, below the one above it...
+        std::int64_t free = columnTop;
         for (std::size_t i = 0; i < column.size(); ++i) {
-            tops[i] = std::max(free, columnBottom);
+            tops[i] = std::min(column[i].top, free);
             free = tops[i] - column[i].height;
         }
+        // ... the ones pushed past the panel's bottom raised, and those above them as far as
+        // needed, so a label dropped where another one stands moves only as far as the column has
+        // room...
+        std::int64_t floor = columnBottom;
+        for (std::size_t i = column.size(); i-- > 0;) {
+            tops[i] = std::max(tops[i], floor + column[i].height);
+            floor = tops[i];
+        }
+        // ... and a column longer than its room stacked from its top and cut at the panel's bottom.
+        if (!column.empty() && tops.front() > columnTop) {
+            free = columnTop;
+            for (std::size_t i = 0; i < column.size(); ++i) {
+                tops[i] = std::max(free, columnBottom);
+                free = tops[i] - column[i].height;
+            }
+        }
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            ColumnEntry& entry = *column[i].entry;
+            entry.rect.top = static_cast<int>(tops[i]);
+            entry.rect.bottom = static_cast<int>(std::max(tops[i] - column[i].height, columnBottom));
+            // A column wider than the chart leaves it is cut at the plot's edge.
+            if (side == LABEL_LEFT)
+                entry.rect.right = std::min(entry.rect.right, std::max(entry.rect.left, chart.left));
+            else
+                entry.rect.left = std::max(entry.rect.left, std::min(entry.rect.right, chart.right));
+        }
     }
-    for (std::size_t i = 0; i < column.size(); ++i) {
-        if (column[i].label != &child)
-            continue;
-        rect.top = static_cast<int>(tops[i]);
-        rect.bottom = static_cast<int>(std::max(tops[i] - column[i].height, columnBottom));
+}
+
+void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
+{
+    // While the columns or the titles are measured the labels stand where their borders put them:
+    // those measures read the borders only.
+    if (!GetManager() || m_measuringColumns || m_measuringTitles)
         return;
+    const std::shared_ptr<const ColumnMeasure> columns = MeasuredColumns(dc);
+    for (const ColumnEntry& entry : columns->entries) {
+        if (entry.label == &child) {
+            rect = entry.rect;
+            return;
+        }
     }
 }
 
@@ -518,8 +643,9 @@ QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
     CLabelManager* manager = GetManager();
     if (!manager)
         return QSize(0, 0);
-    const plat::Rect panel = GetRect(dc);
-    const plat::Rect chart = GetChartRect(dc);
+    const std::shared_ptr<const ColumnMeasure> measured = MeasuredColumns(dc);
+    const ColumnMeasure& layout = *measured;
+    const plat::Rect panel = layout.panel;
     const std::int64_t tall = std::int64_t(panel.top) - panel.bottom;
     const std::int64_t wide = std::int64_t(panel.right) - panel.left;
     if (tall <= 0 || wide <= 0)
@@ -529,19 +655,19 @@ QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
     for (const int side : {LABEL_LEFT, LABEL_RIGHT}) {
         std::int64_t length = 0;
         std::int64_t width = 0;
-        for (int i = 0; i < manager->GetLabelCount(); ++i) {
-            CLabel* label = manager->GetLabel(i);
-            if (GetColumnSide(dc, *label) != side)
+        for (const ColumnEntry& entry : layout.entries) {
+            if (entry.side != side)
                 continue;
-            const QSize content = label->GetContentSize(dc);
+            const QSize content = entry.label->GetContentSize(dc);
             length += std::max(0, content.height());
-            const plat::Rect r = label->GetBordersRect(dc);
+            // The width the column asks for, before it gives way to the plot.
+            const plat::Rect r = ColumnExtent(dc, *entry.label, side, panel);
             width = std::max<std::int64_t>(width, std::int64_t(r.right) - r.left);
         }
         if (length == 0)
             continue;
         columns += width;
-        length += GetTitlesOverColumn(dc, side, panel, chart);
+        length += side == LABEL_LEFT ? layout.titlesLeft : layout.titlesRight;
         longest = std::max(longest, length);
     }
     if (longest == 0)

@@ -15,6 +15,7 @@
 
 class C2DGraph;
 class C2DGraphSubSet;
+class QPaintDevice;
 class CToolTipCtrlEx;
 class CToolTipInfo;
 
@@ -174,7 +175,9 @@ public:
     // top, the bottom of one growing up from its bottom), each as high as its borders put it where
     // that is free; labels pushed past the panel's bottom rise as far as the column has room. Only
     // a column longer than the panel is cut at its bottom, and a column wider than the chart leaves
-    // it at the plot's edge.
+    // it at the plot's edge. A label whose outer border follows its content stands at the side as
+    // wide as its content, and on paper every label of a column is as wide as its content at least.
+    // The columns are measured once for a drawing, printout or hit test of the manager's labels.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
     void TieChildToSide(plat::DC& dc, CLabel& child) override;
     // The height of the title lines that reach over the column at the side (LABEL_LEFT or
@@ -265,8 +268,46 @@ private:
     // lead back to the same measure end there.
     bool m_measuringColumns = false;
     bool m_measuringTitles = false;
-    // Set while the labels of a column are placed: they are read where their borders put them.
-    bool m_placingColumn = false;
+    // The columns as measured in one context: which labels stand in them and where, the chart
+    // beside them and where the labels below the titles start. A measure holds for the drawing,
+    // printout or hit test (the manager's layout pass) and the context it was taken in.
+    struct ColumnEntry {
+        CLabel* label = nullptr;
+        int side = 0;
+        plat::Rect rect; // where the label stands
+    };
+    struct ColumnLayoutKey {
+        unsigned pass = 0;
+        const QPaintDevice* device = nullptr;
+        bool printing = false;
+        int mode = 0;
+        QPoint windowOrg;
+        QSize windowExt;
+        QPoint viewportOrg;
+        QSize viewportExt;
+        QSize dpi;
+        bool Matches(plat::DC& dc, unsigned passId) const;
+        static ColumnLayoutKey Of(plat::DC& dc, unsigned passId);
+    };
+    struct ColumnMeasure {
+        ColumnLayoutKey key;
+        plat::Rect panel;
+        plat::Rect chart;
+        bool chartKnown = false;
+        int belowTitles = 0;
+        bool belowTitlesKnown = false;
+        int titlesLeft = 0;
+        int titlesRight = 0;
+        std::vector<ColumnEntry> entries;
+    };
+    std::shared_ptr<const ColumnMeasure> m_columns;
+    ColumnMeasure* m_building = nullptr; // the measure being taken
+    std::shared_ptr<const ColumnMeasure> MeasuredColumns(plat::DC& dc);
+    void MeasureColumns(plat::DC& dc, ColumnMeasure& out);
+    // The side (LABEL_LEFT, LABEL_RIGHT or 0) a child label stands at by its own borders.
+    int SideOf(plat::DC& dc, CLabel& label, const plat::Rect& panel);
+    // How far across a label of a column at the side reaches (left and right only).
+    plat::Rect ColumnExtent(plat::DC& dc, CLabel& label, int side, const plat::Rect& panel);
     struct Measuring {
         explicit Measuring(bool& flag) : m_flag(flag) { m_flag = true; }
         ~Measuring() { m_flag = false; }

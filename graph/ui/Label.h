@@ -195,8 +195,9 @@ public:
     // The value of the anchor side LABEL_BELOW_TITLES: the top border for a label without titles.
     virtual int GetBelowTitlesValue(plat::DC& dc) { return GetTopValue(dc); }
     // Where a child label (one whose parent label this is) stands: `rect` holds the child's own
-    // borders on entry, and the parent may move its top and bottom (never its sides). A plain
-    // label leaves its children where their borders put them.
+    // borders on entry, and the parent may move it (a side column's label lies below the one above
+    // it, is as wide as its content where its width follows it, and is cut at the plot's edge). A
+    // plain label leaves its children where their borders put them.
     virtual void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) {}
     // After the user moved a child label: a parent that keeps labels at its sides ties the child's
     // outer border to its own side where the child was left there.

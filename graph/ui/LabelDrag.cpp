@@ -24,6 +24,7 @@ void CLabelManager::HitTestLabels(int screenX, int screenY)
     if (m_buttonDown || !HasWindow())
         return;
     const QPoint client = m_owner->ScreenToClient(QPoint(screenX, screenY));
+    const LayoutPass pass(*this);
     ClientDC dc(m_owner);
     PrepareDC(*dc);
     m_hitLabel = nullptr;

@@ -403,8 +403,20 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     }
 }
 
+CLabelManager::LayoutPass::LayoutPass(CLabelManager& manager) : m_manager(manager)
+{
+    if (m_manager.m_passDepth++ == 0 && ++m_manager.m_passId == 0)
+        m_manager.m_passId = 1;
+}
+
+CLabelManager::LayoutPass::~LayoutPass()
+{
+    --m_manager.m_passDepth;
+}
+
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
 {
+    const LayoutPass pass(*this);
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
     PrepareDC(dc, rect);
@@ -612,6 +624,7 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
         return false;
     QPainter painter(&picture);
     plat::DC dc(painter);
+    const LayoutPass pass(*this);
     PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
     for (const auto& label : m_labels) {
         if (!label->IsVisible())

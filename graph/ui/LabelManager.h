@@ -75,6 +75,21 @@ public:
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.
     void DrawNow();
+    // A drawing, printout or hit test of the labels: nothing changes the labels while it lasts, so
+    // what a label measures of the others (a panel's side columns) holds until it ends. Passes
+    // may nest; the outermost one counts.
+    class LayoutPass {
+    public:
+        explicit LayoutPass(CLabelManager& manager);
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+
+    private:
+        CLabelManager& m_manager;
+    };
+    // The pass under way (a new number for each outermost pass), or 0 outside one.
+    unsigned GetLayoutPass() const { return m_passDepth > 0 ? m_passId : 0; }
 
     // ---- Notifications and invalidation ----
     void UpdateAllLabels(CLabel* sender, long hint, plat::Object* object);
@@ -176,6 +191,8 @@ private:
     plat::Rect m_track;
     std::array<Guide, 4> m_guides;
     int m_routeToSelected = 0;
+    unsigned m_passId = 0;
+    int m_passDepth = 0;
 };
 
 // Runs a command through the target's routing as a menu does: not at all when an update handler

@@ -1,10 +1,13 @@
 #include "graph/ui/Legend.h"
 
+#include "graph/ui/TextLabel.h"
+
 #include "graph/Graph.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/GraphDialogs.h"
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/LabelManager.h"
+#include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DeviceContextExtras.h"
@@ -44,7 +47,6 @@ LastReplace& Remembered()
     static LastReplace last;
     return last;
 }
-
 
 bool Contains(const plat::Rect& r, QPoint p)
 {
@@ -291,8 +293,12 @@ void C2DLegend::DrawContents(plat::DC& dc)
                 dc.SetBkColor(highlighted ? plat::GetSysColor(COLOR_HIGHLIGHT) : GetBkColor());
             const COLORREF oldText = dc.SetTextColor(highlighted ? RGB(255, 255, 255) : RGB(0, 0, 0));
             const int x = r.left + m.W + 8 * m.h;
-            const std::string name = graph->GetName();
-            dc.TextOut(x, y, name);
+            // A name that does not fit the legend where it stands (a column cut at the plot's edge,
+            // or at the window's) ends in an ellipsis at a word, so no value in it reads shorter.
+            const int right = std::min(r.right, CLabelManager::GetLogicalExtent().width()) - 4 * m.h;
+            const std::string name = CRow::FitText(dc, graph->GetName(), right - x);
+            if (!name.empty())
+                dc.TextOut(x, y, name);
             dc.SetBkColor(oldBk);
             dc.SetTextColor(oldText);
             const int width = dc.GetTextExtent(name).width();

@@ -131,6 +131,28 @@ QSize CRow::Measure(plat::DC& dc, int)
     return QSize(std::abs(extent.width()), std::abs(extent.height()));
 }
 
+std::string CRow::FitText(plat::DC& dc, const std::string& text, int room)
+{
+    if (room >= 0 && std::abs(dc.GetTextExtent(text).width()) <= room)
+        return text;
+    // Cut at the last word boundary that leaves room for the mark, so no word, and no number,
+    // is shown shorter than it is.
+    static const std::string kMark = "\u2026";
+    if (room < 0 || std::abs(dc.GetTextExtent(kMark).width()) > room)
+        return std::string();
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t space = text.find_last_of(" \t", end - 1);
+        if (space == std::string::npos)
+            break;
+        std::string cut = text.substr(0, space + 1) + kMark;
+        if (std::abs(dc.GetTextExtent(cut).width()) <= room)
+            return cut;
+        end = space;
+    }
+    return kMark;
+}
+
 void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     FontScope font(dc, *this);
@@ -141,7 +163,9 @@ void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
         x = (rect.left + rect.right) / 2;
     else if (m_align == static_cast<int>(TA_RIGHT))
         x = rect.right;
-    dc.TextOut(x, rect.top, GetText());
+    const std::string text = FitText(dc, GetText(), rect.right - rect.left);
+    if (!text.empty())
+        dc.TextOut(x, rect.top, text);
 }
 
 // ---- CParagraph ----
@@ -290,16 +314,31 @@ QSize CTextLabel::GetContentSize(plat::DC& dc)
 void CTextLabel::DrawContents(plat::DC& dc)
 {
     const plat::Rect r = GetRect(dc);
-    const QSize leftTop = dc.GetMapping().HimetricToLogical(QSize(m_margins[0], m_margins[1]));
-    const QSize rightBottom = dc.GetMapping().HimetricToLogical(QSize(m_margins[2], m_margins[3]));
+    // The margins as the content size takes them, so a label as wide as its content holds its
+    // widest row exactly.
+    const plat::Mapping& mapping = dc.GetMapping();
+    const QSize leftTop = mapping.HimetricToLogical(QSize(m_margins[0], m_margins[1]));
+    const QSize both =
+        mapping.HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
     // The logical y axis points upwards: the top margin comes off the top, the bottom one is added.
     const plat::Rect content{r.left + leftTop.width(), r.top - leftTop.height(),
-                             r.right - rightBottom.width(), r.bottom + rightBottom.height()};
+                             r.right - (both.width() - leftTop.width()),
+                             r.bottom + (both.height() - leftTop.height())};
+    // What can show: the label where its parent placed it (a column cut at the plot's edge), within
+    // the manager's logical space. A row that cannot show whole there is left out, or shows a mark
+    // where it is cut: never a shorter text that reads as a whole one.
+    const CLabelManager* manager = GetManager();
+    const QSize space = CLabelManager::GetLogicalExtent();
+    const long long shownLeft = std::max(content.left, 0);
+    const long long shownRight = manager ? std::min(content.right, space.width()) : content.right;
+    const long long shownTop = std::min(r.top, 0);
+    const long long shownBottom = manager ? std::max(r.bottom, space.height()) : r.bottom;
     const int width = Extent(static_cast<long long>(content.right) - content.left);
     long long x = content.left;
     long long y = content.top;
     int rowHeight = 0;
     bool rowStart = true;
+    bool rowShown = true;
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
         CTextToken& token = *m_tokens[i];
         if (rowStart) {
@@ -311,9 +350,10 @@ void CTextLabel::DrawContents(plat::DC& dc)
             }
             rowStart = false;
             // A label shorter than its text (a column cut at the window's edge) draws no row
-            // that starts below it, in every context, clipped or not.
-            if (y <= r.bottom)
+            // that ends below it, in every context, clipped or not.
+            if (y - rowHeight < shownBottom)
                 break;
+            rowShown = y <= shownTop && x >= shownLeft;
         }
         const QSize size = token.Measure(dc, width);
         // Rows of many large tokens stop at the edge of what coordinates can hold.
@@ -325,13 +365,15 @@ void CTextLabel::DrawContents(plat::DC& dc)
                         coordinate(y - rowHeight)};
         if (token.IsWrapping() || token.IsEndOfRow())
             rect.right = content.right;
-        token.Draw(dc, rect);
+        rect.right = coordinate(std::min<long long>(rect.right, shownRight));
+        if (rowShown && rect.left < rect.right)
+            token.Draw(dc, rect);
         if (token.IsEndOfRow()) {
             x = content.left;
             y -= rowHeight;
             rowStart = true;
         } else {
-            x = rect.right;
+            x = static_cast<long long>(rect.left) + size.width();
         }
     }
 }

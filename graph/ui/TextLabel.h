@@ -70,6 +70,9 @@ public:
     QSize Measure(plat::DC& dc, int availableWidth) override;
     void Draw(plat::DC& dc, const plat::Rect& rect) override;
     unsigned GetAlign() const { return static_cast<unsigned>(m_align); }
+    // The text as it shows in `room` logical units with the context's font: whole where it fits,
+    // else cut at a word boundary and ended by an ellipsis, or nothing where not even that fits.
+    static std::string FitText(plat::DC& dc, const std::string& text, int room);
 
 private:
     int m_align = 0;

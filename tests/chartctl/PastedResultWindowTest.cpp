@@ -9,12 +9,18 @@
 #include "chartctl/TeskChartCtl.h"
 #include "graph/ui/ChartControl.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QWidget>
+
+#include "graph/ui/GraphDialogs.h"
+#include "tests/common/ModalScript.h"
 
 #include <functional>
 
@@ -166,6 +172,147 @@ TEST(PastedResultWindow, AMaximisedWindowPastedSmallDrawsItsPlotAndCutsItsColumn
         ASSERT_EQ(columns.size(), 3u);
         for (CLabel* column : columns)
             EXPECT_FALSE(Meet(column->GetRect(*dc), set.GetChartRect())) << column->GetRuntimeClass()->name;
+    }
+}
+
+namespace {
+
+// The texts a drawing of the chart at the size puts down, in the order drawn.
+std::vector<std::string> DrawnTexts(CTeskChartCtl& control, QSize size)
+{
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setResolution(96);
+    {
+        QPainter painter(&generator);
+        control.Draw(painter, QRect(QPoint(0, 0), size));
+    }
+    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    std::vector<std::string> texts;
+    for (auto it = text.globalMatch(QString::fromUtf8(svg)); it.hasNext();) {
+        QString t = it.next().captured(1);
+        t.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        texts.push_back(t.toStdString());
+    }
+    return texts;
+}
+
+bool HasDigit(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+// The final mechanical properties window maximised on a 1920 x 1080 screen, copied through the
+// panel's Copy as it opens and again after its "Final properties" box had Size > Auto width
+// unticked and ticked again, and shown by the example host: every row of the box that shows a
+// value shows it whole, or is cut at a word with an ellipsis, and fits the box as it stands; none
+// shows a shorter number.
+TEST(PastedResultWindow, TheFinalPropertiesPastedSmallShowEachValueWholeOrMarkedWhereCut)
+{
+    FinalWindow w(QSize(1920, 1000));
+    CTextLabel* box = nullptr;
+    for (CLabel* label : w.Labels())
+        if (auto* text = dynamic_cast<CTextLabel*>(label);
+            text && text->GetTokenCount() > 0 && text->GetToken(0)->GetText() == "Final properties")
+            box = text;
+    ASSERT_NE(box, nullptr);
+    for (const bool toggled : {false, true}) {
+        SCOPED_TRACE(toggled ? "after the Auto width toggle" : "as opened");
+        if (toggled) {
+            testsupport::ModalScript dialogs;
+            dialogs.Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDOK); });
+            ASSERT_TRUE(RunLabelCommand(*w.view, box, ID_LABEL_AUTOWIDTH));
+            ASSERT_TRUE(RunLabelCommand(*w.view, box, ID_LABEL_AUTOWIDTH));
+            EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{IDD_FIXED_BORDER}));
+            w.Paint();
+        }
+        const QByteArray state = CopiedState(w.panel);
+        ASSERT_FALSE(state.isEmpty());
+        const std::unique_ptr<CTeskChartCtl> control = Paste(state);
+        CLabelManager& manager = *control->GetLabelManager();
+        CTextLabel* pasted = nullptr;
+        for (int i = 0; i < manager.GetLabelCount(); ++i)
+            if (auto* text = dynamic_cast<CTextLabel*>(manager.GetLabel(i));
+                text && text->GetTokenCount() == box->GetTokenCount())
+                pasted = text;
+        ASSERT_NE(pasted, nullptr);
+        const std::vector<std::string> drawn = DrawnTexts(*control, kHostSize);
+
+        // Where the box stands at the host's size, and how wide each row it drew is there.
+        QImage image(kHostSize, QImage::Format_RGB32);
+        QPainter painter(&image);
+        plat::DC dc(painter);
+        manager.PrepareDC(dc, plat::Rect{0, 0, kHostSize.width(), kHostSize.height()});
+        const plat::Rect r = pasted->GetRect(dc);
+        const int room = r.right - r.left -
+                         dc.GetMapping()
+                             .HimetricToLogical(QSize(pasted->GetLeftMargin() + pasted->GetRightMargin(), 0))
+                             .width();
+        int matched = 0;
+        for (int i = 0; i < pasted->GetTokenCount(); ++i) {
+            CTextToken* row = pasted->GetToken(i);
+            const std::string whole = row->GetText();
+            for (const std::string& text : drawn) {
+                const bool cut = text.size() > 3 && text.compare(text.size() - 3, 3, "\u2026") == 0;
+                const std::string shown = cut ? text.substr(0, text.size() - 3) : text;
+                if (text != whole && !(cut && whole.compare(0, shown.size(), shown) == 0))
+                    continue;
+                SCOPED_TRACE("\"" + text + "\" for \"" + whole + "\"");
+                // Cut only where a word ends.
+                if (cut)
+                    EXPECT_TRUE(shown.empty() || shown.back() == ' ') << "cut inside a word";
+                const std::optional<LOGFONT> font = row->CreateFont(dc);
+                const LOGFONT old = font ? dc.SelectFont(*font) : LOGFONT{};
+                EXPECT_LE(dc.GetTextExtent(text).width(), room) << "wider than the box";
+                if (font)
+                    dc.SelectFont(old);
+                ++matched;
+            }
+        }
+        EXPECT_GE(matched, 1) << "no row of the box drawn";
+        // No text a row of the box, or a name the legend lists ("Pyro 1: 820.0 °C"), would be
+        // cut short into without a mark.
+        std::vector<std::string> wholes;
+        for (int i = 0; i < pasted->GetTokenCount(); ++i)
+            wholes.push_back(pasted->GetToken(i)->GetText());
+        const auto* legend = FindLabel<C2DLegend>(manager);
+        ASSERT_NE(legend, nullptr);
+        for (const C2DGraph* graph : legend->GetListedGraphs())
+            wholes.push_back(graph->GetName());
+        {
+            // Each name the legend drew fits the room its entries have where the legend stands:
+            // its width less the sample and the gaps around the widest name.
+            const LOGFONT old = dc.SelectFont(legend->GetLegendFont(dc));
+            int widest = 0;
+            for (std::size_t i = pasted->GetTokenCount(); i < wholes.size(); ++i)
+                widest = std::max(widest, dc.GetTextExtent(wholes[i]).width());
+            const plat::Rect l = const_cast<C2DLegend*>(legend)->GetRect(dc);
+            const int entryRoom = std::min(l.right, 2000) - l.left -
+                                  (const_cast<C2DLegend*>(legend)->GetContentSize(dc).width() - widest);
+            for (std::size_t i = pasted->GetTokenCount(); i < wholes.size(); ++i)
+                for (const std::string& text : drawn) {
+                    const bool cut = text.size() > 3 && text.compare(text.size() - 3, 3, "\u2026") == 0;
+                    const std::string shown = cut ? text.substr(0, text.size() - 3) : text;
+                    if (text == wholes[i] || (cut && wholes[i].compare(0, shown.size(), shown) == 0))
+                        EXPECT_LE(dc.GetTextExtent(text).width(), entryRoom)
+                            << "\"" << text << "\" in the legend";
+                }
+            dc.SelectFont(old);
+        }
+        for (const std::string& text : drawn)
+            for (const std::string& whole : wholes)
+                if (text != whole && HasDigit(text) && whole.compare(0, text.size(), text) == 0)
+                    ADD_FAILURE() << "\"" << text << "\" is a shorter \"" << whole << "\"";
     }
 }
 

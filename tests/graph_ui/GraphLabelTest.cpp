@@ -368,3 +368,35 @@ TEST(GraphLabelColumns, BordersThatLeadBackToThePanelEnd)
     EXPECT_LE(chart.left, chart.right);
     EXPECT_LE(text->GetRect(dc).top, 0);
 }
+
+// A chart whose one curve has all its points at one x lays out no plot and draws its titles; in a
+// window 500 pixels wide and too short for a plot with titles, the legend the Legend command puts
+// in the right column starts below the title it reaches under, as it does over a plot.
+TEST(GraphLabelColumns, WithoutAnXRangeTheLegendStartsBelowTheTitlesDrawn)
+{
+    for (const int height : {100, 140, 180}) {
+        SCOPED_TRACE(height);
+        Window window{QSize(500, height)};
+        auto set = std::make_unique<C2DGraphSet>();
+        graph::_2D_GRAPH_DATA data = LineData({{5.0, 10.0}, {5.0, 90.0}});
+        data.name = "Strip surface";
+        sets_test::AddSubSet(*set, 0)->AddGraph(data);
+        set->SetTitle("Cooling of the strip on the run-out table, head end");
+        C2DGraphSet* shown = set.get();
+        auto* panel = window.Add(std::make_unique<C2DLabel>(&window.manager, set.release()));
+        panel->SetPosition(0, 0, 2000, -2000);
+        panel->SetUseProfileFont(false);
+        panel->OnInitialUpdate();
+        panel->OnLegend();
+        window.owner.Redraw();
+        ClientDC dc(&window.owner);
+        window.manager.PrepareDC(*dc);
+        EXPECT_FALSE(shown->IsLayoutValid());
+        const plat::Rect title = sets_test::TitleTextRect(*dc, *shown);
+        ASSERT_LT(title.left, title.right) << "the title is drawn";
+        CLabel* legend = window.manager.GetLabel(window.manager.GetLabelCount() - 1);
+        const plat::Rect r = legend->GetRect(*dc);
+        ASSERT_LT(r.left, title.right) << "the legend stands under the title's right end";
+        EXPECT_LE(r.top, title.bottom);
+    }
+}

@@ -57,17 +57,67 @@ TEST(TextLabelSize, MarginsAndRowsMakeTheContent)
     EXPECT_EQ(label->GetContentSize(*dc), QSize(75 + 160, 100 + 50 + 10));
 
     // The rows from the top-left of the content: the tall first token sets the row height, a token
-    // that ends its row reaches the right edge, the token after the last row is drawn too.
+    // that ends its row reaches the right edge. The margins come off as the content size adds them,
+    // so the label as wide as its content holds its widest row exactly. The token after the last
+    // row cannot show whole in the label and is left out.
     label->DrawContents(*dc);
     const plat::Rect r = label->GetRect(*dc);
-    const int left = r.left + 40; // the left margin: 200 HIMETRIC, 8 pixels
-    const int top = r.top - 53;   // the top margin
-    const int right = r.right - 40;
+    const int left = r.left + 40;   // the left margin: 200 HIMETRIC, 8 pixels
+    const int top = r.top - 53;     // the top margin
+    const int right = r.right - 35; // what the two margins (15 pixels) leave of the left one
     ASSERT_EQ(a->drawn.size(), 1u);
     EXPECT_EQ(a->drawn[0], (plat::Rect{left, top, left + 100, top - 50}));
     EXPECT_EQ(b->drawn[0], (plat::Rect{left + 100, top, right, top - 50}));
+    EXPECT_EQ(right - left, 160);
     EXPECT_EQ(c->drawn[0], (plat::Rect{left, top - 50, right, top - 60}));
-    EXPECT_EQ(after->drawn[0], (plat::Rect{left, top - 60, left + 500, top - 560}));
+    EXPECT_TRUE(after->drawn.empty());
+
+    // A label cut shorter than its rows draws the rows that show whole only; one reaching past the
+    // window's edge draws its rows up to the edge, and no token that starts beyond it.
+    for (auto* token : {a, b, c})
+        token->drawn.clear();
+    label->SetPosition(1900, 0, 2200, -(53 + 50 + 5));
+    label->DrawContents(*dc);
+    ASSERT_EQ(a->drawn.size(), 1u);
+    EXPECT_EQ(a->drawn[0], (plat::Rect{1940, -53, 2000, -103}));
+    EXPECT_TRUE(b->drawn.empty());
+    EXPECT_TRUE(c->drawn.empty());
+}
+
+// A row wider than the room it has shows whole where it fits, else up to the last word that fits
+// with an ellipsis after it, else the ellipsis alone, and nothing where not even that fits: never
+// a number cut short ("Re = 3" for "Re = 315").
+TEST(TextLabelLayout, ARowTooWideIsCutAtAWordWithAnEllipsis)
+{
+    Window window(QSize(800, 600));
+    ClientDC dc(&window.owner);
+    window.manager.PrepareDC(*dc);
+    const LOGFONT font = Arial(10);
+    const std::string text = "    Re          =   315 MPa";
+    CRow row(text, &font);
+    const LOGFONT old = dc->SelectFont(*row.CreateFont(*dc));
+    auto width = [&](const std::string& s) { return dc->GetTextExtent(s).width(); };
+    const std::string mark = "\u2026";
+    const struct {
+        int room;
+        std::string shown;
+    } cases[] = {
+        {width(text) + 10, text},
+        {width(text), text},
+        {width(text) - 1, "    Re          =   315 " + mark},
+        {width("    Re          =   315 " + mark), "    Re          =   315 " + mark},
+        {width("    Re          =   31"), "    Re          =   " + mark},
+        {width(mark), mark},
+        {width(mark) - 1, ""},
+        {0, ""},
+        {-5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(CRow::FitText(*dc, text, c.room), c.shown);
+    }
+    EXPECT_EQ(CRow::FitText(*dc, "315", width("31")), mark);
+    dc->SelectFont(old);
 }
 
 TEST(TextLabelLayout, CentredRowsAndWrappingParagraphs)

@@ -82,6 +82,8 @@ struct Word {
     int page = 0;
     double left = 0.0;
     double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
     std::string text;
 };
 
@@ -93,8 +95,9 @@ inline std::vector<Word> Words(const QString& pdf)
     if (!text.waitForFinished(60000))
         return {};
     const QString html = QString::fromUtf8(text.readAllStandardOutput());
-    static const QRegularExpression tag(QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" "
-                                                       "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                       "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<Word> words;
     int page = 0;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
@@ -105,13 +108,14 @@ inline std::vector<Word> Words(const QString& pdf)
         }
         const double pointToMm = 25.4 / 72.0;
         // The words are XML text: the markup characters come as entities.
-        QString word = m.captured(3);
+        QString word = m.captured(5);
         word.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
             .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.push_back({page, m.captured(1).toDouble() * pointToMm, m.captured(2).toDouble() * pointToMm,
+        words.push_back({page, m.captured(1).toDouble() * pointToMm, m.captured(3).toDouble() * pointToMm,
+                         m.captured(2).toDouble() * pointToMm, m.captured(4).toDouble() * pointToMm,
                          word.toStdString()});
     }
     return words;

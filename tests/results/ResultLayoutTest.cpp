@@ -599,3 +599,137 @@ TEST(ResultLayoutTest, EveryValueOfTheFinalPropertiesBoxesIsOnThePrintedPage)
         EXPECT_TRUE(w.view->GetGraphSet()->IsLayoutValid());
     }
 }
+
+namespace {
+
+// The words of a text box's rows.
+std::multiset<std::string> WordsOf(const CTextLabel& box)
+{
+    std::multiset<std::string> words;
+    for (int i = 0; i < box.GetTokenCount(); ++i) {
+        std::istringstream split(box.GetToken(i)->GetText());
+        for (std::string word; split >> word;)
+            words.insert(word);
+    }
+    return words;
+}
+
+// Whether a page rendered at the resolution has ink inside the box of the word.
+bool Inked(const QImage& page, int dpi, const printtest::Word& word)
+{
+    auto pixel = [dpi](double mm) { return static_cast<int>(mm * dpi / 25.4); };
+    for (int y = std::max(pixel(word.top), 0); y <= std::min(pixel(word.bottom), page.height() - 1); ++y)
+        for (int x = std::max(pixel(word.left), 0); x <= std::min(pixel(word.right), page.width() - 1); ++x)
+            if (printtest::IsInk(page.pixel(x, y)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The final mechanical properties window maximised on a 1280 x 800 screen, printed on A4 portrait
+// through the window's Print command as it opens, after Size > Auto width was unticked on its
+// "Final properties" box, and after it was ticked again ("Fixed border" answered with its
+// preselected Right): on the rendered page every word of both boxes is printed, inked, and clear of
+// the plot: the result box's at the left of the chart, the steel box's at its right.
+TEST(ResultLayoutTest, TheFinalPropertiesBoxesPrintWholeBesideThePlotAfterTheAutoWidthToggle)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    FinalWindow w(QSize(1280, 700));
+    CTextLabel* result = nullptr;
+    CTextLabel* steel = nullptr;
+    for (CLabel* label : w.Labels())
+        if (auto* text = dynamic_cast<CTextLabel*>(label); text && text->GetTokenCount() > 0)
+            (text->GetToken(0)->GetText() == "Final properties" ? result : steel) = text;
+    ASSERT_TRUE(result && steel);
+    testsupport::ModalScript dialogs;
+    dialogs.Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDOK); });
+    for (const char* step : {"as opened", "Auto width unticked", "Auto width ticked again"}) {
+        SCOPED_TRACE(step);
+        if (step[0] == 'A') {
+            ASSERT_TRUE(RunLabelCommand(*w.view, result, ID_LABEL_AUTOWIDTH));
+            w.Paint();
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
+        {
+            plat::CommonDialogRecorder recorder;
+            recorder.AnswerPrintToFile(pdf.toStdString());
+            w.view->OnFilePrint();
+            ASSERT_EQ(recorder.Shown().size(), 1u);
+        }
+        // The chart as the printout laid it out, in the logical space the panel spans.
+        const plat::Rect chart = w.view->GetGraphSet()->GetChartRect();
+        constexpr int kDpi = 150;
+        const std::vector<QImage> pages = printtest::RenderPages(pdf, kDpi);
+        ASSERT_FALSE(pages.empty());
+        // The panel's frame is the page's outermost ink.
+        const auto [frameLeft, frameRight] = printtest::InkColumnsMm(pages.front(), kDpi);
+        ASSERT_LT(frameLeft, frameRight);
+        auto mm = [&](int x) { return frameLeft + (frameRight - frameLeft) * x / 2000.0; };
+        std::multiset<std::string> left;
+        std::multiset<std::string> right;
+        for (const printtest::Word& word : printtest::Words(pdf)) {
+            if (word.page != 1 || !Inked(pages.front(), kDpi, word))
+                continue;
+            if (word.right <= mm(chart.left) + 0.5)
+                left.insert(word.text);
+            if (word.left >= mm(chart.right) - 0.5)
+                right.insert(word.text);
+        }
+        for (const auto& [box, beside] : {std::pair{result, &left}, std::pair{steel, &right}}) {
+            const std::multiset<std::string> words = WordsOf(*box);
+            for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
+                EXPECT_GE(beside->count(*it), words.count(*it))
+                    << "\"" << *it << "\" of \"" << box->GetToken(0)->GetText() << "\"";
+        }
+    }
+    EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{IDD_FIXED_BORDER}));
+}
+
+// The "Final properties" box of the window maximised at 1280 x 760 dragged across under the legend,
+// its right edge dropped a pixel short of the panel's: it becomes a column of the right side, tied
+// to it as the legend is, so the panel narrowed by its right handle takes it along inside.
+TEST(ResultLayoutTest, ABoxDraggedAcrossToTheOtherSideIsTiedToItAndFollowsThePanel)
+{
+    FinalWindow w(QSize(1280, 760));
+    CTextLabel* box = nullptr;
+    for (CLabel* label : w.Labels())
+        if (auto* text = dynamic_cast<CTextLabel*>(label);
+            text && text->GetTokenCount() > 0 && text->GetToken(0)->GetText() == "Final properties")
+            box = text;
+    auto* legend = w.Find<C2DLegend>();
+    ASSERT_TRUE(box && legend);
+    const plat::Rect panel = w.Pixels(w.panel);
+    const plat::Rect from = w.Pixels(box);
+    const plat::Rect under = w.Pixels(legend);
+    const QPoint by(panel.right - 1 - from.right, under.bottom + 10 - from.top);
+    DragLabel(*w.view, box, by);
+    {
+        Drawn drawn(*w.view);
+        EXPECT_EQ(w.panel->GetColumnSide(*drawn.dc, *box), LABEL_RIGHT);
+        EXPECT_EQ(box->GetCoord(LABEL_RIGHT).GetAnchorLabel(), w.panel);
+    }
+    // The panel's right handle where no box covers the edge.
+    CLabelManager& manager = w.Manager();
+    QPoint grip(-1, -1);
+    for (int y = panel.top + 2; y < panel.bottom - 2 && grip.y() < 0; y += 2) {
+        const QPoint screen = w.view->GetHost()->ClientToScreen(QPoint(panel.right - 1, y));
+        manager.HitTestLabels(screen.x(), screen.y());
+        if (manager.GetHitLabel() == w.panel && manager.GetHitCode() == 9)
+            grip = QPoint(panel.right - 1, y);
+    }
+    ASSERT_GE(grip.y(), 0) << "no free stretch of the panel's right edge";
+    const Pressed pressed = PressMoveRelease(*w.view, grip, grip - QPoint(50, 0));
+    ASSERT_EQ(pressed.label, w.panel);
+    ASSERT_EQ(pressed.code, 9);
+    Drawn drawn(*w.view);
+    const plat::Rect narrowed = w.panel->GetRect(*drawn.dc);
+    ASSERT_LT(narrowed.right, 2000);
+    const plat::Rect r = box->GetRect(*drawn.dc);
+    EXPECT_EQ(r.right, narrowed.right);
+    EXPECT_GE(r.left, narrowed.left);
+    EXPECT_EQ(w.panel->GetColumnSide(*drawn.dc, *box), LABEL_RIGHT);
+    ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+}
