@@ -9,7 +9,10 @@
 #include "process/ZorDoc.h"
 #include "process/ui/ProcessView.h"
 
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
 #include "graph/ui/LabelView.h"
+#include "graph/ui/TextLabel.h"
 #include "results/ZorGraphViewBase.h"
 
 #include "platform/ui/Application.h"
@@ -186,8 +189,19 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         if (twoPlots)
             place.setBottom(std::max(place.bottom(), space.height() - 1));
         window->setGeometry(place);
-        if (opening && twoPlots && PanesTooShort(*frame, *window))
+        if (opening && twoPlots && PanesTooShort(*frame, *window)) {
             window->showMaximized();
+            continue;
+        }
+        // The values of a window's text boxes are what a user opened it for: where its place cuts
+        // a row, the window reaches down as a window of two plots does, and fills the area where
+        // even that is too little.
+        if (!twoPlots && BoxesCut(*window)) {
+            place.setBottom(std::max(place.bottom(), space.height() - 1));
+            window->setGeometry(place);
+            if (opening && BoxesCut(*window))
+                window->showMaximized();
+        }
     }
 }
 
@@ -247,6 +261,37 @@ bool CProcessWindows::PanesTooShort(const plat::SplitterFrame& frame, const QWid
         least += static_cast<int>(std::ceil(view->GetLeastClientHeight() / pane->devicePixelRatioF()));
     }
     return window.height() < chrome + least;
+}
+
+bool CProcessWindows::BoxesCut(const QWidget& window)
+{
+    const auto* frame =
+        dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(const_cast<QWidget*>(&window)));
+    if (!frame)
+        return false;
+    for (plat::View* view : frame->GetViews()) {
+        auto* labels = dynamic_cast<CLabelView*>(view);
+        CLabelManager* manager = labels ? labels->GetLabelManager() : nullptr;
+        if (!manager || !manager->HasWindow())
+            continue;
+        ClientDC dc(manager->GetOwner());
+        manager->PrepareDC(*dc);
+        const plat::Mapping& mapping = dc->GetMapping();
+        // A pixel of rounding each side between a box and the text it was made to hold.
+        const QRect client = QRect(QPoint(), manager->GetOwner()->GetClientSize()).adjusted(-1, -1, 1, 1);
+        for (int i = 0; i < manager->GetLabelCount(); ++i) {
+            auto* text = dynamic_cast<CTextLabel*>(manager->GetLabel(i));
+            if (!text || !text->IsVisible() || text->GetTokenCount() == 0)
+                continue;
+            const plat::Rect r = mapping.LPtoDP(text->GetRect(*dc)).Normalized();
+            const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const QSize content = mapping.LPtoDP(text->GetContentSize(*dc));
+            if (!client.contains(box) || std::abs(content.height()) > box.height() + 1 ||
+                std::abs(content.width()) > box.width() + 1)
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest)

@@ -37,8 +37,9 @@ public:
     // sight but at least two thirds of the area's height (half of it for many windows) and never
     // narrower than the usable width where the area has room for it; runs that still do not fit the
     // area's height stand side by side. The step is the tallest title bar the windows draw. A window
-    // of two plots reaches down to the area's bottom; `opening` (the program arranging the windows
-    // it opened): where even that leaves its plots too short to read, it fills the area.
+    // of two plots, and a window whose place cuts the rows of its text boxes, reaches down to the
+    // area's bottom; `opening` (the program arranging the windows it opened): where even that leaves
+    // its plots too short to read or its boxes cut, it fills the area.
     static void ArrangeCascaded(QMdiArea& area, bool opening = false);
     // The cascade's places: the rectangles of `count` windows, the bottom one first, in an area of
     // the size given, for title bars `titleBar` high and windows no smaller than `smallest` asks.
@@ -59,6 +60,9 @@ public:
     // Whether the panes of a window of two plots, at the window's present height, are too short
     // for plots a reader can use.
     static bool PanesTooShort(const plat::SplitterFrame& frame, const QWidget& window);
+    // Whether a text box of the window's graphs, at the window's present size, cannot show each of
+    // its rows whole: its rows need more room than the box has, or the box reaches past its view.
+    static bool BoxesCut(const QWidget& window);
     void SetWaitCursor(bool on) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;
     void ActivateLayoutView(CZorDoc& doc) override;
