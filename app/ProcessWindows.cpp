@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -171,13 +172,18 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         return;
     // Every window at its normal size draws its title bar: the step is the tallest of them.
     int titleBar = 1;
+    int titleText = 1;
     for (QMdiSubWindow* window : shown) {
         window->showNormal();
         titleBar = std::max(titleBar, TitleBarStep(*window));
+        titleText = std::max(titleText, TitleTextStep(*window));
     }
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
+    // The program arranging the windows it opened keeps them tall enough for what they show (and
+    // fills the area with those whose place is still too small, which then covers the windows
+    // before them); a user's Cascade shows every window's name, in windows as tall as that leaves.
     const std::vector<QRect> places =
-        CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
+        CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest, opening ? 0 : titleText);
     for (int index = 0; index < shown.size(); ++index) {
         QMdiSubWindow* window = shown[index];
         QRect place = places[static_cast<std::size_t>(index)];
@@ -223,6 +229,27 @@ int CProcessWindows::TitleBarStep(const QMdiSubWindow& window)
     const qreal ratio = std::max<qreal>(1.0, window.devicePixelRatio());
     const int screenPixels = static_cast<int>(std::ceil(bar * ratio - 1e-6));
     return std::max(1, static_cast<int>(std::ceil(screenPixels / ratio - 1e-6)));
+}
+
+int CProcessWindows::TitleTextStep(const QMdiSubWindow& window)
+{
+    const int bar = TitleBarStep(window);
+    QStyleOptionTitleBar option;
+    option.initFrom(&window);
+    option.titleBarFlags = window.windowFlags();
+    option.text = window.windowTitle();
+    const QStyle* style = window.style();
+    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    option.rect = QRect(0, 0, std::max(1, window.width()), std::max(1, bar - frame));
+    const QRect label =
+        style->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &window);
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    // The text, descenders included, stands centred in the bar's label, the bar below the frame's
+    // top edge.
+    const int text = frame + label.top() + (label.height() + metrics.height() + 1) / 2;
+    const qreal ratio = std::max<qreal>(1.0, window.devicePixelRatio());
+    const int screenPixels = static_cast<int>(std::ceil(text * ratio - 1e-6));
+    return std::clamp(static_cast<int>(std::ceil(screenPixels / ratio - 1e-6)), 1, bar);
 }
 
 QRect CProcessWindows::OpeningPlace(QMdiArea& area, const QMdiSubWindow& window)
@@ -294,7 +321,8 @@ bool CProcessWindows::BoxesCut(const QWidget& window)
     return false;
 }
 
-std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest)
+std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest,
+                                                    int titleText)
 {
     // Each window a whole title bar below and right of the one before, as the platform cascades
     // them, all of one size: as large as the area leaves with every title bar in sight, but as the
@@ -317,6 +345,8 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
     int leastHeight = leastOf(2, 3, space.height(), smallest.height());
     int down = step;
     int run = count;
+    // Windows shorter than half the area each keep all the height the area leaves below them.
+    bool reachBottom = false;
     if (count > 1) {
         const int thirds = (space.height() - leastHeight) / (count - 1);
         const int halfHeight = leastOf(1, 2, space.height(), smallest.height());
@@ -328,6 +358,18 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
             leastHeight = halfHeight;
         } else {
             run = std::clamp(1 + (space.height() - leastHeight) / step, 1, count);
+            // Runs beside each other at the usable width cover the titles of the run before, which
+            // the bars centre: rather one run whose windows each lie over the lower edge of the bar
+            // before it, below its text, as little as leaves them half the area's height, where
+            // that leaves them a third of it.
+            const int text = std::clamp(titleText > 0 ? titleText : step, 1, step);
+            const int textDown = std::max(text, std::min(step, halves));
+            if (run < count &&
+                space.height() - (count - 1) * textDown >= leastOf(1, 3, space.height(), smallest.height())) {
+                run = count;
+                down = textDown;
+                reachBottom = true;
+            }
         }
     }
     const int runs = (count + run - 1) / run;
@@ -362,7 +404,9 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
     places.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
         const int inRun = index % run;
-        places.emplace_back(QPoint((index / run) * shift + inRun * across, inRun * down), size);
+        const QPoint corner((index / run) * shift + inRun * across, inRun * down);
+        places.emplace_back(
+            corner, reachBottom ? QSize(size.width(), std::max(1, space.height() - corner.y())) : size);
     }
     return places;
 }
