@@ -342,6 +342,9 @@ TEST_F(GalleryTest, MainWindowFramesAndSplash)
     gallery::Settle();
     ASSERT_TRUE(frame()->RunCommand(32901));
     LookAtMainWindow("results");
+    // The same windows as the Windows menu's Cascade arranges them.
+    ASSERT_TRUE(frame()->RunCommand(ID_WINDOW_CASCADE));
+    LookAtMainWindow("cascaded");
     doc->OnCloseDocument();
     gallery::Settle();
 }
