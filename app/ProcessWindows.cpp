@@ -9,7 +9,10 @@
 #include "process/ZorDoc.h"
 #include "process/ui/ProcessView.h"
 
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
 #include "graph/ui/LabelView.h"
+#include "graph/ui/TextLabel.h"
 #include "results/ZorGraphViewBase.h"
 
 #include "platform/ui/Application.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -168,13 +172,18 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         return;
     // Every window at its normal size draws its title bar: the step is the tallest of them.
     int titleBar = 1;
+    int titleText = 1;
     for (QMdiSubWindow* window : shown) {
         window->showNormal();
         titleBar = std::max(titleBar, TitleBarStep(*window));
+        titleText = std::max(titleText, TitleTextStep(*window));
     }
     const QSize space = area.viewport() ? area.viewport()->size() : area.size();
+    // The program arranging the windows it opened keeps them tall enough for what they show (and
+    // fills the area with those whose place is still too small, which then covers the windows
+    // before them); a user's Cascade shows every window's name, in windows as tall as that leaves.
     const std::vector<QRect> places =
-        CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest);
+        CascadeGeometry(space, titleBar, static_cast<int>(shown.size()), smallest, opening ? 0 : titleText);
     for (int index = 0; index < shown.size(); ++index) {
         QMdiSubWindow* window = shown[index];
         QRect place = places[static_cast<std::size_t>(index)];
@@ -186,8 +195,19 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         if (twoPlots)
             place.setBottom(std::max(place.bottom(), space.height() - 1));
         window->setGeometry(place);
-        if (opening && twoPlots && PanesTooShort(*frame, *window))
+        if (opening && twoPlots && PanesTooShort(*frame, *window)) {
             window->showMaximized();
+            continue;
+        }
+        // The values of a window's text boxes are what a user opened it for: where its place cuts
+        // a row, the window reaches down as a window of two plots does, and fills the area where
+        // even that is too little.
+        if (!twoPlots && BoxesCut(*window)) {
+            place.setBottom(std::max(place.bottom(), space.height() - 1));
+            window->setGeometry(place);
+            if (opening && BoxesCut(*window))
+                window->showMaximized();
+        }
     }
 }
 
@@ -209,6 +229,27 @@ int CProcessWindows::TitleBarStep(const QMdiSubWindow& window)
     const qreal ratio = std::max<qreal>(1.0, window.devicePixelRatio());
     const int screenPixels = static_cast<int>(std::ceil(bar * ratio - 1e-6));
     return std::max(1, static_cast<int>(std::ceil(screenPixels / ratio - 1e-6)));
+}
+
+int CProcessWindows::TitleTextStep(const QMdiSubWindow& window)
+{
+    const int bar = TitleBarStep(window);
+    QStyleOptionTitleBar option;
+    option.initFrom(&window);
+    option.titleBarFlags = window.windowFlags();
+    option.text = window.windowTitle();
+    const QStyle* style = window.style();
+    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    option.rect = QRect(0, 0, std::max(1, window.width()), std::max(1, bar - frame));
+    const QRect label =
+        style->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &window);
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    // The text, descenders included, stands centred in the bar's label, the bar below the frame's
+    // top edge.
+    const int text = frame + label.top() + (label.height() + metrics.height() + 1) / 2;
+    const qreal ratio = std::max<qreal>(1.0, window.devicePixelRatio());
+    const int screenPixels = static_cast<int>(std::ceil(text * ratio - 1e-6));
+    return std::clamp(static_cast<int>(std::ceil(screenPixels / ratio - 1e-6)), 1, bar);
 }
 
 QRect CProcessWindows::OpeningPlace(QMdiArea& area, const QMdiSubWindow& window)
@@ -249,7 +290,39 @@ bool CProcessWindows::PanesTooShort(const plat::SplitterFrame& frame, const QWid
     return window.height() < chrome + least;
 }
 
-std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest)
+bool CProcessWindows::BoxesCut(const QWidget& window)
+{
+    const auto* frame =
+        dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(const_cast<QWidget*>(&window)));
+    if (!frame)
+        return false;
+    for (plat::View* view : frame->GetViews()) {
+        auto* labels = dynamic_cast<CLabelView*>(view);
+        CLabelManager* manager = labels ? labels->GetLabelManager() : nullptr;
+        if (!manager || !manager->HasWindow())
+            continue;
+        ClientDC dc(manager->GetOwner());
+        manager->PrepareDC(*dc);
+        const plat::Mapping& mapping = dc->GetMapping();
+        // A pixel of rounding each side between a box and the text it was made to hold.
+        const QRect client = QRect(QPoint(), manager->GetOwner()->GetClientSize()).adjusted(-1, -1, 1, 1);
+        for (int i = 0; i < manager->GetLabelCount(); ++i) {
+            auto* text = dynamic_cast<CTextLabel*>(manager->GetLabel(i));
+            if (!text || !text->IsVisible() || text->GetTokenCount() == 0)
+                continue;
+            const plat::Rect r = mapping.LPtoDP(text->GetRect(*dc)).Normalized();
+            const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const QSize content = mapping.LPtoDP(text->GetContentSize(*dc));
+            if (!client.contains(box) || std::abs(content.height()) > box.height() + 1 ||
+                std::abs(content.width()) > box.width() + 1)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, int count, QSize smallest,
+                                                    int titleText)
 {
     // Each window a whole title bar below and right of the one before, as the platform cascades
     // them, all of one size: as large as the area leaves with every title bar in sight, but as the
@@ -272,6 +345,8 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
     int leastHeight = leastOf(2, 3, space.height(), smallest.height());
     int down = step;
     int run = count;
+    // Windows shorter than half the area each keep all the height the area leaves below them.
+    bool reachBottom = false;
     if (count > 1) {
         const int thirds = (space.height() - leastHeight) / (count - 1);
         const int halfHeight = leastOf(1, 2, space.height(), smallest.height());
@@ -283,6 +358,18 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
             leastHeight = halfHeight;
         } else {
             run = std::clamp(1 + (space.height() - leastHeight) / step, 1, count);
+            // Runs beside each other at the usable width cover the titles of the run before, which
+            // the bars centre: rather one run whose windows each lie over the lower edge of the bar
+            // before it, below its text, as little as leaves them half the area's height, where
+            // that leaves them a third of it.
+            const int text = std::clamp(titleText > 0 ? titleText : step, 1, step);
+            const int textDown = std::max(text, std::min(step, halves));
+            if (run < count &&
+                space.height() - (count - 1) * textDown >= leastOf(1, 3, space.height(), smallest.height())) {
+                run = count;
+                down = textDown;
+                reachBottom = true;
+            }
         }
     }
     const int runs = (count + run - 1) / run;
@@ -317,7 +404,9 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
     places.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
         const int inRun = index % run;
-        places.emplace_back(QPoint((index / run) * shift + inRun * across, inRun * down), size);
+        const QPoint corner((index / run) * shift + inRun * across, inRun * down);
+        places.emplace_back(
+            corner, reachBottom ? QSize(size.width(), std::max(1, space.height() - corner.y())) : size);
     }
     return places;
 }

@@ -35,10 +35,14 @@ public:
     // Cascades the shown windows of the area (the Windows menu's Cascade too): each a whole title
     // bar below and right of the one before, as large as the area leaves with every title bar in
     // sight but at least two thirds of the area's height (half of it for many windows) and never
-    // narrower than the usable width where the area has room for it; runs that still do not fit the
-    // area's height stand side by side. The step is the tallest title bar the windows draw. A window
-    // of two plots reaches down to the area's bottom; `opening` (the program arranging the windows
-    // it opened): where even that leaves its plots too short to read, it fills the area.
+    // narrower than the usable width where the area has room for it. Where that is too much for the
+    // area's height, the Windows menu's Cascade steps the windows down only as far as the text of a
+    // title bar reaches, each keeping the height below it, where that leaves them a third of the
+    // area; runs that still do not fit stand side by side. The steps are the tallest title bar and
+    // title text the windows draw. A window of two plots, and a window whose place cuts the rows of
+    // its text boxes, reaches down to the area's bottom; `opening` (the program arranging the
+    // windows it opened, always a whole title bar apart): where even that leaves its plots too short
+    // to read or its boxes cut, it fills the area.
     static void ArrangeCascaded(QMdiArea& area, bool opening = false);
     // The cascade's places: the rectangles of `count` windows, the bottom one first, in an area of
     // the size given, for title bars `titleBar` high and windows no smaller than `smallest` asks.
@@ -47,10 +51,18 @@ public:
     // the left ends of the title bars of the run before in sight; where even that is too much for
     // the area, no two windows lie exactly on top of each other while the area has a pixel for each
     // run.
-    static std::vector<QRect> CascadeGeometry(QSize area, int titleBar, int count, QSize smallest = QSize());
+    // Where windows a title bar apart would need runs side by side (whose windows would cover the
+    // titles of the run before, which the bars centre), they stand in one run instead, each only as
+    // far below the one before as the text of its title bar reaches (`titleText`, the bar's lower
+    // edge lying under the next window), where that leaves them a third of the area's height.
+    static std::vector<QRect> CascadeGeometry(QSize area, int titleBar, int count, QSize smallest = QSize(),
+                                              int titleText = 0);
     // The height of the window's title bar as it is drawn (the bar with the frame's top edge), in
     // whole pixels of its screen: the least step down that leaves the bar whole in sight.
     static int TitleBarStep(const QMdiSubWindow& window);
+    // The least step down that leaves the text of the window's title bar whole in sight: the bar
+    // down to the row below its text, in whole pixels of its screen; never more than the bar.
+    static int TitleTextStep(const QMdiSubWindow& window);
     // The place of a window that opened maximised, for when it is first shown at its normal size:
     // its place in a cascade of the area's shown windows, in the order they were opened.
     static QRect OpeningPlace(QMdiArea& area, const QMdiSubWindow& window);
@@ -59,6 +71,9 @@ public:
     // Whether the panes of a window of two plots, at the window's present height, are too short
     // for plots a reader can use.
     static bool PanesTooShort(const plat::SplitterFrame& frame, const QWidget& window);
+    // Whether a text box of the window's graphs, at the window's present size, cannot show each of
+    // its rows whole: its rows need more room than the box has, or the box reaches past its view.
+    static bool BoxesCut(const QWidget& window);
     void SetWaitCursor(bool on) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;
     void ActivateLayoutView(CZorDoc& doc) override;

@@ -26,7 +26,10 @@
 #include "model/Layout.h"
 #include "model/base/Helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -37,6 +40,8 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -207,6 +212,106 @@ TEST_F(NewUserTest, OnASmallScreenACascadeLeavesEveryTitleBarInSightAndEveryWind
     }
 }
 
+// The text a title bar draws, in the window's logical pixels of the bar: its ink between the
+// icon and the buttons (the style's label), found in the bar's picture.
+QRect TitleInk(QMdiSubWindow& window)
+{
+    const int bar = window.widget()->y();
+    const QImage image = window.grab(QRect(0, 0, window.width(), bar)).toImage();
+    const qreal ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    QStyleOptionTitleBar option;
+    option.initFrom(&window);
+    option.titleBarFlags = window.windowFlags();
+    option.text = window.windowTitle();
+    option.rect = QRect(0, 0, window.width(), bar);
+    const QRect label =
+        window.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &window);
+    const int from = static_cast<int>(std::ceil(label.left() * ratio));
+    const int to = std::min(image.width(), static_cast<int>(label.right() * ratio));
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        std::vector<int> row;
+        for (int x = from; x < to; ++x)
+            row.push_back(image.pixelColor(x, y).lightness());
+        if (row.empty())
+            continue;
+        std::vector<int> sorted = row;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const int background = sorted[sorted.size() / 2];
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (std::abs(row[x] - background) > 60)
+                ink |= QRect(static_cast<int>(from + x), y, 1, 1);
+        }
+    }
+    return QRect(QPoint(static_cast<int>(ink.left() / ratio), static_cast<int>(ink.top() / ratio)),
+                 QPoint(static_cast<int>(std::ceil((ink.right() + 1) / ratio)) - 1,
+                        static_cast<int>(std::ceil((ink.bottom() + 1) / ratio)) - 1));
+}
+
+// Nine windows after Compute properties, cascaded in the document area of each gallery screen
+// (the area the program leaves with a process open): each title bar shows, in sight and whole,
+// the part of its title that names its window, which the bar draws in its middle.
+TEST_F(NewUserTest, ArrangingNineWindowsLeavesTheNameOfEachInSightOnEveryScreen)
+{
+    frame()->GetMainWindow()->resize(911, 512);
+    ASSERT_NE(OpenProcess("WireRodMill_WIRE.prj"), nullptr);
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    OpenGraphStandIns(7);
+    QList<QMdiSubWindow*> windows = ShownWindows();
+    ASSERT_EQ(windows.size(), 9);
+    // The titles the program gives them, bottom first, and the part of each that names the window.
+    const std::pair<const char*, const char*> titles[] = {
+        {"Process: WireRodGrades - Mill Layout", "Mill Layout"},
+        {"Wire Layout Manager - WireRodMill", "Wire Layout Manager"},
+        {"Process: WireRodGrades - Table of microstructure parameters from pass to pass",
+         "Table of microstructure parameters from pass to pass"},
+        {"Process: WireRodGrades - Recrystallization after every pass", "Recrystallization after every pass"},
+        {"Process: WireRodGrades - Residual strain after every pass", "Residual strain after every pass"},
+        {"Process: WireRodGrades - Austenitic grain after every pass", "Austenitic grain after every pass"},
+        {"Process: WireRodGrades - Final mechanical properties", "Final mechanical properties"},
+        {"Process: WireRodGrades - Time - Temperature curves", "Time - Temperature curves"},
+        {"Process: WireRodGrades - Distance - Temperature curves ", "Distance - Temperature curves"},
+    };
+    int titleBar = 1;
+    int titleText = 1;
+    QSize smallest;
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setWindowTitle(titles[i].first);
+        titleBar = std::max(titleBar, CProcessWindows::TitleBarStep(*windows[i]));
+        titleText = std::max(titleText, CProcessWindows::TitleTextStep(*windows[i]));
+        smallest = smallest.expandedTo(windows[i]->minimumSizeHint());
+    }
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    // The document areas of 1024 x 600, 1024 x 768, 1280 x 800, 1920 x 1080, 1366 x 768 at 125 % and
+    // at 150 %, 1920 x 1080 at 150 % and 3200 x 1800 at 300 %.
+    for (const QSize area : {QSize(1020, 399), QSize(1020, 567), QSize(1276, 677), QSize(1916, 957),
+                             QSize(1090, 453), QSize(908, 312), QSize(1277, 598), QSize(1065, 441)}) {
+        SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()));
+        const std::vector<QRect> places = CProcessWindows::CascadeGeometry(
+            area, titleBar, static_cast<int>(windows.size()), smallest, titleText);
+        ASSERT_EQ(places.size(), 9u);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(titles[i].first);
+            QMdiSubWindow& window = *windows[static_cast<qsizetype>(i)];
+            window.resize(places[i].size());
+            ProcessEvents();
+            const QRect ink = TitleInk(window);
+            ASSERT_FALSE(ink.isEmpty());
+            // Drawn whole (not cut short with an ellipsis): the naming part ends the title.
+            const QString title = QString::fromUtf8(titles[i].first).trimmed();
+            EXPECT_GE(ink.width() + 2, metrics.horizontalAdvance(title)) << "the title is cut short";
+            const int naming = metrics.horizontalAdvance(QString::fromUtf8(titles[i].second));
+            const QRect name(places[i].left() + ink.right() + 1 - naming, places[i].top() + ink.top(), naming,
+                             ink.height());
+            for (std::size_t above = i + 1; above < places.size(); ++above)
+                EXPECT_FALSE(places[above].intersects(name)) << "covered by " << titles[above].first;
+            EXPECT_GE(places[i].width(), std::min(area.width(), CProcessWindows::kUsableWidth));
+            EXPECT_GE(3 * places[i].height(), area.height());
+        }
+    }
+}
+
 // How much of a title bar `titleBar` high, from its left end, no window above it covers in any of
 // its rows.
 int TitleBarInSight(const std::vector<QRect>& places, std::size_t index, int titleBar)
@@ -237,7 +342,7 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsWholeTitleBarInSight)
         int titleBar;
         int count;
         int leastInSight; // of every title bar, from its left end, in all its rows
-        bool usable;      // every window at least the usable width and half the area's height
+        bool usable;      // every window at least the usable width and a third of the area's height
     } const cases[] = {
         {1200, 800, 22, 1, 1200, true},
         {1200, 800, 22, 9, 3 * 22, true},
@@ -265,12 +370,15 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsWholeTitleBarInSight)
         for (std::size_t i = 0; i < places.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(area.contains(places[i]));
-            EXPECT_EQ(places[i].size(), places.front().size());
+            // One size for all, or, for windows shorter than half the area, the height below each.
+            EXPECT_EQ(places[i].width(), places.front().width());
+            if (places[i].height() != places.front().height())
+                EXPECT_EQ(places[i].bottom(), area.bottom());
             EXPECT_TRUE(corners.emplace(places[i].left(), places[i].top()).second) << "on top of another";
             EXPECT_GE(TitleBarInSight(places, i, c.titleBar), c.leastInSight);
             if (c.usable) {
                 EXPECT_GE(places[i].width(), CProcessWindows::kUsableWidth);
-                EXPECT_GE(2 * places[i].height(), c.height);
+                EXPECT_GE(3 * places[i].height(), c.height);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "graph/ui/LabelOwner.h"
 #include "graph/ui/LabelView.h"
 #include "graph/ui/StyleCombos.h"
+#include "graph/ui/TextLabel.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PropertySheet.h"
@@ -612,6 +613,84 @@ std::vector<std::string> CheckLabels(CLabelManager& manager, CLabel* panelLabel,
                 faults.push_back(name + " lies over " + other.name);
         }
         shown.push_back({name, area});
+    }
+    return faults;
+}
+
+std::vector<std::string> CheckTextRows(CLabelManager& manager, const std::string& windowName)
+{
+    std::vector<std::string> faults;
+    if (!manager.GetOwner())
+        return faults;
+    manager.Invalidate(true);
+    manager.DrawNow();
+    ClientDC dc(manager.GetOwner());
+    manager.PrepareDC(*dc);
+    const plat::Mapping& mapping = dc->GetMapping();
+    auto pixels = [&](const plat::Rect& logical) {
+        const plat::Rect r = mapping.LPtoDP(logical).Normalized();
+        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    const QRect client(QPoint(), manager.GetOwner()->GetClientSize());
+    for (int i = 0; i < manager.GetLabelCount(); ++i) {
+        auto* text = dynamic_cast<CTextLabel*>(manager.GetLabel(i));
+        if (!text || !text->IsVisible() || text->GetTokenCount() == 0)
+            continue;
+        const plat::Rect r = text->GetRect(*dc);
+        // What of the box a user sees: the part of it inside the window.
+        const QRect box = pixels(r) & client;
+        // The rows stand inside the margins, from the top down (the logical y axis points upwards).
+        const QSize leftTop = mapping.HimetricToLogical(QSize(text->GetLeftMargin(), text->GetTopMargin()));
+        const QSize rightBottom =
+            mapping.HimetricToLogical(QSize(text->GetRightMargin(), text->GetBottomMargin()));
+        const int left = r.left + leftTop.width();
+        const int right = r.right - rightBottom.width();
+        const int width = std::max(0, right - left);
+        long long y = r.top - leftTop.height();
+        const std::string name =
+            windowName + " label " + std::to_string(i) + " (" + text->GetRuntimeClass()->name + ")";
+        int rowStart = 0;
+        for (int t = 0; t < text->GetTokenCount(); ++t) {
+            if (!text->GetToken(t)->IsEndOfRow() && t + 1 < text->GetTokenCount())
+                continue;
+            // The row's whole text and its extent, as its tokens measure it.
+            std::string row;
+            long long rowWidth = 0;
+            int rowHeight = 0;
+            unsigned align = 0;
+            for (int k = rowStart; k <= t; ++k) {
+                CTextToken* token = text->GetToken(k);
+                const QSize size = token->Measure(*dc, width);
+                row += token->GetText();
+                rowWidth += size.width();
+                rowHeight = std::max(rowHeight, size.height());
+                if (auto* cell = dynamic_cast<CRow*>(token))
+                    align = cell->GetAlign();
+            }
+            rowStart = t + 1;
+            long long x = left;
+            if ((align & TA_CENTER) == TA_CENTER)
+                x = (static_cast<long long>(left) + right - rowWidth) / 2;
+            else if ((align & TA_CENTER) == TA_RIGHT)
+                x = right - rowWidth;
+            const plat::Rect logical{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + rowWidth),
+                                     static_cast<int>(y - rowHeight)};
+            y -= rowHeight;
+            QRect drawn = pixels(logical);
+            if (drawn.isEmpty() || row.find_first_not_of(' ') == std::string::npos)
+                continue;
+            // A pixel of rounding between the measured text and the box made to its measure.
+            const QRect room = box.adjusted(-1, -1, 1, 1);
+            if (room.contains(drawn))
+                continue;
+            const bool unseen = !box.intersects(drawn);
+            faults.push_back(name + " row \"" + row.substr(row.find_first_not_of(' ')) + "\" " +
+                             (unseen ? "out of sight" : "cut") + ": " + std::to_string(drawn.width()) + "x" +
+                             std::to_string(drawn.height()) + " at " + std::to_string(drawn.x()) + "," +
+                             std::to_string(drawn.y()) + " in the box's shown " +
+                             std::to_string(box.width()) + "x" + std::to_string(box.height()) + " at " +
+                             std::to_string(box.x()) + "," + std::to_string(box.y()));
+        }
     }
     return faults;
 }

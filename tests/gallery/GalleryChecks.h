@@ -44,6 +44,11 @@ std::vector<std::string> CheckWindow(QWidget* window, QSize screen);
 std::vector<std::string> CheckViewLabels(CLabelView& view);
 // The same for the labels of any owner (the chart control) round its graph panel.
 std::vector<std::string> CheckLabels(CLabelManager& labels, CLabel* panel, const std::string& windowName);
+// Every row of the window's text boxes is in sight whole, as the window draws them now: its whole
+// text (not what the box draws of it) lies inside its box, and the box inside the window. A row
+// below the box's bottom, past its side, or in a part of the box past the window's edge is cut,
+// whether the box leaves it out, marks it as cut or draws part of it.
+std::vector<std::string> CheckTextRows(CLabelManager& labels, const std::string& windowName);
 
 // The folder the pictures go into: $VAROSK_GALLERY_DIR/<screen>, made when missing; the screen is
 // $VAROSK_GALLERY_SCREEN (<width>x<height>, @<dpi> where it is scaled) or the screen's size.

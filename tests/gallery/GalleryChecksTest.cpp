@@ -452,3 +452,71 @@ TEST(GalleryChecks, APanelWhoseCurvesHaveNoPlotOfUsableHeightIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// A text box of rows at the given place (logical units of the window: 2000 across, 2000 down).
+void AddBox(CLabelManager& manager, const std::vector<std::string>& rows, int left, int top, int right,
+            int bottom)
+{
+    auto text = std::make_unique<CTextLabel>(&manager);
+    for (const std::string& row : rows)
+        text->AddToken(std::make_unique<CRow>(row));
+    text->SetPosition(left, top, right, bottom);
+    manager.AddLabel(std::move(text));
+}
+
+// A box's rows are whole only where the box holds each row's whole text and the window holds the
+// box: a box shorter than its rows, a row wider than its box, and a box past the window's edge each
+// name the rows they cut; a box with room for its rows names none.
+TEST(GalleryChecks, TextRowsABoxOrTheWindowCutsAreNamed)
+{
+    const std::vector<std::string> values = {"Final properties",     "    Ferrite = 80.0",
+                                             "    Pearlite = 20.0",  "    Bainite = 0.0",
+                                             "    Martensite = 0.0", "    Rm = 420 MPa"};
+    const struct {
+        const char* what;
+        int height;
+        std::vector<std::string> rows;
+        int left, top, right, bottom;
+        const char* named; // a part of the fault, or nullptr for none
+    } cases[] = {
+        {"room for every row", 600, values, 1200, -1000, 2000, -1900, nullptr},
+        {"a box shorter than its rows", 200, values, 1200, -1700, 2000, -2000,
+         "row \"Rm = 420 MPa\" out of sight"},
+        {"a box cut through a row", 200, values, 1200, -1450, 2000, -2000, "cut"},
+        {"a row wider than its box",
+         600,
+         {"Re = 300 MPa and a long note after it"},
+         1700,
+         -1000,
+         2000,
+         -1900,
+         "row \"Re = 300 MPa and a long note after it\" cut"},
+        {"a box past the window's right edge",
+         600,
+         {"Ms = 420"},
+         1950,
+         -1000,
+         2600,
+         -1900,
+         "row \"Ms = 420\""},
+        {"a box below the window's bottom", 600, values, 1200, -1800, 2000, -2600, "row \"Rm = 420 MPa\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        C2DView* view = ShowLineGraphView(parent, c.height);
+        ASSERT_NE(view, nullptr);
+        CLabelManager* manager = view->GetLabelManager();
+        AddBox(*manager, c.rows, c.left, c.top, c.right, c.bottom);
+        const std::vector<std::string> faults = gallery::CheckTextRows(*manager, "window");
+        if (c.named)
+            EXPECT_TRUE(Names(faults, c.named)) << All(faults);
+        else
+            EXPECT_TRUE(faults.empty()) << All(faults);
+        view->DestroyWindow();
+    }
+}
+
+} // namespace

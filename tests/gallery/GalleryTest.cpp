@@ -34,6 +34,7 @@
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
+#include "graph/ui/ChartControl.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/LabelManager.h"
@@ -51,6 +52,7 @@
 #include "model/LayoutElement.h"
 #include "model/Technology.h"
 #include "model/base/Helpers.h"
+#include "platform/com/Com.h"
 #include "platform/core/Archive.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/ui/Frame.h"
@@ -64,9 +66,13 @@
 #include "thermal/HtcItem.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
 
 #include <algorithm>
 #include <filesystem>
@@ -146,8 +152,11 @@ struct GalleryTest : AppFixture {
         if (!widget || !widget->isVisible())
             return;
         TheGallery().Look(widget, name);
-        if (auto* labels = dynamic_cast<CLabelView*>(&view))
+        if (auto* labels = dynamic_cast<CLabelView*>(&view)) {
             TheGallery().AddFaults(name, gallery::CheckViewLabels(*labels));
+            if (labels->GetLabelManager())
+                TheGallery().AddFaults(name, gallery::CheckTextRows(*labels->GetLabelManager(), name));
+        }
         TheGallery().MarkSeen(view.GetRuntimeClass()->name);
     }
     // The views no command opens, made as their frames would make them, on the document's results.
@@ -333,6 +342,9 @@ TEST_F(GalleryTest, MainWindowFramesAndSplash)
     gallery::Settle();
     ASSERT_TRUE(frame()->RunCommand(32901));
     LookAtMainWindow("results");
+    // The same windows as the Windows menu's Cascade arranges them.
+    ASSERT_TRUE(frame()->RunCommand(ID_WINDOW_CASCADE));
+    LookAtMainWindow("cascaded");
     doc->OnCloseDocument();
     gallery::Settle();
 }
@@ -816,6 +828,56 @@ TEST_F(GalleryTest, ChartControlDialogs)
             "CTeskChartCtl-pasted",
             gallery::CheckLabels(*control.GetLabelManager(), control.GetGraphLabel(), "CTeskChartCtl"));
         control.hide();
+        doc->OnCloseDocument();
+        gallery::Settle();
+    }
+    // The final mechanical properties window maximised on the screen, copied by its panel's Copy
+    // through the real control and handed to a host as the example host does: `paste` saves the
+    // state of the chart the clipboard holds, `show` loads it into a control of its own and draws
+    // that at 491 x 302.
+    {
+        CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(frame()->RunCommand(32901));
+        gallery::Settle();
+        CZorFinalMechanicalPropertiesView* window = nullptr;
+        for (plat::View* view : doc->GetViews()) {
+            if (auto* found = plat::DynamicDowncast<CZorFinalMechanicalPropertiesView>(view))
+                window = found;
+        }
+        ASSERT_NE(window, nullptr);
+        window->GetParentFrame()->ActivateFrame();
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->GetParentFrame()->GetWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->showMaximized();
+        gallery::Settle();
+        window->GetLabelManager()->Invalidate(true);
+        window->GetLabelManager()->DrawNow();
+        const plat::com::Guid clsid = *plat::com::Guid::Parse(kChartControlClassId);
+        const std::string library =
+            (QCoreApplication::applicationDirPath() + "/../chartctl/libplotvane.so").toStdString();
+        ASSERT_TRUE(std::filesystem::exists(library)) << library;
+        ASSERT_TRUE(plat::com::RegisterClass(clsid, library));
+        InitGraphOle();
+        const bool copied = window->GetGraphLabel()->OnCopy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        const QByteArray embedded = data ? data->data("Embedded Object") : QByteArray();
+        TermGraphOle();
+        plat::com::UnregisterClass(clsid);
+        ASSERT_TRUE(copied);
+        ASSERT_GT(embedded.size(), 16);
+        CTeskChartCtl pasted;
+        ASSERT_TRUE(pasted.LoadState(embedded.mid(16)));
+        const QByteArray state = pasted.SaveState();
+        CTeskChartCtl shown;
+        ASSERT_TRUE(shown.LoadState(state));
+        ASSERT_NE(shown.GetGraphLabel(), nullptr);
+        shown.resize(491, 302);
+        QImage image(shown.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        shown.render(&image);
+        EXPECT_TRUE(
+            image.save(gallery::PictureFolder(TheGallery().Screen()) + "/CTeskChartCtl-pasted-final.png"));
         doc->OnCloseDocument();
         gallery::Settle();
     }
