@@ -359,9 +359,13 @@ TEST_F(SettingsSheetsTest, AFileThatFailedToLoadIsNotWrittenOverAndTheFailureIsS
     ModalScript script;
     script.Then([](plat::DialogBase& sheet) { sheet.DispatchCommand(IDOK); });
     EXPECT_TRUE(frame()->RunCommand(ID_GLOBAL_SETTINGS));
+    // Only the slab values go into that file: the rest of the sheet is kept, as the message says.
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + path +
                                                       " could not be read completely, so it is not saved "
-                                                      "over: mend or remove it first."});
+                                                      "over: mend or remove it first.\nThe default slab values "
+                                                      "are in force until the program ends, but they are not "
+                                                      "saved. The folders, the colours and the report options "
+                                                      "are kept."});
     std::ifstream file(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "<damaged");
 }
