@@ -337,7 +337,7 @@ void CMainFrame::SetFittedPaneText(int pane, const std::string& text)
     QLabel* label = labels[pane - 1];
     const QString shown = QString::fromStdString(text);
     const int needed = label->fontMetrics().horizontalAdvance(shown) + 2 * label->frameWidth() + 8;
-    label->setFixedWidth(std::max(kPaneWidths[pane - 1], needed));
+    SetPaneWidth(pane, std::max(kPaneWidths[pane - 1], needed));
     label->setToolTip(shown);
 }
 

@@ -4,6 +4,7 @@
 #include "graph/ui/LabelManager.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContextExtras.h"
+#include "platform/core/TextFit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,24 +134,8 @@ QSize CRow::Measure(plat::DC& dc, int)
 
 std::string CRow::FitText(plat::DC& dc, const std::string& text, int room)
 {
-    if (room >= 0 && std::abs(dc.GetTextExtent(text).width()) <= room)
-        return text;
-    // Cut at the last word boundary that leaves room for the mark, so no word, and no number,
-    // is shown shorter than it is.
-    static const std::string kMark = "\u2026";
-    if (room < 0 || std::abs(dc.GetTextExtent(kMark).width()) > room)
-        return std::string();
-    std::size_t end = text.size();
-    while (end > 0) {
-        const std::size_t space = text.find_last_of(" \t", end - 1);
-        if (space == std::string::npos)
-            break;
-        std::string cut = text.substr(0, space + 1) + kMark;
-        if (std::abs(dc.GetTextExtent(cut).width()) <= room)
-            return cut;
-        end = space;
-    }
-    return kMark;
+    return plat::FitTextAtWord(
+        text, room, [&dc](const std::string& candidate) { return dc.GetTextExtent(candidate).width(); });
 }
 
 void CRow::Draw(plat::DC& dc, const plat::Rect& rect)

@@ -1,6 +1,7 @@
 #include "platform/ui/MainFrame.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/Document.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -796,19 +798,94 @@ void MainFrame::ShowControlBars(unsigned mask)
 
 // Status bar -------------------------------------------------------------------------------------
 
+namespace {
+
+// A status pane takes the width asked for where the status bar has room for it, and gives way
+// where the bar is narrower than its panes: its text then shows whole words and a mark where it is
+// cut, never drawn over the pane beside it or cut short into another value.
+class StatusPane : public QLabel {
+public:
+    explicit StatusPane(QWidget* parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Sunken);
+    }
+    void SetWantedWidth(int width)
+    {
+        m_wanted = std::max(0, width);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(m_wanted, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override
+    {
+        const int mark = fontMetrics().horizontalAdvance(QString(QChar(0x2026)));
+        return QSize(std::min(m_wanted, 2 * (frameWidth() + Indent()) + mark),
+                     QLabel::minimumSizeHint().height());
+    }
+    // The text as drawn in the pane's present width.
+    QString ShownText() const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return QString::fromStdString(
+            FitTextAtWord(text().toStdString(), TextRoom().width(), [&metrics](const std::string& candidate) {
+                return metrics.horizontalAdvance(QString::fromStdString(candidate));
+            }));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemText(&painter, TextRoom(), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                              ShownText(), foregroundRole());
+    }
+
+private:
+    // A framed label keeps half an 'x' clear of its frame, as the plain label does.
+    int Indent() const
+    {
+        if (indent() >= 0)
+            return indent();
+        return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    }
+    QRect TextRoom() const
+    {
+        return contentsRect().adjusted(Indent() + margin(), 0, -Indent() - margin(), 0);
+    }
+
+    int m_wanted = 0;
+};
+
+} // namespace
+
 void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
 {
     if (!m_impl->window)
         return;
     QStatusBar* status = m_impl->window->statusBar();
     for (int width : paneWidths) {
-        auto* pane = new QLabel(status);
-        pane->setFixedWidth(width);
-        pane->setFrameShape(QFrame::Panel);
-        pane->setFrameShadow(QFrame::Sunken);
+        auto* pane = new StatusPane(status);
+        pane->SetWantedWidth(width);
         status->addPermanentWidget(pane);
         m_impl->panes.push_back(pane);
     }
+}
+
+void MainFrame::SetPaneWidth(int pane, int width)
+{
+    if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
+        static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])->SetWantedWidth(width);
+}
+
+std::string MainFrame::GetShownPaneText(int pane) const
+{
+    if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
+        return static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])
+            ->ShownText()
+            .toStdString();
+    return GetPaneText(pane);
 }
 
 int MainFrame::GetPaneCount() const

@@ -98,6 +98,10 @@ public:
     int GetPaneCount() const;
     void SetPaneText(int pane, const std::string& text);
     std::string GetPaneText(int pane) const;
+    // The width pane 1.. asks for; where the status bar is narrower than its panes they give way,
+    // and their text shows what fits of it (GetShownPaneText) with a mark where it is cut.
+    void SetPaneWidth(int pane, int width);
+    std::string GetShownPaneText(int pane) const;
     // A pane that is not enabled is shown greyed.
     void SetPaneEnabled(int pane, bool enabled);
     bool IsPaneEnabled(int pane) const;

@@ -212,8 +212,9 @@ TEST_F(ChangedFileSaveTest, EverySaveAsksBeforeWritingOverAnotherWritersChange)
                 break;
             }
             EXPECT_EQ(boxes.Texts(), expected);
-            if (c != Case::Unchanged && !boxes.Shown().empty())
+            if (c != Case::Unchanged && !boxes.Shown().empty()) {
                 EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
+            }
             CloseAll();
         }
         WriteFile(path, shipped);

@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QLayout>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -372,8 +373,9 @@ TEST(CascadeGeometry, EveryWindowKeepsTheLeftEndOfItsWholeTitleBarInSight)
             EXPECT_TRUE(area.contains(places[i]));
             // One size for all, or, for windows shorter than half the area, the height below each.
             EXPECT_EQ(places[i].width(), places.front().width());
-            if (places[i].height() != places.front().height())
+            if (places[i].height() != places.front().height()) {
                 EXPECT_EQ(places[i].bottom(), area.bottom());
+            }
             EXPECT_TRUE(corners.emplace(places[i].left(), places[i].top()).second) << "on top of another";
             EXPECT_GE(TitleBarInSight(places, i, c.titleBar), c.leastInSight);
             if (c.usable) {
@@ -889,7 +891,10 @@ TEST_F(NewUserTest, StatusPanesShowTheWholeTextAndClearWhenTheProcessCloses)
         frame()->GetMainWindow()->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     ASSERT_GE(panes.size(), 4);
     QLabel* pane = panes[1];
+    // The pane asks for the width of its text; the status bar's layout gives it.
+    frame()->GetMainWindow()->statusBar()->layout()->activate();
     EXPECT_GE(pane->width(), pane->fontMetrics().horizontalAdvance(QString::fromStdString(slab)));
+    EXPECT_EQ(frame()->GetShownPaneText(2), slab);
     EXPECT_EQ(pane->toolTip().toStdString(), slab);
 
     CZorDoc* doc = OpenProcess("WireRodMill_WIRE.prj");

@@ -269,8 +269,9 @@ TEST(PastedResultWindow, TheFinalPropertiesPastedSmallShowEachValueWholeOrMarked
                     continue;
                 SCOPED_TRACE("\"" + text + "\" for \"" + whole + "\"");
                 // Cut only where a word ends.
-                if (cut)
+                if (cut) {
                     EXPECT_TRUE(shown.empty() || shown.back() == ' ') << "cut inside a word";
+                }
                 const std::optional<LOGFONT> font = row->CreateFont(dc);
                 const LOGFONT old = font ? dc.SelectFont(*font) : LOGFONT{};
                 EXPECT_LE(dc.GetTextExtent(text).width(), room) << "wider than the box";
@@ -303,9 +304,10 @@ TEST(PastedResultWindow, TheFinalPropertiesPastedSmallShowEachValueWholeOrMarked
                 for (const std::string& text : drawn) {
                     const bool cut = text.size() > 3 && text.compare(text.size() - 3, 3, "\u2026") == 0;
                     const std::string shown = cut ? text.substr(0, text.size() - 3) : text;
-                    if (text == wholes[i] || (cut && wholes[i].compare(0, shown.size(), shown) == 0))
+                    if (text == wholes[i] || (cut && wholes[i].compare(0, shown.size(), shown) == 0)) {
                         EXPECT_LE(dc.GetTextExtent(text).width(), entryRoom)
                             << "\"" << text << "\" in the legend";
+                    }
                 }
             dc.SelectFont(old);
         }

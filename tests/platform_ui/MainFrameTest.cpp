@@ -12,9 +12,11 @@
 #include "platform/ui/Resources.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -572,6 +574,61 @@ TEST(MainFrameBars, StatusPanesAndTitle)
     doc->SetTitle("Mill1_WIRE");
     EXPECT_EQ(frame->GetMainWindow()->windowTitle().toStdString(), "Varosk - BRASKO Quennel - Mill1_WIRE");
     EXPECT_EQ(doc->GetFirstView()->GetParentFrame()->GetWindowText(), "Mill1_WIRE");
+}
+
+// A status bar narrower than its panes: they give way side by side, each within the bar, and
+// their texts show whole words and a mark where they are cut, never one text over another.
+TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
+{
+    Shell shell;
+    plat::MainFrame* frame = shell.frame();
+    frame->CreateStatusBar({320, 110, 200, 85});
+    frame->SetPaneWidth(2, 160);
+    const std::string material = "SAE 1008, carbon steels, steel with C < 0.06";
+    const std::string slab = "150x150 mm / 12 m";
+    frame->SetPaneText(1, material);
+    frame->SetPaneText(2, slab);
+    frame->SetPaneText(3, "WireRodMill");
+    frame->SetPaneText(4, "WIRE ROD");
+    QMainWindow* window = frame->GetMainWindow();
+    const QList<QLabel*> panes = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 4);
+
+    struct Case {
+        int width;
+        bool whole;
+    };
+    for (const Case c : {Case{1200, true}, Case{560, false}, Case{300, false}}) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 300);
+        window->show();
+        QApplication::processEvents();
+        const QRect bar = window->statusBar()->rect();
+        for (int i = 0; i < panes.size(); ++i) {
+            const QRect pane = panes[i]->geometry();
+            EXPECT_TRUE(bar.contains(pane)) << i;
+            if (i > 0) {
+                EXPECT_LE(panes[i - 1]->geometry().right(), pane.left()) << i;
+            }
+        }
+        for (int pane = 1; pane <= 4; ++pane) {
+            const std::string full = frame->GetPaneText(pane);
+            const std::string shown = frame->GetShownPaneText(pane);
+            if (c.whole) {
+                EXPECT_EQ(shown, full) << pane;
+                continue;
+            }
+            // Whole, or whole words and the mark, or nothing: never a shorter word or number.
+            if (shown == full || shown.empty() || shown == "\u2026")
+                continue;
+            ASSERT_GE(shown.size(), 4u) << pane;
+            const std::string kept = shown.substr(0, shown.size() - 3);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << pane;
+            EXPECT_EQ(full.compare(0, kept.size(), kept), 0) << pane;
+            EXPECT_EQ(kept.back(), ' ') << pane;
+        }
+    }
+    EXPECT_NE(frame->GetShownPaneText(1), material);
 }
 
 // The application's side of a recent-file list, as a program's list manager does it.

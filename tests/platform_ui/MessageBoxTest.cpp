@@ -173,8 +173,9 @@ TEST_F(PresenterFixture, TheTextIsWholeWithItsUnderscoresAndDescenders)
             EXPECT_GE(rows.lowestInk, 0);
             EXPECT_LT(rows.lowestInk, rows.labelBottom) << "at the scale " << box->devicePixelRatioF();
             for (QLabel* label : box->findChildren<QLabel*>()) {
-                if (label->text() == box->text())
+                if (label->text() == box->text()) {
                     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                }
             }
             box->button(QMessageBox::Cancel)->click();
         });

@@ -1,0 +1,16 @@
+#pragma once
+// How a line of text shows in a given room wherever a value must never read shorter than it is:
+// whole where it fits, else cut at a word boundary and ended by an ellipsis, or the ellipsis alone,
+// or nothing where not even that fits. Text boxes of graphs, their legends and the status panes
+// share this rule; the measure is the caller's (a device context's extent, a widget's font).
+
+#include <functional>
+#include <string>
+
+namespace plat {
+
+// The text fitted to `room` units, each candidate measured by `width`. A negative room fits nothing.
+std::string FitTextAtWord(const std::string& text, int room,
+                          const std::function<int(const std::string&)>& width);
+
+} // namespace plat
