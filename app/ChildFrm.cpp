@@ -62,7 +62,7 @@ std::string ComposeChildFrameTitle(const plat::Document* doc, unsigned captionId
             return FormatFields(layoutFormat, {name});
         if (doc->GetPathName().empty() || name.empty())
             return plat::LoadString(IDS_LAYOUT_MANAGER);
-        return FormatFields("Layout Manager - %s", {name});
+        return FormatFields(plat::LoadString(IDS_LAYOUT_MANAGER) + " - %s", {name});
     }
     if (IsKindOfName(doc, kProcessDocClass))
         return FormatStringFields(IDS_PROCESS_TITLE, {name, plat::LoadString(IDS_MILL_LAYOUT)});

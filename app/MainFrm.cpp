@@ -334,11 +334,8 @@ void CMainFrame::SetFittedPaneText(int pane, const std::string& text)
     const QList<QLabel*> labels = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     if (labels.size() < static_cast<qsizetype>(std::size(kPaneWidths)))
         return;
-    QLabel* label = labels[pane - 1];
-    const QString shown = QString::fromStdString(text);
-    const int needed = label->fontMetrics().horizontalAdvance(shown) + 2 * label->frameWidth() + 8;
-    SetPaneWidth(pane, std::max(kPaneWidths[pane - 1], needed));
-    label->setToolTip(shown);
+    SetPaneWidth(pane, std::max(kPaneWidths[pane - 1], GetPaneWidthFor(pane, text)));
+    labels[pane - 1]->setToolTip(QString::fromStdString(text));
 }
 
 void CMainFrame::ResetMaterialPanes()

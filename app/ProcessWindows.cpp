@@ -303,6 +303,8 @@ bool CProcessWindows::BoxesCut(const QWidget& window)
             continue;
         ClientDC dc(manager->GetOwner());
         manager->PrepareDC(*dc);
+        // The columns are measured once for all the boxes asked about.
+        const CLabelManager::LayoutPass pass(*manager);
         const plat::Mapping& mapping = dc->GetMapping();
         // A pixel of rounding each side between a box and the text it was made to hold.
         const QRect client = QRect(QPoint(), manager->GetOwner()->GetClientSize()).adjusted(-1, -1, 1, 1);

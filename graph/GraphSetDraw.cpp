@@ -212,11 +212,6 @@ C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t
                                                       int d) const
 {
     ShownTitles shown{!m_title.empty(), !m_subTitle.empty()};
-    // A chart that lays out no plot keeps its titles: they would give way to nothing.
-    double xMin = 0.0;
-    double xMax = 0.0;
-    if (!GetXRangeToLayOut(xMin, xMax))
-        return shown;
     const std::int64_t title = shown.title ? Abs64(PointsToLogicalHeight(dc, m_titleFont.lfHeight)) : 0;
     const std::int64_t subTitle =
         shown.subTitle ? Abs64(PointsToLogicalHeight(dc, m_subTitleFont.lfHeight)) : 0;
@@ -224,6 +219,12 @@ C2DGraphSet::ShownTitles C2DGraphSet::ShownTitleLines(plat::DC& dc, std::int64_t
     const std::int64_t least = kLeastPlotTextHeights * Abs64(cy);
     // Where even without them there is no plot, the titles gain nothing by giving way.
     if (plot <= 0 || plot - 3 * title / 2 - 3 * subTitle / 2 >= least)
+        return shown;
+    // A chart that lays out no plot keeps its titles: they would give way to nothing. Asked only
+    // here, where the titles would give way, as it looks at every point of an auto-ranged axis.
+    double xMin = 0.0;
+    double xMax = 0.0;
+    if (!GetXRangeToLayOut(xMin, xMax))
         return shown;
     shown.subTitle = false;
     if (plot - 3 * title / 2 >= least)

@@ -19,8 +19,8 @@
 #include "platform/ui/InputCodes.h"
 
 #include <QCursor>
-#include <QPainter>
 #include <QMimeData>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -354,6 +354,9 @@ namespace {
 // How far a column label's outer border may lie from the panel's side, in logical units: a few
 // screen pixels, as a hand drag leaves it. Measured on the label's own borders, so a window and
 // its printout agree.
+// How far (1/100 mm) a label of a column may be left from its side by a move and still go back.
+constexpr int kSideSnapHimetric = 500;
+
 int ColumnSlack(const plat::Rect& panel)
 {
     return std::max(1, static_cast<int>((std::int64_t(panel.right) - panel.left) / 200));
@@ -388,8 +391,25 @@ int C2DLabel::GetColumnSide(plat::DC& dc, CLabel& label)
     return 0;
 }
 
-void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child)
+void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child, int formerSide)
 {
+    // A label of a column moved up or down by hand drifts sideways a little: within a few
+    // millimetres of the side it stood at it goes back to it, so it stays a column and never comes
+    // to lie over the plot's axis values by accident.
+    if (formerSide != 0 && GetColumnSide(dc, child) == 0) {
+        const plat::Rect panel = GetBordersRect(dc);
+        const int left = child.GetLeftValue(dc);
+        const int right = child.GetRightValue(dc);
+        const std::int64_t drift =
+            formerSide == LABEL_LEFT ? std::int64_t(left) - panel.left : std::int64_t(right) - panel.right;
+        const int snap = std::abs(dc.GetMapping().HimetricToLogical(QSize(kSideSnapHimetric, 0)).width());
+        if (drift != 0 && std::abs(drift) <= snap) {
+            if (child.IsLeftFixed())
+                child.SetLeft(static_cast<int>(left - drift));
+            if (child.IsRightFixed())
+                child.SetRight(static_cast<int>(right - drift));
+        }
+    }
     // A label moved along its side, or across to the other one, stays tied to the side it was left
     // at as a label placed there is: its outer border follows the panel's side when the panel is
     // resized, and a box whose width followed its content still does, from the side.

@@ -169,7 +169,7 @@ public:
     // use, and the two together take at most three quarters of the panel's width.
     plat::Rect GetChartRect(plat::DC& dc);
     // LABEL_LEFT or LABEL_RIGHT for a visible child label in a column at that side, else 0.
-    int GetColumnSide(plat::DC& dc, CLabel& label);
+    int GetColumnSide(plat::DC& dc, CLabel& label) override;
     // The labels of a column start below the title lines that reach over the column and lie one
     // below the other in the order of where they are tied (the top of a label hanging from its
     // top, the bottom of one growing up from its bottom), each as high as its borders put it where
@@ -179,7 +179,7 @@ public:
     // wide as its content, and on paper every label of a column is as wide as its content at least.
     // The columns are measured once for a drawing, printout or hit test of the manager's labels.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
-    void TieChildToSide(plat::DC& dc, CLabel& child) override;
+    void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) override;
     // The height of the title lines that reach over the column at the side (LABEL_LEFT or
     // LABEL_RIGHT), for the panel and chart rectangles given.
     int GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& panel, const plat::Rect& chart);

@@ -199,9 +199,13 @@ public:
     // it, is as wide as its content where its width follows it, and is cut at the plot's edge). A
     // plain label leaves its children where their borders put them.
     virtual void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) {}
+    // LABEL_LEFT or LABEL_RIGHT where a child label stands in a column at that side of this label;
+    // 0 for a plain label, which keeps no columns.
+    virtual int GetColumnSide(plat::DC& dc, CLabel& child) { return 0; }
     // After the user moved a child label: a parent that keeps labels at its sides ties the child's
-    // outer border to its own side where the child was left there.
-    virtual void TieChildToSide(plat::DC& dc, CLabel& child) {}
+    // outer border to its own side where the child was left there. `formerSide` is the side the
+    // child stood at before the move (0 for none): a hand's drift off it is no move off the side.
+    virtual void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) {}
     // The size (device units) the space mapped onto the manager's logical space needs in the
     // context for what stands over this label to show whole (the labels in a graph panel's side
     // columns beside the narrowest plot a reader can use); 0 where the label asks for nothing. On

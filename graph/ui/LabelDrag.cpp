@@ -365,10 +365,13 @@ void CLabelManager::OnLButtonUp(int x, int y)
         if (CLabel* label = m_selected) {
             plat::Rect old;
             bool changed = false;
+            int formerSide = 0;
             {
                 ClientDC dc(m_owner);
                 PrepareDC(*dc);
                 old = DeviceRectOf(*dc, label);
+                if (CLabel* parent = label->GetParentLabel(); parent && m_hitCode == 1)
+                    formerSide = parent->GetColumnSide(*dc, *label);
                 const plat::Rect& f = m_track;
                 if (f != old && f.left <= f.right && f.top <= f.bottom) {
                     m_eraseBackground = 1;
@@ -383,7 +386,7 @@ void CLabelManager::OnLButtonUp(int x, int y)
                 if (CLabel* parent = label->GetParentLabel()) {
                     ClientDC dc(m_owner);
                     PrepareDC(*dc);
-                    parent->TieChildToSide(*dc, *label);
+                    parent->TieChildToSide(*dc, *label, formerSide);
                 }
                 label->Invalidate(true);
                 m_modified = 1;

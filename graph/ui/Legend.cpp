@@ -1,7 +1,5 @@
 #include "graph/ui/Legend.h"
 
-#include "graph/ui/TextLabel.h"
-
 #include "graph/Graph.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/GraphDialogs.h"

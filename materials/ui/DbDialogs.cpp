@@ -77,13 +77,15 @@ std::string SpareFileName(const std::string& damaged)
     namespace fs = std::filesystem;
     const fs::path path(damaged);
     const std::string stem = path.stem().string() + "_saved";
-    for (int n = 1;; ++n) {
+    for (int n = 1; n <= 100; ++n) {
         const fs::path spare = path.parent_path() / (stem + (n > 1 ? std::to_string(n) : std::string()) +
                                                      path.extension().string());
         std::error_code error;
-        if (!fs::exists(spare, error) || n == 100)
+        if (!fs::exists(spare, error) && !error)
             return spare.string();
     }
+    // Every spare name is taken: the dialog opens in the folder and the user names the file.
+    return (path.parent_path() / "").string();
 }
 
 // A material record passes when its chemistry is in range and its model type is known.
@@ -824,9 +826,8 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
     const LoadFailureMessages messages{plat::FormatString(IDS_UNEXPECTED_FORMAT, {path}),
                                        LoadMessage(IDS_RECORDS_READ_AGAIN, path)};
     if (damaged) {
-        const std::error_code fileError = LoadFailures::FileError(path);
         const std::string reason =
-            fileError ? FillMessageField(LoadMessage(IDS_FILE_UNREADABLE, path), "%s", fileError.message())
+            LoadFailures::FileError(path) ? FileUnreadableMessage(IDS_FILE_UNREADABLE, path)
             : LoadFailures::FolderUnreadable(path) ? LoadMessage(IDS_FOLDER_UNREADABLE, path)
                                                    : messages.refused;
         plat::MessageBox(reason, MB_OK | MB_ICONEXCLAMATION);

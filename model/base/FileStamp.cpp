@@ -1,5 +1,7 @@
 #include "model/base/FileStamp.h"
 
+#include "model/base/LoadFailures.h"
+
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
@@ -15,29 +17,6 @@ namespace {
 
 constexpr unsigned IDS_CHANGED_ON_DISK = 62850;  // changed since read or saved here: save over it?
 constexpr unsigned IDS_NOT_WRITTEN_OVER = 62851; // No: nothing saved, the values stay in the window
-
-std::string PathMessage(unsigned id, const std::string& path)
-{
-    std::string message = plat::LoadString(id);
-    if (const std::size_t field = message.find("%s"); field != std::string::npos)
-        message.replace(field, 2, path);
-    return message;
-}
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    std::error_code error;
-    if (fs::equivalent(a, b, error))
-        return true;
-    // One of them is gone: compare the normalised absolute forms.
-    const fs::path normalA = fs::absolute(a, error).lexically_normal();
-    if (error)
-        return false;
-    const fs::path normalB = fs::absolute(b, error).lexically_normal();
-    return !error && normalA == normalB;
-}
 
 } // namespace
 

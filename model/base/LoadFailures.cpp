@@ -30,11 +30,6 @@ std::string FieldsMessage(unsigned id, std::initializer_list<std::string> texts)
     return message;
 }
 
-std::string PathMessage(unsigned id, const std::string& path)
-{
-    return FieldsMessage(id, {path});
-}
-
 // The file's own error as the user reads it.
 std::string FileErrorText(const std::string& path)
 {
@@ -51,7 +46,19 @@ std::string UnreadableMessage(LoadFailures::Recheck found, const std::string& pa
 {
     if (found == LoadFailures::Recheck::FileUnreadable)
         return FieldsMessage(fileId, {path, FileErrorText(path)});
-    return PathMessage(folderId, path);
+    return FieldsMessage(folderId, {path});
+}
+
+} // namespace
+
+std::string PathMessage(unsigned id, const std::string& path)
+{
+    return FieldsMessage(id, {path});
+}
+
+std::string FileUnreadableMessage(unsigned id, const std::string& path)
+{
+    return FieldsMessage(id, {path, FileErrorText(path)});
 }
 
 bool SamePath(const std::string& a, const std::string& b)
@@ -68,8 +75,6 @@ bool SamePath(const std::string& a, const std::string& b)
     const auto normalB = std::filesystem::absolute(b, error).lexically_normal();
     return !error && normalA == normalB;
 }
-
-} // namespace
 
 void LoadFailures::Remember(const std::string& path)
 {

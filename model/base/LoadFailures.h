@@ -83,6 +83,14 @@ struct LoadFailureMessages {
     static LoadFailureMessages Of(unsigned refusedId, unsigned mendedId, const std::string& path);
 };
 
+// Whether two spellings name one file ("dir/./file", a link to it), or the same place where the file
+// is gone.
+bool SamePath(const std::string& a, const std::string& b);
+// The string-table message with its "%s" filled in by the path.
+std::string PathMessage(unsigned id, const std::string& path);
+// The string-table message with its two "%s" filled in by the path and the file's own error.
+std::string FileUnreadableMessage(unsigned id, const std::string& path);
+
 // Whether a save may go ahead after the second look: with no failure remembered, or the file gone.
 bool SaveMayGoAhead(LoadFailures::Recheck found);
 // What stops a save after the second look: the owner's message for a file that still fails or

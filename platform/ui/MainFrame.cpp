@@ -823,6 +823,11 @@ public:
         return QSize(std::min(m_wanted, 2 * (frameWidth() + Indent()) + mark),
                      QLabel::minimumSizeHint().height());
     }
+    // The width that shows the text whole.
+    int WidthFor(const QString& shown) const
+    {
+        return fontMetrics().horizontalAdvance(shown) + 2 * (frameWidth() + Indent() + margin());
+    }
     // The text as drawn in the pane's present width.
     QString ShownText() const
     {
@@ -877,6 +882,14 @@ void MainFrame::SetPaneWidth(int pane, int width)
 {
     if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
         static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])->SetWantedWidth(width);
+}
+
+int MainFrame::GetPaneWidthFor(int pane, const std::string& text) const
+{
+    if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
+        return static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])
+            ->WidthFor(QString::fromStdString(text));
+    return 0;
 }
 
 std::string MainFrame::GetShownPaneText(int pane) const

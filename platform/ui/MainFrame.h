@@ -101,6 +101,8 @@ public:
     // The width pane 1.. asks for; where the status bar is narrower than its panes they give way,
     // and their text shows what fits of it (GetShownPaneText) with a mark where it is cut.
     void SetPaneWidth(int pane, int width);
+    // The width pane 1.. needs to show the text whole in its font.
+    int GetPaneWidthFor(int pane, const std::string& text) const;
     std::string GetShownPaneText(int pane) const;
     // A pane that is not enabled is shown greyed.
     void SetPaneEnabled(int pane, bool enabled);

@@ -628,7 +628,17 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
             EXPECT_EQ(kept.back(), ' ') << pane;
         }
     }
-    EXPECT_NE(frame->GetShownPaneText(1), material);
+    // At the narrowest the material pane is cut, after whole words and with the mark.
+    const std::string shown = frame->GetShownPaneText(1);
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    EXPECT_EQ(material.compare(0, shown.size() - 3, shown.substr(0, shown.size() - 3)), 0);
+    EXPECT_EQ(shown[shown.size() - 4], ' ');
+    // A pane asked to be as wide as its text needs shows it whole where there is room.
+    frame->SetPaneWidth(1, frame->GetPaneWidthFor(1, material));
+    window->resize(1600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->GetShownPaneText(1), material);
 }
 
 // The application's side of a recent-file list, as a program's list manager does it.

@@ -291,6 +291,9 @@ TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThe
         {"legend 20 px down, 4 px in", true, QPoint(-4, 20), true},
         {"text box 20 px up", false, QPoint(0, -20), true},
         {"text box 20 px up, 3 px in", false, QPoint(3, -20), true},
+        // A hand's drift of a few millimetres off the side takes the label back to it.
+        {"legend 20 px down, 15 px in", true, QPoint(-15, 20), true},
+        {"text box 20 px up, 12 px in", false, QPoint(12, -20), true},
         {"legend into the plot", true, QPoint(-300, 150), false},
     };
     for (const auto& drag : drags) {
