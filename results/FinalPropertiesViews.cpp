@@ -137,7 +137,10 @@ double LastPassEnd(const CMeasuringDevice& device)
 void AddSteelNameRows(CTextLabel& label, int materialClass, int typeCode, const std::string& materialName)
 {
     LOGFONT font = ResultTextFont(8, 700);
-    AddRow(label, plat::LoadString(IDS_STEEL_PROPERTIES), font, RGB(255, 0, 0), kCentredTop);
+    // The box goes by its heading in the panel's Labels list, so a box the user hid can be shown
+    // again.
+    label.SetName(plat::LoadString(IDS_STEEL_PROPERTIES));
+    AddRow(label, label.GetName(), font, RGB(255, 0, 0), kCentredTop);
     font.lfWeight = 400;
     std::string name;
     if (LoadSteelGroupName(materialClass, name))
@@ -151,7 +154,8 @@ void AddFinalPropertiesRows(CTextLabel& label, const KAVRIN_STRUCT& record, int 
                             int yieldOn)
 {
     LOGFONT font = ResultTextFont(8, 700);
-    AddRow(label, plat::LoadString(IDS_FINAL_PROPERTIES), font, RGB(255, 0, 0), kCentredTop);
+    label.SetName(plat::LoadString(IDS_FINAL_PROPERTIES));
+    AddRow(label, label.GetName(), font, RGB(255, 0, 0), kCentredTop);
     font.lfWeight = 400;
     auto value = [&](unsigned id, double v) {
         CZorFinalMechanicalPropertiesView::AddValueRow(id, v, label, font);

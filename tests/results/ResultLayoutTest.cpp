@@ -9,6 +9,7 @@
 
 #include "graph/Graph.h"
 #include "graph/ui/GraphDialogs.h"
+#include "graph/ui/SmallDialogs.h"
 #include "platform/core/Archive.h"
 #include "platform/ui/CommonDialogs.h"
 
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <set>
 #include <sstream>
@@ -735,4 +737,36 @@ TEST(ResultLayoutTest, ABoxDraggedAcrossToTheOtherSideIsTiedToItAndFollowsThePan
     EXPECT_GE(r.left, narrowed.left);
     EXPECT_EQ(w.panel->GetColumnSide(*drawn.dc, *box), LABEL_RIGHT);
     ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+}
+
+// A box of the final properties window that the user hid is in the panel's Labels list by its
+// heading, and ticking it there shows it again.
+TEST(ResultLayoutTest, AHiddenBoxIsListedByItsHeadingAndShownAgain)
+{
+    FinalWindow w(QSize(1280, 760));
+    for (const char* heading : {"Final properties", "Steel Properties"}) {
+        SCOPED_TRACE(heading);
+        CLabel* box = nullptr;
+        for (CLabel* label : w.Labels())
+            if (label->GetName() == heading)
+                box = label;
+        ASSERT_NE(box, nullptr);
+        w.Manager().ShowLabel(box, false);
+        ASSERT_FALSE(box->IsVisible());
+
+        LabelsDialogData data;
+        data.parent = w.panel;
+        CLabelsDlg dialog(data);
+        dialog.Create();
+        auto* list = dialog.ControlAs<QTreeWidget>(1525);
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0).toStdString() == heading)
+                item = list->topLevelItem(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->checkState(0), Qt::Unchecked);
+        item->setCheckState(0, Qt::Checked);
+        dialog.DispatchCommand(IDOK);
+        EXPECT_TRUE(box->IsVisible());
+    }
 }
