@@ -55,7 +55,9 @@ double StepCorrectionValue(double value, int steps)
 
 double StepCorrectionBox(plat::DialogBase& dialog, unsigned editId, double held, plat::UpDownNotify& notify)
 {
-    // The focus stays in the box while the arrows are clicked, so the box has not been read yet.
+    // A click on the arrows takes the focus from the box, and the box's own check reads it then; the
+    // wheel over the arrows leaves the focus in the box, its text not read yet. Either way the step
+    // goes from what the box shows, from the value held where it shows no number.
     double from = held;
     plat::ParseDialogDouble(dialog.GetDlgItemText(editId), plat::DisplayLocale(), from);
     const double value = StepCorrectionValue(from, notify.delta);

@@ -259,7 +259,8 @@ void UpDown::Repeat()
         return;
     }
     m_repeat.start(kRepeatInterval);
-    // Held outside the arrow, the press waits; a message the step shows ends it at the next turn.
+    // Moving off the arrow releases it (the press ends, and moving back on begins a new one), so a
+    // press still here is over its arrow. A message the step shows ends it at the next turn.
     if (m_pressed->isDown())
         Step(m_pressed == m_up ? 1 : -1);
 }

@@ -4,6 +4,7 @@
 // tolerance, lie in 0..100 %, factors above 0. A box that opens as an arrow is pressed (the box's
 // own check, as the focus leaves it) ends the press without a step.
 
+#include "tests/common/CorrectionArrowCases.h"
 #include "tests/common/WindowMouse.h"
 
 #include "materials/MechCorrections.h"
@@ -134,33 +135,15 @@ TEST_F(CorrectorTest, EditAndArrowsStayInStep)
     EXPECT_EQ(m_dialog.GetValue(Dlg::Martensite), 100.0);
 }
 
-// The arrows step from what the user typed into the box, while the focus is still there (the arrows
-// take no focus, so the box has not been read yet), within 0..100: the arrows' position never
+// The arrows step from what the user typed into the box, within 0..100: the arrows' position never
 // comes from a number out of their range.
 TEST_F(CorrectorTest, TheArrowsStepFromTheTypedNumberWithinTheirRange)
 {
-    struct Case {
-        const char* typed;
-        int arrow; // +1 up, -1 down
-        const char* shown;
-        double value;
-        int position;
-    };
-    const Case cases[] = {
-        {"0.83", 1, "0.93", 0.93, 9},   {"0.83", -1, "0.73", 0.73, 7},
-        {"0.3", -1, "0.2", 0.2, 2},     {"1.234", 1, "1.334", 1.334, 13},
-        {"99.95", 1, "100", 100, 1000}, {"100", 1, "100", 100, 1000},
-        {"0", -1, "0", 0, 0},           {"1e9", 1, "100", 100, 1000},
-        {"1e9", -1, "99.9", 99.9, 999}, {"1e10", 1, "100", 100, 1000},
-        {"-1e10", -1, "0", 0, 0},       {"-5", 1, "0.1", 0.1, 1},
-        {"1e400", 1, "1.4", 1.4, 14}, // no number: the value held (1.3) steps
-        {"abc", 1, "1.4", 1.4, 14},     {"", -1, "1.2", 1.2, 12},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::CorrectionArrowCase& c : testsupport::kCorrectionArrowCases) {
         SCOPED_TRACE(std::string("typed ") + c.typed + (c.arrow > 0 ? " up" : " down"));
         CMetCorrections record;
         SMetCorrectionValues v = record.GetValues();
-        v.HvPeCorr = 1.3;
+        v.HvPeCorr = testsupport::kCorrectionArrowHeld;
         v.HvFeCorr = 1.2;
         record.SetValues(v);
         record.SetUseMechanicalCorrections(true);

@@ -4,6 +4,7 @@
 // The page's arrows step the number in the box as the corrections database's dialog does, and a
 // message that opens while an arrow is held ends the press without a step.
 
+#include "tests/common/CorrectionArrowCases.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestData.h"
 #include "tests/common/WindowMouse.h"
@@ -220,7 +221,7 @@ void OnShownPage(const std::function<void(ShownPage&)>& body)
 {
     CMetCorrections record;
     SMetCorrectionValues v = record.GetValues();
-    v.HvPeCorr = 1.3;
+    v.HvPeCorr = testsupport::kCorrectionArrowHeld;
     v.HvFeCorr = 1.2;
     record.SetValues(v);
     record.SetUseMechanicalCorrections(true);
@@ -246,19 +247,7 @@ void OnShownPage(const std::function<void(ShownPage&)>& body)
 // number steps from the value held, without a message. A number typed into another box stays.
 TEST(CorrectionSheetTest, TheArrowsStepFromTheTypedNumber)
 {
-    struct Case {
-        const char* typed;
-        int arrow; // +1 up, -1 down
-        const char* shown;
-        double value;
-        int position;
-    };
-    const Case cases[] = {
-        {"0.83", 1, "0.93", 0.93, 9},   {"0.83", -1, "0.73", 0.73, 7}, {"1e9", 1, "100", 100, 1000},
-        {"1e9", -1, "99.9", 99.9, 999}, {"-5", 1, "0.1", 0.1, 1},      {"abc", 1, "1.4", 1.4, 14},
-        {"", -1, "1.2", 1.2, 12},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::CorrectionArrowCase& c : testsupport::kCorrectionArrowCases) {
         SCOPED_TRACE(std::string("typed ") + c.typed + (c.arrow > 0 ? " up" : " down"));
         plat::MessageBoxRecorder boxes;
         OnShownPage([&](ShownPage& shown) {
