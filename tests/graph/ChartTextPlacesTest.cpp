@@ -5,6 +5,8 @@
 #include "TextRecorder.h"
 #include "graph/Axis.h"
 
+#include <QFontMetricsF>
+
 #include <cmath>
 
 using namespace sets_test;
@@ -154,4 +156,62 @@ TEST(ChartTextPlaces, TickLabelsStandClearOfEachOtherAndKeepBothEndsOrNone)
     EXPECT_GT(yWithout, 0);
     EXPECT_GT(xWith, 0);
     EXPECT_GT(xWithout, 0);
+}
+
+// A result window ever narrower, at 100 % and 150 %, its titles centred, to the left or to the
+// right: each title line lies within the panel, centred ones in its middle; a line wider than the
+// panel shows whole words of its text followed by "…", never a number cut through.
+TEST(ChartTextPlaces, TitleLinesWiderThanThePanelShowWholeWordsAndAMark)
+{
+    const std::string title = "Final mechanical properties";
+    const std::string subTitle = "SAE 1008 slow cooling, 90.00 m/s, 150x150 mm / 12 m";
+    const std::string mark = "\u2026";
+    int cut = 0;
+    int whole = 0;
+    for (const unsigned align : {unsigned(TA_CENTER), unsigned(TA_LEFT), unsigned(TA_RIGHT)})
+        for (const int dpi : {96, 144})
+            for (int width = 120; width <= 900; width += 10) {
+                SCOPED_TRACE("align " + std::to_string(align) + " at " + std::to_string(dpi) + " dpi, " +
+                             std::to_string(width) + " wide");
+                RecordedChart c(QSize(width, 700), dpi);
+                AddSubSet(c.set, 0)->AddGraph(LineData({{0, 0}, {10, 10}}));
+                c.set.SetTitle(title);
+                c.set.SetSubTitle(subTitle);
+                c.set.SetTitleAlign(align);
+                c.set.SetSubTitleAlign(align);
+                c.Draw();
+                ASSERT_TRUE(c.set.IsTitleShown() && c.set.IsSubTitleShown());
+                const std::vector<DrawnText>& texts = c.device.Texts();
+                ASSERT_GE(texts.size(), 2u);
+                const QRectF panel = c.Device(c.set.GetTitlesRect());
+                for (int line = 0; line < 2; ++line) {
+                    const DrawnText& drawn = texts[line];
+                    const std::string& text = line == 0 ? title : subTitle;
+                    SCOPED_TRACE(Where(drawn));
+                    EXPECT_GE(drawn.rect.left(), panel.left() - 1);
+                    EXPECT_LE(drawn.rect.right(), panel.right() + 1);
+                    if (align == TA_CENTER)
+                        EXPECT_NEAR(drawn.rect.center().x(), panel.center().x(), 1.0);
+                    else if (align == TA_LEFT)
+                        EXPECT_NEAR(drawn.rect.left(), panel.left(), 1.0);
+                    else
+                        EXPECT_NEAR(drawn.rect.right(), panel.right(), 1.0);
+                    if (drawn.text == text) {
+                        ++whole;
+                        continue;
+                    }
+                    ++cut;
+                    // Whole words: the text up to a blank, then the mark.
+                    ASSERT_GE(drawn.text.size(), mark.size());
+                    const std::size_t kept = drawn.text.size() - mark.size();
+                    EXPECT_EQ(drawn.text.substr(kept), mark);
+                    EXPECT_EQ(drawn.text.substr(0, kept), text.substr(0, kept));
+                    EXPECT_TRUE(kept == 0 || text[kept - 1] == ' ');
+                    // Cut only where the whole line would not fit.
+                    EXPECT_GT(QFontMetricsF(drawn.font, &c.device).horizontalAdvance(QString::fromStdString(text)),
+                              panel.width());
+                }
+            }
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(whole, 0);
 }
