@@ -62,6 +62,14 @@ int TruncToInt(double v)
     return static_cast<int>(v);
 }
 
+// Whether a label centred at `position` stands clear of one at `before`: more than `extent` beyond it
+// in the direction `dir` of the axis. Every label of an axis is placed by this one test: against the
+// label before it, and against the end whose label comes after it.
+bool LabelClear(long long position, long long before, long long extent, long long dir)
+{
+    return dir * position > dir * (before + extent * dir);
+}
+
 double IntPow(double base, int exponent)
 {
     double result = 1.0;
@@ -697,7 +705,7 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
 
 std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExtent, bool horizontal,
                                             bool describeMin, bool describeMax, int& lastLabel, double& step,
-                                            const long long* axisEnd)
+                                            const AxisEnds* ends)
 {
     const long long p0 = ValueToScreen(lo);
     const long long p1 = ValueToScreen(hi);
@@ -718,6 +726,14 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
         step = 0.0;
 
     const long long L = labelExtent;
+    // The ends of the whole axis: those of [lo, hi] unless this is a piece of it (a decade of a
+    // logarithmic axis). Where the labels of both ends would meet, the axis labels nothing: one end
+    // alone, or a number between, would read as the axis' range.
+    const long long start = ends ? ends->start : p0;
+    const long long end = ends ? ends->end : p1;
+    const bool endsMeet = describeMin && describeMax && !LabelClear(end, start, L, dir);
+    // Without the end's label, the ticks keep only half an extent from the end.
+    const long long endRoom = describeMax ? L : L / 2;
     std::vector<Tick> ticks;
     double index = degenerate ? 0.0 : lo / step;
     double v = lo;
@@ -739,20 +755,14 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
         tick.value = v;
         tick.position = ValueToScreen(v);
         const long long y = tick.position;
-        const bool spaced = dir * y > dir * (static_cast<long long>(lastLabel) + L * dir);
-        const bool nearEnd =
-            describeMax ? dir * y >= dir * (p1 - L * dir) : dir * y >= dir * (p1 - (L * dir) / 2);
-        if (last)
-            tick.labelled = describeMax;
-        else if (first)
-            tick.labelled = describeMin && (describeMax || !nearEnd);
-        else
-            tick.labelled = spaced && !nearEnd;
-        if (axisEnd && (first || last) && tick.labelled) {
-            const bool atAxisEnd = y == *axisEnd;
-            const bool nearAxisEnd = dir * y >= dir * (*axisEnd - L * dir);
-            tick.labelled = spaced && (atAxisEnd || !nearAxisEnd);
-        }
+        // A label stands only clear of the one before it and of the axis' end, whose label comes
+        // last; inside a piece, clear of the piece's end too, whose bound is labelled before the
+        // ticks of the next piece.
+        const bool described = first ? describeMin : (last ? describeMax : true);
+        const bool atEnd = last && y == end;
+        const bool clearOfEnds =
+            atEnd || (LabelClear(end, y, endRoom, dir) && (first || last || LabelClear(p1, y, endRoom, dir)));
+        tick.labelled = !endsMeet && described && LabelClear(y, lastLabel, L, dir) && clearOfEnds;
         if (tick.labelled)
             lastLabel = tick.position;
         ticks.push_back(tick);
@@ -857,9 +867,9 @@ int CAxis::DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startI
               MakePen(m_auxGridPenStyle, m_auxGridColor), MakePen(m_checkPtPenStyle, m_checkPtColor)};
     int lastLabel = dir > 0 ? INT_MIN : INT_MAX;
     if (m_scaling == kLog10 || m_scaling == kLn) {
-        const long long axisEnd = ValueToScreen(hi);
+        const AxisEnds ends{ValueToScreen(lo), ValueToScreen(hi)};
         for (const auto& [from, to] : LogDecades(lo, hi))
-            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &axisEnd);
+            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &ends);
         return 1;
     }
     return DrawTicks(dc, horizontal, lo, hi, coords, side, m_describeMin, m_describeMax, lastLabel, pens);
@@ -884,7 +894,7 @@ void CAxis::DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coo
 
 int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
                      bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
-                     const long long* axisEnd)
+                     const AxisEnds* ends)
 {
     const int p0 = ValueToScreen(lo);
     const int p1 = ValueToScreen(hi);
@@ -911,7 +921,7 @@ int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const 
 
     double step = 0.0;
     const std::vector<Tick> ticks =
-        LayoutTicks(lo, hi, extent, horizontal, describeMin, describeMax, lastLabel, step, axisEnd);
+        LayoutTicks(lo, hi, extent, horizontal, describeMin, describeMax, lastLabel, step, ends);
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick& tick = ticks[i];
         if (m_mainGrid) {

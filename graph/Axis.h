@@ -278,7 +278,9 @@ public:
     // The tick layout that the drawing uses, exposed for the layout code and tests. Ticks over
     // [lo, hi] with room for `labelRoom` labels (the automatic step is computed and stored),
     // positioned by the current mapping and labelled by the describe flags, the label extent and
-    // the previous label position (updated). `horizontal` selects the horizontal rules.
+    // the previous label position (updated): a tick is labelled only where its label stands clear
+    // of the one before it and of the end's, and where the labels of the two ends would meet, none
+    // is. `horizontal` selects the horizontal rules.
     std::vector<Tick> LayoutTicks(double lo, double hi, int labelExtent, bool horizontal, bool describeMin,
                                   bool describeMax, int& lastLabel);
     // The linear pieces in which a logarithmic axis divides [lo, hi]: one per decade.
@@ -292,26 +294,27 @@ protected:
 
 private:
     struct Pens;
+    // The logical positions of the two ends of a whole axis that is drawn in pieces.
+    struct AxisEnds {
+        long long start = 0;
+        long long end = 0;
+    };
     int DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startInset, int endInset, int side);
-    // `axisEnd`, for the decades of a logarithmic axis: the end of the whole axis, and the bounds of
-    // a decade are labelled only clear of the label before them and of the axis' end (see
-    // LayoutTicks).
+    // `ends`, for the decades of a logarithmic axis: the ends of the whole axis (see LayoutTicks).
     int DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
                   bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
-                  const long long* axisEnd = nullptr);
+                  const AxisEnds* ends = nullptr);
     void DrawTickMarks(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, int markType,
                        int length) const;
     void DrawCross(plat::DC& dc, bool horizontal, int pos, const int* coords) const;
     void DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, double value,
                        int markLength) const;
     // LayoutTicks that also gives the step the ticks were laid out with (0 when degenerate). With
-    // `axisEnd` (a decade of a logarithmic axis), the decade's first and last ticks are labelled
-    // only where they stand more than a label extent beyond the label before them and, but for the
-    // axis' own end, before that end: narrow decades would otherwise write their bounds over each
-    // other.
+    // `ends` (a decade of a logarithmic axis), the labels keep clear of the whole axis' ends rather
+    // than of the decade's, so narrow decades write no bound over another.
     std::vector<Tick> LayoutTicks(double lo, double hi, int labelExtent, bool horizontal, bool describeMin,
                                   bool describeMax, int& lastLabel, double& step,
-                                  const long long* axisEnd = nullptr);
+                                  const AxisEnds* ends = nullptr);
     double AutomaticStep(double lo, double hi, int count) const;
     int LabelExtent(plat::DC& dc, bool horizontal);
     void ClearFormats();

@@ -8,6 +8,7 @@
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/TextFit.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -113,6 +114,15 @@ std::int64_t AxisTextsHeight(int cy, int d)
     return 5 * Abs64(cy) / 2 + Abs64(d) + 5 * Abs64(cy) / 2;
 }
 
+// A title line as it shows between the titles' left and right edges, in the font selected: whole
+// where it fits, else cut at a word and marked, so no number in it reads shorter than it is.
+std::string FitTitleLine(plat::DC& dc, const std::string& text, const plat::Rect& titles)
+{
+    const std::int64_t width = std::int64_t(titles.right) - titles.left;
+    const int room = Coord(width < 0 ? -width : width);
+    return plat::FitTextAtWord(text, room, [&dc](const std::string& s) { return dc.GetTextExtent(s).width(); });
+}
+
 } // namespace
 
 // ---- Layout and drawing ----
@@ -154,7 +164,7 @@ int C2DGraphSet::GetTitlesHeight(plat::DC& dc, const plat::Rect& titles, int lef
             return;
         font.lfHeight = PointsToLogicalHeight(dc, font.lfHeight);
         dc.SelectFont(font);
-        const int width = dc.GetTextExtent(text).width();
+        const int width = dc.GetTextExtent(FitTitleLine(dc, text, titles)).width();
         std::int64_t from = titles.left;
         if ((align & TA_CENTER) == TA_CENTER)
             from = (std::int64_t(titles.left) + titles.right) / 2 - width / 2;
@@ -475,7 +485,7 @@ void C2DGraphSet::DrawTitles(plat::DC& dc, const plat::Rect& chart) const
         else if (align & TA_RIGHT)
             x = chart.right;
         y = Coord(y - Abs64(height) / 4);
-        dc.TextOut(x, y, text);
+        dc.TextOut(x, y, FitTitleLine(dc, text, chart));
         y = Coord(y - 5 * Abs64(height) / 4);
     };
     if (m_shownTitles.title)
