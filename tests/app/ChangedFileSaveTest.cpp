@@ -46,23 +46,6 @@ struct ChangedFileSaveTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;
     bool closedByOk = false;
 
-    // Presses OK in the dialog the command runs, right after `between`; Cancel when it stayed open.
-    void ConfirmIn(plat::DialogBase& dialog, const std::function<void()>& between)
-    {
-        between();
-        dialog.DispatchCommand(IDOK);
-        closedByOk = !dialog.isVisible();
-        if (dialog.isVisible())
-            dialog.DispatchCommand(IDCANCEL);
-    }
-    void RunDialogCommand(unsigned command, const std::function<void(plat::DialogBase&)>& step)
-    {
-        ModalScript script;
-        script.Then(step);
-        frame()->RunCommand(command);
-        EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.Unexpected(), 0);
-    }
     void Open(const std::string& path)
     {
         app->OpenDocumentFile(path);
@@ -105,7 +88,8 @@ std::vector<Owner> Owners()
 {
     const auto confirm = [](unsigned command) {
         return [command](ChangedFileSaveTest& t, const std::function<void()>& between) {
-            t.RunDialogCommand(command, [&](plat::DialogBase& d) { t.ConfirmIn(d, between); });
+            RunDialogCommand(*t.frame(), command,
+                             [&](plat::DialogBase& d) { t.closedByOk = OkThenClose(d, between); });
         };
     };
     return {
@@ -125,10 +109,10 @@ std::vector<Owner> Owners()
         // The database is read by its command, when the dialog opens.
         {"material database", "Database/" + std::string(kSteelDatabaseFile), nullptr,
          [](ChangedFileSaveTest& t, const std::function<void()>& between) {
-             t.RunDialogCommand(ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
+             RunDialogCommand(*t.frame(), ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
                  CZorDatabaseBase* database = dynamic_cast<CDlgZorDatabaseBase&>(d).GetDatabase();
                  database->Add(database->CreateItem());
-                 t.ConfirmIn(d, between);
+                 t.closedByOk = OkThenClose(d, between);
              });
          },
          nullptr},
