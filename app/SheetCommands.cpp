@@ -14,6 +14,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/View.h"
@@ -143,12 +144,12 @@ void RunGlobalSettings(CMainFrame& frame)
     if (sheet.DoModal() != IDOK)
         return;
     others.StoreSlab(slab);
-    if (!refusal.empty()) {
-        // Only the slab values go into that file; the rest of the sheet is kept all the same.
+    if (refusal.empty() && SaveMayGoAhead(found) && !settings.SaveGlobalSettings())
+        refusal = plat::WithWriteError(plat::FormatString(kSaveFailed, {path}), path);
+    // Only the slab values go into that file; the rest of the sheet is kept all the same, whether the
+    // file was refused or the system would not let it be written.
+    if (!refusal.empty())
         plat::MessageBox(refusal + "\n" + plat::LoadString(kOthersKept), MB_OK | MB_ICONEXCLAMATION);
-    } else if (SaveMayGoAhead(found) && !settings.SaveGlobalSettings()) {
-        plat::MessageBox(plat::FormatString(kSaveFailed, {path}), MB_OK | MB_ICONEXCLAMATION);
-    }
     options.SelColor = static_cast<int>(others.m_selColor);
     options.FrameColor = static_cast<int>(others.m_frameColor);
     options.BypassColor = static_cast<int>(others.m_bypassColor);

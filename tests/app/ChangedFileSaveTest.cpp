@@ -6,7 +6,8 @@
 // file nobody else touched is saved without a question, again and again. A file that was moved away
 // with a loop of symbolic links put in its place is not saved over at all, with the message of a
 // file that could not be read at start. Rename Process asks before it removes the old file of a
-// process, and a new layout saved on close before it replaces a file that appeared under its name.
+// process, a new layout saved on close before it replaces a file that appeared under its name, and a
+// save the system refuses says why.
 
 #include "AppTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include "materials/ui/DbDialogs.h"
 #include "model/LayoutFileCheck.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ResourceText.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
@@ -25,6 +27,8 @@
 #include "settings/ZorSettings.h"
 
 #include <optional>
+
+#include <unistd.h>
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -424,6 +428,79 @@ TEST_F(ChangedFileSaveTest, ANewLayoutSavedOnCloseAsksBeforeItReplacesAFileOfIts
     ASSERT_NE(saved, nullptr);
     ASSERT_EQ(saved->GetChildCount(), 2);
     EXPECT_EQ(saved->GetChild(1)->GetTypeName(), "Descaler");
+}
+
+// Write permissions hold for the program only when it is not root: a test run as root acts as an
+// unprivileged user for the scope.
+class Unprivileged {
+public:
+    Unprivileged()
+    {
+        if (::geteuid() == 0)
+            m_changed = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_changed && ::seteuid(0) == 0)
+            (void)::setegid(0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+    // Whether the permissions now hold for the test.
+    bool Bound() const { return m_changed || ::geteuid() != 0; }
+
+private:
+    bool m_changed = false;
+};
+
+TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
+{
+    const std::string process = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string settings = app->GetSettings().GetGlobalSettingsPath();
+    Open(process);
+    ASSERT_NE(Process(), nullptr);
+    ASSERT_TRUE(app->GetSettings().LoadGlobalSettings());
+    // Read-only files in folders the user cannot write to; the way there stays open.
+    constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr fs::perms passable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(scratch.path().toStdString(), passable | fs::perms::owner_write);
+    const std::vector<std::string> folders{data + "/Projects", fs::path(settings).parent_path().string()};
+    for (const std::string& file : {process, settings})
+        fs::permissions(file, readable);
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable);
+    const std::string denied = std::make_error_code(std::errc::permission_denied).message();
+    {
+        Unprivileged user;
+        if (!user.Bound())
+            GTEST_SKIP() << "root that cannot act as another user writes any file";
+        // Ctrl+S: the save dialog offers the read-only file, the user keeps it; the save fails with
+        // the system's reason and the process stays modified.
+        ASSERT_TRUE(frame()->RunCommand(processcmd::kNewTechnology));
+        plat::CommonDialogRecorder fileDialogs;
+        fileDialogs.AnswerFile(process);
+        boxes.Clear();
+        EXPECT_TRUE(frame()->RunCommand(processcmd::kSaveProcess));
+        EXPECT_EQ(fileDialogs.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"The document could not be saved to " + process + ".\n" + denied});
+        ASSERT_NE(Process(), nullptr);
+        EXPECT_TRUE(Process()->IsModified());
+
+        // Global settings, OK: the reason, and what the sheet keeps.
+        boxes.Clear();
+        RunDialogCommand(*frame(), ID_GLOBAL_SETTINGS,
+                         [&](plat::DialogBase& d) { closedByOk = OkThenClose(d, [] {}); });
+        EXPECT_TRUE(closedByOk);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The document could not be saved to " + settings +
+                                                          ".\n" + denied + "\n" + kOthersKept});
+    }
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable | fs::perms::owner_write);
+    for (const std::string& file : {process, settings})
+        fs::permissions(file, readable | fs::perms::owner_write);
+    CloseAll();
 }
 
 } // namespace
