@@ -55,7 +55,6 @@ constexpr unsigned kFileSaveFailed = 809;
 constexpr unsigned kDropChanges = 61780; // "Close it without saving the changes?"
 // A file read only in part reads completely now: nothing was saved, it is to be opened again.
 constexpr unsigned kOpenAgain = 62608;
-constexpr unsigned kReplaceFile = 811; // "File %s already exists! Rewrite it ?"
 // "Select the device after which the new one goes."
 constexpr unsigned kSelectInsertionPoint = 62820;
 constexpr const char* kCopyPrefix = "Copyof";
@@ -307,7 +306,9 @@ bool CLayoutDoc::OnSaveDocument(const std::string& path)
 
 bool CLayoutDoc::MayWriteOver(const std::string& path)
 {
-    return m_fileStamps.MayWriteOver(path);
+    // A file the layout was never read from nor saved to (a new layout's name taken meanwhile) is
+    // another layout.
+    return m_fileStamps.MayWriteOver(path, RewriteFileQuestion(path));
 }
 
 bool CLayoutDoc::SaveModified()
@@ -802,13 +803,9 @@ bool CLayoutDoc::SaveLayout()
         return false;
     if (!GetPathName().empty())
         return DoSave(GetPathName());
-    // A layout without a file goes by its title into the layouts folder, never silently over another.
-    const std::string path = CombinePath(LayoutsFolder(), GetTitle() + ".lay");
-    std::error_code error;
-    if (fs::exists(path, error) &&
-        plat::MessageBox(FormatStringFields(kReplaceFile, {path}), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return false;
-    return DoSave(path);
+    // A layout without a file goes by its title into the layouts folder, never silently over another
+    // (MayWriteOver asks).
+    return DoSave(CombinePath(LayoutsFolder(), GetTitle() + ".lay"));
 }
 
 void CLayoutDoc::OnCloseLayout()

@@ -532,6 +532,10 @@ void CMainFrame::OnNewProcess()
             return;
         doc->SetPathName(page.processFilePath, false);
         doc->SetTitle(GetFileNameFromPath(page.processFilePath));
+        // The sheet asked before it took the name of a process that is there: the first save asks
+        // only if that file changes meanwhile.
+        if (auto* process = plat::DynamicDowncast<CZorDoc>(doc))
+            process->AgreeToReplace(page.processFilePath);
         if (!InitNewProcess(doc, page.layoutFilePath, page.layoutName)) {
             // Only the new document goes; the program and the other documents stay.
             plat::MessageBox(FormatStringFields(IDS_LAYOUT_READ_ERROR, {page.layoutFilePath}),

@@ -14,6 +14,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/View.h"
@@ -113,17 +114,29 @@ void RunGlobalSettings(CMainFrame& frame)
     const std::string path = settings.GetGlobalSettingsPath();
     const LoadFailureMessages messages = LoadFailureMessages::Of(kUnreadFile, kFileReadAgain, path);
     LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
+    // Why the file is not saved over, told once the sheet has closed.
+    std::string refusal;
     others.SetOkStep([&] {
+        refusal.clear();
         found = settings.RecheckGlobalSettings();
         if (found == LoadFailures::Recheck::Mended)
             return MaySaveOver(found, path, messages, [&] { others.ShowSlab(slab); });
-        // Written by someone else since it was read or saved here: the user decides, and No keeps
-        // the sheet open with nothing applied.
-        if (SaveMayGoAhead(found) && !slab.MayWriteOver(path)) {
+        if (!SaveMayGoAhead(found)) {
+            refusal = SaveRefusalReason(found, path, messages.refused);
+            return true;
+        }
+        // Read at start but not to be looked at now (a loop of links in its place): refused as a
+        // file that could not be read at start is.
+        refusal = UnreadableFileReason(path);
+        if (!refusal.empty())
+            return true;
+        // Written by someone else since it was read or saved here: the user decides, and No keeps the
+        // sheet open with nothing applied.
+        if (!slab.MayWriteOver(path)) {
             TellNotWrittenOver(path);
             return false;
         }
-        return true; // a refusal is told once the sheet has closed
+        return true;
     });
 
     // The sheet shows and reads numbers as the user writes them.
@@ -131,13 +144,12 @@ void RunGlobalSettings(CMainFrame& frame)
     if (sheet.DoModal() != IDOK)
         return;
     others.StoreSlab(slab);
-    if (SaveMayGoAhead(found)) {
-        if (!settings.SaveGlobalSettings())
-            plat::MessageBox(plat::FormatString(kSaveFailed, {path}), MB_OK | MB_ICONEXCLAMATION);
-    } else if (const std::string reason = SaveRefusalReason(found, path, messages.refused); !reason.empty()) {
-        // Only the slab values go into that file; the rest of the sheet is kept all the same.
-        plat::MessageBox(reason + "\n" + plat::LoadString(kOthersKept), MB_OK | MB_ICONEXCLAMATION);
-    }
+    if (refusal.empty() && SaveMayGoAhead(found) && !settings.SaveGlobalSettings())
+        refusal = plat::WithWriteError(plat::FormatString(kSaveFailed, {path}), path);
+    // Only the slab values go into that file; the rest of the sheet is kept all the same, whether the
+    // file was refused or the system would not let it be written.
+    if (!refusal.empty())
+        plat::MessageBox(refusal + "\n" + plat::LoadString(kOthersKept), MB_OK | MB_ICONEXCLAMATION);
     options.SelColor = static_cast<int>(others.m_selColor);
     options.FrameColor = static_cast<int>(others.m_frameColor);
     options.BypassColor = static_cast<int>(others.m_bypassColor);

@@ -14,6 +14,7 @@
 #include "model/Technology.h"
 #include "model/TechnologyDbRecord.h"
 #include "model/base/Helpers.h"
+#include "model/base/LoadFailures.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Application.h"
@@ -350,19 +351,24 @@ bool SaveLayoutCopy(const CZorDoc& doc, const std::string& path)
     return copy.SaveToFile(path);
 }
 
-bool RenameProcess(CZorDoc& doc, const std::string& name)
+RenameResult RenameProcess(CZorDoc& doc, const std::string& name)
 {
     const std::string old = doc.GetPathName();
     // The renamed file would be written from what was read and lose the devices passed over.
     if (doc.IsPartlyRead())
-        return false;
+        return RenameResult::NotRenamed;
+    // Renamed, the old file goes: what another copy of the program saved there since would go with
+    // it, so it is asked about before anything is written.
+    const std::string target = doc.SaveAsPath(name);
+    if (!old.empty() && !target.empty() && !SamePath(old, target) && !doc.MayWriteOver(old))
+        return RenameResult::Declined;
     if (!doc.OnSaveProcessAs(name))
-        return false;
+        return RenameResult::NotRenamed;
     const std::string renamed = doc.GetPathName();
     std::error_code error;
     if (!old.empty() && !fs::equivalent(old, renamed, error))
         fs::remove(old, error);
-    return true;
+    return RenameResult::Renamed;
 }
 
 namespace {
@@ -513,7 +519,7 @@ void InstallProcessCommands(CZorDoc& doc)
         }
         std::string name = d->GetSaveAsName();
         while (AskText(IDD_RENAME, name)) {
-            if (RenameProcess(*d, name))
+            if (RenameProcess(*d, name) != RenameResult::NotRenamed)
                 break;
         }
     });

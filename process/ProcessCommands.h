@@ -100,9 +100,16 @@ void DisplayProperties(CZorDoc& doc);
 bool SaveLayoutCopy(const CZorDoc& doc, const std::string& path);
 
 // "Rename Process": the process saved under the new name (asking before it replaces a file), then
-// the old file removed. False when nothing was renamed; a process whose file was read only in part
-// is never renamed (the new file would lack what was passed over).
-bool RenameProcess(CZorDoc& doc, const std::string& name);
+// the old file removed. Since the old file goes, it is first asked about as a save over it would be:
+// changed by someone else since it was read or saved here, the user decides (No keeps both files as
+// they are and ends the command); one that cannot be looked at stays. A process whose file was read
+// only in part is never renamed (the new file would lack what was passed over).
+enum class RenameResult {
+    Renamed,
+    NotRenamed, // nothing was renamed: the name dialog comes again
+    Declined,   // the old file stays as someone else left it: the command ends
+};
+RenameResult RenameProcess(CZorDoc& doc, const std::string& name);
 
 // Whether a result window (graph, table, metallurgy or report view) of any document is open.
 bool AnyResultWindowOpen();

@@ -360,7 +360,13 @@ bool CZorDoc::OnSaveDocument(const std::string& path)
 
 bool CZorDoc::MayWriteOver(const std::string& path)
 {
-    return m_fileStamps.MayWriteOver(path);
+    // A file the process was never read from nor saved to is another process.
+    return m_fileStamps.MayWriteOver(path, plat::LoadString(IDS_PROCESS_EXISTS));
+}
+
+void CZorDoc::AgreeToReplace(const std::string& path)
+{
+    m_fileStamps.Agree(path);
 }
 
 void CZorDoc::OnCloseDocument()
@@ -560,20 +566,31 @@ bool CZorDoc::MaySaveOverFile(const std::string& path)
     return MaySaveOver(found, path, {PartlyReadMessage(path), LoadMessage(IDS_OPEN_AGAIN, path)});
 }
 
-bool CZorDoc::OnSaveProcessAs(const std::string& name)
+std::string CZorDoc::SaveAsPath(const std::string& name) const
 {
     const std::string suffix = GetProjectFileSuffix(m_layout->GetLayoutType());
-    if (suffix.empty())
-        return false;
     // The name comes from a dialog: it names a file in the processes folder and nothing else.
-    if (!IsPlainFileName(name)) {
+    if (suffix.empty() || !IsPlainFileName(name))
+        return std::string();
+    return CombinePath(FolderOf(&CRegistrySettings::GetProcessesFolder), name + suffix);
+}
+
+bool CZorDoc::OnSaveProcessAs(const std::string& name)
+{
+    if (GetProjectFileSuffix(m_layout->GetLayoutType()).empty())
+        return false;
+    const std::string path = SaveAsPath(name);
+    if (path.empty()) {
         plat::MessageBox(plat::FormatString(IDS_FILE_NAME_NOT_VALID, {name}), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const std::string path = CombinePath(FolderOf(&CRegistrySettings::GetProcessesFolder), name + suffix);
     std::error_code error;
-    if (fs::exists(path, error) && plat::MessageBox(IDS_PROCESS_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return false;
+    if (fs::exists(path, error)) {
+        if (plat::MessageBox(IDS_PROCESS_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        // The save asks again only if the file changes before it is written.
+        AgreeToReplace(path);
+    }
     if (!MaySaveOverFile(path))
         return false;
     return DoSave(path, true);

@@ -127,9 +127,14 @@ public:
     // document or for the file of a process that was read only in part; the framework then shows
     // 61747. On success the result windows close and the results count as discarded.
     bool OnSaveDocument(const std::string& path) override;
-    // Before every save over the file the process was read from or last saved to: when something
-    // else wrote it since, the user is asked, and No leaves the file and the process as they are.
+    // Before every save: over the file the process was read from or last saved to, when something
+    // else wrote it since, the user is asked (62850); over another file there, whether it is to be
+    // replaced (711). No leaves the file and the process as they are. A file that cannot be looked
+    // at is not saved over (62870 names its error).
     bool MayWriteOver(const std::string& path) override;
+    // The user agreed to replace the file there as it is now (New Process over an existing name):
+    // the first save asks only when it changed since.
+    void AgreeToReplace(const std::string& path);
     // Deletes the report files of the process (asking before a working copy the user changed), then
     // the framework's close and the result windows. A modified process is asked about first. While
     // a calculation runs nothing closes (SaveModified answers false, as for Cancel).
@@ -152,6 +157,9 @@ public:
     // mill type's suffix. A name that is empty or holds a separator or ".." is refused with 61746;
     // an existing file is replaced only after Yes to 711. False when nothing was saved.
     bool OnSaveProcessAs(const std::string& name);
+    // The file Save As writes for the name: the processes folder, the name and the mill type's
+    // suffix; empty for a name that is no plain file name or a process of no mill type.
+    std::string SaveAsPath(const std::string& name) const;
     // The name that the Save As dialog shows: the file name without folder and without the suffix.
     std::string GetSaveAsName() const;
     // Delete Process (32773): asks 646; on Yes closes the document without further questions and

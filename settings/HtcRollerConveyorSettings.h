@@ -169,9 +169,12 @@ public:
     // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
     // Whether a save over the file may go ahead: when something else wrote it since these values
-    // were read from it (or it was found missing) or saved to it, the user is asked
-    // (FileStamps::MayWriteOver).
-    bool MayWriteOver(const std::string& path) const { return m_fileStamps.MayWriteOver(path); }
+    // were read from it (or it was found missing) or saved to it, the user is asked, as when a file
+    // never read stands there; one that cannot be looked at is refused (FileStamps::MayWriteOver).
+    bool MayWriteOver(const std::string& path) const
+    {
+        return m_fileStamps.MayWriteOver(path, RewriteFileQuestion(path));
+    }
 
     const CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() const { return m_opened; }
     CHtcRollerConveyorOpenedCoversCorrection& GetOpenedCoversCorrection() { return m_opened; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -17,20 +18,63 @@ namespace {
 
 constexpr unsigned IDS_CHANGED_ON_DISK = 62850;  // changed since read or saved here: save over it?
 constexpr unsigned IDS_NOT_WRITTEN_OVER = 62851; // No: nothing saved, the values stay in the window
+constexpr unsigned IDS_REWRITE_FILE = 811;       // "File %s already exists! Rewrite it ?"
+// The file, or its folder, cannot be looked at: not saved over, nothing saved ...
+constexpr unsigned IDS_FOLDER_UNREADABLE = 62604;
+constexpr unsigned IDS_FILE_UNREADABLE = 62870;
+// ... or only "not saved over", for an owner that says what it keeps.
+constexpr unsigned IDS_FOLDER_REFUSES = 62871;
+constexpr unsigned IDS_FILE_REFUSES = 62872;
+
+// The message with its two "%s" filled in by the path and the reason.
+std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
+{
+    std::string message = plat::LoadString(id);
+    std::size_t from = 0;
+    for (const std::string* text : {&path, &reason}) {
+        const std::size_t field = message.find("%s", from);
+        if (field == std::string::npos)
+            break;
+        message.replace(field, 2, *text);
+        from = field + text->size();
+    }
+    return message;
+}
+
+// Why the file cannot be looked at (`error`, from FileStamp::Of): its folder, or the file with its
+// own error. `saveEnds`: the message of a save that ends there (nothing was saved, try again),
+// otherwise only that the file is not saved over.
+std::string UnreadableMessage(const std::string& path, std::error_code error, bool saveEnds)
+{
+    if (LoadFailures::FolderUnreadable(path))
+        return PathMessage(saveEnds ? IDS_FOLDER_UNREADABLE : IDS_FOLDER_REFUSES, path);
+    if (const std::error_code own = LoadFailures::FileError(path))
+        error = own;
+    return FileMessage(saveEnds ? IDS_FILE_UNREADABLE : IDS_FILE_REFUSES, path, error.message());
+}
 
 } // namespace
 
-std::optional<FileStamp> FileStamp::Of(const std::string& path)
+std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code* error)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    auto fail = [error](std::error_code why) -> std::optional<FileStamp> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    std::error_code why;
+    const fs::file_status status = fs::status(path, why);
     if (status.type() == fs::file_type::not_found)
         return FileStamp{};
-    if (error || status.type() != fs::file_type::regular)
+    if (why)
+        return fail(why);
+    if (status.type() != fs::file_type::regular)
         return std::nullopt;
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return std::nullopt;
+        return fail(errno != 0 ? std::error_code(errno, std::generic_category())
+                               : std::make_error_code(std::errc::io_error));
     // FNV-1a over the bytes: the size alone misses an edit that keeps the length, and the
     // modification time misses two writes within its granularity.
     FileStamp stamp;
@@ -47,7 +91,7 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path)
         stamp.size += static_cast<std::uintmax_t>(count);
     }
     if (file.bad())
-        return std::nullopt;
+        return fail(std::make_error_code(std::errc::io_error));
     return stamp;
 }
 
@@ -99,9 +143,34 @@ bool FileStamps::ChangedOnDisk(const std::string& path) const
     return *now != entry->stamp;
 }
 
-bool FileStamps::MayWriteOver(const std::string& path) const
+void FileStamps::Agree(const std::string& path)
 {
-    if (!ChangedOnDisk(path))
+    if (path.empty() || Find(path))
+        return;
+    const std::optional<FileStamp> stamp = FileStamp::Of(path);
+    if (stamp && stamp->present)
+        m_entries.push_back({path, *stamp});
+}
+
+bool FileStamps::MayWriteOver(const std::string& path, const std::string& existsQuestion) const
+{
+    std::error_code error;
+    const std::optional<FileStamp> now = FileStamp::Of(path, &error);
+    if (!now) {
+        // No regular file (a folder): the write fails on it by itself.
+        if (!error)
+            return true;
+        // Whatever stands there now cannot be compared with what was read: it is left as it is.
+        plat::MessageBox(UnreadableMessage(path, error, true), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!now->present)
+        return true;
+    const Entry* entry = Find(path);
+    if (!entry)
+        return existsQuestion.empty() ||
+               plat::MessageBox(existsQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (*now == entry->stamp)
         return true;
     return plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
                             MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
@@ -109,5 +178,21 @@ bool FileStamps::MayWriteOver(const std::string& path) const
 
 void TellNotWrittenOver(const std::string& path)
 {
+    std::error_code error;
+    if (!FileStamp::Of(path, &error) && error)
+        return;
     plat::MessageBox(PathMessage(IDS_NOT_WRITTEN_OVER, path), MB_OK | MB_ICONINFORMATION);
+}
+
+std::string RewriteFileQuestion(const std::string& path)
+{
+    return PathMessage(IDS_REWRITE_FILE, path);
+}
+
+std::string UnreadableFileReason(const std::string& path)
+{
+    std::error_code error;
+    if (FileStamp::Of(path, &error) || !error)
+        return std::string();
+    return UnreadableMessage(path, error, false);
 }

@@ -6,13 +6,15 @@
 //
 // A stamp is taken after every read that succeeded and after every write (Renew). Before a save
 // over the file, its owner asks MayWriteOver: the file is the one it read or wrote when it still
-// holds the same bytes (a file only touched is unchanged). A file that is gone may be written, as
-// may one the owner never read; when what is on disk cannot be told (its folder cannot be read),
-// the write goes ahead and fails or not as it would have.
+// holds the same bytes (a file only touched is unchanged). A file that is gone may be written. One
+// the owner never read nor wrote is replaced only after the owner's question for its kind of file
+// (or the user's own choice of it). One that cannot be looked at (its folder cannot be read, or a
+// loop of links stands in its place) is not written over: nobody could tell what it holds.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The contents of a file at one moment: whether it was there and, when it was, its size and a hash
@@ -22,9 +24,11 @@ struct FileStamp {
     std::uintmax_t size = 0;
     std::uint64_t hash = 0;
 
-    // The stamp of the file as it is now; empty when that cannot be told (its folder cannot be
-    // searched, it is no regular file, or it cannot be opened for reading).
-    static std::optional<FileStamp> Of(const std::string& path);
+    // The stamp of the file as it is now; empty when that cannot be told. `error` then says why the
+    // file cannot be looked at (its folder cannot be searched, a loop of links, no permission to
+    // read it); it stays clear for a path that is no regular file (a folder), which a write fails on
+    // by itself.
+    static std::optional<FileStamp> Of(const std::string& path, std::error_code* error = nullptr);
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
@@ -45,9 +49,16 @@ public:
     // Whether the file holds something else than at its last stamp: false for a path without one,
     // a file that is gone, or one that cannot be looked at.
     bool ChangedOnDisk(const std::string& path) const;
-    // Whether a write over the file may go ahead: when it changed since its stamp, the user is asked
-    // (Yes/No, naming the file; No is the default).
-    bool MayWriteOver(const std::string& path) const;
+    // The user agreed to replace the file as it is now (the command that writes it asked whether a
+    // file of that name is to be replaced): a later write over it asks only when it changed since.
+    // A file with a stamp keeps it, so a change by someone else is still asked about.
+    void Agree(const std::string& path);
+    // Whether a write over the file may go ahead. Changed since its stamp: the user is asked (Yes/No,
+    // naming the file; No is the default). Without a stamp (never read nor written by this owner)
+    // and there: `existsQuestion` is asked (Yes/No), the owner's question for its kind of file; with
+    // none, the user has chosen the file already (a save dialog asked). A file that cannot be looked
+    // at is not written over: the user is told why, as for a file that could not be read at all.
+    bool MayWriteOver(const std::string& path, const std::string& existsQuestion = {}) const;
 
 private:
     struct Entry {
@@ -60,5 +71,12 @@ private:
 };
 
 // Tells the user, after No to MayWriteOver, that the values of the window that was to save them are
-// not saved and stay in it (OK asks again, Cancel drops them).
+// not saved and stay in it (OK asks again, Cancel drops them). A file that cannot be looked at was
+// refused with its reason by MayWriteOver already: nothing more is said.
 void TellNotWrittenOver(const std::string& path);
+// The question before a file its owner never read nor wrote is replaced (MayWriteOver), for the
+// kinds of file without one of their own: "File %s already exists! Rewrite it ?" with the path.
+std::string RewriteFileQuestion(const std::string& path);
+// Why a save over the file is refused while it cannot be looked at, for an owner that goes on to say
+// what it keeps ("… cannot be read (…), so it is not saved over."); empty when it can be looked at.
+std::string UnreadableFileReason(const std::string& path);

@@ -9,9 +9,13 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -247,7 +251,8 @@ bool Document::DoSave(const std::string& path, bool replace)
     if (!MayWriteOver(target))
         return false;
     if (!OnSaveDocument(target)) {
-        MessageBox(FormatString(IDS_SAVE_FAILED, {target}), MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(WithWriteError(FormatString(IDS_SAVE_FAILED, {target}), target),
+                   MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // A copy leaves the document's own file as it was, and with it the modified flag.
@@ -267,6 +272,31 @@ bool Document::DoFileSave()
     if (m_pathName.empty() || readOnly)
         return DoSave(std::string());
     return DoSave(m_pathName);
+}
+
+std::error_code WriteError(const std::string& path)
+{
+    // The user's own rights (not those of the program's real user), without touching the file.
+    auto refusal = [](const fs::path& file, int mode) {
+        if (::faccessat(AT_FDCWD, file.c_str(), mode, AT_EACCESS) == 0)
+            return std::error_code();
+        return std::error_code(errno, std::generic_category());
+    };
+    const fs::path target(path);
+    if (const std::error_code error = refusal(target, W_OK);
+        error && error != std::errc::no_such_file_or_directory)
+        return error;
+    std::error_code error;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::current_path(error);
+    if (error)
+        return error;
+    return refusal(folder, W_OK | X_OK);
+}
+
+std::string WithWriteError(const std::string& message, const std::string& path)
+{
+    const std::error_code error = WriteError(path);
+    return error ? message + "\n" + error.message() : message;
 }
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/Document.h"
 #include "settings/HtcRollerConveyorSettings.h"
 
 #include <QFormLayout>
@@ -182,7 +183,8 @@ void CDlgRollerConveyorSettings::OnOK()
         saved = edited.SaveToFile(m_path);
     }
     if (!saved) {
-        plat::MessageBox(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path, MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(plat::WithWriteError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path, m_path),
+                         MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_settings.Copy(edited);

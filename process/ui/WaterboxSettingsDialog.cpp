@@ -6,6 +6,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/Document.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -643,7 +644,8 @@ void CDlgWaterboxSettings::OnOK()
         saved = m_edited.SaveToFile(m_path);
     }
     if (!saved) {
-        plat::MessageBox(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path, MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(plat::WithWriteError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path, m_path),
+                         MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_settings.Copy(m_edited);

@@ -137,6 +137,32 @@ inline void ConfirmLayoutDialog(plat::DialogBase& dialog)
     dialog.DispatchCommand(IDOK);
 }
 
+// Runs the command, whose one modal dialog `step` answers; no other dialog may come.
+inline void RunDialogCommand(CMainFrame& frame, unsigned command,
+                             const std::function<void(plat::DialogBase&)>& step)
+{
+    ModalScript script;
+    script.Then(step);
+    frame.RunCommand(command);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
+// Presses OK in the dialog right after `before` (what happens meanwhile: another program's change),
+// OK once more while it stays open when `again` is set, then Cancel when it is still open. Whether
+// OK closed it.
+inline bool OkThenClose(plat::DialogBase& dialog, const std::function<void()>& before, bool again = false)
+{
+    before();
+    dialog.DispatchCommand(IDOK);
+    if (again && dialog.isVisible())
+        dialog.DispatchCommand(IDOK);
+    const bool closed = !dialog.isVisible();
+    if (!closed)
+        dialog.DispatchCommand(IDCANCEL);
+    return closed;
+}
+
 inline void WriteFile(const std::string& path, const std::string& text = "x")
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -3,19 +3,32 @@
 // water-box, roller-conveyor and global settings, a database, a process and a layout), the save
 // names the file and asks; Yes writes, No leaves the file byte for byte as the other writer left it
 // and keeps what was to be saved (a document stays modified, a dialog stays open and says so). A
-// file nobody else touched is saved without a question, again and again.
+// file nobody else touched is saved without a question, again and again. A file that was moved away
+// with a loop of symbolic links put in its place is not saved over at all, with the message of a
+// file that could not be read at start. Rename Process asks before it removes the old file of a
+// process, a new layout saved on close before it replaces a file that appeared under its name, and a
+// save the system refuses says why.
 
 #include "AppTestSupport.h"
 
+#include "dialogs/NameDialogs.h"
+
 #include "materials/Databases.h"
 #include "materials/ui/DbDialogs.h"
+#include "model/LayoutFileCheck.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ResourceText.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 #include "settings/DefaultSlabProperties.h"
 #include "settings/HtcRollerConveyorSettings.h"
 #include "settings/WaterboxCoolingSettings.h"
 #include "settings/ZorSettings.h"
+
+#include <optional>
+
+#include <unistd.h>
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -42,27 +55,45 @@ std::string NotSaved(const std::string& path)
 // What another writer leaves: the same file with something of its own added.
 constexpr const char* kOthersMark = "<!-- written by another program -->";
 
+const std::string kLoopError = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+
+// A file in place of which a loop of symbolic links stands: not saved over, as at start.
+std::string LoopRefused(const std::string& path)
+{
+    return "The file " + path + " cannot be read (" + kLoopError +
+           "), so it is not saved over and nothing was saved. Try again once the file can be read.";
+}
+
+// What Global settings keeps when its file is not saved over.
+const std::string kOthersKept =
+    "The default slab values are in force until the program ends, but they are not "
+    "saved. The folders, the colours and the report options are kept.";
+
+// Another program moves the file away and puts a loop of links in its place; undone by Restore.
+struct LoopInPlace {
+    std::string path;
+    fs::path partner;
+    explicit LoopInPlace(std::string file)
+        : path(std::move(file)), partner(fs::path(path).parent_path() / "loop-partner")
+    {
+        fs::rename(path, path + ".moved");
+        fs::create_symlink(partner.filename(), path);
+        fs::create_symlink(fs::path(path).filename(), partner);
+    }
+    // Whether the loop is still there, as the other program left it.
+    bool Intact() const { return fs::is_symlink(path) && fs::is_symlink(partner); }
+    void Restore()
+    {
+        fs::remove(path);
+        fs::remove(partner);
+        fs::rename(path + ".moved", path);
+    }
+};
+
 struct ChangedFileSaveTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;
     bool closedByOk = false;
 
-    // Presses OK in the dialog the command runs, right after `between`; Cancel when it stayed open.
-    void ConfirmIn(plat::DialogBase& dialog, const std::function<void()>& between)
-    {
-        between();
-        dialog.DispatchCommand(IDOK);
-        closedByOk = !dialog.isVisible();
-        if (dialog.isVisible())
-            dialog.DispatchCommand(IDCANCEL);
-    }
-    void RunDialogCommand(unsigned command, const std::function<void(plat::DialogBase&)>& step)
-    {
-        ModalScript script;
-        script.Then(step);
-        frame()->RunCommand(command);
-        EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.Unexpected(), 0);
-    }
     void Open(const std::string& path)
     {
         app->OpenDocumentFile(path);
@@ -93,6 +124,9 @@ struct Owner {
     std::function<void(ChangedFileSaveTest&, const std::function<void()>& between)> save;
     // A document: whether it is still modified. Null for a dialog, which stays open and says so.
     std::function<bool(ChangedFileSaveTest&)> modified;
+    // The refusal of a file that a loop of links replaced, when the window closes with it and says
+    // what it kept; otherwise LoopRefused, and the window stays open.
+    std::function<std::string(const std::string& path)> loopRefusedAndClosed = nullptr;
 };
 
 template <class Settings> bool Reads(const std::string& path)
@@ -105,7 +139,8 @@ std::vector<Owner> Owners()
 {
     const auto confirm = [](unsigned command) {
         return [command](ChangedFileSaveTest& t, const std::function<void()>& between) {
-            t.RunDialogCommand(command, [&](plat::DialogBase& d) { t.ConfirmIn(d, between); });
+            RunDialogCommand(*t.frame(), command,
+                             [&](plat::DialogBase& d) { t.closedByOk = OkThenClose(d, between); });
         };
     };
     return {
@@ -121,14 +156,18 @@ std::vector<Owner> Owners()
          confirm(processcmd::kRollerConveyorSettings), nullptr},
         {"global settings", "Database/ZorIniFile.xml",
          [](ChangedFileSaveTest& t, const std::string&) { t.app->GetSettings().LoadGlobalSettings(); },
-         confirm(ID_GLOBAL_SETTINGS), nullptr},
+         confirm(ID_GLOBAL_SETTINGS), nullptr,
+         [](const std::string& path) {
+             return "The file " + path + " cannot be read (" + kLoopError + "), so it is not saved over.\n" +
+                    kOthersKept;
+         }},
         // The database is read by its command, when the dialog opens.
         {"material database", "Database/" + std::string(kSteelDatabaseFile), nullptr,
          [](ChangedFileSaveTest& t, const std::function<void()>& between) {
-             t.RunDialogCommand(ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
+             RunDialogCommand(*t.frame(), ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
                  CZorDatabaseBase* database = dynamic_cast<CDlgZorDatabaseBase&>(d).GetDatabase();
                  database->Add(database->CreateItem());
-                 t.ConfirmIn(d, between);
+                 t.closedByOk = OkThenClose(d, between);
              });
          },
          nullptr},
@@ -162,28 +201,34 @@ std::vector<Owner> Owners()
 
 TEST_F(ChangedFileSaveTest, EverySaveAsksBeforeWritingOverAnotherWritersChange)
 {
-    enum class Case { Unchanged, ChangedYes, ChangedNo };
+    enum class Case { Unchanged, ChangedYes, ChangedNo, LoopInPlace };
     for (const Owner& owner : Owners()) {
         const std::string path = data + "/" + owner.file;
         const std::string shipped = ReadBytes(path);
         ASSERT_FALSE(shipped.empty()) << path;
-        for (Case c : {Case::Unchanged, Case::ChangedYes, Case::ChangedNo}) {
+        for (Case c : {Case::Unchanged, Case::ChangedYes, Case::ChangedNo, Case::LoopInPlace}) {
             SCOPED_TRACE(std::string(owner.name) + (c == Case::Unchanged    ? ", unchanged"
                                                     : c == Case::ChangedYes ? ", changed, Yes"
-                                                                            : ", changed, No"));
+                                                    : c == Case::ChangedNo  ? ", changed, No"
+                                                                            : ", a loop in its place"));
             WriteFile(path, shipped);
             if (owner.open)
                 owner.open(*this, path);
             boxes.Clear();
             closedByOk = false;
             std::string others;
-            if (c != Case::Unchanged)
+            std::optional<LoopInPlace> loop;
+            if (c == Case::ChangedYes || c == Case::ChangedNo)
                 boxes.Answer(c == Case::ChangedYes ? IDYES : IDNO);
             // The program's own save twice: the first write is no one else's change.
             for (int round = 0; round < (c == Case::Unchanged ? 2 : 1); ++round) {
                 owner.save(*this, [&] {
                     if (c == Case::Unchanged)
                         return;
+                    if (c == Case::LoopInPlace) {
+                        loop.emplace(path);
+                        return;
+                    }
                     others = ReadBytes(path) + kOthersMark + "\n";
                     WriteFile(path, others);
                 });
@@ -210,9 +255,19 @@ TEST_F(ChangedFileSaveTest, EverySaveAsksBeforeWritingOverAnotherWritersChange)
                     EXPECT_FALSE(closedByOk) << "the dialog stays open with its values";
                 }
                 break;
+            case Case::LoopInPlace: {
+                // Refused as at start; only Global settings closes, keeping its other values.
+                const bool closes = owner.loopRefusedAndClosed != nullptr;
+                expected = {closes ? owner.loopRefusedAndClosed(path) : LoopRefused(path)};
+                EXPECT_TRUE(loop->Intact()) << "the link was written over";
+                EXPECT_TRUE(owner.modified ? owner.modified(*this) : closedByOk == closes);
+                loop->Restore();
+                EXPECT_EQ(ReadBytes(path), shipped);
+                break;
+            }
             }
             EXPECT_EQ(boxes.Texts(), expected);
-            if (c != Case::Unchanged && !boxes.Shown().empty()) {
+            if ((c == Case::ChangedYes || c == Case::ChangedNo) && !boxes.Shown().empty()) {
                 EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
             }
             CloseAll();
@@ -257,6 +312,194 @@ TEST_F(ChangedFileSaveTest, TwoLayoutManagersOnOneLayoutAskBeforeTheSecondSave)
     boxes.Answer(IDNO);
     EXPECT_FALSE(other.SaveLayout());
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{Question(path)});
+    CloseAll();
+}
+
+// The other copy of the program saved the process with one more technology.
+std::string AddTechnologyAsAnotherCopy(const std::string& path)
+{
+    const std::unique_ptr<CLayout> layout = LoadLayoutFile(path, false);
+    EXPECT_NE(layout, nullptr);
+    layout->EnsureTechnologyCount(layout->GetTechnologyCount() + 1);
+    EXPECT_TRUE(layout->SaveToFile(path));
+    return ReadBytes(path);
+}
+
+int TechnologiesIn(const std::string& path)
+{
+    const std::unique_ptr<CLayout> layout = LoadLayoutFile(path, false);
+    return layout ? layout->GetTechnologyCount() : -1;
+}
+
+TEST_F(ChangedFileSaveTest, RenameProcessAsksBeforeItRemovesAnotherCopysChange)
+{
+    const std::string path = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string renamed = data + "/Projects/Renamed_WIRE.prj";
+    Open(path);
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    const int technologies = doc->GetLayout()->GetTechnologyCount();
+    const std::string written = AddTechnologyAsAnotherCopy(path);
+    ASSERT_EQ(TechnologiesIn(path), technologies + 1);
+    // Rename Process, a new name, OK: the name dialog once, whatever the answer.
+    auto rename = [&] {
+        ModalScript script;
+        script.ThenText(CDlgRename::IDC_NAME, "Renamed");
+        EXPECT_TRUE(frame()->RunCommand(processcmd::kRenameProcess));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unexpected(), 0);
+    };
+
+    // Asked as a save over the file is; No keeps both files as they are and the process open.
+    boxes.Clear();
+    boxes.Answer(IDNO);
+    rename();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{Question(path)});
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
+    EXPECT_EQ(ReadBytes(path), written);
+    EXPECT_FALSE(fs::exists(renamed));
+    ASSERT_EQ(Process(), doc);
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    // A loop of links in its place stays, as at start; nothing is renamed.
+    {
+        LoopInPlace loop(path);
+        boxes.Clear();
+        rename();
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{LoopRefused(path)});
+        EXPECT_TRUE(loop.Intact());
+        EXPECT_FALSE(fs::exists(renamed));
+        loop.Restore();
+    }
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    // Yes: the process goes under the new name and the old file with the other copy's change.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    rename();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{Question(path)});
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(TechnologiesIn(renamed), technologies);
+    EXPECT_EQ(doc->GetPathName(), renamed);
+    CloseAll();
+}
+
+TEST_F(ChangedFileSaveTest, ANewLayoutSavedOnCloseAsksBeforeItReplacesAFileOfItsName)
+{
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+    ASSERT_TRUE(frame()->RunCommand(ID_NEW_WIRE_LAYOUT));
+    CLayoutDoc* doc = Layout();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetTitle(), "Layout0_WIRE");
+    // A descaler after the furnace.
+    doc->GetLayout().GetChild(0)->SetSelected(1);
+    ModalScript script;
+    script.Then(ConfirmLayoutDialog);
+    ASSERT_TRUE(frame()->RunCommand(32780));
+    ASSERT_TRUE(script.Done());
+    // Meanwhile another copy of the program saves its own layout of that name.
+    const std::string path = data + "/Layouts/Layout0_WIRE.lay";
+    const std::string others = ReadBytes(data + "/Layouts/WireRodMill_WIRE.lay");
+    WriteFile(path, others);
+    const std::vector<std::string> asked{plat::FormatString(61748, {path}),
+                                         "File " + path + " already exists! Rewrite it ?"};
+
+    // Close, "Save changes?" Yes, the file of that name No: nothing written, the layout stays open.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), asked);
+    EXPECT_EQ(ReadBytes(path), others);
+    ASSERT_EQ(Layout(), doc);
+    EXPECT_FALSE(doc->GetLayout().IsEqual(doc->GetSavedLayout()));
+
+    // Yes to both: the layout replaces the file and closes.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    frame()->MDIGetActive()->SendClose();
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), asked);
+    EXPECT_EQ(Layout(), nullptr);
+    const std::unique_ptr<CLayout> saved = LoadLayoutFile(path, false);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->GetChildCount(), 2);
+    EXPECT_EQ(saved->GetChild(1)->GetTypeName(), "Descaler");
+}
+
+// Write permissions hold for the program only when it is not root: a test run as root acts as an
+// unprivileged user for the scope.
+class Unprivileged {
+public:
+    Unprivileged()
+    {
+        if (::geteuid() == 0)
+            m_changed = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_changed && ::seteuid(0) == 0)
+            (void)::setegid(0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+    // Whether the permissions now hold for the test.
+    bool Bound() const { return m_changed || ::geteuid() != 0; }
+
+private:
+    bool m_changed = false;
+};
+
+TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
+{
+    const std::string process = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string settings = app->GetSettings().GetGlobalSettingsPath();
+    Open(process);
+    ASSERT_NE(Process(), nullptr);
+    ASSERT_TRUE(app->GetSettings().LoadGlobalSettings());
+    // Read-only files in folders the user cannot write to; the way there stays open.
+    constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr fs::perms passable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(scratch.path().toStdString(), passable | fs::perms::owner_write);
+    const std::vector<std::string> folders{data + "/Projects", fs::path(settings).parent_path().string()};
+    for (const std::string& file : {process, settings})
+        fs::permissions(file, readable);
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable);
+    const std::string denied = std::make_error_code(std::errc::permission_denied).message();
+    {
+        Unprivileged user;
+        if (!user.Bound())
+            GTEST_SKIP() << "root that cannot act as another user writes any file";
+        // Ctrl+S: the save dialog offers the read-only file, the user keeps it; the save fails with
+        // the system's reason and the process stays modified.
+        ASSERT_TRUE(frame()->RunCommand(processcmd::kNewTechnology));
+        plat::CommonDialogRecorder fileDialogs;
+        fileDialogs.AnswerFile(process);
+        boxes.Clear();
+        EXPECT_TRUE(frame()->RunCommand(processcmd::kSaveProcess));
+        EXPECT_EQ(fileDialogs.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"The document could not be saved to " + process + ".\n" + denied});
+        ASSERT_NE(Process(), nullptr);
+        EXPECT_TRUE(Process()->IsModified());
+
+        // Global settings, OK: the reason, and what the sheet keeps.
+        boxes.Clear();
+        RunDialogCommand(*frame(), ID_GLOBAL_SETTINGS,
+                         [&](plat::DialogBase& d) { closedByOk = OkThenClose(d, [] {}); });
+        EXPECT_TRUE(closedByOk);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The document could not be saved to " + settings +
+                                                          ".\n" + denied + "\n" + kOthersKept});
+    }
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable | fs::perms::owner_write);
+    for (const std::string& file : {process, settings})
+        fs::permissions(file, readable | fs::perms::owner_write);
     CloseAll();
 }
 

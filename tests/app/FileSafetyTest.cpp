@@ -103,7 +103,7 @@ TEST_F(FileSafetyTest, PartlyReadProcessIsNeitherSavedOverNorRenamed)
     EXPECT_TRUE(script.Shown().empty());
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find("FluxCapacitor"), std::string::npos);
-    EXPECT_FALSE(RenameProcess(*doc, "Renamed"));
+    EXPECT_EQ(RenameProcess(*doc, "Renamed"), RenameResult::NotRenamed);
     EXPECT_EQ(ReadBytes(path), before);
     // Save is refused as well.
     boxes.Clear();

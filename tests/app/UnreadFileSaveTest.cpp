@@ -117,25 +117,11 @@ struct UnreadFileSaveTest : ProgramFixture {
         fs::rename(folder.string() + ".away", folder);
         away = false;
     }
-    // Presses OK in the dialog the command runs, after the change; OK once more when the dialog
-    // stayed open on a mended file, then Cancel when it is still open.
-    void ConfirmIn(plat::DialogBase& dialog, const std::function<void()>& change)
+    // The command's dialog: OK after the change, once more when it stayed open on a mended file.
+    void ConfirmIn(unsigned command, const std::function<void()>& change)
     {
-        change();
-        dialog.DispatchCommand(IDOK);
-        if (dialog.isVisible() && secondOk)
-            dialog.DispatchCommand(IDOK);
-        closedByOk = !dialog.isVisible();
-        if (dialog.isVisible())
-            dialog.DispatchCommand(IDCANCEL);
-    }
-    void RunDialogCommand(unsigned command, const std::function<void(plat::DialogBase&)>& step)
-    {
-        ModalScript script;
-        script.Then(step);
-        frame()->RunCommand(command);
-        EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.Unexpected(), 0);
+        RunDialogCommand(*frame(), command,
+                         [&](plat::DialogBase& d) { closedByOk = OkThenClose(d, change, secondOk); });
     }
     CZorDoc* OpenProcess(const std::string& path)
     {
@@ -192,7 +178,7 @@ std::vector<Owner> Owners()
         {"water-box settings", "Database/WaterboxCoolingParameters.xml", true, half,
          [](UnreadFileSaveTest& t, const std::string&) { t.app->GetSettings().LoadWaterboxSettings(true); },
          [](UnreadFileSaveTest& t, const std::function<void()>& change) {
-             t.RunDialogCommand(ID_WATERBOX_SETTINGS, [&](plat::DialogBase& d) { t.ConfirmIn(d, change); });
+             t.ConfirmIn(ID_WATERBOX_SETTINGS, change);
          },
          none, [](const std::string& path) { return Message(62602, path); },
          [](const std::string& path) { return Message(62603, path); }, true, Reads<CWaterboxCoolingSettings>},
@@ -202,8 +188,7 @@ std::vector<Owner> Owners()
              ASSERT_NE(t.OpenProcess(t.data + "/Projects/WireRodMill_WIRE.prj"), nullptr);
          },
          [](UnreadFileSaveTest& t, const std::function<void()>& change) {
-             t.RunDialogCommand(processcmd::kRollerConveyorSettings,
-                                [&](plat::DialogBase& d) { t.ConfirmIn(d, change); });
+             t.ConfirmIn(processcmd::kRollerConveyorSettings, change);
          },
          none, [](const std::string& path) { return Message(62602, path); },
          [](const std::string& path) { return Message(62603, path); }, true,
@@ -211,18 +196,18 @@ std::vector<Owner> Owners()
         {"global settings", "Database/ZorIniFile.xml", true, half,
          [](UnreadFileSaveTest& t, const std::string&) { t.app->GetSettings().LoadGlobalSettings(); },
          [](UnreadFileSaveTest& t, const std::function<void()>& change) {
-             t.RunDialogCommand(ID_GLOBAL_SETTINGS, [&](plat::DialogBase& d) { t.ConfirmIn(d, change); });
+             t.ConfirmIn(ID_GLOBAL_SETTINGS, change);
          },
          none, [](const std::string& path) { return Message(62606, path) + kOthersKept; },
          [](const std::string& path) { return Message(62603, path); }, true, Reads<SDefaultSlabProperties>,
          [](const std::string& path) { return FolderReason(path) + kOthersKept; }},
         {"material database", "Database/" + std::string(kSteelDatabaseFile), true, half, nullptr,
          [](UnreadFileSaveTest& t, const std::function<void()>& change) {
-             t.RunDialogCommand(ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
+             RunDialogCommand(*t.frame(), ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
                  // A record of the user's: the database changed.
                  CZorDatabaseBase* database = dynamic_cast<CDlgZorDatabaseBase&>(d).GetDatabase();
                  database->Add(database->CreateItem());
-                 t.ConfirmIn(d, change);
+                 t.closedByOk = OkThenClose(d, change, t.secondOk);
              });
          },
          [](const std::string& path, AtLoad start) {

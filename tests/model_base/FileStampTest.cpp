@@ -1,9 +1,12 @@
 // What a file held when its owner read or wrote it: a save asks only when the bytes are another
 // writer's. An edit that keeps the length is a change, a file only touched is none, a file that is
 // gone may be written, and one that was missing when read and is there now was written by someone.
+// A file the owner never read is replaced after its own question (or the user's choice of it), and
+// one that cannot be looked at, such as a loop of links in its place, is left alone with the reason.
 
 #include "model/base/FileStamp.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 
 #include <QTemporaryDir>
 
@@ -102,6 +105,88 @@ TEST(FileStampTest, AFileNeverReadOrCopiedCarriesWhatTheOriginalHad)
     EXPECT_TRUE(stamps.ChangedOnDisk(spelled));
     stamps.Forget(spelled);
     EXPECT_FALSE(stamps.ChangedOnDisk(original));
+}
+
+TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAlone)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string file = temp.filePath("ZorIniFile.xml").toStdString();
+    const std::string loopError = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    std::string changed = plat::LoadString(62850);
+    changed.replace(changed.find("%s"), 2, file);
+    const std::string unreadable =
+        "The file " + file + " cannot be read (" + loopError +
+        "), so it is not saved over and nothing was saved. Try again once the file "
+        "can be read.";
+    const std::string question = "Replace " + file + "?";
+    auto loop = [&] {
+        fs::remove(file);
+        fs::create_symlink("partner", file);
+        fs::create_symlink("ZorIniFile.xml", temp.filePath("partner").toStdString());
+    };
+    enum class Owner { NeverRead, Read, Agreed };
+    struct Case {
+        const char* name;
+        Owner owner;
+        std::function<void()> between; // after the owner took its stamp, before the write
+        std::string asked;             // the question asked of the owner ("" for none)
+        int answer;
+        bool writes;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"never read, not there", Owner::NeverRead, [&] { fs::remove(file); }, question, IDNO, true, {}},
+        {"never read, there, No", Owner::NeverRead, [] {}, question, IDNO, false, {question}},
+        {"never read, there, Yes", Owner::NeverRead, [] {}, question, IDYES, true, {question}},
+        {"never read, chosen in a save dialog", Owner::NeverRead, [] {}, "", IDNO, true, {}},
+        {"agreed, unchanged", Owner::Agreed, [] {}, question, IDNO, true, {}},
+        {"agreed, changed since",
+         Owner::Agreed,
+         [&] { Write(file, "<b/>"); },
+         question,
+         IDNO,
+         false,
+         {changed}},
+        {"read, a loop in its place", Owner::Read, loop, question, IDYES, false, {unreadable}},
+        {"never read, a loop in its place", Owner::NeverRead, loop, question, IDYES, false, {unreadable}},
+        {"read, a folder in its place",
+         Owner::Read,
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         question,
+         IDYES,
+         true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        fs::remove(temp.filePath("partner").toStdString());
+        Write(file, "<a/>");
+        FileStamps stamps;
+        if (c.owner == Owner::Read)
+            stamps.Renew(file);
+        else if (c.owner == Owner::Agreed)
+            stamps.Agree(file);
+        c.between();
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(c.answer);
+        EXPECT_EQ(c.writes, stamps.MayWriteOver(file, c.asked));
+        EXPECT_EQ(c.texts, boxes.Texts());
+        // A window that keeps its values adds nothing to a refusal that named the file's error.
+        boxes.Clear();
+        const bool refused = c.texts == std::vector<std::string>{unreadable};
+        TellNotWrittenOver(file);
+        EXPECT_EQ(refused ? 0u : 1u, boxes.Shown().size());
+        EXPECT_EQ(refused, !UnreadableFileReason(file).empty());
+    }
+    // For an owner that goes on to say what it keeps, only that the file is not saved over.
+    loop();
+    EXPECT_EQ("The file " + file + " cannot be read (" + loopError + "), so it is not saved over.",
+              UnreadableFileReason(file));
 }
 
 } // namespace

@@ -397,6 +397,59 @@ TEST(ProcessDocumentTest, TwoCopiesOfOneProcessNeverSaveOverEachOtherUnasked)
     EXPECT_EQ("Renamed again", technologies().at(0));
 }
 
+TEST(ProcessDocumentTest, ANewProcessAsksBeforeItsFirstSaveReplacesAFileOfItsName)
+{
+    ScratchFolder folder;
+    RecordingWindows windows;
+    plat::MessageBoxRecorder boxes;
+    const std::string layoutPath = (folder.Layouts() / "bare.lay").string();
+    ASSERT_TRUE(BareLayout(0)->SaveToFile(layoutPath));
+    // A new process named as the New Process page named it; another copy of the program saves its
+    // own process of that name before the first save.
+    auto newProcess = [&](CZorDoc& doc, const std::string& name) {
+        ASSERT_TRUE(doc.InitNewProcess(layoutPath));
+        doc.SetPathName((folder.Projects() / (name + "_BAR.prj")).string(), false);
+    };
+    CZorDoc doc;
+    newProcess(doc, "New");
+    const std::string path = doc.GetPathName();
+    const std::string others = ReadBytes(SaveProcess(*MakeBarProcess(), folder.Projects(), "New"));
+    boxes.Clear();
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(doc.OnSaveProcess());
+    EXPECT_EQ(std::vector<std::string>{Text(711)}, boxes.Texts());
+    EXPECT_EQ(others, ReadBytes(path));
+    EXPECT_EQ(path, doc.GetPathName());
+    // Yes replaces it; from then on the file is the process's own.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(doc.OnSaveProcess());
+    EXPECT_EQ(std::vector<std::string>{Text(711)}, boxes.Texts());
+    EXPECT_NE(others, ReadBytes(path));
+    boxes.Clear();
+    doc.GetLayout()->SetName("Changed");
+    EXPECT_TRUE(doc.OnSaveProcess());
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+
+    // The New Process page asked already before it took the name of a process that is there: the
+    // first save asks only when that file changes meanwhile.
+    const std::string taken = SaveProcess(*MakeBarProcess(), folder.Projects(), "Taken");
+    CZorDoc agreed;
+    newProcess(agreed, "Taken");
+    agreed.AgreeToReplace(taken);
+    boxes.Clear();
+    EXPECT_TRUE(agreed.OnSaveProcess());
+    EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    CZorDoc changed;
+    newProcess(changed, "Taken");
+    changed.AgreeToReplace(taken);
+    const std::string changedBytes = ReadBytes(SaveProcess(*MakeBarProcess(3), folder.Projects(), "Taken"));
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(changed.OnSaveProcess());
+    EXPECT_EQ(std::vector<std::string>{Formatted(62850, taken)}, boxes.Texts());
+    EXPECT_EQ(changedBytes, ReadBytes(taken));
+}
+
 TEST(ProcessDocumentTest, DeleteProcessClosesItDeletesItsFileAndHidesTheProcessBars)
 {
     ScratchFolder folder;

@@ -181,7 +181,10 @@ TEST_F(RollerConveyorSettingsDialogTest, FailedSaveShowsThePathAndKeepsTheDialog
         },
         path);
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{plat::LoadString(190) + "\n" + path});
+    // With the system's reason.
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<std::string>{plat::LoadString(190) + "\n" + path + "\n" +
+                                       std::make_error_code(std::errc::not_a_directory).message()});
     EXPECT_TRUE(m_settings.IsEqual(m_before));
 }
 

@@ -307,7 +307,9 @@ TEST_F(WaterboxSettingsDialogTest, FilesThatCannotBeWrittenOrWereNotReadStayAsTh
         std::string message;
     };
     const Case cases[] = {
-        {"cannot be written", &m_settings, unwritable, plat::LoadString(190) + "\n" + unwritable},
+        {"cannot be written", &m_settings, unwritable,
+         plat::LoadString(190) + "\n" + unwritable + "\n" +
+             std::make_error_code(std::errc::not_a_directory).message()},
         {"was not read", &unread, Path(),
          "The file " + Path() +
              " could not be read when the program started, so the built-in tables are in force. It is not "
