@@ -317,7 +317,8 @@ bool CLayoutDoc::SaveModified()
     if (!IsModified())
         return true;
     // A layout never saved is offered under its name in the layouts folder.
-    if (GetPathName().empty())
+    const bool unnamed = GetPathName().empty();
+    if (unnamed)
         SetPathName(CombinePath(LayoutsFolder(), GetTitle() + ".lay"), false);
     if (IsPartlyRead()) {
         // Its changes cannot go into the file unless the file is gone since; Cancel keeps the
@@ -330,8 +331,13 @@ bool CLayoutDoc::SaveModified()
             return plat::MessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
         }
     }
-    if (!plat::Document::SaveModified())
+    if (!plat::Document::SaveModified()) {
+        // Not saved there, the layout still has no file: the file of its name is someone else's, and
+        // Delete Layout or Duplicate must not take it for the layout's own.
+        if (unnamed)
+            ClearPathName();
         return false;
+    }
     CopyLayout(*m_saved, *m_layout);
     SetModifiedFlag(false);
     return true;

@@ -13,6 +13,7 @@
 #include "model/MessageText.h"
 #include "model/Technology.h"
 #include "model/TechnologyDbRecord.h"
+#include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "model/base/LoadFailures.h"
 #include "platform/core/LocaleGuard.h"
@@ -117,10 +118,10 @@ void SaveActiveLayout(CZorDoc& doc)
     }
     const std::string suffix = GetLayoutFileSuffix(layout->GetLayoutType());
     const std::string path = CombinePath(LayoutsFolder(), name + suffix);
-    std::error_code error;
-    // The message's field is "%s", which the numbered fields of FormatString leave alone.
-    if (fs::exists(path, error) &&
-        plat::MessageBox(LoadMessage(IDS_FILE_EXISTS_REWRITE, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // The process never read that file: one there is asked about (the message's field is "%s", which
+    // the numbered fields of FormatString leave alone), and one that cannot be looked at, such as a
+    // loop of links in its place, is not written over.
+    if (!FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path)))
         return;
     layout->SetName(name);
     if (!SaveLayoutCopy(doc, path))

@@ -415,6 +415,13 @@ TEST_F(ChangedFileSaveTest, ANewLayoutSavedOnCloseAsksBeforeItReplacesAFileOfIts
     EXPECT_EQ(ReadBytes(path), others);
     ASSERT_EQ(Layout(), doc);
     EXPECT_FALSE(doc->GetLayout().IsEqual(doc->GetSavedLayout()));
+    // Still without a file of its own: Delete Layout does not take the other copy's for it.
+    EXPECT_EQ(doc->GetPathName(), "");
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    EXPECT_EQ(doc->DeleteLayoutFile(), IDYES);
+    EXPECT_EQ(ReadBytes(path), others);
+    ASSERT_EQ(Layout(), doc);
 
     // Yes to both: the layout replaces the file and closes.
     boxes.Clear();

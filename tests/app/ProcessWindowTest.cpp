@@ -479,6 +479,21 @@ TEST_F(ProcessWindowTest, SaveActiveLayoutWritesTheLayoutWithoutTechnologies)
     // The question names the file (no field left unfilled).
     ASSERT_FALSE(boxes.Texts().empty());
     EXPECT_EQ(boxes.Texts().back(), "File " + path + " already exists! Rewrite it ?");
+
+    // A loop of links under the name cannot be looked at: it is left as it is, with the reason.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("Saved-partner", path);
+    std::filesystem::create_symlink("Saved_WIRE.lay", data + "/Layouts/Saved-partner");
+    script.ThenText(CDlgRename::IDC_NAME, "Saved");
+    boxes.Clear();
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kSaveActiveLayout));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts().back().find(
+                  std::make_error_code(std::errc::too_many_symbolic_link_levels).message()),
+              std::string::npos)
+        << boxes.Texts().back();
 }
 
 TEST_F(ProcessWindowTest, RenameToItsOwnNameLeavesOneFile)
