@@ -149,7 +149,9 @@ public:
     // Where the label is: its borders, then where its parent label places it (a label of a graph
     // panel's side column keeps clear of the panel's titles and of the column's other labels).
     plat::Rect GetRect(plat::DC& dc);
-    // Where the label's own borders put it, before its parent places it.
+    // Where the label's own borders put it, before its parent places it. On paper (a printing
+    // context) the label is at least as large as its content: it grows away from the border it is
+    // tied by, within the logical space where it can.
     plat::Rect GetBordersRect(plat::DC& dc);
     int GetTopValue(plat::DC& dc);
     int GetLeftValue(plat::DC& dc);
