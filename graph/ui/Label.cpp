@@ -7,6 +7,8 @@
 #include "platform/core/SystemColors.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -327,7 +329,8 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
     const bool allFixed = m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed();
     // On paper nothing can be enlarged, and text keeps its size on the page while the window's
     // logical space shrinks to the page's: borders fixed where the window's text fitted may be too
-    // close for the same text there. Every label is at least as large as its content on paper.
+    // close for the same text there. Every label is at least as large as its content on paper,
+    // and the page grows to give it room where its borders put it (GetNeededDeviceSize).
     const bool paper = plat::IsPrintingDC(dc);
     if (allFixed && !paper)
         return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),
@@ -341,23 +344,54 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
     r.right = m_right.IsFixed() ? m_right.GetValue(dc)
                                 : std::min(m_left.GetValue(dc) + content.width(), kLogicalWidth);
     if (paper) {
-        // The label grows away from the border it is tied by (the one that stays where a user's
-        // command left the other free, else an anchored one against a plain value), and stays
-        // within the logical space where it can.
-        const bool keepRight =
-            m_right.IsFixed() && (!m_left.IsFixed() || (m_right.IsAnchored() && !m_left.IsAnchored()));
-        const bool keepBottom =
-            m_bottom.IsFixed() && (!m_top.IsFixed() || (m_bottom.IsAnchored() && !m_top.IsAnchored()));
+        // The label grows away from the border it is tied by, and stays within the logical space
+        // where it can (the page grows first, GetNeededDeviceSize).
         std::int64_t left = r.left;
         std::int64_t right = r.right;
-        GrowSpan(left, right, content.width(), keepRight, kLogicalWidth);
+        GrowSpan(left, right, content.width(), KeepsRight(), kLogicalWidth);
         // Downwards is away from the top: the span runs over the negated y.
         std::int64_t down = -std::int64_t(r.top);
         std::int64_t up = -std::int64_t(r.bottom);
-        GrowSpan(down, up, content.height(), keepBottom, -kLogicalBottom);
+        GrowSpan(down, up, content.height(), KeepsBottom(), -kLogicalBottom);
         r = plat::Rect{Coordinate(left), Coordinate(-down), Coordinate(right), Coordinate(-up)};
     }
     return r;
+}
+
+bool CLabel::KeepsRight() const
+{
+    return m_right.IsFixed() && (!m_left.IsFixed() || (m_right.IsAnchored() && !m_left.IsAnchored()));
+}
+
+bool CLabel::KeepsBottom() const
+{
+    return m_bottom.IsFixed() && (!m_top.IsFixed() || (m_bottom.IsAnchored() && !m_top.IsAnchored()));
+}
+
+QSize CLabel::GetNeededDeviceSize(plat::DC& dc)
+{
+    // A label its parent places in a column is stacked there, and the parent asks for the room.
+    if (!plat::IsPrintingDC(dc) || (m_parent && m_parent != this && m_parent->GetColumnSide(dc, *this) != 0))
+        return QSize(0, 0);
+    const QSize content = GetContentSize(dc);
+    if (content.width() <= 0 && content.height() <= 0)
+        return QSize(0, 0);
+    // The logical room from the kept border to the far edge of the space: the content's device
+    // size takes that share of the space's.
+    const std::int64_t across = KeepsRight() ? std::int64_t(m_right.GetValue(dc))
+                                             : std::int64_t(kLogicalWidth) - m_left.GetValue(dc);
+    const std::int64_t down = KeepsBottom() ? -std::int64_t(m_bottom.GetValue(dc))
+                                            : std::int64_t(m_top.GetValue(dc)) - kLogicalBottom;
+    const QSize device = dc.GetMapping().LPtoDP(content);
+    auto share = [](std::int64_t size, std::int64_t room, std::int64_t space) {
+        if (size <= 0 || room <= 0)
+            return 0;
+        // A few device units over, for the roundings of text extents to logical units.
+        return static_cast<int>(std::min<std::int64_t>(size * space / std::min(room, space) + 8,
+                                                       std::numeric_limits<int>::max()));
+    };
+    return QSize(share(std::abs(device.width()), across, kLogicalWidth),
+                 share(std::abs(device.height()), down, -kLogicalBottom));
 }
 
 QPoint CLabel::GetTopLeft(plat::DC& dc)

@@ -632,6 +632,12 @@ bool Inked(const QImage& page, int dpi, const printtest::Word& word)
     return false;
 }
 
+// Whether a pixel is a text box's or the legend's background (the tooltip yellow).
+bool IsBoxBackground(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 210 && qBlue(pixel) <= 240;
+}
+
 // The window printed on A4 portrait through its Print command, the page rendered at a resolution
 // and its words read back: where the panel's frame (the page's outermost ink) and the chart lie.
 struct PrintedWindow {
@@ -666,6 +672,19 @@ struct PrintedWindow {
     double frameLeft = -1.0;
     double frameRight = -1.0;
 };
+
+// Whether a word of the page lies on a box or the legend: over their background.
+bool OnABox(const PrintedWindow& page, const printtest::Word& word)
+{
+    const int dpi = page.dpi;
+    const QImage& image = page.pages.front();
+    auto pixel = [dpi](double mm) { return static_cast<int>(mm * dpi / 25.4); };
+    for (int y = std::max(pixel(word.top), 0); y <= std::min(pixel(word.bottom), image.height() - 1); ++y)
+        for (int x = std::max(pixel(word.left), 0); x <= std::min(pixel(word.right), image.width() - 1); ++x)
+            if (IsBoxBackground(image.pixel(x, y)))
+                return true;
+    return false;
+}
 
 // The "Final properties" and "Steel Properties" boxes of the window.
 struct Boxes {
@@ -732,11 +751,12 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesPrintWholeBesideThePlotAfterTheAut
 // The same window after each command a user can give a box: Size > Auto height unticked, and
 // ticked again with either answer of "Fixed border"; Auto width ticked again with "Left"; the box
 // dragged along its side, and 400 pixels into the plot, there with Auto width or Auto height
-// unticked; the steel box's Auto height unticked. The window shows both boxes whole each time, so
-// the rendered page shows every word of both, inked, none cut short ("…"), and a box that stands
-// in a column beside the plot keeps clear of it on paper too: the text is larger there against the
-// page than against the window, and the boxes grow on the page where their borders were fixed for
-// the window's text.
+// unticked; the steel box's Auto height and Auto width unticked; in a small window, a box with both
+// fixed dragged into the plot. The window shows both boxes whole each time, so the rendered page
+// shows every word of both, inked, none cut short ("…"), a box that stands in a column beside the
+// plot keeps clear of it on paper too, and no box lies over the titles: the text is larger there
+// against the page than against the window, and the boxes grow on the page where their borders
+// were fixed for the window's text.
 TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
 {
     if (!printtest::HavePoppler())
@@ -754,25 +774,32 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
     auto drag = [](int x, int y) { return Step{false, 0, -1, QPoint(x, y)}; };
     constexpr unsigned kHeight = ID_LABEL_AUTOHEIGHT;
     constexpr unsigned kWidth = ID_LABEL_AUTOWIDTH;
+    const QSize large(1280, 700);
+    // As the window maximised on a 1366 x 768 screen at 150 % is to its text.
+    const QSize small(911, 313);
     const struct {
         const char* name;
         std::vector<Step> steps;
+        QSize size;
     } cases[] = {
-        {"Auto height unticked", {result(kHeight)}},
-        {"Auto height ticked again, Bottom", {result(kHeight), result(kHeight, 1)}},
-        {"Auto height ticked again, Top", {result(kHeight), result(kHeight, 0)}},
-        {"Auto width ticked again, Left", {result(kWidth), result(kWidth, 0)}},
-        {"dragged up along its side", {drag(0, -60)}},
-        {"dragged up along its side, Auto height unticked", {drag(0, -60), result(kHeight)}},
-        {"dragged into the plot", {drag(400, 0)}},
-        {"dragged into the plot, Auto width unticked", {drag(400, 0), result(kWidth)}},
-        {"dragged into the plot, Auto height unticked", {drag(400, 0), result(kHeight)}},
-        {"steel box's Auto height unticked", {steel(kHeight)}},
-        {"steel box's Auto width unticked", {steel(kWidth)}},
+        {"Auto height unticked", {result(kHeight)}, large},
+        {"Auto height ticked again, Bottom", {result(kHeight), result(kHeight, 1)}, large},
+        {"Auto height ticked again, Top", {result(kHeight), result(kHeight, 0)}, large},
+        {"Auto width ticked again, Left", {result(kWidth), result(kWidth, 0)}, large},
+        {"dragged up along its side", {drag(0, -60)}, large},
+        {"dragged up along its side, Auto height unticked", {drag(0, -60), result(kHeight)}, large},
+        {"dragged into the plot", {drag(400, 0)}, large},
+        {"dragged into the plot, Auto width unticked", {drag(400, 0), result(kWidth)}, large},
+        {"dragged into the plot, Auto height unticked", {drag(400, 0), result(kHeight)}, large},
+        {"steel box's Auto height unticked", {steel(kHeight)}, large},
+        {"steel box's Auto width unticked", {steel(kWidth)}, large},
+        {"a small window's box with Auto height unticked dragged into the plot, Auto width unticked",
+         {result(kHeight), drag(200, 0), result(kWidth)},
+         small},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FinalWindow w(QSize(1280, 700));
+        FinalWindow w(c.size);
         const Boxes boxes(w);
         ASSERT_TRUE(boxes.result && boxes.steel);
         testsupport::ModalScript dialogs;
@@ -815,16 +842,22 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
         ExpectPrintedWhole(page, *boxes.steel, sides[1]);
         for (const printtest::Word& word : page.words)
             EXPECT_EQ(word.text.find("\u2026"), std::string::npos) << "\"" << word.text << "\" cut short";
+        // No box grows over the titles.
+        std::multiset<std::string> clear;
+        for (const printtest::Word& word : page.words)
+            if (!OnABox(page, word))
+                clear.insert(word.text);
+        const C2DGraphSet& set = *w.view->GetGraphSet();
+        std::istringstream titles(set.GetTitle() + " " + set.GetSubTitle());
+        std::multiset<std::string> words;
+        for (std::string word; titles >> word;)
+            words.insert(word);
+        for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
+            EXPECT_GE(clear.count(*it), words.count(*it)) << "\"" << *it << "\" of the titles under a box";
     }
 }
 
 namespace {
-
-// Whether a pixel is a text box's or the legend's background (the tooltip yellow).
-bool IsBoxBackground(QRgb pixel)
-{
-    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 210 && qBlue(pixel) <= 240;
-}
 
 // The bounding rectangles of the page's areas of box background at least `least` pixels wide and
 // high (letters' counters and the like are smaller).
