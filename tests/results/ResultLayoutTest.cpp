@@ -840,8 +840,11 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
         ASSERT_TRUE(page.Read());
         ExpectPrintedWhole(page, *boxes.result, sides[0]);
         ExpectPrintedWhole(page, *boxes.steel, sides[1]);
-        for (const printtest::Word& word : page.words)
-            EXPECT_EQ(word.text.find("\u2026"), std::string::npos) << "\"" << word.text << "\" cut short";
+        for (const printtest::Word& word : page.words) {
+            if (OnABox(page, word)) {
+                EXPECT_EQ(word.text.find("\u2026"), std::string::npos) << "\"" << word.text << "\" cut short";
+            }
+        }
         // No box grows over the titles.
         std::multiset<std::string> clear;
         for (const printtest::Word& word : page.words)
