@@ -490,13 +490,13 @@ std::shared_ptr<const C2DLabel::ColumnMeasure> C2DLabel::MeasuredColumns(plat::D
 
 plat::Rect C2DLabel::ColumnExtent(plat::DC& dc, CLabel& label, int side, const plat::Rect& panel)
 {
-    plat::Rect r{label.GetLeftValue(dc), 0, label.GetRightValue(dc), 0};
+    // Where the label's borders put it: on paper that is as wide as its content at least.
+    const plat::Rect borders = label.GetBordersRect(dc);
+    plat::Rect r{borders.left, 0, borders.right, 0};
     // A box whose outer border follows its content stands at its side and is as wide as its
-    // content, however wide that comes out in the context. On paper, where nothing can be enlarged
-    // and text keeps its size while the window's logical space shrinks, every box of a column is as
-    // wide as its content at least.
+    // content, however wide that comes out in the context.
     const bool outerFree = side == LABEL_LEFT ? !label.IsLeftFixed() : !label.IsRightFixed();
-    if (!outerFree && !plat::IsPrintingDC(dc))
+    if (!outerFree)
         return r;
     const int content = label.GetContentSize(dc).width();
     if (side == LABEL_LEFT) {
@@ -678,8 +678,10 @@ QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
         for (const ColumnEntry& entry : layout.entries) {
             if (entry.side != side)
                 continue;
-            const QSize content = entry.label->GetContentSize(dc);
-            length += std::max(0, content.height());
+            // As high as the column stacks it: its borders' height, on paper as high as its
+            // content at least.
+            const plat::Rect borders = entry.label->GetBordersRect(dc);
+            length += std::max<std::int64_t>(0, std::int64_t(borders.top) - borders.bottom);
             // The width the column asks for, before it gives way to the plot.
             const plat::Rect r = ColumnExtent(dc, *entry.label, side, panel);
             width = std::max<std::int64_t>(width, std::int64_t(r.right) - r.left);

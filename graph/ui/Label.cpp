@@ -7,6 +7,8 @@
 #include "platform/core/SystemColors.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -270,9 +272,67 @@ plat::Rect CLabel::GetRect(plat::DC& dc)
     return r;
 }
 
+namespace {
+
+// A span from `first` to `last`, in a direction where the logical space runs from 0 to `space`, made
+// at least `need` long: it grows away from its kept end and, where that takes it beyond the space
+// (or beyond where it already reached), moves back in as far as it can. An empty span (a label
+// that is never drawn) stays empty.
+void GrowSpan(std::int64_t& first, std::int64_t& last, std::int64_t need, bool keepLast, std::int64_t space)
+{
+    if (first >= last || last - first >= need)
+        return;
+    const std::int64_t low = std::min<std::int64_t>(first, 0);
+    const std::int64_t high = std::max<std::int64_t>(last, space);
+    std::int64_t start = keepLast ? last - need : first;
+    start = std::clamp(start, low, std::max(low, high - need));
+    first = start;
+    last = start + need;
+}
+
+int Coordinate(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxLabelCoordinate * 4LL, kMaxLabelCoordinate * 4LL));
+}
+
+// The black frame of a label's device rectangle. On screen it is a pixel wide. On paper a device
+// unit is a sliver a rendering of the page at a usual resolution loses (a filled line of a printer's
+// dot, clipped at the label's edge): there the frame is as wide as a pixel of a screen at 96 dpi,
+// inside the rectangle, so the page shows every border the window does.
+void FrameLabel(plat::DC& dc, const plat::Rect& device)
+{
+    const plat::Rect r = device.Normalized();
+    if (!plat::IsPrintingDC(dc)) {
+        plat::FrameDeviceRect(dc, r, RGB(0, 0, 0));
+        return;
+    }
+    constexpr int kScreenDpi = 96;
+    const int across = std::max(1, (dc.GetDeviceCaps(LOGPIXELSX) + kScreenDpi / 2) / kScreenDpi);
+    const int down = std::max(1, (dc.GetDeviceCaps(LOGPIXELSY) + kScreenDpi / 2) / kScreenDpi);
+    const int wide = r.right - r.left;
+    const int tall = r.bottom - r.top;
+    if (wide <= 0 || tall <= 0)
+        return;
+    const int x = std::min(across, wide);
+    const int y = std::min(down, tall);
+    const COLORREF black = RGB(0, 0, 0);
+    plat::FillDeviceRect(dc, plat::Rect{r.left, r.top, r.right, r.top + y}, black);
+    plat::FillDeviceRect(dc, plat::Rect{r.left, r.bottom - y, r.right, r.bottom}, black);
+    plat::FillDeviceRect(dc, plat::Rect{r.left, r.top, r.left + x, r.bottom}, black);
+    plat::FillDeviceRect(dc, plat::Rect{r.right - x, r.top, r.right, r.bottom}, black);
+}
+
+} // namespace
+
 plat::Rect CLabel::GetBordersRect(plat::DC& dc)
 {
-    if (m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed())
+    const bool allFixed = m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed();
+    // On paper nothing can be enlarged, and text keeps its size on the page while the window's
+    // logical space shrinks to the page's: borders fixed where the window's text fitted may be too
+    // close for the same text there. Every label is at least as large as its content on paper,
+    // and the page grows to give it room where its borders put it (GetNeededDeviceSize).
+    const bool paper = plat::IsPrintingDC(dc);
+    if (allFixed && !paper)
         return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),
                           m_bottom.GetValue(dc)};
     const QSize content = GetContentSize(dc);
@@ -283,7 +343,55 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
                                   : std::max(m_top.GetValue(dc) - content.height(), kLogicalBottom);
     r.right = m_right.IsFixed() ? m_right.GetValue(dc)
                                 : std::min(m_left.GetValue(dc) + content.width(), kLogicalWidth);
+    if (paper) {
+        // The label grows away from the border it is tied by, and stays within the logical space
+        // where it can (the page grows first, GetNeededDeviceSize).
+        std::int64_t left = r.left;
+        std::int64_t right = r.right;
+        GrowSpan(left, right, content.width(), KeepsRight(), kLogicalWidth);
+        // Downwards is away from the top: the span runs over the negated y.
+        std::int64_t down = -std::int64_t(r.top);
+        std::int64_t up = -std::int64_t(r.bottom);
+        GrowSpan(down, up, content.height(), KeepsBottom(), -kLogicalBottom);
+        r = plat::Rect{Coordinate(left), Coordinate(-down), Coordinate(right), Coordinate(-up)};
+    }
     return r;
+}
+
+bool CLabel::KeepsRight() const
+{
+    return m_right.IsFixed() && (!m_left.IsFixed() || (m_right.IsAnchored() && !m_left.IsAnchored()));
+}
+
+bool CLabel::KeepsBottom() const
+{
+    return m_bottom.IsFixed() && (!m_top.IsFixed() || (m_bottom.IsAnchored() && !m_top.IsAnchored()));
+}
+
+QSize CLabel::GetNeededDeviceSize(plat::DC& dc)
+{
+    // A label its parent places in a column is stacked there, and the parent asks for the room.
+    if (!plat::IsPrintingDC(dc) || (m_parent && m_parent != this && m_parent->GetColumnSide(dc, *this) != 0))
+        return QSize(0, 0);
+    const QSize content = GetContentSize(dc);
+    if (content.width() <= 0 && content.height() <= 0)
+        return QSize(0, 0);
+    // The logical room from the kept border to the far edge of the space: the content's device
+    // size takes that share of the space's.
+    const std::int64_t across = KeepsRight() ? std::int64_t(m_right.GetValue(dc))
+                                             : std::int64_t(kLogicalWidth) - m_left.GetValue(dc);
+    const std::int64_t down = KeepsBottom() ? -std::int64_t(m_bottom.GetValue(dc))
+                                            : std::int64_t(m_top.GetValue(dc)) - kLogicalBottom;
+    const QSize device = dc.GetMapping().LPtoDP(content);
+    auto share = [](std::int64_t size, std::int64_t room, std::int64_t space) {
+        if (size <= 0 || room <= 0)
+            return 0;
+        // A few device units over, for the roundings of text extents to logical units.
+        return static_cast<int>(std::min<std::int64_t>(size * space / std::min(room, space) + 8,
+                                                       std::numeric_limits<int>::max()));
+    };
+    return QSize(share(std::abs(device.width()), across, kLogicalWidth),
+                 share(std::abs(device.height()), down, -kLogicalBottom));
 }
 
 QPoint CLabel::GetTopLeft(plat::DC& dc)
@@ -516,7 +624,7 @@ void CLabel::PrepareDraw(plat::DC& dc)
     if (m_bkMode == OPAQUE && (m_erasePending || (m_manager && m_manager->GetEraseBackground()))) {
         const plat::Rect device = dc.GetMapping().LPtoDP(GetRect(dc)).Normalized();
         plat::FillDeviceRect(dc, device, dc.GetNearestColor(m_bkColor));
-        plat::FrameDeviceRect(dc, device, RGB(0, 0, 0));
+        FrameLabel(dc, device);
     }
     m_oldBkColor = dc.SetBkColor(m_bkColor);
     m_oldBkMode = dc.SetBkMode(m_bkMode);
@@ -525,7 +633,7 @@ void CLabel::PrepareDraw(plat::DC& dc)
 void CLabel::FinishDraw(plat::DC& dc)
 {
     const plat::Rect device = dc.GetMapping().LPtoDP(GetRect(dc)).Normalized();
-    plat::FrameDeviceRect(dc, device, RGB(0, 0, 0));
+    FrameLabel(dc, device);
     const bool printing = plat::IsPrintingDC(dc) || plat::IsMetafileDC(dc);
     if (IsSelected() && !printing && DrawsHandles()) {
         for (int code = 2; code <= 5; ++code) {

@@ -149,7 +149,9 @@ public:
     // Where the label is: its borders, then where its parent label places it (a label of a graph
     // panel's side column keeps clear of the panel's titles and of the column's other labels).
     plat::Rect GetRect(plat::DC& dc);
-    // Where the label's own borders put it, before its parent places it.
+    // Where the label's own borders put it, before its parent places it. On paper (a printing
+    // context) the label is at least as large as its content: it grows away from the border it is
+    // tied by, within the logical space where it can.
     plat::Rect GetBordersRect(plat::DC& dc);
     int GetTopValue(plat::DC& dc);
     int GetLeftValue(plat::DC& dc);
@@ -209,8 +211,10 @@ public:
     // The size (device units) the space mapped onto the manager's logical space needs in the
     // context for what stands over this label to show whole (the labels in a graph panel's side
     // columns beside the narrowest plot a reader can use); 0 where the label asks for nothing. On
-    // paper nothing can be enlarged.
-    virtual QSize GetNeededDeviceSize(plat::DC& dc) { return QSize(0, 0); }
+    // paper nothing can be enlarged: there a label that is not in a parent's column asks for room
+    // for its content from the border it is tied by to the far edge of the space, so it grows on
+    // the page where its borders put it.
+    virtual QSize GetNeededDeviceSize(plat::DC& dc);
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
     // window at this size; the drawing then covers every label.
@@ -237,6 +241,11 @@ protected:
 
 private:
     void FreezeAnchorsTo(CLabel* sender, unsigned flags);
+    // The border a label that must grow keeps in place: the one a command left fixed where the
+    // other follows the content, else an anchored one against a plain value; the left and the top
+    // otherwise.
+    bool KeepsRight() const;
+    bool KeepsBottom() const;
 
     CLabelManager* m_manager = nullptr;
     CLabelData* m_data = nullptr;

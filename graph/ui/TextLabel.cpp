@@ -138,7 +138,25 @@ std::string CRow::FitText(plat::DC& dc, const std::string& text, int room)
         text, room, [&dc](const std::string& candidate) { return dc.GetTextExtent(candidate).width(); });
 }
 
+std::string CRow::FitFollowedText(plat::DC& dc, const std::string& text, int room)
+{
+    // Trailing blanks (rows laid out in columns end in some) would set the mark apart.
+    const std::size_t end = text.find_last_not_of(" \t");
+    const std::string shown = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+    return FitText(dc, shown.empty() ? std::string("\u2026") : shown + " \u2026", room);
+}
+
 void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
+{
+    DrawShown(dc, rect, false);
+}
+
+void CRow::DrawFollowed(plat::DC& dc, const plat::Rect& rect)
+{
+    DrawShown(dc, rect, true);
+}
+
+void CRow::DrawShown(plat::DC& dc, const plat::Rect& rect, bool followed)
 {
     FontScope font(dc, *this);
     dc.SetTextColor(GetColor());
@@ -148,7 +166,8 @@ void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
         x = (rect.left + rect.right) / 2;
     else if (m_align == static_cast<int>(TA_RIGHT))
         x = rect.right;
-    const std::string text = FitText(dc, GetText(), rect.right - rect.left);
+    const int room = rect.right - rect.left;
+    const std::string text = followed ? FitFollowedText(dc, GetText(), room) : FitText(dc, GetText(), room);
     if (!text.empty())
         dc.TextOut(x, rect.top, text);
 }
@@ -321,24 +340,40 @@ void CTextLabel::DrawContents(plat::DC& dc)
     const int width = Extent(static_cast<long long>(content.right) - content.left);
     long long x = content.left;
     long long y = content.top;
+    // The height of the row that starts at a token, and the index after its last token.
+    auto measureRow = [&](std::size_t first, int& height) {
+        height = 0;
+        std::size_t j = first;
+        while (j < m_tokens.size()) {
+            height = std::max(height, m_tokens[j]->Measure(dc, width).height());
+            if (m_tokens[j++]->IsEndOfRow())
+                break;
+        }
+        return j;
+    };
     int rowHeight = 0;
+    std::size_t rowEnd = 0;
     bool rowStart = true;
     bool rowShown = true;
+    bool rowsLeftOut = false;
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
         CTextToken& token = *m_tokens[i];
         if (rowStart) {
-            rowHeight = 0;
-            for (std::size_t j = i; j < m_tokens.size(); ++j) {
-                rowHeight = std::max(rowHeight, m_tokens[j]->Measure(dc, width).height());
-                if (m_tokens[j]->IsEndOfRow())
-                    break;
-            }
+            rowEnd = measureRow(i, rowHeight);
             rowStart = false;
             // A label shorter than its text (a column cut at the window's edge) draws no row
-            // that ends below it, in every context, clipped or not.
+            // that ends below it, in every context, clipped or not...
             if (y - rowHeight < shownBottom)
                 break;
             rowShown = y <= shownTop && x >= shownLeft;
+            // ... and its last row shown marks that rows follow, as a row cut short does, so a
+            // heading left alone never reads as a whole box.
+            rowsLeftOut = false;
+            if (rowEnd < m_tokens.size()) {
+                int nextHeight = 0;
+                measureRow(rowEnd, nextHeight);
+                rowsLeftOut = y - rowHeight - nextHeight < shownBottom;
+            }
         }
         const QSize size = token.Measure(dc, width);
         // Rows of many large tokens stop at the edge of what coordinates can hold.
@@ -351,8 +386,12 @@ void CTextLabel::DrawContents(plat::DC& dc)
         if (token.IsWrapping() || token.IsEndOfRow())
             rect.right = content.right;
         rect.right = coordinate(std::min<long long>(rect.right, shownRight));
-        if (rowShown && rect.left < rect.right)
-            token.Draw(dc, rect);
+        if (rowShown && rect.left < rect.right) {
+            if (rowsLeftOut && i + 1 == rowEnd)
+                token.DrawFollowed(dc, rect);
+            else
+                token.Draw(dc, rect);
+        }
         if (token.IsEndOfRow()) {
             x = content.left;
             y -= rowHeight;

@@ -28,6 +28,10 @@ public:
     // The token's size in logical units, for a line of the available width.
     virtual QSize Measure(plat::DC& dc, int availableWidth) = 0;
     virtual void Draw(plat::DC& dc, const plat::Rect& rect) = 0;
+    // Draws the token as the last one shown of a label whose rows below it are left out (a box
+    // shorter than its text): it marks that more follows, as a text cut short does. A token that
+    // cannot mark draws as it always does.
+    virtual void DrawFollowed(plat::DC& dc, const plat::Rect& rect) { Draw(dc, rect); }
 
     std::string GetText() const { return m_text; }
     const LOGFONT* GetFont() const { return m_font.get(); }
@@ -69,12 +73,19 @@ public:
 
     QSize Measure(plat::DC& dc, int availableWidth) override;
     void Draw(plat::DC& dc, const plat::Rect& rect) override;
+    // The text ended by an ellipsis after a space, fitted as FitText fits a text cut short.
+    void DrawFollowed(plat::DC& dc, const plat::Rect& rect) override;
     unsigned GetAlign() const { return static_cast<unsigned>(m_align); }
     // The text as it shows in `room` logical units with the context's font: whole where it fits,
     // else cut at a word boundary and ended by an ellipsis, or nothing where not even that fits.
     static std::string FitText(plat::DC& dc, const std::string& text, int room);
+    // The text as the last row shown of a box whose further rows are left out shows in `room`:
+    // whole with an ellipsis after it where that fits, else cut as FitText cuts.
+    static std::string FitFollowedText(plat::DC& dc, const std::string& text, int room);
 
 private:
+    void DrawShown(plat::DC& dc, const plat::Rect& rect, bool followed);
+
     int m_align = 0;
 };
 

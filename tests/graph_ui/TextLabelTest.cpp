@@ -6,6 +6,12 @@
 #include "graph/ui/GraphMenus.h"
 #include "graph/ui/TextLabel.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+
+#include <functional>
+
 using namespace gui_test;
 
 namespace {
@@ -118,6 +124,78 @@ TEST(TextLabelLayout, ARowTooWideIsCutAtAWordWithAnEllipsis)
     }
     EXPECT_EQ(CRow::FitText(*dc, "315", width("31")), mark);
     dc->SelectFont(old);
+}
+
+namespace {
+
+// The texts a label draws into a picture of the size, in drawing order, after `place` has placed it
+// in the picture's context.
+std::vector<std::string> DrawnTexts(CLabelManager& manager, CLabel& label, QSize size,
+                                    const std::function<void(plat::DC&)>& place)
+{
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    {
+        QPainter painter(&generator);
+        plat::DC dc(painter);
+        manager.PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
+        place(dc);
+        label.DrawContents(dc);
+    }
+    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    std::vector<std::string> texts;
+    for (auto it = text.globalMatch(QString::fromUtf8(svg)); it.hasNext();)
+        texts.push_back(it.next().captured(1).toStdString());
+    return texts;
+}
+
+} // namespace
+
+// A box too short for its rows draws those that show whole, and its last line shown ends with an
+// ellipsis that tells rows follow, as a row cut short does: a heading left alone never reads as a
+// whole box. The mark goes after the line's last word where it fits, else the line is cut at a
+// word to make room for it. A box that holds every row shows no mark.
+TEST(TextLabelLayout, ABoxShorterThanItsRowsMarksThatRowsFollow)
+{
+    const QSize size(800, 600);
+    Window window(size);
+    auto* label = window.Add(std::make_unique<CTextLabel>(&window.manager));
+    LOGFONT bold = Arial(10);
+    bold.lfWeight = FW_BOLD;
+    const LOGFONT font = Arial(10);
+    label->AddToken(std::make_unique<CRow>("Final properties", &bold, RGB(255, 0, 0), TA_CENTER));
+    label->AddToken(std::make_unique<CRow>("Temperatures", &font));
+    label->AddToken(std::make_unique<CRow>("Ac3 = 870.0 \u00b0C    ", &font));
+    label->AddToken(std::make_unique<CRow>("Structure", &font));
+    const std::string mark = "\u2026";
+    const struct {
+        const char* name;
+        bool narrow; // as wide as the heading
+        int rows;    // the rows the box has room for, and half a row more
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"the heading alone", false, 1, {"Final properties " + mark}},
+        {"the heading and one row", false, 2, {"Final properties", "Temperatures " + mark}},
+        {"a row ending in blanks last", false, 3, {"Final properties", "Temperatures", "Ac3 = 870.0 \u00b0C " + mark}},
+        {"every row", false, 4, {"Final properties", "Temperatures", "Ac3 = 870.0 \u00b0C    ", "Structure"}},
+        {"the heading alone, narrow", true, 1, {"Final " + mark}},
+        {"no row", false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto place = [&](plat::DC& dc) {
+            const int row = label->GetToken(0)->Measure(dc, 0).height();
+            ASSERT_EQ(label->GetToken(1)->Measure(dc, 0).height(), row);
+            const QSize margins = dc.GetMapping().HimetricToLogical(QSize(400, 200));
+            const int heading = label->GetToken(0)->Measure(dc, 0).width();
+            label->SetPosition(0, 0, c.narrow ? margins.width() + heading + 2 : 1000,
+                               -(margins.height() + c.rows * row + row / 2));
+        };
+        EXPECT_EQ(DrawnTexts(window.manager, *label, size, place), c.shown);
+    }
 }
 
 TEST(TextLabelLayout, CentredRowsAndWrappingParagraphs)

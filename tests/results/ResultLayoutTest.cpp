@@ -16,11 +16,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace restest;
 
@@ -630,6 +632,92 @@ bool Inked(const QImage& page, int dpi, const printtest::Word& word)
     return false;
 }
 
+// Whether a pixel is a text box's or the legend's background (the tooltip yellow).
+bool IsBoxBackground(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 210 && qBlue(pixel) <= 240;
+}
+
+// The window printed on A4 portrait through its Print command, the page rendered at a resolution
+// and its words read back: where the panel's frame (the page's outermost ink) and the chart lie.
+struct PrintedWindow {
+    PrintedWindow(FinalWindow& w, int dpi) : dpi(dpi)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
+        {
+            plat::CommonDialogRecorder recorder;
+            recorder.AnswerPrintToFile(pdf.toStdString());
+            w.view->OnFilePrint();
+            EXPECT_EQ(recorder.Shown().size(), 1u);
+        }
+        // The chart as the printout laid it out, in the logical space the panel spans.
+        chart = w.view->GetGraphSet()->GetChartRect();
+        pages = printtest::RenderPages(pdf, dpi);
+        for (const printtest::Word& word : printtest::Words(pdf))
+            if (word.page == 1)
+                words.push_back(word);
+        if (!pages.empty())
+            std::tie(frameLeft, frameRight) = printtest::InkColumnsMm(pages.front(), dpi);
+    }
+    bool Read() const { return !pages.empty() && frameLeft < frameRight; }
+    // A logical x of the panel on the page, in millimetres.
+    double Mm(int x) const { return frameLeft + (frameRight - frameLeft) * x / 2000.0; }
+    bool Inked(const printtest::Word& word) const { return ::Inked(pages.front(), dpi, word); }
+
+    int dpi;
+    plat::Rect chart;
+    std::vector<QImage> pages;
+    std::vector<printtest::Word> words;
+    double frameLeft = -1.0;
+    double frameRight = -1.0;
+};
+
+// Whether a word of the page lies on a box or the legend: over their background.
+bool OnABox(const PrintedWindow& page, const printtest::Word& word)
+{
+    const int dpi = page.dpi;
+    const QImage& image = page.pages.front();
+    auto pixel = [dpi](double mm) { return static_cast<int>(mm * dpi / 25.4); };
+    for (int y = std::max(pixel(word.top), 0); y <= std::min(pixel(word.bottom), image.height() - 1); ++y)
+        for (int x = std::max(pixel(word.left), 0); x <= std::min(pixel(word.right), image.width() - 1); ++x)
+            if (IsBoxBackground(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+// The "Final properties" and "Steel Properties" boxes of the window.
+struct Boxes {
+    explicit Boxes(FinalWindow& w)
+    {
+        for (CLabel* label : w.Labels())
+            if (auto* text = dynamic_cast<CTextLabel*>(label); text && text->GetTokenCount() > 0)
+                (text->GetToken(0)->GetText() == "Final properties" ? result : steel) = text;
+    }
+    CTextLabel* result = nullptr;
+    CTextLabel* steel = nullptr;
+};
+
+// Each word of the box printed, inked, as often as the box holds it; for a box of a column
+// (`side` LABEL_LEFT or LABEL_RIGHT), beside the chart at that side.
+void ExpectPrintedWhole(const PrintedWindow& page, const CTextLabel& box, int side)
+{
+    std::multiset<std::string> found;
+    for (const printtest::Word& word : page.words) {
+        if (!page.Inked(word))
+            continue;
+        if ((side == LABEL_LEFT && word.right > page.Mm(page.chart.left) + 0.5) ||
+            (side == LABEL_RIGHT && word.left < page.Mm(page.chart.right) - 0.5))
+            continue;
+        found.insert(word.text);
+    }
+    const std::multiset<std::string> words = WordsOf(box);
+    for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
+        EXPECT_GE(found.count(*it), words.count(*it))
+            << "\"" << *it << "\" of \"" << box.GetToken(0)->GetText() << "\""
+            << (side != 0 ? " beside the plot" : "");
+}
+
 } // namespace
 
 // The final mechanical properties window maximised on a 1280 x 800 screen, printed on A4 portrait
@@ -642,55 +730,246 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesPrintWholeBesideThePlotAfterTheAut
     if (!printtest::HavePoppler())
         GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
     FinalWindow w(QSize(1280, 700));
-    CTextLabel* result = nullptr;
-    CTextLabel* steel = nullptr;
-    for (CLabel* label : w.Labels())
-        if (auto* text = dynamic_cast<CTextLabel*>(label); text && text->GetTokenCount() > 0)
-            (text->GetToken(0)->GetText() == "Final properties" ? result : steel) = text;
-    ASSERT_TRUE(result && steel);
+    const Boxes boxes(w);
+    ASSERT_TRUE(boxes.result && boxes.steel);
     testsupport::ModalScript dialogs;
     dialogs.Then([](plat::DialogBase& dialog) { dialog.DispatchCommand(IDOK); });
     for (const char* step : {"as opened", "Auto width unticked", "Auto width ticked again"}) {
         SCOPED_TRACE(step);
         if (step[0] == 'A') {
-            ASSERT_TRUE(RunLabelCommand(*w.view, result, ID_LABEL_AUTOWIDTH));
+            ASSERT_TRUE(RunLabelCommand(*w.view, boxes.result, ID_LABEL_AUTOWIDTH));
             w.Paint();
         }
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
-        {
-            plat::CommonDialogRecorder recorder;
-            recorder.AnswerPrintToFile(pdf.toStdString());
-            w.view->OnFilePrint();
-            ASSERT_EQ(recorder.Shown().size(), 1u);
-        }
-        // The chart as the printout laid it out, in the logical space the panel spans.
-        const plat::Rect chart = w.view->GetGraphSet()->GetChartRect();
-        constexpr int kDpi = 150;
-        const std::vector<QImage> pages = printtest::RenderPages(pdf, kDpi);
-        ASSERT_FALSE(pages.empty());
-        // The panel's frame is the page's outermost ink.
-        const auto [frameLeft, frameRight] = printtest::InkColumnsMm(pages.front(), kDpi);
-        ASSERT_LT(frameLeft, frameRight);
-        auto mm = [&](int x) { return frameLeft + (frameRight - frameLeft) * x / 2000.0; };
-        std::multiset<std::string> left;
-        std::multiset<std::string> right;
-        for (const printtest::Word& word : printtest::Words(pdf)) {
-            if (word.page != 1 || !Inked(pages.front(), kDpi, word))
-                continue;
-            if (word.right <= mm(chart.left) + 0.5)
-                left.insert(word.text);
-            if (word.left >= mm(chart.right) - 0.5)
-                right.insert(word.text);
-        }
-        for (const auto& [box, beside] : {std::pair{result, &left}, std::pair{steel, &right}}) {
-            const std::multiset<std::string> words = WordsOf(*box);
-            for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
-                EXPECT_GE(beside->count(*it), words.count(*it))
-                    << "\"" << *it << "\" of \"" << box->GetToken(0)->GetText() << "\"";
-        }
+        const PrintedWindow page(w, 150);
+        ASSERT_TRUE(page.Read());
+        ExpectPrintedWhole(page, *boxes.result, LABEL_LEFT);
+        ExpectPrintedWhole(page, *boxes.steel, LABEL_RIGHT);
     }
     EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{IDD_FIXED_BORDER}));
+}
+
+// The same window after each command a user can give a box: Size > Auto height unticked, and
+// ticked again with either answer of "Fixed border"; Auto width ticked again with "Left"; the box
+// dragged along its side, and 400 pixels into the plot, there with Auto width or Auto height
+// unticked; the steel box's Auto height and Auto width unticked; in a small window, a box with both
+// fixed dragged into the plot. The window shows both boxes whole each time, so the rendered page
+// shows every word of both, inked, none cut short ("…"), a box that stands in a column beside the
+// plot keeps clear of it on paper too, and no box lies over the titles: the text is larger there
+// against the page than against the window, and the boxes grow on the page where their borders
+// were fixed for the window's text.
+TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    // A step: a command of a box ("Fixed border" answered with its first or second choice, or not
+    // asked), or a drag of the result box by some pixels.
+    struct Step {
+        bool steel = false;
+        unsigned command = 0;
+        int answer = -1; // 0 Left / Top, 1 Right / Bottom, -1 no dialog
+        QPoint drag;
+    };
+    auto result = [](unsigned command, int answer = -1) { return Step{false, command, answer, QPoint()}; };
+    auto steel = [](unsigned command) { return Step{true, command, -1, QPoint()}; };
+    auto drag = [](int x, int y) { return Step{false, 0, -1, QPoint(x, y)}; };
+    constexpr unsigned kHeight = ID_LABEL_AUTOHEIGHT;
+    constexpr unsigned kWidth = ID_LABEL_AUTOWIDTH;
+    const QSize large(1280, 700);
+    // As the window maximised on a 1366 x 768 screen at 150 % is to its text.
+    const QSize small(911, 313);
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        QSize size;
+    } cases[] = {
+        {"Auto height unticked", {result(kHeight)}, large},
+        {"Auto height ticked again, Bottom", {result(kHeight), result(kHeight, 1)}, large},
+        {"Auto height ticked again, Top", {result(kHeight), result(kHeight, 0)}, large},
+        {"Auto width ticked again, Left", {result(kWidth), result(kWidth, 0)}, large},
+        {"dragged up along its side", {drag(0, -60)}, large},
+        {"dragged up along its side, Auto height unticked", {drag(0, -60), result(kHeight)}, large},
+        {"dragged into the plot", {drag(400, 0)}, large},
+        {"dragged into the plot, Auto width unticked", {drag(400, 0), result(kWidth)}, large},
+        {"dragged into the plot, Auto height unticked", {drag(400, 0), result(kHeight)}, large},
+        {"steel box's Auto height unticked", {steel(kHeight)}, large},
+        {"steel box's Auto width unticked", {steel(kWidth)}, large},
+        {"a small window's box with Auto height unticked dragged into the plot, Auto width unticked",
+         {result(kHeight), drag(200, 0), result(kWidth)},
+         small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FinalWindow w(c.size);
+        const Boxes boxes(w);
+        ASSERT_TRUE(boxes.result && boxes.steel);
+        testsupport::ModalScript dialogs;
+        std::vector<unsigned> asked;
+        for (const Step& step : c.steps) {
+            CTextLabel* box = step.steel ? boxes.steel : boxes.result;
+            if (step.command == 0) {
+                DragLabel(*w.view, box, step.drag);
+                continue;
+            }
+            if (step.answer >= 0) {
+                asked.push_back(IDD_FIXED_BORDER);
+                dialogs.Then([answer = step.answer](plat::DialogBase& dialog) {
+                    dialog.ControlAs<QRadioButton>(answer == 0 ? 1526 : 1527)->setChecked(true);
+                    dialog.DispatchCommand(IDOK);
+                });
+            }
+            ASSERT_TRUE(RunLabelCommand(*w.view, box, step.command));
+            w.Paint();
+        }
+        EXPECT_EQ(dialogs.Shown(), asked);
+        // The window shows both boxes whole: each as large as its content, inside the window.
+        int sides[2] = {};
+        {
+            Drawn drawn(*w.view);
+            for (int i = 0; i < 2; ++i) {
+                CTextLabel* box = i == 0 ? boxes.result : boxes.steel;
+                const plat::Rect r = box->GetRect(*drawn.dc);
+                const QSize content = box->GetContentSize(*drawn.dc);
+                ASSERT_GE(r.right - r.left, content.width() - 1) << Describe(r);
+                ASSERT_GE(r.top - r.bottom, content.height() - 1) << Describe(r);
+                ASSERT_TRUE(r.left >= 0 && r.right <= 2000 && r.top <= 0 && r.bottom >= -2000) << Describe(r);
+                sides[i] = w.panel->GetColumnSide(*drawn.dc, *box);
+            }
+        }
+        EXPECT_EQ(sides[1], LABEL_RIGHT);
+        const PrintedWindow page(w, 150);
+        ASSERT_TRUE(page.Read());
+        ExpectPrintedWhole(page, *boxes.result, sides[0]);
+        ExpectPrintedWhole(page, *boxes.steel, sides[1]);
+        for (const printtest::Word& word : page.words) {
+            if (OnABox(page, word)) {
+                EXPECT_EQ(word.text.find("\u2026"), std::string::npos) << "\"" << word.text << "\" cut short";
+            }
+        }
+        // No box grows over the titles.
+        std::multiset<std::string> clear;
+        for (const printtest::Word& word : page.words)
+            if (!OnABox(page, word))
+                clear.insert(word.text);
+        const C2DGraphSet& set = *w.view->GetGraphSet();
+        std::istringstream titles(set.GetTitle() + " " + set.GetSubTitle());
+        std::multiset<std::string> words;
+        for (std::string word; titles >> word;)
+            words.insert(word);
+        for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
+            EXPECT_GE(clear.count(*it), words.count(*it)) << "\"" << *it << "\" of the titles under a box";
+    }
+}
+
+namespace {
+
+// The bounding rectangles of the page's areas of box background at least `least` pixels wide and
+// high (letters' counters and the like are smaller).
+std::vector<QRect> BoxAreas(const QImage& page, int least)
+{
+    std::vector<QRect> areas;
+    std::vector<bool> seen(static_cast<std::size_t>(page.width()) * page.height(), false);
+    auto index = [&](int x, int y) { return static_cast<std::size_t>(y) * page.width() + x; };
+    for (int y0 = 0; y0 < page.height(); ++y0)
+        for (int x0 = 0; x0 < page.width(); ++x0) {
+            if (seen[index(x0, y0)] || !IsBoxBackground(page.pixel(x0, y0)))
+                continue;
+            QRect area(x0, y0, 1, 1);
+            std::vector<QPoint> open{QPoint(x0, y0)};
+            seen[index(x0, y0)] = true;
+            while (!open.empty()) {
+                const QPoint p = open.back();
+                open.pop_back();
+                area |= QRect(p, QSize(1, 1));
+                for (const QPoint& n : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                    if (n.x() < 0 || n.y() < 0 || n.x() >= page.width() || n.y() >= page.height() ||
+                        seen[index(n.x(), n.y())] || !IsBoxBackground(page.pixel(n)))
+                        continue;
+                    seen[index(n.x(), n.y())] = true;
+                    open.push_back(n);
+                }
+            }
+            if (area.width() >= least && area.height() >= least)
+                areas.push_back(area);
+        }
+    return areas;
+}
+
+// The share of the `count` pixels from `from` on in steps of `step` that have ink within `reach`
+// pixels of them in the direction `out`.
+double InkedShare(const QImage& page, QPoint from, QPoint step, int count, QPoint out, int reach)
+{
+    int inked = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPoint p = from + step * i;
+        for (int d = 0; d <= reach; ++d) {
+            const QPoint q = p + out * d;
+            if (page.rect().contains(q) && printtest::IsInk(page.pixel(q))) {
+                ++inked;
+                break;
+            }
+        }
+    }
+    return count > 0 ? static_cast<double>(inked) / count : 0.0;
+}
+
+// The frames of a printed final properties window whole on its rendered page: the panel's (the
+// page's outermost ink) on all four sides, and the one around each box and the legend just outside
+// its background.
+void ExpectFramesInked(const PrintedWindow& printed)
+{
+    const QImage& page = printed.pages.front();
+    const int dpi = printed.dpi;
+    auto column = [dpi](double mm) { return static_cast<int>(mm * dpi / 25.4); };
+    const int left = column(printed.frameLeft);
+    const int right = column(printed.frameRight) - 1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        if (InkedShare(page, QPoint(left, y), QPoint(1, 0), right - left + 1, QPoint(0, 1), 0) > 0.0) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    ASSERT_LT(top, bottom);
+    const int wide = right - left + 1;
+    const int tall = bottom - top + 1;
+    const QPoint across(1, 0);
+    const QPoint down(0, 1);
+    EXPECT_GE(InkedShare(page, QPoint(left, top), down, tall, across, 1), 0.95) << "the panel's left";
+    EXPECT_GE(InkedShare(page, QPoint(right, top), down, tall, -across, 1), 0.95) << "the panel's right";
+    EXPECT_GE(InkedShare(page, QPoint(left, top), across, wide, down, 1), 0.95) << "the panel's top";
+    EXPECT_GE(InkedShare(page, QPoint(left, bottom), across, wide, -down, 1), 0.95) << "the panel's bottom";
+    const std::vector<QRect> boxes = BoxAreas(page, dpi / 10);
+    EXPECT_EQ(boxes.size(), 3u);
+    for (const QRect& box : boxes) {
+        SCOPED_TRACE("the box at " + std::to_string(box.x()) + "," + std::to_string(box.y()));
+        EXPECT_GE(InkedShare(page, box.topLeft() - across, down, box.height(), -across, 1), 0.95) << "left";
+        EXPECT_GE(InkedShare(page, box.topRight() + across, down, box.height(), across, 1), 0.95) << "right";
+        EXPECT_GE(InkedShare(page, box.topLeft() - down, across, box.width(), -down, 1), 0.95) << "top";
+        EXPECT_GE(InkedShare(page, box.bottomLeft() + down, across, box.width(), down, 1), 0.95) << "bottom";
+    }
+}
+
+} // namespace
+
+// The final mechanical properties window at a few sizes printed through its Print command, the
+// page rendered at 150 and at 300 dpi: every border the window draws is inked there, whole, the
+// right-hand lines at the panel's right edge too (those of the panel, the legend and the steel box).
+TEST(ResultLayoutTest, EveryBorderTheWindowDrawsIsInkedOnThePrintedPage)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    for (const QSize size : {QSize(1280, 700), QSize(1280, 760), QSize(1366, 650), QSize(1062, 270)}) {
+        FinalWindow w(size);
+        for (const int dpi : {150, 300}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " at " +
+                         std::to_string(dpi) + " dpi");
+            const PrintedWindow printed(w, dpi);
+            ASSERT_TRUE(printed.Read());
+            ExpectFramesInked(printed);
+        }
+    }
 }
 
 // The "Final properties" box of the window maximised at 1280 x 760 dragged across under the legend,
