@@ -586,12 +586,7 @@ TEST(ResultLayoutTest, EveryValueOfTheFinalPropertiesBoxesIsOnThePrintedPage)
         FinalWindow w(size);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
-        {
-            plat::CommonDialogRecorder dialogs;
-            dialogs.AnswerPrintToFile(pdf.toStdString());
-            w.view->OnFilePrint();
-            ASSERT_EQ(dialogs.Shown().size(), 1u);
-        }
+        w.PrintTo(pdf);
         std::multiset<std::string> printed;
         for (const printtest::Word& word : printtest::Words(pdf))
             if (word.page == 1)
@@ -645,12 +640,7 @@ struct PrintedWindow {
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
-        {
-            plat::CommonDialogRecorder recorder;
-            recorder.AnswerPrintToFile(pdf.toStdString());
-            w.view->OnFilePrint();
-            EXPECT_EQ(recorder.Shown().size(), 1u);
-        }
+        w.PrintTo(pdf);
         // The chart as the printout laid it out, in the logical space the panel spans.
         chart = w.view->GetGraphSet()->GetChartRect();
         pages = printtest::RenderPages(pdf, dpi);

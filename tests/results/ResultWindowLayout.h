@@ -14,6 +14,7 @@
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/View.h"
 #include "results/FinalPropertiesViews.h"
 
@@ -220,6 +221,14 @@ struct FinalWindow {
     void Paint() { restest::Paint(*view); }
     plat::Rect Pixels(CLabel* label) const { return restest::Pixels(*view, label); }
     template <class Label> Label* Find() const { return FindLabel<Label>(Manager()); }
+    // Prints the window through its Print command into the PDF file, as a user's printer to a file.
+    void PrintTo(const QString& pdf) const
+    {
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(pdf.toStdString());
+        view->OnFilePrint();
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+    }
 
     ResultsHolderScope scope;
     CZorDoc doc;
