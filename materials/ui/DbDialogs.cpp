@@ -11,6 +11,7 @@
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -874,7 +875,8 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
         }
         if (database.SaveToFile(target))
             return true;
-        plat::MessageBox(plat::LoadString(IDS_SAVE_FAILED) + "\n" + target, MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(plat::WithWriteError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + target, target),
+                         MB_OK | MB_ICONEXCLAMATION);
         return false;
     });
     CLocaleGuard guard(locale, "English");

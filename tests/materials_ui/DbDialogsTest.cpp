@@ -400,7 +400,7 @@ TEST_F(DbDialogsTest, OwnerKeepsADamagedFileAndKeepsEditsWhenSavingFails)
     }
 
     // A file that cannot be written (its folder is gone; a read-only folder would not stop the
-    // superuser): 190 with the path, the dialog stays open with the edits, and OK saves them once
+    // superuser): 190 with the path and the system's reason, the dialog stays open with the edits, and OK saves them once
     // the folder is back.
     const std::filesystem::path gone = Folder() / "gone";
     const std::string slabPath = MakeDatabasePath(gone.string(), kSlabDatabaseFile);
@@ -419,7 +419,8 @@ TEST_F(DbDialogsTest, OwnerKeepsADamagedFileAndKeepsEditsWhenSavingFails)
     m_boxes.Clear();
     EXPECT_EQ(RunDatabaseDialog(dialog, slabs, slabPath), IDOK);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"Saving of the database has failed !\n" + slabPath}));
+    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"Saving of the database has failed !\n" + slabPath + "\n" +
+                                                   std::make_error_code(std::errc::no_such_file_or_directory).message()}));
     CZorSlabDatabase reread;
     EXPECT_TRUE(reread.LoadFromFile(slabPath));
     EXPECT_EQ(reread.GetCount(), 1);
