@@ -132,17 +132,6 @@ void FileStamps::Transfer(const std::string& from, const std::string& to)
     m_entries.push_back({to, stamp});
 }
 
-bool FileStamps::ChangedOnDisk(const std::string& path) const
-{
-    const Entry* entry = Find(path);
-    if (!entry)
-        return false;
-    const std::optional<FileStamp> now = FileStamp::Of(path);
-    if (!now || !now->present)
-        return false;
-    return *now != entry->stamp;
-}
-
 void FileStamps::Agree(const std::string& path)
 {
     if (path.empty() || Find(path))

@@ -46,9 +46,6 @@ public:
     // The file at `to` is a byte copy of the one at `from` (renamed or duplicated): it carries the
     // stamp `from` had, so a change made to the original before the copy is still seen.
     void Transfer(const std::string& from, const std::string& to);
-    // Whether the file holds something else than at its last stamp: false for a path without one,
-    // a file that is gone, or one that cannot be looked at.
-    bool ChangedOnDisk(const std::string& path) const;
     // The user agreed to replace the file as it is now (the command that writes it asked whether a
     // file of that name is to be replaced): a later write over it asks only when it changed since.
     // A file with a stamp keeps it, so a change by someone else is still asked about.

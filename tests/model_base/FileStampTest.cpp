@@ -27,6 +27,15 @@ void Write(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Whether a save over the file asks the owner first (the question is answered No).
+bool AsksBeforeWriting(const FileStamps& stamps, const std::string& path)
+{
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDNO);
+    stamps.MayWriteOver(path);
+    return !boxes.Shown().empty();
+}
+
 TEST(FileStampTest, OnlyAnotherWritersBytesCountAsAChange)
 {
     QTemporaryDir temp;
@@ -61,7 +70,7 @@ TEST(FileStampTest, OnlyAnotherWritersBytesCountAsAChange)
         FileStamps stamps;
         stamps.Renew(file);
         c.between();
-        EXPECT_EQ(c.changed, stamps.ChangedOnDisk(file));
+        EXPECT_EQ(c.changed, AsksBeforeWriting(stamps, file));
 
         // Asked only about a change, naming the file; No is the default and stops the write.
         plat::MessageBoxRecorder boxes;
@@ -72,7 +81,7 @@ TEST(FileStampTest, OnlyAnotherWritersBytesCountAsAChange)
             // After the owner's own write the file is its again.
             Write(file, "<a>mine</a>");
             stamps.Renew(file);
-            EXPECT_FALSE(stamps.ChangedOnDisk(file));
+            EXPECT_FALSE(AsksBeforeWriting(stamps, file));
         }
     }
 }
@@ -88,23 +97,23 @@ TEST(FileStampTest, AFileNeverReadOrCopiedCarriesWhatTheOriginalHad)
     stamps.Renew(original);
     // Never read: nothing to compare, the write goes ahead.
     Write(copy, "someone's");
-    EXPECT_FALSE(stamps.ChangedOnDisk(copy));
+    EXPECT_FALSE(AsksBeforeWriting(stamps, copy));
 
     // A copy of the file as read is the file as read; a copy of what another writer made is not.
     fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
     stamps.Transfer(original, copy);
-    EXPECT_FALSE(stamps.ChangedOnDisk(copy));
+    EXPECT_FALSE(AsksBeforeWriting(stamps, copy));
     Write(original, "changed by another");
     fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
     stamps.Transfer(original, copy);
-    EXPECT_TRUE(stamps.ChangedOnDisk(copy));
+    EXPECT_TRUE(AsksBeforeWriting(stamps, copy));
 
     // The same file by another spelling has the same stamp.
     const std::string spelled = temp.filePath("./sub/../A_WIRE.lay").toStdString();
     fs::create_directory(temp.filePath("sub").toStdString());
-    EXPECT_TRUE(stamps.ChangedOnDisk(spelled));
+    EXPECT_TRUE(AsksBeforeWriting(stamps, spelled));
     stamps.Forget(spelled);
-    EXPECT_FALSE(stamps.ChangedOnDisk(original));
+    EXPECT_FALSE(AsksBeforeWriting(stamps, original));
 }
 
 TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAlone)
