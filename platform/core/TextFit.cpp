@@ -4,23 +4,60 @@
 
 namespace plat {
 
+namespace {
+
+constexpr const char* kBlanks = " \t";
+
+// The text with the runs of blanks that space out its columns closed up to one blank each, without
+// the blanks after its last word and, unless `indented`, without those before its first.
+std::string CloseUpBlanks(const std::string& text, bool indented)
+{
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::string();
+    std::string tight = indented ? text.substr(0, first) : std::string();
+    bool blank = false;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank)
+            tight += ' ';
+        blank = false;
+        tight += text[i];
+    }
+    return tight;
+}
+
+} // namespace
+
 std::string FitTextAtWord(const std::string& text, int room,
                           const std::function<int(const std::string&)>& width)
 {
-    if (room >= 0 && std::abs(width(text)) <= room)
+    auto fits = [&](const std::string& candidate) { return room >= 0 && std::abs(width(candidate)) <= room; };
+    if (fits(text))
         return text;
+    // Blanks give way before words do: a row laid out in columns ("Re     =   315 MPa") shows its
+    // value whole with one blank between the words, then without its indent, before a word goes.
+    const std::string indented = CloseUpBlanks(text, true);
+    if (indented != text && fits(indented))
+        return indented;
+    const std::string tight = CloseUpBlanks(text, false);
+    if (tight != indented && fits(tight))
+        return tight;
     // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
     // shown shorter than it is.
     static const std::string kMark = "\u2026";
-    if (room < 0 || std::abs(width(kMark)) > room)
+    if (!fits(kMark))
         return std::string();
-    std::size_t end = text.size();
+    std::size_t end = tight.size();
     while (end > 0) {
-        const std::size_t space = text.find_last_of(" \t", end - 1);
+        const std::size_t space = tight.find_last_of(' ', end - 1);
         if (space == std::string::npos)
             break;
-        std::string cut = text.substr(0, space + 1) + kMark;
-        if (std::abs(width(cut)) <= room)
+        std::string cut = tight.substr(0, space + 1) + kMark;
+        if (fits(cut))
             return cut;
         end = space;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // How a line of text shows in a given room wherever a value must never read shorter than it is:
-// whole where it fits, else cut at a word boundary and ended by an ellipsis, or the ellipsis alone,
-// or nothing where not even that fits. Text boxes of graphs, their legends and the status panes
-// share this rule; the measure is the caller's (a device context's extent, a widget's font).
+// whole where it fits, else with the blanks that space out its columns closed up, else cut at a word
+// boundary and ended by an ellipsis, or the ellipsis alone, or nothing where not even that fits.
+// Text boxes of graphs, their legends, titles and the status panes share this rule; the measure is
+// the caller's (a device context's extent, a widget's font).
 
 #include <functional>
 #include <string>

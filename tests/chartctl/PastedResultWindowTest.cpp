@@ -23,6 +23,7 @@
 #include "tests/common/ModalScript.h"
 
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,17 @@ std::vector<std::string> DrawnTexts(CTeskChartCtl& control, QSize size)
     return texts;
 }
 
+// The text with its runs of blanks one blank each and none at its ends: a row whose columns closed
+// up to fit reads as the same row.
+std::string ClosedUp(const std::string& text)
+{
+    std::istringstream words(text);
+    std::string closed;
+    for (std::string word; words >> word;)
+        closed += (closed.empty() ? "" : " ") + word;
+    return closed;
+}
+
 bool HasDigit(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -265,7 +277,11 @@ TEST(PastedResultWindow, TheFinalPropertiesPastedSmallShowEachValueWholeOrMarked
             for (const std::string& text : drawn) {
                 const bool cut = text.size() > 3 && text.compare(text.size() - 3, 3, "\u2026") == 0;
                 const std::string shown = cut ? text.substr(0, text.size() - 3) : text;
-                if (text != whole && !(cut && whole.compare(0, shown.size(), shown) == 0))
+                // Whole, with its columns closed up, or the start of it (closed up or not) with a mark.
+                const std::string closed = ClosedUp(whole);
+                if (text != whole && (cut || ClosedUp(text) != closed) &&
+                    !(cut && (whole.compare(0, shown.size(), shown) == 0 ||
+                              closed.compare(0, ClosedUp(shown).size(), ClosedUp(shown)) == 0)))
                     continue;
                 SCOPED_TRACE("\"" + text + "\" for \"" + whole + "\"");
                 // Cut only where a word ends.
@@ -313,7 +329,9 @@ TEST(PastedResultWindow, TheFinalPropertiesPastedSmallShowEachValueWholeOrMarked
         }
         for (const std::string& text : drawn)
             for (const std::string& whole : wholes)
-                if (text != whole && HasDigit(text) && whole.compare(0, text.size(), text) == 0)
+                if (ClosedUp(text) != ClosedUp(whole) && HasDigit(text) &&
+                    (whole.compare(0, text.size(), text) == 0 ||
+                     ClosedUp(whole).compare(0, ClosedUp(text).size(), ClosedUp(text)) == 0))
                     ADD_FAILURE() << "\"" << text << "\" is a shorter \"" << whole << "\"";
     }
 }

@@ -90,29 +90,36 @@ TEST(TextLabelSize, MarginsAndRowsMakeTheContent)
     EXPECT_TRUE(c->drawn.empty());
 }
 
-// A row wider than the room it has shows whole where it fits, else up to the last word that fits
-// with an ellipsis after it, else the ellipsis alone, and nothing where not even that fits: never
-// a number cut short ("Re = 3" for "Re = 315").
+// A row wider than the room it has shows whole where it fits, else with the blanks between its
+// columns closed up, then without its indent, else up to the last word that fits with an ellipsis
+// after it, else the ellipsis alone, and nothing where not even that fits: never a number cut short
+// ("Re = 3" for "Re = 315").
 TEST(TextLabelLayout, ARowTooWideIsCutAtAWordWithAnEllipsis)
 {
     Window window(QSize(800, 600));
     ClientDC dc(&window.owner);
     window.manager.PrepareDC(*dc);
     const LOGFONT font = Arial(10);
-    const std::string text = "    Re          =   315 MPa";
+    const std::string text = "    Re          =   315 MPa  ";
     CRow row(text, &font);
     const LOGFONT old = dc->SelectFont(*row.CreateFont(*dc));
     auto width = [&](const std::string& s) { return dc->GetTextExtent(s).width(); };
     const std::string mark = "\u2026";
+    const std::string closed = "    Re = 315 MPa";
+    const std::string unindented = "Re = 315 MPa";
     const struct {
         int room;
         std::string shown;
     } cases[] = {
         {width(text) + 10, text},
         {width(text), text},
-        {width(text) - 1, "    Re          =   315 " + mark},
-        {width("    Re          =   315 " + mark), "    Re          =   315 " + mark},
-        {width("    Re          =   31"), "    Re          =   " + mark},
+        {width(text) - 1, closed},
+        {width(closed), closed},
+        {width(closed) - 1, unindented},
+        {width(unindented), unindented},
+        {width(unindented) - 1, "Re = 315 " + mark},
+        {width("Re = 315 " + mark), "Re = 315 " + mark},
+        {width("Re = 31"), "Re = " + mark},
         {width(mark), mark},
         {width(mark) - 1, ""},
         {0, ""},
