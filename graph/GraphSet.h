@@ -289,6 +289,13 @@ public:
     // The shortest chart (logical units) that keeps the least plot a reader can use with its axes'
     // texts and labels, its titles given way.
     int GetLeastChartHeight(plat::DC& dc);
+    // How far inside a chart's left and right sides the plot stands (logical units): the room of the
+    // value axes' labels and of half the X axis' widest label, at the axes' present ranges.
+    struct PlotInsets {
+        std::int64_t left = 0;
+        std::int64_t right = 0;
+    };
+    PlotInsets GetPlotInsets(plat::DC& dc);
 
     // The X text drawn right-aligned at y, with its Symbol-font runs.
     void DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const;
@@ -332,6 +339,7 @@ private:
         int d = 0;
     };
     AxisMargins MeasureAxisMargins(plat::DC& dc);
+    static PlotInsets InsetsOf(const AxisMargins& margins);
     // The title lines shown over a chart of the height, with the axis font selected (text height cy)
     // and the X labels `d` high.
     ShownTitles ShownTitleLines(plat::DC& dc, std::int64_t chartHeight, int cy, int d) const;

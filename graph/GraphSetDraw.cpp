@@ -277,10 +277,22 @@ int C2DGraphSet::GetLeastChartWidth(plat::DC& dc)
     // The text height measured across: the two axes of a context may have different scales.
     const plat::Mapping& mapping = dc.GetMapping();
     const int across = mapping.DPtoLP(QSize(mapping.LPtoDP(QSize(0, cy)).height(), 0)).width();
-    const std::int64_t width = 6 * std::int64_t(m.gap) + std::max<std::int64_t>(m.wx / 2, m.wl) +
-                               std::max<std::int64_t>(m.wx / 2, m.wr) +
-                               kLeastPlotWidthTextHeights * Abs64(across);
-    return Coord(width);
+    const PlotInsets insets = InsetsOf(m);
+    return Coord(insets.left + insets.right + kLeastPlotWidthTextHeights * Abs64(across));
+}
+
+C2DGraphSet::PlotInsets C2DGraphSet::InsetsOf(const AxisMargins& margins)
+{
+    return {3 * std::int64_t(margins.gap) + std::max<std::int64_t>(margins.wx / 2, margins.wl),
+            3 * std::int64_t(margins.gap) + std::max<std::int64_t>(margins.wx / 2, margins.wr)};
+}
+
+C2DGraphSet::PlotInsets C2DGraphSet::GetPlotInsets(plat::DC& dc)
+{
+    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
+    const PlotInsets insets = InsetsOf(MeasureAxisMargins(dc));
+    dc.SelectFont(oldFont);
+    return insets;
 }
 
 void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
@@ -354,18 +366,15 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
     auto drawable = [](const C2DGraphSubSet* s) { return s && s->IsDrawable(); };
 
     const AxisMargins margins = MeasureAxisMargins(dc);
-    const int gap = margins.gap;
-    const std::int64_t wx = margins.wx;
-    const int wl = margins.wl;
-    const int wr = margins.wr;
     const int d = margins.d;
 
     const double ratio = r.ratio;
     const bool bottomShown = hasBottom && ratio != kOnlyTopArea;
     plot.bottom =
         Coord(bottomShown ? chart.bottom + 5 * Abs64(cy) / 2 : chart.bottom + Abs64(d) + 5 * Abs64(cy) / 2);
-    plot.left = Coord(chart.left + 3 * std::int64_t(gap) + std::max<std::int64_t>(wx / 2, wl));
-    plot.right = Coord(chart.right - 3 * std::int64_t(gap) - std::max<std::int64_t>(wx / 2, wr));
+    const PlotInsets insets = InsetsOf(margins);
+    plot.left = Coord(chart.left + insets.left);
+    plot.right = Coord(chart.right - insets.right);
 
     m_topRect = plot;
     m_bottomRect = plot;

@@ -395,7 +395,9 @@ void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child, int formerSide)
 {
     // A label of a column moved up or down by hand drifts sideways a little: within a few
     // millimetres of the side it stood at it goes back to it, so it stays a column and never comes
-    // to lie over the plot's axis values by accident.
+    // to lie over the plot's axis values by accident. Nor does one moved off its side a little
+    // further, that would stand between the side and the plot, over the values of the axis there
+    // (some of them cut by its edge): it goes back too. Moved into the plot, it stays there.
     if (formerSide != 0 && GetColumnSide(dc, child) == 0) {
         const plat::Rect panel = GetBordersRect(dc);
         const int left = child.GetLeftValue(dc);
@@ -403,7 +405,18 @@ void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child, int formerSide)
         const std::int64_t drift =
             formerSide == LABEL_LEFT ? std::int64_t(left) - panel.left : std::int64_t(right) - panel.right;
         const int snap = std::abs(dc.GetMapping().HimetricToLogical(QSize(kSideSnapHimetric, 0)).width());
-        if (drift != 0 && std::abs(drift) <= snap) {
+        bool overValues = false;
+        if (C2DGraphSet* set = GetGraphSet(); set && drift != 0) {
+            // The chart as it is laid out with the label out of its column, and the plot inside it.
+            const plat::Rect chart = GetChartRect(dc);
+            const C2DGraphSet::PlotInsets insets = set->GetPlotInsets(dc);
+            const plat::Rect r = child.GetBordersRect(dc);
+            const bool acrossChart = r.bottom < chart.top && r.top > chart.bottom;
+            overValues = acrossChart && (formerSide == LABEL_LEFT
+                                             ? std::int64_t(r.left) < chart.left + insets.left && r.right > chart.left
+                                             : std::int64_t(r.right) > chart.right - insets.right && r.left < chart.right);
+        }
+        if (drift != 0 && (std::abs(drift) <= snap || overValues)) {
             if (child.IsLeftFixed())
                 child.SetLeft(static_cast<int>(left - drift));
             if (child.IsRightFixed())
@@ -656,6 +669,28 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
             return;
         }
     }
+    // On paper the title lines take more of the panel than in the window (their text keeps its size
+    // while the logical space shrinks to the page's): a label the window shows below them, where
+    // the user put it, would come to lie over them. It comes below them, as the columns do, as far
+    // as the panel's bottom lets it.
+    if (!plat::IsPrintingDC(dc) || !GetGraphSet())
+        return;
+    const plat::Rect& panel = columns->panel;
+    int titles = 0;
+    {
+        const Measuring measuringTitles(m_measuringTitles);
+        titles = GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::max(),
+                                                std::numeric_limits<int>::min());
+    }
+    const std::int64_t below = std::int64_t(panel.top) - titles;
+    const bool overTitles = titles > 0 && rect.top > below && rect.bottom < panel.top && rect.left < panel.right &&
+                            rect.right > panel.left;
+    if (!overTitles)
+        return;
+    const std::int64_t down = std::min<std::int64_t>(std::int64_t(rect.top) - below,
+                                                     std::max<std::int64_t>(0, std::int64_t(rect.bottom) - panel.bottom));
+    rect.top = static_cast<int>(rect.top - down);
+    rect.bottom = static_cast<int>(rect.bottom - down);
 }
 
 QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
@@ -691,6 +726,23 @@ QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
         columns += width;
         length += side == LABEL_LEFT ? layout.titlesLeft : layout.titlesRight;
         longest = std::max(longest, length);
+    }
+    // On paper a label the user placed over the panel, out of the columns, comes below the title
+    // lines (PlaceChild): the panel is as tall as the titles and its content at least.
+    if (plat::IsPrintingDC(dc) && GetGraphSet()) {
+        int titles = -1;
+        for (int i = 0; i < manager->GetLabelCount(); ++i) {
+            CLabel* label = manager->GetLabel(i);
+            if (label == this || label->GetParentLabel() != this || !label->IsVisible() ||
+                GetColumnSide(dc, *label) != 0)
+                continue;
+            if (titles < 0) {
+                const Measuring measuringTitles(m_measuringTitles);
+                titles = GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::max(),
+                                                        std::numeric_limits<int>::min());
+            }
+            longest = std::max<std::int64_t>(longest, titles + std::max(0, label->GetContentSize(dc).height()));
+        }
     }
     if (longest == 0)
         return QSize(0, 0);

@@ -279,9 +279,10 @@ void ExpectLabelsApart(plat::DC& dc, C2DLabel& panel, const std::vector<CLabel*>
 } // namespace
 
 // A label dragged along its side (the legend lowered, the text box raised) keeps its column, the
-// few pixels a hand drifts sideways included: it stays at the panel's side and the plot stays
-// beside it, in the window and on paper. One dragged into the plot is where the user wants it: the
-// plot takes the column's room back.
+// few pixels a hand drifts sideways included, and so does one moved in no further than over the
+// values of the axis beside it: it stays at the panel's side and the plot stays beside it, in the
+// window and on paper. One dragged into the plot is where the user wants it: the plot takes the
+// column's room back.
 TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThePlotDoesNot)
 {
     const struct {
@@ -298,7 +299,11 @@ TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThe
         // A hand's drift of a few millimetres off the side takes the label back to it.
         {"legend 20 px down, 15 px in", true, QPoint(-15, 20), true},
         {"text box 20 px up, 12 px in", false, QPoint(12, -20), true},
+        // Moved a little further, it would lie over the values of the axis beside it.
+        {"text box 9 px up, 37 px in", false, QPoint(37, -9), true},
+        {"text box 20 px up, 55 px in", false, QPoint(55, -20), true},
         {"legend into the plot", true, QPoint(-300, 150), false},
+        {"text box into the plot", false, QPoint(150, -20), false},
     };
     for (const auto& drag : drags) {
         SCOPED_TRACE(drag.what);
@@ -315,16 +320,23 @@ TEST(ResultLayoutTest, ALabelDraggedAlongItsSideStaysAColumnAndOneDraggedIntoThe
             const plat::Rect panel = w.panel->GetRect(*drawn.dc);
             if (drag.column) {
                 ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.legend, w.text});
-            } else {
+            } else if (drag.legend) {
                 EXPECT_EQ(set.GetChartRect().right, panel.right);
                 ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.text});
+            } else {
+                // Over the plot, clear of the values of the axis beside it.
+                EXPECT_EQ(set.GetChartRect().left, panel.left);
+                EXPECT_GE(w.text->GetRect(*drawn.dc).left, set.GetTopAreaRect().left);
+                ExpectColumnsClearOfTheTitleAndThePlot(*drawn.dc, set, {w.legend});
             }
         }
         PrintedPage page(w, false);
         if (drag.column)
             ExpectColumnsClearOfTheTitleAndThePlot(page.dc, set, {w.legend, w.text});
-        else
+        else if (drag.legend)
             EXPECT_EQ(set.GetChartRect().right, w.panel->GetRect(page.dc).right);
+        else
+            EXPECT_EQ(set.GetChartRect().left, w.panel->GetRect(page.dc).left);
     }
 }
 
@@ -783,6 +795,7 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
         {"dragged into the plot, Auto height unticked", {drag(400, 0), result(kHeight)}, large},
         {"steel box's Auto height unticked", {steel(kHeight)}, large},
         {"steel box's Auto width unticked", {steel(kWidth)}, large},
+        {"a small window's box dragged into the plot", {drag(300, 0)}, small},
         {"a small window's box with Auto height unticked dragged into the plot, Auto width unticked",
          {result(kHeight), drag(200, 0), result(kWidth)},
          small},
