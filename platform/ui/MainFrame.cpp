@@ -123,6 +123,8 @@ struct MainFrame::Impl {
     std::vector<std::pair<unsigned, QToolBar*>> toolBars;
     std::map<int, QToolBar*> barBits;
     std::vector<QLabel*> panes;
+    // The stretching message pane before them (pane 0), which shows the status bar's message.
+    QLabel* message = nullptr;
     std::vector<ChildFrame*> unseen;
     QObject* watcher = nullptr;
     bool updatePending = false;
@@ -870,6 +872,15 @@ void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
     if (!m_impl->window)
         return;
     QStatusBar* status = m_impl->window->statusBar();
+    // The message (a command's prompt, a tool tip's longer text) shows in a pane of its own that
+    // takes what the other panes leave and fits its text as they do: the status bar's own drawing
+    // would cut it inside a word where the panes leave too little room.
+    auto* message = new StatusPane(status);
+    message->setFrameShape(QFrame::NoFrame);
+    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addPermanentWidget(message, 1);
+    QObject::connect(status, &QStatusBar::messageChanged, message, &QLabel::setText);
+    m_impl->message = message;
     for (int width : paneWidths) {
         auto* pane = new StatusPane(status);
         pane->SetWantedWidth(width);
@@ -898,6 +909,8 @@ std::string MainFrame::GetShownPaneText(int pane) const
         return static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])
             ->ShownText()
             .toStdString();
+    if (pane == 0 && m_impl->message)
+        return static_cast<StatusPane*>(m_impl->message)->ShownText().toStdString();
     return GetPaneText(pane);
 }
 

@@ -577,7 +577,8 @@ TEST(MainFrameBars, StatusPanesAndTitle)
 }
 
 // A status bar narrower than its panes: they give way side by side, each within the bar, and
-// their texts show whole words and a mark where they are cut, never one text over another.
+// their texts, the message's too, show whole words and a mark where they are cut, never one text
+// over another.
 TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
 {
     Shell shell;
@@ -590,9 +591,13 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
     frame->SetPaneText(2, slab);
     frame->SetPaneText(3, "WireRodMill");
     frame->SetPaneText(4, "WIRE ROD");
+    // A tool's longer text in the message pane, which takes what the others leave.
+    frame->SetPaneText(0, "Deletes an active Mill Layout");
     QMainWindow* window = frame->GetMainWindow();
-    const QList<QLabel*> panes = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(panes.size(), 4);
+    QList<QLabel*> panes = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 5);
+    EXPECT_EQ(panes.front()->text().toStdString(), frame->GetPaneText(0));
+    panes.pop_front();
 
     struct Case {
         int width;
@@ -611,7 +616,7 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
                 EXPECT_LE(panes[i - 1]->geometry().right(), pane.left()) << i;
             }
         }
-        for (int pane = 1; pane <= 4; ++pane) {
+        for (int pane = 0; pane <= 4; ++pane) {
             const std::string full = frame->GetPaneText(pane);
             const std::string shown = frame->GetShownPaneText(pane);
             if (c.whole) {
