@@ -11,6 +11,7 @@
 
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
+#include "platform/core/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -144,8 +145,9 @@ void RunGlobalSettings(CMainFrame& frame)
     if (sheet.DoModal() != IDOK)
         return;
     others.StoreSlab(slab);
+    plat::ClearFileError();
     if (refusal.empty() && SaveMayGoAhead(found) && !settings.SaveGlobalSettings())
-        refusal = plat::WithWriteError(plat::FormatString(kSaveFailed, {path}), path);
+        refusal = plat::WithFileError(plat::FormatString(kSaveFailed, {path}));
     // Only the slab values go into that file; the rest of the sheet is kept all the same, whether the
     // file was refused or the system would not let it be written.
     if (!refusal.empty())

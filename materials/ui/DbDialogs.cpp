@@ -10,6 +10,7 @@
 #include "model/TechnologyDbRecord.h"
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
+#include "platform/core/FileError.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/ResourceText.h"
@@ -873,9 +874,10 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
             TellNotWrittenOver(target);
             return false;
         }
+        plat::ClearFileError();
         if (database.SaveToFile(target))
             return true;
-        plat::MessageBox(plat::WithWriteError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + target, target),
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + target),
                          MB_OK | MB_ICONEXCLAMATION);
         return false;
     });

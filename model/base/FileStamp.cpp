@@ -2,6 +2,7 @@
 
 #include "model/base/LoadFailures.h"
 
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
@@ -25,6 +26,13 @@ constexpr unsigned IDS_FILE_UNREADABLE = 62870;
 // ... or only "not saved over", for an owner that says what it keeps.
 constexpr unsigned IDS_FOLDER_REFUSES = 62871;
 constexpr unsigned IDS_FILE_REFUSES = 62872;
+// Before a removal: changed since, remove it?; it could not be removed, or not be copied; it, or its
+// folder, cannot be looked at, so it is not removed.
+constexpr unsigned IDS_REMOVE_CHANGED = 62877;
+constexpr unsigned IDS_NOT_REMOVED = 62878;
+constexpr unsigned IDS_NOT_COPIED = 62879;
+constexpr unsigned IDS_FOLDER_KEEPS_FILE = 62880;
+constexpr unsigned IDS_FILE_KEPT_UNREAD = 62881;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -41,16 +49,38 @@ std::string FileMessage(unsigned id, const std::string& path, const std::string&
     return message;
 }
 
+// The messages that a file cannot be looked at, for its folder and for the file itself.
+struct UnreadableIds {
+    unsigned folder;
+    unsigned file;
+};
+// A save that ends there (nothing was saved, try again) ...
+constexpr UnreadableIds kSaveEnds{IDS_FOLDER_UNREADABLE, IDS_FILE_UNREADABLE};
+// ... only that the file is not saved over ...
+constexpr UnreadableIds kNotSavedOver{IDS_FOLDER_REFUSES, IDS_FILE_REFUSES};
+// ... or that it is not removed.
+constexpr UnreadableIds kNotRemoved{IDS_FOLDER_KEEPS_FILE, IDS_FILE_KEPT_UNREAD};
+
 // Why the file cannot be looked at (`error`, from FileStamp::Of): its folder, or the file with its
-// own error. `saveEnds`: the message of a save that ends there (nothing was saved, try again),
-// otherwise only that the file is not saved over.
-std::string UnreadableMessage(const std::string& path, std::error_code error, bool saveEnds)
+// own error.
+std::string UnreadableMessage(const std::string& path, std::error_code error, UnreadableIds ids)
 {
     if (LoadFailures::FolderUnreadable(path))
-        return PathMessage(saveEnds ? IDS_FOLDER_UNREADABLE : IDS_FOLDER_REFUSES, path);
+        return PathMessage(ids.folder, path);
     if (const std::error_code own = LoadFailures::FileError(path))
         error = own;
-    return FileMessage(saveEnds ? IDS_FILE_UNREADABLE : IDS_FILE_REFUSES, path, error.message());
+    return FileMessage(ids.file, path, error.message());
+}
+
+// An act the system refused: what failed, the system's reason and what the command keeps, each on
+// a line of its own. The reason is carried on for a caller that tells more.
+void TellRefusal(const std::string& failed, std::error_code error, const std::string& kept)
+{
+    plat::SetFileError(error);
+    std::string message = plat::WithFileError(failed);
+    if (!kept.empty())
+        message += "\n" + kept;
+    plat::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -150,7 +180,7 @@ bool FileStamps::MayWriteOver(const std::string& path, const std::string& exists
         if (!error)
             return true;
         // Whatever stands there now cannot be compared with what was read: it is left as it is.
-        plat::MessageBox(UnreadableMessage(path, error, true), MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (!now->present)
@@ -163,6 +193,81 @@ bool FileStamps::MayWriteOver(const std::string& path, const std::string& exists
         return true;
     return plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
                             MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+FileAct FileStamps::MayRemove(const std::string& path)
+{
+    if (path.empty())
+        return FileAct::Done;
+    for (;;) {
+        std::error_code error;
+        const std::optional<FileStamp> now = FileStamp::Of(path, &error);
+        if (!now) {
+            if (error) {
+                plat::MessageBox(UnreadableMessage(path, error, kNotRemoved), MB_OK | MB_ICONEXCLAMATION);
+                return FileAct::Refused;
+            }
+            return FileAct::Kept; // no regular file (a folder): not the owner's
+        }
+        if (!now->present)
+            return FileAct::Done;
+        const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry& known) { return SamePath(known.path, path); });
+        // Never read nor written here, or made by someone else after it was found missing.
+        if (entry == m_entries.end() || !entry->stamp.present)
+            return FileAct::Kept;
+        if (*now == entry->stamp)
+            return FileAct::Done;
+        if (plat::MessageBox(PathMessage(IDS_REMOVE_CHANGED, path),
+                             MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            return FileAct::Declined;
+        // What the user agreed to lose; looked at again, since it may have changed while asked.
+        entry->stamp = *now;
+    }
+}
+
+FileAct FileStamps::Remove(const std::string& path, const std::string& kept)
+{
+    const FileAct check = MayRemove(path);
+    if (check != FileAct::Done || path.empty())
+        return check;
+    std::error_code error;
+    fs::remove(path, error);
+    if (error) {
+        TellRefusal(PathMessage(IDS_NOT_REMOVED, path), error, kept);
+        return FileAct::Refused;
+    }
+    RenewAfterLoad(path, false);
+    return FileAct::Done;
+}
+
+FileAct FileStamps::Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
+                         const std::string& kept)
+{
+    if (!MayWriteOver(to, existsQuestion))
+        return FileAct::Declined;
+    // Copied beside the target first and put in its place whole, so a copy the disk refuses part
+    // way leaves the target as it was.
+    const fs::path target(to);
+    fs::path staging;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        staging = target;
+        staging += ".~copy" + std::to_string(attempt);
+        std::error_code unseen;
+        if (fs::symlink_status(staging, unseen).type() == fs::file_type::not_found)
+            break;
+    }
+    std::error_code error;
+    if (fs::copy_file(from, staging, fs::copy_options::none, error) && !error)
+        fs::rename(staging, target, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(staging, ignored);
+        TellRefusal(FileMessage(IDS_NOT_COPIED, from, to), error, kept);
+        return FileAct::Refused;
+    }
+    Renew(to);
+    return FileAct::Done;
 }
 
 void TellNotWrittenOver(const std::string& path)
@@ -183,5 +288,5 @@ std::string UnreadableFileReason(const std::string& path)
     std::error_code error;
     if (FileStamp::Of(path, &error) || !error)
         return std::string();
-    return UnreadableMessage(path, error, false);
+    return UnreadableMessage(path, error, kNotSavedOver);
 }

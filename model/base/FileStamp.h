@@ -1,8 +1,10 @@
 #pragma once
 // What a file held when its owner last read or wrote it, so that a save never writes over what
 // someone else wrote there since (another program, another copy of this one, another window on the
-// same file) without asking. Used by the open processes and layouts, the databases and the
-// settings files.
+// same file) without asking, and never removes or replaces one without the same check, made at the
+// moment of the act. Every removal, rename and replacement of a file a user reaches goes through
+// here: the open processes and layouts, the reports and their working copies, the databases, the
+// settings files and the file dialogs.
 //
 // A stamp is taken after every read that succeeded and after every write (Renew). Before a save
 // over the file, its owner asks MayWriteOver: the file is the one it read or wrote when it still
@@ -16,6 +18,14 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+// What became of an act on a user's file (FileStamps::Remove, MayRemove, Copy).
+enum class FileAct {
+    Done,     // made as asked
+    Kept,     // the file is another's (never read nor written by its owner): left as it is, unasked
+    Declined, // the user answered No to the question that named the file
+    Refused,  // it cannot be looked at, or the system refused the act: the user was told why
+};
 
 // The contents of a file at one moment: whether it was there and, when it was, its size and a hash
 // of its bytes.
@@ -56,6 +66,25 @@ public:
     // none, the user has chosen the file already (a save dialog asked). A file that cannot be looked
     // at is not written over: the user is told why, as for a file that could not be read at all.
     bool MayWriteOver(const std::string& path, const std::string& existsQuestion = {}) const;
+
+    // Removes the owner's file, with the check made right before the removal, after every question
+    // the command asked: a file the owner never read nor wrote (or knew to be missing) is another's
+    // and is left as it is, unasked (Kept); one changed since its stamp is removed only after Yes to
+    // the question that names it (No, the default: Declined); one that cannot be looked at is not
+    // removed (Refused, the user told why). When the system refuses the removal the user is told the
+    // file, the system's reason and `kept` (what the command keeps), each on a line of its own
+    // (Refused). Done when the file is gone, or was gone already; its stamp then says it is missing.
+    FileAct Remove(const std::string& path, const std::string& kept = {});
+    // The question part of Remove, for a command that asks before it writes anything and removes
+    // later: Declined or Refused end the command; otherwise the file as it is now is what the user
+    // agreed to lose, and the later Remove asks again only if it changes meanwhile.
+    FileAct MayRemove(const std::string& path);
+    // Copies `from` over `to`, with the check of MayWriteOver(to, existsQuestion) made right before
+    // the copy (No, or a file that cannot be looked at: Declined). A copy the system refuses is told
+    // with both files, the system's reason and `kept` (Refused), and leaves `to` as it was. Done:
+    // `to` holds the bytes of `from`, and its stamp is of what was written.
+    FileAct Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
+                 const std::string& kept = {});
 
 private:
     struct Entry {

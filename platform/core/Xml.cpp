@@ -1,5 +1,7 @@
 #include "platform/core/Xml.h"
 
+#include "platform/core/FileError.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -360,23 +362,27 @@ bool Document::Save(const std::string& path) const
         m_data->lastError = "The document has no document element.";
         return false;
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_data->lastError = file.errorString().toStdString();
+    // The reason of a failure is carried to the message that tells the user (FileError.h).
+    auto fail = [this](const std::string& reason) {
+        m_data->lastError = reason;
+        SetFileError(reason);
         return false;
-    }
+    };
+    if (const std::error_code refusal = FileWriteRefusal(path))
+        return fail(refusal.message());
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString().toStdString());
     SaveFileWriter writer(file);
     writer.write(kDeclarationLine, sizeof(kDeclarationLine) - 1);
     root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     if (!writer.ok) {
-        m_data->lastError = file.errorString().toStdString();
+        const std::string reason = file.errorString().toStdString();
         file.cancelWriting();
-        return false;
+        return fail(reason);
     }
-    if (!file.commit()) {
-        m_data->lastError = file.errorString().toStdString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString().toStdString());
     m_data->lastError.clear();
     return true;
 }

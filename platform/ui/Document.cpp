@@ -1,5 +1,6 @@
 #include "platform/ui/Document.h"
 
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommonDialogs.h"
@@ -9,13 +10,9 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +23,7 @@ namespace {
 constexpr unsigned IDS_FILE_NAME_NOT_VALID = 61746;
 constexpr unsigned IDS_SAVE_FAILED = 61747;
 constexpr unsigned IDS_SAVE_CHANGES = 61748;
+constexpr unsigned IDS_READ_ONLY_SAVED_ELSEWHERE = 62882;
 
 std::string AbsolutePath(const std::string& path)
 {
@@ -250,9 +248,9 @@ bool Document::DoSave(const std::string& path, bool replace)
     }
     if (!MayWriteOver(target))
         return false;
+    ClearFileError();
     if (!OnSaveDocument(target)) {
-        MessageBox(WithWriteError(FormatString(IDS_SAVE_FAILED, {target}), target),
-                   MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {target})), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // A copy leaves the document's own file as it was, and with it the modified flag.
@@ -265,38 +263,21 @@ bool Document::DoSave(const std::string& path, bool replace)
 
 bool Document::DoFileSave()
 {
-    std::error_code error;
-    const bool readOnly =
-        !m_pathName.empty() && fs::exists(m_pathName, error) &&
-        (fs::status(m_pathName, error).permissions() & fs::perms::owner_write) == fs::perms::none;
-    if (m_pathName.empty() || readOnly)
+    if (m_pathName.empty())
         return DoSave(std::string());
-    return DoSave(m_pathName);
-}
-
-std::error_code WriteError(const std::string& path)
-{
-    // The user's own rights (not those of the program's real user), without touching the file.
-    auto refusal = [](const fs::path& file, int mode) {
-        if (::faccessat(AT_FDCWD, file.c_str(), mode, AT_EACCESS) == 0)
-            return std::error_code();
-        return std::error_code(errno, std::generic_category());
-    };
-    const fs::path target(path);
-    if (const std::error_code error = refusal(target, W_OK);
-        error && error != std::errc::no_such_file_or_directory)
-        return error;
     std::error_code error;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::current_path(error);
-    if (error)
-        return error;
-    return refusal(folder, W_OK | X_OK);
-}
-
-std::string WithWriteError(const std::string& message, const std::string& path)
-{
-    const std::error_code error = WriteError(path);
-    return error ? message + "\n" + error.message() : message;
+    const std::error_code refusal = FileWriteRefusal(m_pathName);
+    const bool readOnly =
+        refusal || (fs::exists(m_pathName, error) &&
+                    (fs::status(m_pathName, error).permissions() & fs::perms::owner_write) == fs::perms::none);
+    if (!readOnly)
+        return DoSave(m_pathName);
+    // The save dialog alone would not say why the file is not saved in place.
+    std::string message = FormatString(IDS_READ_ONLY_SAVED_ELSEWHERE, {m_pathName});
+    if (refusal)
+        message += "\n" + refusal.message();
+    MessageBox(message, MB_OK | MB_ICONINFORMATION);
+    return DoSave(std::string());
 }
 
 } // namespace plat

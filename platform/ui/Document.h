@@ -85,10 +85,11 @@ public:
     virtual bool MayWriteOver(const std::string& path);
     // Saves under the path (an empty path asks for one with the save dialog of the template's
     // filter). On success the modified flag is cleared and, with replace, the document takes the
-    // path. A failed save shows 61747 with the path and, where the system refuses the write, its
-    // reason (WithWriteError); it keeps the flag and answers false.
+    // path. A failed save shows 61747 with the path and the system's reason of the call that failed
+    // (FileError.h); it keeps the flag and answers false.
     bool DoSave(const std::string& path, bool replace = true);
-    // Saves under the document's path, or asks for one when it has none.
+    // Saves under the document's path, or asks for one when it has none or its file is read-only
+    // (saying why first).
     bool DoFileSave();
 
 protected:
@@ -108,13 +109,5 @@ private:
     DocTemplate* m_docTemplate = nullptr;
     std::vector<View*> m_views;
 };
-
-// Why the system refuses a write to the path now: the error of writing the file, or, where there is
-// none, of making a new file in its folder (a save writes a new file and puts it in place). No error
-// when it would allow both: the write failed for a reason the file system does not give.
-std::error_code WriteError(const std::string& path);
-// The message of a failed write to the path with the system's reason (WriteError), where it gives
-// one, on a line of its own.
-std::string WithWriteError(const std::string& message, const std::string& path);
 
 } // namespace plat

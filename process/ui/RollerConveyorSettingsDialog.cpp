@@ -1,6 +1,7 @@
 #include "process/ui/RollerConveyorSettingsDialog.h"
 
 #include "model/base/FileStamp.h"
+#include "platform/core/FileError.h"
 #include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -177,13 +178,14 @@ void CDlgRollerConveyorSettings::OnOK()
     CHtcRollerConveyorSettings edited(m_settings);
     StoreValues(m_values, edited);
     bool saved = false;
+    plat::ClearFileError();
     {
         // The file is written in "English"; the dialog goes on in the user's convention.
         CLocaleGuard userNumbers("English", "");
         saved = edited.SaveToFile(m_path);
     }
     if (!saved) {
-        plat::MessageBox(plat::WithWriteError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path, m_path),
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path),
                          MB_OK | MB_ICONEXCLAMATION);
         return;
     }

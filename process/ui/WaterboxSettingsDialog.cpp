@@ -3,6 +3,7 @@
 #include "dialogs/ZorTableEx.h"
 #include "model/base/FileStamp.h"
 #include "platform/core/DeviceContextExtras.h"
+#include "platform/core/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -638,13 +639,14 @@ void CDlgWaterboxSettings::OnOK()
         return;
     }
     bool saved = false;
+    plat::ClearFileError();
     {
         // The file is written in "English"; the dialog goes on in the user's convention.
         CLocaleGuard userNumbers("English", "");
         saved = m_edited.SaveToFile(m_path);
     }
     if (!saved) {
-        plat::MessageBox(plat::WithWriteError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path, m_path),
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path),
                          MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -482,8 +482,9 @@ TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
         Unprivileged user;
         if (!user.Bound())
             GTEST_SKIP() << "root that cannot act as another user writes any file";
-        // Ctrl+S: the save dialog offers the read-only file, the user keeps it; the save fails with
-        // the system's reason and the process stays modified.
+        // Ctrl+S: the program says why the file is not saved in place, the save dialog offers the
+        // read-only file, the user keeps it; the save fails with the system's reason and the
+        // process stays modified.
         ASSERT_TRUE(frame()->RunCommand(processcmd::kNewTechnology));
         plat::CommonDialogRecorder fileDialogs;
         fileDialogs.AnswerFile(process);
@@ -491,7 +492,9 @@ TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
         EXPECT_TRUE(frame()->RunCommand(processcmd::kSaveProcess));
         EXPECT_EQ(fileDialogs.Shown().size(), 1u);
         EXPECT_EQ(boxes.Texts(),
-                  std::vector<std::string>{"The document could not be saved to " + process + ".\n" + denied});
+                  (std::vector<std::string>{
+                      "The file " + process + " is read-only, so it is saved under a name you choose.\n" + denied,
+                      "The document could not be saved to " + process + ".\n" + denied}));
         ASSERT_NE(Process(), nullptr);
         EXPECT_TRUE(Process()->IsModified());
 
