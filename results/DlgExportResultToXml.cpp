@@ -5,6 +5,7 @@
 
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
+#include "platform/core/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -232,7 +233,8 @@ void CDlgExportResultToXml::OnExport()
         plat::MessageBox(plat::Printf(plat::LoadString(IDS_CANNOT_READ), GetPath()), MB_OK | MB_ICONSTOP);
         break;
     default:
-        plat::MessageBox(plat::Printf(plat::LoadString(IDS_NOT_WRITTEN), GetPath()), MB_OK | MB_ICONSTOP);
+        plat::MessageBox(plat::WithFileError(plat::Printf(plat::LoadString(IDS_NOT_WRITTEN), GetPath())),
+                         MB_OK | MB_ICONSTOP);
         break;
     }
 }
@@ -242,6 +244,7 @@ int CDlgExportResultToXml::ExportToFile()
     // Files take a decimal point whatever the user's convention.
     CLocaleGuard locale("English", "");
     const std::string path = GetPath();
+    plat::ClearFileError();
     try {
         plat::xml::Document document;
         plat::xml::Node parent;

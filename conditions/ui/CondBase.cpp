@@ -2,6 +2,8 @@
 
 #include "conditions/ui/DlgHtcSequence.h"
 #include "conditions/ui/DlgHtcSingle.h"
+#include "model/base/FileStamp.h"
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
@@ -17,14 +19,17 @@ constexpr unsigned kInvalidFormat = 2767;
 constexpr unsigned kSavingFailed = 2776;
 constexpr unsigned kModelMismatch = 2828;
 
-// The message with the path put in and every apostrophe removed.
-void ShowFileMessage(unsigned id, const std::string& path)
+// The message with the path put in and every apostrophe removed, and the system's reason, where
+// one is given, on a line of its own.
+void ShowFileMessage(unsigned id, const std::string& path, const std::string& reason = {})
 {
     std::string text = plat::LoadString(id);
     const std::size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, path);
     text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
+    if (!reason.empty())
+        text += "\n" + reason;
     plat::MessageBox(text, MB_OK);
 }
 
@@ -208,9 +213,13 @@ void CCondBase::LoadDatabases(CConditionManager* target)
     if (!target)
         return;
     const auto load = [&](const std::string& path, bool (CConditionManager::*loader)(const std::string&)) {
-        if (!FileExists(path))
+        if (!FileExists(path)) {
+            DatabaseStamps.RenewAfterLoad(path, false);
             return;
-        if (!(target->*loader)(path)) {
+        }
+        const bool loaded = (target->*loader)(path);
+        DatabaseStamps.RenewAfterLoad(path, loaded);
+        if (!loaded) {
             LoadFailures.push_back(path);
             ShowFileMessage(kInvalidFormat, path);
         }
@@ -227,9 +236,21 @@ void CCondBase::SaveDatabases(CConditionManager* source)
     const auto save = [&](const std::string& path, auto saver) {
         // A database that loaded only in part would lose what was not read.
         const bool partlyLoaded = std::find(LoadFailures.begin(), LoadFailures.end(), path) != LoadFailures.end();
-        std::string failed;
-        if (partlyLoaded || !(manager.*saver)(path, &failed))
+        if (partlyLoaded) {
             ShowFileMessage(kSavingFailed, path);
+            return;
+        }
+        // Written by another copy of the program since it was read here: saved over only after
+        // Yes; No leaves that database as the other copy saved it.
+        if (!DatabaseStamps.MayWriteOver(path, RewriteFileQuestion(path)))
+            return;
+        std::string failed;
+        plat::ClearFileError();
+        if (!(manager.*saver)(path, &failed)) {
+            ShowFileMessage(kSavingFailed, path, plat::LastFileError());
+            return;
+        }
+        DatabaseStamps.Renew(path);
     };
     save(PressureTensionDatabasePath, &CConditionManager::SavePressureTensions);
     save(MotionDatabasePath, &CConditionManager::SaveMotions);

@@ -7,6 +7,7 @@
 #include "conditions/ColorGenerator.h"
 #include "conditions/ConditionManager.h"
 #include "conditions/ui/Options.h"
+#include "model/base/FileStamp.h"
 
 #include <memory>
 #include <string>
@@ -59,7 +60,9 @@ public:
     // load; it is then remembered as partly loaded and never saved back).
     void LoadDatabases(CConditionManager* target);
     // Saves the four lists of source (null: Manager) into the databases; a failed or refused file
-    // gives message 2776 and the others are still saved.
+    // gives message 2776 (with the system's reason) and the others are still saved. A database
+    // another writer changed since it was loaded is saved over only after the question that names
+    // it, and one never loaded here only after "File %s already exists! Rewrite it ?".
     void SaveDatabases(CConditionManager* source);
 
     // Whether an object of the edited assembly uses the condition; a host that knows its assembly
@@ -91,6 +94,9 @@ public:
     int ConditionsModified = 0;
     // Databases that loaded only in part (paths).
     std::vector<std::string> LoadFailures;
+    // What each database held when it was loaded or saved here, so a save asks before it writes
+    // over what another copy of the program saved there meanwhile.
+    FileStamps DatabaseStamps;
 
 private:
     int RunHeatDialog(CHeat* condition, QWidget* parent, bool nameUnlimited);

@@ -2,6 +2,7 @@
 
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
+#include "platform/core/FileError.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -211,10 +212,12 @@ void C2DExportDlg::OnExport()
     bool written = false;
     {
         WaitCursor wait;
+        plat::ClearFileError();
         written = WriteFileReplacing(path, bytes);
     }
     if (!written) {
-        plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED), MB_OK | MB_ICONWARNING);
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
+                         MB_OK | MB_ICONWARNING);
         return;
     }
     EndDialog(IDOK);

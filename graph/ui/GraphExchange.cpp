@@ -6,6 +6,7 @@
 #include "graph/LineChart.h"
 #include "graph/LineStyle.h"
 #include "graph/ui/Label.h"
+#include "platform/core/FileError.h"
 #include "platform/core/Archive.h"
 #include "platform/core/NumberText.h"
 
@@ -221,14 +222,20 @@ std::vector<std::uint8_t> ExportGraphsBinary(const std::vector<C2DGraph*>& graph
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
+    if (const std::error_code refusal = plat::FileWriteRefusal(path)) {
+        plat::SetFileError(refusal);
         return false;
     }
-    return file.commit();
+    QSaveFile file(QString::fromStdString(path));
+    const bool written =
+        file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+        file.commit();
+    if (!written) {
+        plat::SetFileError(file.errorString().toStdString());
+        file.cancelWriting();
+    }
+    return written;
 }
 
 std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex)

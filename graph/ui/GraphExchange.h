@@ -57,7 +57,7 @@ std::string ToCrLf(const std::string& text);
 // (or its serializable copy).
 std::vector<std::uint8_t> ExportGraphsBinary(const std::vector<C2DGraph*>& graphs);
 // Writes the bytes to a temporary file beside the path and renames it over the path; false (and
-// an older file kept) when any step fails.
+// an older file kept) when any step fails, with the system's reason carried (FileError.h).
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 // The path with the extension of the chosen filter appended when it has no "." at all
 // (filter index from 1; the pattern's "*" dropped).

@@ -1,6 +1,7 @@
 #include "graph/ui/LabelManager.h"
 
 #include "graph/ui/ImageExport.h"
+#include "platform/core/FileError.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -73,11 +74,12 @@ bool CLabelManager::ExportImage(int format)
     bool written = false;
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        plat::ClearFileError();
         written = exporter.Export(path, this);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written)
-        plat::MessageBox(IDS_IMAGE_EXPORT_FAILED, MB_OK);
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_IMAGE_EXPORT_FAILED)), MB_OK);
     return written;
 }
 

@@ -13,6 +13,7 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/ExchangeDialogs.h"
 #include "graph/ui/GraphExchange.h"
+#include "platform/core/FileError.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -528,18 +529,22 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
     // replaces the target in one step, so a failed export leaves an older file of that name as it was.
     bool written = false;
+    plat::ClearFileError();
     {
         WaitCursor wait;
         QTemporaryDir scratch;
         if (scratch.isValid()) {
             const QString made = scratch.filePath("workbook.xlsx");
             QFile file(made);
-            written = WriteGraphWorkbook(manager, made.toStdString()).empty() &&
-                      file.open(QIODevice::ReadOnly) && WriteFileReplacing(path, file.readAll().toStdString());
+            const std::string madeError = WriteGraphWorkbook(manager, made.toStdString());
+            if (!madeError.empty())
+                plat::SetFileError(madeError);
+            written = madeError.empty() && file.open(QIODevice::ReadOnly) &&
+                      WriteFileReplacing(path, file.readAll().toStdString());
         }
     }
     if (!written) {
-        plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED),
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
                          MB_OK | MB_ICONWARNING);
         return std::string();
     }

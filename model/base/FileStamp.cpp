@@ -13,6 +13,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,6 +85,48 @@ void TellRefusal(const std::string& failed, std::error_code error, const std::st
     if (!kept.empty())
         message += "\n" + kept;
     plat::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Copies the bytes of `from` into a new file `to` with the permissions of `from`; the error of the
+// call that failed, as the system gave it (the library's copy reports a write limit as an I/O error).
+std::error_code CopyBytes(const std::string& from, const std::string& to)
+{
+    const auto systemError = [] { return std::error_code(errno, std::generic_category()); };
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return systemError();
+    std::error_code error;
+    struct stat status {};
+    const mode_t mode = ::fstat(source, &status) == 0 ? (status.st_mode & 07777) : 0644;
+    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (target < 0) {
+        error = systemError();
+        ::close(source);
+        return error;
+    }
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t count = ::read(source, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            error = systemError();
+        if (count <= 0)
+            break;
+        for (ssize_t done = 0; done < count && !error;) {
+            const ssize_t written = ::write(target, buffer.data() + done, static_cast<std::size_t>(count - done));
+            if (written < 0 && errno != EINTR)
+                error = systemError();
+            else if (written > 0)
+                done += written;
+        }
+        if (error)
+            break;
+    }
+    if (::close(target) != 0 && !error)
+        error = systemError();
+    ::close(source);
+    return error;
 }
 
 } // namespace
@@ -257,8 +303,8 @@ FileAct FileStamps::Copy(const std::string& from, const std::string& to, const s
         if (fs::symlink_status(staging, unseen).type() == fs::file_type::not_found)
             break;
     }
-    std::error_code error;
-    if (fs::copy_file(from, staging, fs::copy_options::none, error) && !error)
+    std::error_code error = CopyBytes(from, staging.string());
+    if (!error)
         fs::rename(staging, target, error);
     if (error) {
         std::error_code ignored;

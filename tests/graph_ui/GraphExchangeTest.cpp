@@ -384,7 +384,8 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
         const std::string bad = dir.filePath("none/x.txt").toStdString();
         dialogs.AnswerFile(bad, 1);
         QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + bad + " couldn't be created."});
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
         EXPECT_EQ(dialog.GetResult(), 0);
         QTest::mouseClick(dialog.Control(IDC_EXPORT_CLIPBOARD), Qt::LeftButton);
         EXPECT_EQ(dialog.GetResult(), IDOK);

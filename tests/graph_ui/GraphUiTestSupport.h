@@ -23,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace gui_test {
@@ -295,6 +296,12 @@ inline std::unique_ptr<C2DGraphSet> LineSet(const std::vector<double>& levels,
     set->GetAxisFont().lfHeight = 8;
     plat::SetFaceName(set->GetAxisFont(), "Arial");
     return set;
+}
+
+// The system's reason of a write into a folder that is not there, as a failed export shows it.
+inline std::string NoSuchFolder()
+{
+    return std::make_error_code(std::errc::no_such_file_or_directory).message();
 }
 
 } // namespace gui_test

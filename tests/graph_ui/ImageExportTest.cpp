@@ -164,5 +164,6 @@ TEST(ImageExport, ManyColoursAreQuantizedAndBadFormatsFail)
     plat::MessageBoxRecorder boxes;
     dialogs.AnswerFile(dir.filePath("missing/x.png").toStdString());
     EXPECT_FALSE(w.window.manager.ExportImage(3));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Export to image has failed."});
+    // ... with the system's reason of the write that failed.
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Export to image has failed.\n" + NoSuchFolder()});
 }

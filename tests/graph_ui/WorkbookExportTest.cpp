@@ -354,7 +354,7 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
     const std::string bad = w.dir.filePath("missing/graphs.xlsx").toStdString();
     EXPECT_EQ(w.Export("missing/graphs.xlsx"), "");
     EXPECT_TRUE(w.opened.empty());
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + bad + " couldn't be created."});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
     EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graphs.xlsx"});
 }
 

@@ -7,6 +7,7 @@
 #include "model/base/FileStamp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "tests/common/FileFaults.h"
 
 #include <QTemporaryDir>
 
@@ -199,3 +200,134 @@ TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAl
 }
 
 } // namespace
+
+namespace {
+
+// What another writer does between the owner's read and the removal.
+struct RemovalCase {
+    const char* name;
+    bool ownerRead;                    // the owner read the file (otherwise it only names it)
+    std::function<void(const std::string& file)> between;
+    std::vector<int> answers;          // to the questions asked
+    FileAct outcome;
+    bool removed;
+    int questions;
+};
+
+} // namespace
+
+TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAndNeverTakesAnothersFile)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string file = temp.filePath("WireRodMill_WIRE.prj").toStdString();
+    const RemovalCase cases[] = {
+        {"untouched", true, [](const std::string&) {}, {}, FileAct::Done, true, 0},
+        {"gone already", true, [](const std::string& f) { fs::remove(f); }, {}, FileAct::Done, false, 0},
+        {"changed, No", true, [](const std::string& f) { Write(f, "theirs"); }, {IDNO}, FileAct::Declined, false, 1},
+        {"changed, Yes", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES}, FileAct::Done, true, 1},
+        // Never read nor written by the owner (a new document's name taken meanwhile): left alone.
+        {"never read", false, [](const std::string&) {}, {}, FileAct::Kept, false, 0},
+        {"a folder in its place", true,
+         [](const std::string& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         {}, FileAct::Kept, false, 0},
+    };
+    for (const RemovalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        Write(file, "ours");
+        FileStamps stamps;
+        if (c.ownerRead)
+            stamps.Renew(file);
+        c.between(file);
+        const bool wasFile = fs::is_regular_file(file);
+        plat::MessageBoxRecorder boxes;
+        for (int answer : c.answers)
+            boxes.Answer(answer);
+        EXPECT_EQ(c.outcome, stamps.Remove(file));
+        EXPECT_EQ(c.questions, static_cast<int>(boxes.Shown().size()));
+        if (c.questions > 0) {
+            EXPECT_NE(std::string::npos, boxes.Texts()[0].find(file));
+            EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
+        }
+        EXPECT_EQ(c.removed, wasFile && !fs::exists(file));
+    }
+
+    // The user agreed to lose one change; another made while the question was on screen is asked
+    // about again.
+    fs::remove_all(file);
+    Write(file, "ours");
+    FileStamps stamps;
+    stamps.Renew(file);
+    Write(file, "theirs");
+    {
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDYES);
+        EXPECT_EQ(FileAct::Done, stamps.MayRemove(file));
+        Write(file, "theirs again");
+        boxes.Answer(IDNO);
+        EXPECT_EQ(FileAct::Declined, stamps.Remove(file));
+        EXPECT_EQ(2u, boxes.Shown().size());
+        EXPECT_TRUE(fs::exists(file));
+    }
+
+    // A loop of links in its place is not removed, with the reason.
+    fs::remove(file);
+    fs::create_symlink("partner", file);
+    fs::create_symlink(fs::path(file).filename(), temp.filePath("partner").toStdString());
+    plat::MessageBoxRecorder boxes;
+    EXPECT_EQ(FileAct::Refused, stamps.Remove(file));
+    const std::string loopError = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The file " + file + " cannot be read (" + loopError + "), so it is not removed."});
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
+TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string from = temp.filePath("A_WIRE.lay").toStdString();
+    const std::string to = temp.filePath("B_WIRE.lay").toStdString();
+    Write(from, std::string(100000, 'a'));
+    FileStamps stamps;
+    plat::MessageBoxRecorder boxes;
+    EXPECT_EQ(FileAct::Done, stamps.Copy(from, to, "Replace?"));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(fs::file_size(to), 100000u);
+    // The copy is the owner's now: copied again without a question, and a change by another writer
+    // is asked about.
+    EXPECT_EQ(FileAct::Done, stamps.Copy(from, to, "Replace?"));
+    EXPECT_TRUE(boxes.Shown().empty());
+    Write(to, "theirs");
+    boxes.Answer(IDNO);
+    EXPECT_EQ(FileAct::Declined, stamps.Copy(from, to, "Replace?"));
+    EXPECT_EQ(1u, boxes.Shown().size());
+
+    // A copy into a folder that is not there: the files and the system's reason, nothing left.
+    boxes.Clear();
+    const std::string nowhere = temp.filePath("missing/C_WIRE.lay").toStdString();
+    EXPECT_EQ(FileAct::Refused, stamps.Copy(from, nowhere, "", "The layout stays as it was."));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + from + " could not be copied to " + nowhere +
+                                                      ".\n" +
+                                                      std::make_error_code(std::errc::no_such_file_or_directory).message() +
+                                                      "\nThe layout stays as it was."});
+    // A disk that refuses part way (a write limit): the target keeps what it held.
+    boxes.Clear();
+    Write(to, "ours");
+    stamps.Renew(to);
+    {
+        testsupport::WriteLimit limit(50000);
+        EXPECT_EQ(FileAct::Refused, stamps.Copy(from, to, ""));
+    }
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + from + " could not be copied to " + to + ".\n" +
+                                                      std::make_error_code(std::errc::file_too_large).message()});
+    std::ifstream kept(to, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ours");
+    // The staging file never stays behind.
+    for (const auto& entry : fs::directory_iterator(temp.path().toStdString()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".~copy"));
+}

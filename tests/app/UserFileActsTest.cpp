@@ -1,0 +1,466 @@
+// Every save, removal, rename and copy of a user's file, through the command the user gives, over
+// the states another program (or another copy of this one) can leave the file in between the
+// program's read and the command: changed, created under a name the program only named, removed,
+// replaced by a loop of links, in a folder that refuses every change, on a disk that refuses part
+// way through a write. Each row asserts what the user is asked or told, and that the file the other
+// program left is byte for byte as it left it unless the user agreed to lose it.
+
+#include "AppTestSupport.h"
+
+#include "app/FileManagementDialogs.h"
+#include "app/LayoutSpecifications.h"
+#include "dialogs/NameDialogs.h"
+#include "platform/core/Strings.h"
+#include "process/ProcessCommands.h"
+#include "process/ZorDoc.h"
+#include "tests/common/FileFaults.h"
+
+#include <QListWidget>
+
+#include <optional>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What another writer leaves: the same file with something of its own added.
+constexpr const char* kOthersMark = "<!-- written by another program -->";
+
+std::string Reason(std::errc error)
+{
+    return std::make_error_code(error).message();
+}
+
+std::string WithPath(unsigned id, const std::string& path, const std::string& second = {})
+{
+    std::string text = plat::LoadString(id);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, path);
+        const std::size_t next = text.find("%s", at + path.size());
+        if (next != std::string::npos)
+            text.replace(next, 2, second);
+    }
+    return text;
+}
+
+// What the user may be asked or told, by the file it names.
+std::string SaveOverChange(const std::string& path) { return WithPath(62850, path); }
+std::string RemoveChange(const std::string& path) { return WithPath(62877, path); }
+std::string NotSaved(const std::string& path, std::errc error)
+{
+    return plat::FormatString(61747, {path}) + "\n" + Reason(error);
+}
+std::string NotRemoved(const std::string& path, std::errc error)
+{
+    return WithPath(62878, path) + "\n" + Reason(error);
+}
+std::string NotCopied(const std::string& from, const std::string& to, std::errc error)
+{
+    return WithPath(62879, from, to) + "\n" + Reason(error);
+}
+std::string LoopNotSaved(const std::string& path)
+{
+    return WithPath(62870, path, Reason(std::errc::too_many_symbolic_link_levels));
+}
+std::string LoopNotRemoved(const std::string& path)
+{
+    return WithPath(62881, path, Reason(std::errc::too_many_symbolic_link_levels));
+}
+
+// What another program does between the program's read and the command.
+enum class Other { Changes, Creates, Removes, Loops, FolderRefuses, DiskRefuses };
+
+// Another program moves the file away and puts a loop of links in its place; undone by Restore.
+struct LoopInPlace {
+    std::string path;
+    fs::path partner;
+    explicit LoopInPlace(std::string file)
+        : path(std::move(file)), partner(fs::path(path).parent_path() / "loop-partner")
+    {
+        fs::rename(path, path + ".moved");
+        fs::create_symlink(partner.filename(), path);
+        fs::create_symlink(fs::path(path).filename(), partner);
+    }
+    bool Intact() const { return fs::is_symlink(path) && fs::is_symlink(partner); }
+    ~LoopInPlace()
+    {
+        fs::remove(path);
+        fs::remove(partner);
+        std::error_code ignored;
+        fs::rename(path + ".moved", path, ignored);
+    }
+};
+
+struct UserFileActsTest : ProgramFixture {
+    ScopedProcessDialogs processDialogs;
+
+    void Open(const std::string& path)
+    {
+        app->OpenDocumentFile(path);
+        ProcessEvents();
+    }
+    CZorDoc* Process() const { return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")); }
+    CLayoutDoc* Layout() const { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
+    std::string Projects(const std::string& name) const { return data + "/Projects/" + name; }
+    std::string Layouts(const std::string& name) const { return data + "/Layouts/" + name; }
+
+    // A new process on the shipped wire-rod mill, named by the New Process page: its path is set,
+    // no file is written.
+    std::string NewProcess()
+    {
+        CLayoutSpecifications::MillType() = LayoutWireRod;
+        ModalScript script;
+        script.Then([](plat::DialogBase& page) { page.DispatchCommand(IDOK); });
+        EXPECT_TRUE(frame()->RunCommand(ID_NEW_PROCESS));
+        EXPECT_NE(Process(), nullptr);
+        return Process() ? Process()->GetPathName() : std::string();
+    }
+    // The name dialog of a rename answered with the name.
+    void Rename(unsigned command, const std::string& name)
+    {
+        ModalScript script;
+        script.ThenText(CDlgRename::IDC_NAME, name);
+        EXPECT_TRUE(frame()->RunCommand(command));
+        EXPECT_TRUE(script.Done());
+    }
+    void CloseAll()
+    {
+        plat::MessageBoxRecorder closing;
+        for (int left = 8; left > 0 && !app->GetDocuments().empty(); --left) {
+            closing.Answer(IDNO);
+            app->GetDocuments().front()->OnCloseDocument();
+            ProcessEvents();
+        }
+    }
+};
+
+// A command on a file the program holds.
+struct Act {
+    const char* name;
+    // Brings the program to hold the file (read it, or name it for a new document); its path.
+    std::function<std::string(UserFileActsTest&)> hold;
+    // The command as the user gives it; the boxes it shows are answered by the row.
+    std::function<void(UserFileActsTest&)> run;
+    // Whether the program still has what the command was to act on (the document is open, the
+    // layout is not emptied).
+    std::function<bool(UserFileActsTest&)> kept;
+};
+
+// Where the file the other program left stands after the command.
+enum class After {
+    AsLeft,  // byte for byte as the other program left it
+    Gone,    // removed, as the user agreed
+    Written, // the program wrote it
+    Loop,    // the loop of links is still there
+};
+
+struct Row {
+    Act act;
+    Other other;
+    // The boxes' answers, in order; the other program acts while box `during` is shown (before the
+    // command when -1).
+    std::vector<int> answers;
+    int during;
+    // What the user is asked or told (a text ending with "..." only starts so).
+    std::function<std::vector<std::string>(UserFileActsTest&, const std::string& path)> told;
+    After after;
+    bool kept;
+    // Another file the command writes, which must not be left behind when it failed.
+    std::function<std::string(UserFileActsTest&)> target = nullptr;
+    bool targetLeft = false;
+};
+
+bool Matches(const std::vector<std::string>& shown, const std::vector<std::string>& expected)
+{
+    if (shown.size() != expected.size())
+        return false;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::string& want = expected[i];
+        const bool prefix = want.size() >= 3 && want.compare(want.size() - 3, 3, "...") == 0;
+        if (prefix ? shown[i].compare(0, want.size() - 3, want, 0, want.size() - 3) != 0 : shown[i] != want)
+            return false;
+    }
+    return true;
+}
+
+std::vector<Act> Acts()
+{
+    const auto openProcess = [](UserFileActsTest& t) {
+        const std::string path = t.Projects("WireRodMill_WIRE.prj");
+        t.Open(path);
+        EXPECT_NE(t.Process(), nullptr);
+        return path;
+    };
+    const auto openLayout = [](UserFileActsTest& t) {
+        const std::string path = t.Layouts("WireRodMill_WIRE.lay");
+        t.Open(path);
+        EXPECT_NE(t.Layout(), nullptr);
+        return path;
+    };
+    const auto processOpen = [](UserFileActsTest& t) { return t.Process() != nullptr; };
+    const auto layoutKept = [](UserFileActsTest& t) {
+        return t.Layout() != nullptr && t.Layout()->GetLayout().GetChildCount() > 0;
+    };
+    return {
+        {"Save process", openProcess,
+         [](UserFileActsTest& t) {
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
+             t.frame()->RunCommand(processcmd::kSaveProcess);
+         },
+         processOpen},
+        {"Delete process", openProcess,
+         [](UserFileActsTest& t) { t.frame()->RunCommand(processcmd::kDeleteProcess); }, processOpen},
+        {"Rename process", openProcess, [](UserFileActsTest& t) { t.Rename(processcmd::kRenameProcess, "Renamed"); },
+         processOpen},
+        {"Rename process onto a taken name", openProcess,
+         [](UserFileActsTest& t) {
+             WriteFile(t.Projects("Taken_WIRE.prj"), ReadBytes(t.Projects("WireRodMill_WIRE.prj")));
+             t.Rename(processcmd::kRenameProcess, "Taken");
+         },
+         processOpen},
+        {"Delete a new process", [](UserFileActsTest& t) { return t.NewProcess(); },
+         [](UserFileActsTest& t) { t.frame()->RunCommand(processcmd::kDeleteProcess); }, processOpen},
+        {"Rename a new process", [](UserFileActsTest& t) { return t.NewProcess(); },
+         [](UserFileActsTest& t) { t.Rename(processcmd::kRenameProcess, "Renamed"); }, processOpen},
+        {"Save layout", openLayout,
+         [](UserFileActsTest& t) {
+             t.Layout()->GetLayout().SetDescription("Changed in the Layout Manager");
+             t.frame()->RunCommand(ID_SAVE_LAYOUT);
+         },
+         layoutKept},
+        {"Delete layout", openLayout, [](UserFileActsTest& t) { t.frame()->RunCommand(ID_DELETE_LAYOUT); },
+         layoutKept},
+        {"Rename layout", openLayout, [](UserFileActsTest& t) { t.Rename(ID_RENAME_LAYOUT, "Renamed"); },
+         [](UserFileActsTest& t) {
+             return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
+        {"Duplicate layout", openLayout, [](UserFileActsTest& t) { t.frame()->RunCommand(ID_DUPLICATE_LAYOUT); },
+         [](UserFileActsTest& t) {
+             return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
+        // The dialog lists the files of the type; the user picks one and deletes it.
+        {"Delete Files dialog",
+         [](UserFileActsTest& t) { return t.Layouts("WireRodMill_WIRE.lay"); },
+         [](UserFileActsTest& t) {
+             RunDialogCommand(*t.frame(), ID_DELETE_LAYOUTS, [&](plat::DialogBase& d) {
+                 auto* list = d.ControlAs<QListWidget>(CDlgZorDeleteFiles::IDC_FILES);
+                 const auto found = list->findItems("WireRodMill", Qt::MatchStartsWith);
+                 ASSERT_FALSE(found.isEmpty());
+                 found.front()->setSelected(true);
+                 d.DispatchCommand(CDlgZorDeleteFiles::IDC_DELETE);
+                 d.DispatchCommand(IDCANCEL);
+             });
+         },
+         [](UserFileActsTest&) { return true; }},
+    };
+}
+
+const Act& ActNamed(const std::vector<Act>& acts, std::string_view name)
+{
+    for (const Act& act : acts) {
+        if (act.name == name)
+            return act;
+    }
+    throw std::logic_error("no such command");
+}
+
+std::vector<Row> Rows()
+{
+    const std::vector<Act> acts = Acts();
+    const auto act = [&](std::string_view name) { return ActNamed(acts, name); };
+    using T = UserFileActsTest;
+    using Texts = std::vector<std::string>;
+    const std::string deleteProcess = plat::LoadString(646);
+    const std::string deleteLayout = plat::LoadString(375);
+    const auto renamedProcess = [](T& t) { return t.Projects("Renamed_WIRE.prj"); };
+    const auto renamedLayout = [](T& t) { return t.Layouts("Renamed_WIRE.lay"); };
+    const auto duplicate = [](T& t) { return t.Layouts("Copy of WireRodMill_WIRE.lay"); };
+    const auto denied = std::errc::operation_not_permitted;
+    const auto tooLarge = std::errc::file_too_large;
+    return {
+        // Save of a process.
+        {act("Save process"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{SaveOverChange(p)}; },
+         After::AsLeft, true},
+        {act("Save process"), Other::Removes, {}, -1, [](T&, auto&) { return Texts{}; }, After::Written, true},
+        {act("Save process"), Other::Loops, {}, -1, [](T&, auto& p) { return Texts{LoopNotSaved(p)}; }, After::Loop,
+         true},
+        {act("Save process"), Other::FolderRefuses, {}, -1, [=](T&, auto& p) { return Texts{NotSaved(p, denied)}; },
+         After::AsLeft, true},
+        {act("Save process"), Other::DiskRefuses, {}, -1, [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; },
+         After::AsLeft, true},
+        // Delete Process: asked before another copy's change goes; a refusal keeps the process.
+        {act("Delete process"), Other::Changes, {IDYES, IDNO}, -1,
+         [=](T&, auto& p) { return Texts{deleteProcess, RemoveChange(p)}; }, After::AsLeft, true},
+        {act("Delete process"), Other::Changes, {IDYES, IDYES}, -1,
+         [=](T&, auto& p) { return Texts{deleteProcess, RemoveChange(p)}; }, After::Gone, false},
+        {act("Delete process"), Other::Removes, {IDYES}, -1, [=](T&, auto&) { return Texts{deleteProcess}; },
+         After::Gone, false},
+        {act("Delete process"), Other::Loops, {IDYES}, -1,
+         [=](T&, auto& p) { return Texts{deleteProcess, LoopNotRemoved(p)}; }, After::Loop, true},
+        {act("Delete process"), Other::FolderRefuses, {IDYES}, -1,
+         [=](T&, auto& p) { return Texts{deleteProcess, NotRemoved(p, denied) + "..."}; }, After::AsLeft, true},
+        // The file of a new process is another copy's: never removed.
+        {act("Delete a new process"), Other::Creates, {IDYES}, -1, [=](T&, auto&) { return Texts{deleteProcess}; },
+         After::AsLeft, false},
+        // Rename Process: asked before anything is written, and again right before the old file
+        // goes when it changed while the command asked about the new name.
+        {act("Rename process"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{RemoveChange(p)}; },
+         After::AsLeft, true, renamedProcess, false},
+        {act("Rename process"), Other::Loops, {}, -1, [](T&, auto& p) { return Texts{LoopNotRemoved(p)}; },
+         After::Loop, true, renamedProcess, false},
+        {act("Rename process"), Other::FolderRefuses, {}, -1,
+         [=](T& t, auto&) { return Texts{NotSaved(renamedProcess(t), denied)}; }, After::AsLeft, true,
+         renamedProcess, false},
+        {act("Rename process"), Other::DiskRefuses, {}, -1,
+         [=](T& t, auto&) { return Texts{NotSaved(renamedProcess(t), tooLarge)}; }, After::AsLeft, true,
+         renamedProcess, false},
+        {act("Rename process onto a taken name"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{plat::LoadString(711), RemoveChange(p)}; }, After::AsLeft, true},
+        {act("Rename a new process"), Other::Creates, {}, -1, [](T&, auto&) { return Texts{}; }, After::AsLeft, true,
+         renamedProcess, true},
+        // Save of a layout.
+        {act("Save layout"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{SaveOverChange(p)}; },
+         After::AsLeft, true},
+        {act("Save layout"), Other::Loops, {}, -1, [](T&, auto& p) { return Texts{LoopNotSaved(p)}; }, After::Loop,
+         true},
+        {act("Save layout"), Other::FolderRefuses, {}, -1, [=](T&, auto& p) { return Texts{NotSaved(p, denied)}; },
+         After::AsLeft, true},
+        {act("Save layout"), Other::DiskRefuses, {}, -1, [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; },
+         After::AsLeft, true},
+        // Delete Layout.
+        {act("Delete layout"), Other::Changes, {IDYES, IDNO}, -1,
+         [=](T&, auto& p) { return Texts{deleteLayout, RemoveChange(p)}; }, After::AsLeft, true},
+        {act("Delete layout"), Other::Changes, {IDYES, IDYES}, -1,
+         [=](T&, auto& p) { return Texts{deleteLayout, RemoveChange(p)}; }, After::Gone, false},
+        {act("Delete layout"), Other::Loops, {IDYES}, -1,
+         [=](T&, auto& p) { return Texts{deleteLayout, LoopNotRemoved(p)}; }, After::Loop, true},
+        {act("Delete layout"), Other::FolderRefuses, {IDYES}, -1,
+         [=](T&, auto& p) { return Texts{deleteLayout, NotRemoved(p, denied) + "..."}; }, After::AsLeft, true},
+        // Rename and Duplicate of a layout: the file and the system's reason.
+        {act("Rename layout"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{RemoveChange(p)}; },
+         After::AsLeft, true, renamedLayout, false},
+        {act("Rename layout"), Other::FolderRefuses, {}, -1,
+         [=](T& t, auto& p) { return Texts{NotCopied(p, renamedLayout(t), denied) + "..."}; }, After::AsLeft, true,
+         renamedLayout, false},
+        {act("Rename layout"), Other::DiskRefuses, {}, -1,
+         [=](T& t, auto& p) { return Texts{NotCopied(p, renamedLayout(t), tooLarge) + "..."}; }, After::AsLeft, true,
+         renamedLayout, false},
+        {act("Duplicate layout"), Other::FolderRefuses, {}, -1,
+         [=](T& t, auto& p) { return Texts{NotCopied(p, duplicate(t), denied) + "..."}; }, After::AsLeft, true,
+         duplicate, false},
+        {act("Duplicate layout"), Other::DiskRefuses, {}, -1,
+         [=](T& t, auto& p) { return Texts{NotCopied(p, duplicate(t), tooLarge) + "..."}; }, After::AsLeft, true,
+         duplicate, false},
+        // The Delete Files dialog: the files it listed, with the same check.
+        {act("Delete Files dialog"), Other::FolderRefuses, {IDYES}, -1,
+         [=](T&, auto&) { return Texts{"Do you really want to delete 1 file(s) ?...", "File WireRodMill..."}; },
+         After::AsLeft, true},
+    };
+}
+
+std::string OtherName(Other other)
+{
+    switch (other) {
+    case Other::Changes: return "changes it";
+    case Other::Creates: return "creates it";
+    case Other::Removes: return "removes it";
+    case Other::Loops: return "puts a loop of links in its place";
+    case Other::FolderRefuses: return "makes its folder refuse";
+    case Other::DiskRefuses: return "fills the disk";
+    }
+    return {};
+}
+
+TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsItWas)
+{
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(std::string(row.act.name) + ", another program " + OtherName(row.other));
+        CloseAll();
+        // Each row on a fresh copy of the shipped data.
+        fs::remove_all(data);
+        fs::copy(ShippedDataFolder(), data, fs::copy_options::recursive);
+        WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
+
+        const std::string path = row.act.hold(*this);
+        ASSERT_FALSE(path.empty());
+        const std::string original = ReadBytes(path);
+        std::string left;              // what the other program left there
+        std::optional<LoopInPlace> loop;
+        std::optional<testsupport::ImmutableFolder> frozen;
+        std::optional<testsupport::WriteLimit> limit;
+        const auto otherActs = [&] {
+            switch (row.other) {
+            case Other::Changes:
+                WriteFile(path, ReadBytes(path) + kOthersMark);
+                break;
+            case Other::Creates:
+                WriteFile(path, ReadBytes(data + "/Projects/WireRodMill_WIRE.prj") + kOthersMark);
+                break;
+            case Other::Removes:
+                fs::remove(path);
+                break;
+            case Other::Loops:
+                loop.emplace(path);
+                break;
+            case Other::FolderRefuses:
+                frozen.emplace(fs::path(path).parent_path().string());
+                break;
+            case Other::DiskRefuses:
+                // Past half the file's size (and before anything of it is written in place).
+                limit.emplace(std::max<rlim_t>(1, original.size() / 2));
+                break;
+            }
+            left = ReadBytes(path);
+        };
+        plat::MessageBoxRecorder boxes;
+        for (std::size_t i = 0; i < row.answers.size(); ++i) {
+            const int answer = row.answers[i];
+            if (static_cast<int>(i) == row.during)
+                boxes.AnswerWith([&, answer] {
+                    otherActs();
+                    return answer;
+                });
+            else
+                boxes.Answer(answer);
+        }
+        if (row.during < 0)
+            otherActs();
+        if (frozen && !frozen->Made()) {
+            // Only root on a file system with the flag makes a folder refuse everyone.
+            std::cout << "[  SKIPPED ] no immutable folder here\n";
+            continue;
+        }
+        row.act.run(*this);
+        ProcessEvents();
+        limit.reset();
+        const std::vector<std::string> told = row.told(*this, path);
+        EXPECT_TRUE(Matches(boxes.Texts(), told))
+            << "shown: " << ::testing::PrintToString(boxes.Texts()) << "\nexpected: " << ::testing::PrintToString(told);
+        switch (row.after) {
+        case After::AsLeft:
+            EXPECT_EQ(ReadBytes(path), left);
+            EXPECT_TRUE(fs::exists(path));
+            break;
+        case After::Gone:
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+            break;
+        case After::Written:
+            EXPECT_TRUE(fs::is_regular_file(path));
+            EXPECT_NE(ReadBytes(path), left);
+            break;
+        case After::Loop:
+            EXPECT_TRUE(loop && loop->Intact());
+            break;
+        }
+        EXPECT_EQ(row.kept, row.act.kept(*this));
+        if (row.target)
+            EXPECT_EQ(row.targetLeft, fs::exists(row.target(*this)));
+        frozen.reset();
+        loop.reset();
+    }
+    CloseAll();
+}
+
+} // namespace
