@@ -10,7 +10,6 @@
 #include "platform/core/Archive.h"
 #include "platform/core/NumberText.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -222,20 +221,7 @@ std::vector<std::uint8_t> ExportGraphsBinary(const std::vector<C2DGraph*>& graph
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
 {
-    if (const std::error_code refusal = plat::FileWriteRefusal(path)) {
-        plat::SetFileError(refusal);
-        return false;
-    }
-    QSaveFile file(QString::fromStdString(path));
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.commit();
-    if (!written) {
-        plat::SetFileError(file.errorString().toStdString());
-        file.cancelWriting();
-    }
-    return written;
+    return !plat::ReplaceFile(path, bytes);
 }
 
 std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex)

@@ -2,7 +2,6 @@
 
 #include "platform/core/FileError.h"
 
-#include <QSaveFile>
 #include <QString>
 
 namespace plat::xml {
@@ -62,17 +61,6 @@ bool IsText(pugi::xml_node node)
 struct StringWriter : pugi::xml_writer {
     std::string bytes;
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
-};
-
-struct SaveFileWriter : pugi::xml_writer {
-    explicit SaveFileWriter(QSaveFile& file) : file(file) {}
-    void write(const void* data, size_t size) override
-    {
-        if (ok && file.write(static_cast<const char*>(data), static_cast<qint64>(size)) != qint64(size))
-            ok = false;
-    }
-    QSaveFile& file;
-    bool ok = true;
 };
 
 } // namespace
@@ -363,26 +351,10 @@ bool Document::Save(const std::string& path) const
         return false;
     }
     // The reason of a failure is carried to the message that tells the user (FileError.h).
-    auto fail = [this](const std::string& reason) {
-        m_data->lastError = reason;
-        SetFileError(reason);
+    if (const std::error_code error = ReplaceFile(path, SaveToString())) {
+        m_data->lastError = error.message();
         return false;
-    };
-    if (const std::error_code refusal = FileWriteRefusal(path))
-        return fail(refusal.message());
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString().toStdString());
-    SaveFileWriter writer(file);
-    writer.write(kDeclarationLine, sizeof(kDeclarationLine) - 1);
-    root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    if (!writer.ok) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return fail(reason);
     }
-    if (!file.commit())
-        return fail(file.errorString().toStdString());
     m_data->lastError.clear();
     return true;
 }

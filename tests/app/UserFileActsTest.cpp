@@ -10,7 +10,9 @@
 #include "app/FileManagementDialogs.h"
 #include "app/LayoutSpecifications.h"
 #include "dialogs/NameDialogs.h"
+#include "model/base/Helpers.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/ResourceText.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 #include "tests/common/FileFaults.h"
@@ -377,6 +379,7 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
 {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(std::string(row.act.name) + ", another program " + OtherName(row.other));
+        std::cerr << "ROW " << row.act.name << " / " << OtherName(row.other) << std::endl;
         CloseAll();
         // Each row on a fresh copy of the shipped data.
         fs::remove_all(data);
@@ -455,8 +458,9 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
             break;
         }
         EXPECT_EQ(row.kept, row.act.kept(*this));
-        if (row.target)
+        if (row.target) {
             EXPECT_EQ(row.targetLeft, fs::exists(row.target(*this)));
+        }
         frozen.reset();
         loop.reset();
     }
