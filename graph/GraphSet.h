@@ -289,11 +289,14 @@ public:
     // The shortest chart (logical units) that keeps the least plot a reader can use with its axes'
     // texts and labels, its titles given way.
     int GetLeastChartHeight(plat::DC& dc);
-    // How far inside a chart's left and right sides the plot stands (logical units): the room of the
-    // value axes' labels and of half the X axis' widest label, at the axes' present ranges.
+    // How far inside a chart's sides the plot stands (logical units), at the axes' present ranges:
+    // left and right the room of the value axes' labels and of half the X axis' widest label; below
+    // it the room of the X axis' labels and text, or of the lower area's axis texts where that area
+    // is shown and the X axis' labels stand between the two.
     struct PlotInsets {
         std::int64_t left = 0;
         std::int64_t right = 0;
+        std::int64_t bottom = 0;
     };
     PlotInsets GetPlotInsets(plat::DC& dc);
 
@@ -339,7 +342,12 @@ private:
         int d = 0;
     };
     AxisMargins MeasureAxisMargins(plat::DC& dc);
-    static PlotInsets InsetsOf(const AxisMargins& margins);
+    // The insets of margins measured with the axis font selected (text height cy), with or without
+    // the lower area shown.
+    static PlotInsets InsetsOf(const AxisMargins& margins, int cy, bool lowerShown);
+    // Whether a drawing shows the lower area: a drawable subset is in it and the areas' ratio
+    // leaves it room.
+    bool IsLowerAreaShown() const;
     // The title lines shown over a chart of the height, with the axis font selected (text height cy)
     // and the X labels `d` high.
     ShownTitles ShownTitleLines(plat::DC& dc, std::int64_t chartHeight, int cy, int d) const;

@@ -277,20 +277,31 @@ int C2DGraphSet::GetLeastChartWidth(plat::DC& dc)
     // The text height measured across: the two axes of a context may have different scales.
     const plat::Mapping& mapping = dc.GetMapping();
     const int across = mapping.DPtoLP(QSize(mapping.LPtoDP(QSize(0, cy)).height(), 0)).width();
-    const PlotInsets insets = InsetsOf(m);
+    const PlotInsets insets = InsetsOf(m, cy, false);
     return Coord(insets.left + insets.right + kLeastPlotWidthTextHeights * Abs64(across));
 }
 
-C2DGraphSet::PlotInsets C2DGraphSet::InsetsOf(const AxisMargins& margins)
+C2DGraphSet::PlotInsets C2DGraphSet::InsetsOf(const AxisMargins& margins, int cy, bool lowerShown)
 {
     return {3 * std::int64_t(margins.gap) + std::max<std::int64_t>(margins.wx / 2, margins.wl),
-            3 * std::int64_t(margins.gap) + std::max<std::int64_t>(margins.wx / 2, margins.wr)};
+            3 * std::int64_t(margins.gap) + std::max<std::int64_t>(margins.wx / 2, margins.wr),
+            lowerShown ? 5 * Abs64(cy) / 2 : Abs64(margins.d) + 5 * Abs64(cy) / 2};
+}
+
+bool C2DGraphSet::IsLowerAreaShown() const
+{
+    if (m_zoom.back().ratio == kOnlyTopArea)
+        return false;
+    return std::any_of(m_subsets.begin(), m_subsets.end(), [](const SubSetEntry& entry) {
+        return entry.subset->IsDrawable() && !entry.subset->IsTopArea();
+    });
 }
 
 C2DGraphSet::PlotInsets C2DGraphSet::GetPlotInsets(plat::DC& dc)
 {
     const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
-    const PlotInsets insets = InsetsOf(MeasureAxisMargins(dc));
+    const int cy = dc.GetTextExtent("A").height();
+    const PlotInsets insets = InsetsOf(MeasureAxisMargins(dc), cy, IsLowerAreaShown());
     dc.SelectFont(oldFont);
     return insets;
 }
@@ -370,9 +381,8 @@ bool C2DGraphSet::DrawLayout(plat::DC& dc, const plat::Rect& chart, bool reverse
 
     const double ratio = r.ratio;
     const bool bottomShown = hasBottom && ratio != kOnlyTopArea;
-    plot.bottom =
-        Coord(bottomShown ? chart.bottom + 5 * Abs64(cy) / 2 : chart.bottom + Abs64(d) + 5 * Abs64(cy) / 2);
-    const PlotInsets insets = InsetsOf(margins);
+    const PlotInsets insets = InsetsOf(margins, cy, bottomShown);
+    plot.bottom = Coord(chart.bottom + insets.bottom);
     plot.left = Coord(chart.left + insets.left);
     plot.right = Coord(chart.right - insets.right);
 

@@ -165,6 +165,11 @@ public:
     bool IsBottomFixed() const { return m_bottom.IsFixed(); }
     bool IsRightFixed() const { return m_right.IsFixed(); }
     bool IsBorderFixed(int border) const;
+    // The border a label that must grow keeps in place: the one a command left fixed where the
+    // other follows the content, else an anchored one against a plain value; the left and the top
+    // otherwise.
+    bool KeepsRight() const;
+    bool KeepsBottom() const;
 
     // ---- Border setters (each first tells the other labels which borders move) ----
     void SetPosition(int left, int top, int right, int bottom);
@@ -241,11 +246,6 @@ protected:
 
 private:
     void FreezeAnchorsTo(CLabel* sender, unsigned flags);
-    // The border a label that must grow keeps in place: the one a command left fixed where the
-    // other follows the content, else an anchored one against a plain value; the left and the top
-    // otherwise.
-    bool KeepsRight() const;
-    bool KeepsBottom() const;
 
     CLabelManager* m_manager = nullptr;
     CLabelData* m_data = nullptr;

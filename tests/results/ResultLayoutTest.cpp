@@ -4,6 +4,7 @@
 // the user moved or resized stays where the user left it.
 
 #include "tests/common/ModalScript.h"
+#include "tests/graph/TextRecorder.h"
 #include "tests/results/PrintedPages.h"
 #include "tests/results/ResultWindowLayout.h"
 
@@ -700,6 +701,53 @@ struct Boxes {
     CTextLabel* steel = nullptr;
 };
 
+// The words of the X axis' end values and of its text that the window shows clear of its boxes and
+// legend: what a drawing of the window at its size writes below the plot, the leftmost and the
+// rightmost number and every other text, those outside every label over the panel. (On paper the
+// axis may have room for fewer values between its ends.)
+std::multiset<std::string> XAxisWordsTheWindowShows(FinalWindow& w)
+{
+    const QSize size = w.view->GetWidget()->size();
+    TextRecorder device(size);
+    QPainter painter(&device);
+    plat::DC dc(painter);
+    w.Manager().Draw(dc, plat::Rect{0, 0, size.width(), size.height()});
+    const plat::Mapping& mapping = dc.GetMapping();
+    const int plotBottom = mapping.LPtoDP(QPoint(0, w.view->GetGraphSet()->GetTopAreaRect().bottom)).y();
+    const plat::Rect panel = mapping.LPtoDP(w.panel->GetRect(dc)).Normalized();
+    std::vector<DrawnText> numbers;
+    std::vector<DrawnText> texts;
+    for (const DrawnText& text : device.Texts()) {
+        const QRectF& r = text.rect;
+        if (r.center().y() < plotBottom || r.bottom() > panel.bottom || r.left() < panel.left ||
+            r.right() > panel.right)
+            continue;
+        const bool number =
+            !text.text.empty() && text.text.find_first_not_of("0123456789.-+eE") == std::string::npos;
+        (number ? numbers : texts).push_back(text);
+    }
+    auto leftOf = [](const DrawnText& a, const DrawnText& b) { return a.rect.left() < b.rect.left(); };
+    if (!numbers.empty()) {
+        texts.push_back(*std::min_element(numbers.begin(), numbers.end(), leftOf));
+        texts.push_back(*std::max_element(numbers.begin(), numbers.end(), leftOf));
+    }
+    std::vector<QRectF> labels;
+    for (CLabel* label : w.Labels()) {
+        const plat::Rect r = mapping.LPtoDP(label->GetRect(dc)).Normalized();
+        labels.emplace_back(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+    }
+    std::multiset<std::string> words;
+    for (const DrawnText& text : texts) {
+        if (std::any_of(labels.begin(), labels.end(),
+                        [&](const QRectF& l) { return l.intersects(text.rect); }))
+            continue;
+        std::istringstream split(text.text);
+        for (std::string word; split >> word;)
+            words.insert(word);
+    }
+    return words;
+}
+
 // Each word of the box printed, inked, as often as the box holds it; for a box of a column
 // (`side` LABEL_LEFT or LABEL_RIGHT), beside the chart at that side.
 void ExpectPrintedWhole(const PrintedWindow& page, const CTextLabel& box, int side)
@@ -753,12 +801,13 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesPrintWholeBesideThePlotAfterTheAut
 // The same window after each command a user can give a box: Size > Auto height unticked, and
 // ticked again with either answer of "Fixed border"; Auto width ticked again with "Left"; the box
 // dragged along its side, and 400 pixels into the plot, there with Auto width or Auto height
-// unticked; the steel box's Auto height and Auto width unticked; in a small window, a box with both
-// fixed dragged into the plot. The window shows both boxes whole each time, so the rendered page
-// shows every word of both, inked, none cut short ("…"), a box that stands in a column beside the
-// plot keeps clear of it on paper too, and no box lies over the titles: the text is larger there
-// against the page than against the window, and the boxes grow on the page where their borders
-// were fixed for the window's text.
+// unticked; the steel box's Auto height and Auto width unticked; a box with Auto height unticked
+// dragged into the plot, then Auto width unticked, in a large and in a small window. The window
+// shows both boxes whole each time, so the rendered page shows every word of both, inked, none cut
+// short ("…"), a box that stands in a column beside the plot keeps clear of it on paper too, and no
+// box lies over the titles, nor over the X axis' end values and text that the window shows clear:
+// the text is larger there against the page than against the window, and the boxes grow on the
+// page where their borders were fixed for the window's text.
 TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
 {
     if (!printtest::HavePoppler())
@@ -798,6 +847,13 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
         {"a small window's box dragged into the plot", {drag(300, 0)}, small},
         {"a small window's box with Auto height unticked dragged into the plot, Auto width unticked",
          {result(kHeight), drag(200, 0), result(kWidth)},
+         small},
+        // The box grows down on paper from where its top is fixed in the plot.
+        {"Auto height unticked, dragged into the plot, Auto width unticked",
+         {result(kHeight), drag(400, 0), result(kWidth)},
+         large},
+        {"a small window's box with Auto height unticked dragged far into the plot, Auto width unticked",
+         {result(kHeight), drag(400, 0), result(kWidth)},
          small},
     };
     for (const auto& c : cases) {
@@ -839,6 +895,7 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
             }
         }
         EXPECT_EQ(sides[1], LABEL_RIGHT);
+        const std::multiset<std::string> axis = XAxisWordsTheWindowShows(w);
         const PrintedWindow page(w, 150);
         ASSERT_TRUE(page.Read());
         ExpectPrintedWhole(page, *boxes.result, sides[0]);
@@ -860,6 +917,14 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
             words.insert(word);
         for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
             EXPECT_GE(clear.count(*it), words.count(*it)) << "\"" << *it << "\" of the titles under a box";
+        // Nor over the X axis' values and text that the window shows clear.
+        ASSERT_FALSE(axis.empty());
+        std::multiset<std::string> inked;
+        for (const printtest::Word& word : page.words)
+            if (!OnABox(page, word) && page.Inked(word))
+                inked.insert(word.text);
+        for (auto it = axis.begin(); it != axis.end(); it = axis.upper_bound(*it))
+            EXPECT_GE(inked.count(*it), axis.count(*it)) << "\"" << *it << "\" of the X axis under a box";
     }
 }
 
