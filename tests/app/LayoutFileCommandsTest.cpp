@@ -1,15 +1,19 @@
-// The Layout Manager's acts on its file, with another copy of the program at work on the same files:
-// Delete Layout asks before it removes another copy's change and empties nothing that stays; a new
-// layout answered No keeps no path to a file it never wrote; Rename, Duplicate and Delete Layout
-// that the system refuses name the file and the system's reason.
+// The Layout Manager's acts on its file and the Delete Layouts dialog, with another copy of the
+// program at work on the same files: Delete Layout asks before it removes another copy's change and
+// empties nothing that stays; a new layout answered No keeps no path to a file it never wrote;
+// Rename, Duplicate and Delete Layout that the system refuses name the file and the system's reason;
+// the dialog asks about a file changed after it was listed and says why one cannot be removed.
 
 #include "AppTestSupport.h"
 
+#include "app/FileManagementDialogs.h"
 #include "dialogs/NameDialogs.h"
 
 #include "model/ElementFactory.h"
 #include "model/LayoutFileCheck.h"
 #include "platform/core/Strings.h"
+
+#include <QListWidget>
 
 #include <functional>
 
@@ -257,6 +261,57 @@ TEST_F(LayoutFileCommandsTest, ActsTheSystemRefusesNameTheFileAndTheReason)
         doc->OnCloseDocument();
         ProcessEvents();
     }
+}
+
+TEST_F(LayoutFileCommandsTest, DeleteLayoutsAsksAboutAFileChangedAfterItWasListedAndSaysWhyOneStays)
+{
+    const std::string spare = Layout("Spare_WIRE.lay");
+    CDlgZorDeleteFiles dialog(CDlgZorDeleteFiles::IDD_DELETE_LAYOUTS);
+    dialog.m_fileKind = 1;
+    dialog.m_folder = data + "/Layouts";
+    dialog.Create();
+    auto* list = dialog.ControlAs<QListWidget>(CDlgZorDeleteFiles::IDC_FILES);
+    auto select = [&] {
+        const auto found = list->findItems("Spare", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+    };
+    const std::string askDelete = "Do you really want to delete 1 file(s)?";
+
+    // Another copy of the program saves it after the dialog listed it: asked, No keeps it.
+    select();
+    const std::string others = InsertDescalerAsAnotherCopy(spare);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    dialog.DispatchCommand(CDlgZorDeleteFiles::IDC_DELETE);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{askDelete, RemoveQuestion(spare)}));
+    EXPECT_EQ(ReadBytes(spare), others);
+
+    // Listed again as it is now; a removal the system refuses is told with its reason.
+    select();
+    fs::permissions(scratch.path().toStdString(), kPassable | fs::perms::owner_write);
+    fs::permissions(data, kPassable | fs::perms::owner_write);
+    fs::permissions(data + "/Layouts", kPassable);
+    boxes.Clear();
+    {
+        Unprivileged user;
+        if (!user.Bound())
+            GTEST_SKIP() << "root that cannot act as another user removes any file";
+        boxes.Answer(IDYES);
+        dialog.DispatchCommand(CDlgZorDeleteFiles::IDC_DELETE);
+    }
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{askDelete, "The file " + spare +
+                                                                      " could not be removed.\n" + kDenied}));
+    EXPECT_EQ(ReadBytes(spare), others);
+    fs::permissions(data + "/Layouts", kPassable | fs::perms::owner_write);
+
+    // Unchanged since it was listed: removed after the one question.
+    select();
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    dialog.DispatchCommand(CDlgZorDeleteFiles::IDC_DELETE);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{askDelete});
+    EXPECT_FALSE(fs::exists(spare));
 }
 
 } // namespace
