@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned kAskDelete = 953;
-constexpr unsigned kCannotDelete = 954;
 constexpr unsigned kNoLayouts = 174;
 constexpr std::size_t kMaxLayoutName = 255;
 
@@ -165,6 +164,8 @@ void CDlgZorDeleteFiles::FillFileList()
         auto* item = new QListWidgetItem(QString::fromStdString(name));
         item->setData(Qt::UserRole, QString::fromStdString(path));
         list->addItem(item);
+        // What the user is shown is what a deletion may take: a file changed since is asked about.
+        m_listed.Renew(path);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -219,11 +220,11 @@ void CDlgZorDeleteFiles::OnDelete()
         plat::Printf(plat::LoadString(kAskDelete), static_cast<int>(selected.size()));
     if (plat::MessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // Each file with the check made right before its removal; one that stays is told by the check
+    // (a refusal with the system's reason), and the others go on.
     for (QListWidgetItem* item : selected) {
         const std::string path = item->data(Qt::UserRole).toString().toStdString();
-        std::error_code error;
-        if (!fs::remove(path, error))
-            plat::MessageBox(FormatStringFields(kCannotDelete, {item->text().toStdString()}), MB_OK);
+        m_listed.Remove(path);
         m_cache.erase(path);
     }
     FillFileList();

@@ -2,9 +2,11 @@
 // The dialogs that manage the program's files: CDlgZorDeleteFiles lists the process files
 // ("Delete Processes", template 1260) or layout files ("Delete Layouts", 1261) of one mill type in
 // their folder with the description of the selected one, and deletes the selected files after
-// asking; CDlgLayoutOpen ("Open Mill Layout", 143) picks a layout of one mill type from the layouts
-// folder. Folders are searched by their absolute paths.
+// asking, each as it was listed (a file changed since is asked about again); CDlgLayoutOpen ("Open Mill
+// Layout", 143) picks a layout of one mill type from the layouts folder. Folders are searched by their
+// absolute paths.
 
+#include "model/base/FileStamp.h"
 #include "platform/ui/DialogBase.h"
 
 #include <map>
@@ -51,6 +53,8 @@ private:
     std::string GetFileDescription(const std::string& path);
 
     std::map<std::string, SZorFileCache> m_cache;
+    // The files as they were when they were listed: those the user chose to delete.
+    FileStamps m_listed;
 };
 
 class CDlgLayoutOpen : public plat::DialogBase {

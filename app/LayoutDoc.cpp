@@ -51,12 +51,17 @@ constexpr unsigned kDeleteDeviceQuestion = 465;
 constexpr unsigned kDeleteSwitchQuestion = 1696;
 constexpr unsigned kDeleteLayoutQuestion = 375;
 constexpr unsigned kNameExists = 376;
-constexpr unsigned kFileSaveFailed = 809;
 constexpr unsigned kDropChanges = 61780; // "Close it without saving the changes?"
 // A file read only in part reads completely now: nothing was saved, it is to be opened again.
 constexpr unsigned kOpenAgain = 62608;
 // "Select the device after which the new one goes."
 constexpr unsigned kSelectInsertionPoint = 62820;
+// What a command keeps when the system refuses its act on the layout's file: Delete Layout the
+// layout, a copy for Rename or Duplicate the layout's name and file, the removal after Rename's copy
+// the file of the old name (the layout goes on under the new one).
+constexpr unsigned kLayoutKept = 62890;
+constexpr unsigned kNameAndFileKept = 62891;
+constexpr unsigned kOldFileKept = 62892;
 constexpr const char* kCopyPrefix = "Copyof";
 
 // The insertion commands and the type names (string ids) of their devices.
@@ -104,13 +109,6 @@ QWidget* MainWindow()
 {
     plat::Application* app = plat::GetApp();
     return app && app->GetMainWnd() ? app->GetMainWnd()->GetMainWindow() : nullptr;
-}
-
-// Copies the file; never over an existing file.
-bool CopyFileNoOverwrite(const std::string& from, const std::string& to)
-{
-    std::error_code error;
-    return fs::copy_file(from, to, fs::copy_options::none, error) && !error;
 }
 
 } // namespace
@@ -331,13 +329,14 @@ bool CLayoutDoc::SaveModified()
             return plat::MessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
         }
     }
-    if (!plat::Document::SaveModified()) {
-        // Not saved there, the layout still has no file: the file of its name is someone else's, and
-        // Delete Layout or Duplicate must not take it for the layout's own.
-        if (unnamed)
-            ClearPathName();
+    const bool goesOn = plat::Document::SaveModified();
+    // Not saved there (No, or a save that failed), the layout still has no file: the file of its
+    // name is someone else's, and Delete Layout or Duplicate must not take it for the layout's own
+    // when the close is called off after all.
+    if (unnamed && IsModified())
+        ClearPathName();
+    if (!goesOn)
         return false;
-    }
     CopyLayout(*m_saved, *m_layout);
     SetModifiedFlag(false);
     return true;
@@ -683,16 +682,20 @@ bool CLayoutDoc::TakeNewPath(const std::string& newPath, std::size_t suffixLengt
     // A copy of a file read only in part is as incomplete as the file.
     if (IsPartlyRead())
         m_loadFailures.Remember(newPath);
-    // The copy is as much the file the layout was read from as the original was.
-    m_fileStamps.Transfer(GetPathName(), newPath);
     const std::string fileName = fs::path(newPath).filename().string();
     const std::string name = fileName.substr(0, fileName.size() - std::min(suffixLength, fileName.size()));
     m_layout->SetName(name);
     // The name belongs to the file, not to the last edit: Undo keeps it.
     m_undo->SetName(name);
-    // Only a file that is there is offered among the recent files.
-    std::error_code error;
-    SetPathName(newPath, fs::is_regular_file(newPath, error));
+    if (GetPathName().empty()) {
+        // A layout without a file takes the name only: it gets a path when it writes its file, and
+        // never one to a file it did not write.
+        SetTitle(fileName);
+    } else {
+        // Only a file that is there is offered among the recent files.
+        std::error_code error;
+        SetPathName(newPath, fs::is_regular_file(newPath, error));
+    }
     UpdateAllViews(nullptr);
     return true;
 }
@@ -733,13 +736,21 @@ void CLayoutDoc::OnRename()
     }
     // The file moves first; only a successful copy moves the document with it.
     if (FileExists()) {
-        if (!CopyFileNoOverwrite(GetPathName(), newPath)) {
-            plat::MessageBox(kFileSaveFailed, MB_OK | MB_ICONEXCLAMATION);
+        const std::string old = GetPathName();
+        // Renamed, the old file goes: a change another copy saved there since is asked about before
+        // anything is written.
+        const FileAct mayRemove = m_fileStamps.MayRemove(old);
+        if (mayRemove == FileAct::Declined || mayRemove == FileAct::Refused)
             return;
-        }
-        std::error_code error;
-        fs::remove(GetPathName(), error);
-        ForgetRecentFile(GetPathName());
+        if (m_fileStamps.Copy(old, newPath, RewriteFileQuestion(newPath),
+                              plat::LoadString(kNameAndFileKept)) != FileAct::Done)
+            return;
+        // The copy is as much the file the layout was read from as the original was.
+        m_fileStamps.Transfer(old, newPath);
+        // Checked once more right before the removal; a file that stays is told, and the layout goes
+        // on under the new name all the same, since the copy holds it.
+        if (m_fileStamps.Remove(old, FormatStringFields(kOldFileKept, {newPath})) == FileAct::Done)
+            ForgetRecentFile(old);
     }
     TakeNewPath(newPath, typeSuffix.size());
 }
@@ -757,10 +768,11 @@ void CLayoutDoc::OnDuplicate()
         name = kCopyPrefix + name;
     } while (fs::exists(folder + name, error));
     const std::string newPath = folder + name;
-    if (!CopyFileNoOverwrite(path, newPath)) {
-        plat::MessageBox(kFileSaveFailed, MB_OK | MB_ICONEXCLAMATION);
+    if (m_fileStamps.Copy(path, newPath, RewriteFileQuestion(newPath), plat::LoadString(kNameAndFileKept)) !=
+        FileAct::Done)
         return;
-    }
+    // The copy is as much the file the layout was read from as the original was.
+    m_fileStamps.Transfer(path, newPath);
     const int type = m_layout->GetLayoutType();
     const std::string typeSuffix = GetLayoutFileSuffix(type);
     TakeNewPath(newPath, typeSuffix.empty() ? 4 : typeSuffix.size());
@@ -769,18 +781,21 @@ void CLayoutDoc::OnDuplicate()
 int CLayoutDoc::DeleteLayoutFile()
 {
     const int answer = plat::MessageBox(kDeleteLayoutQuestion, MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES && FileExists()) {
-        m_saved->DeleteAll();
-        m_layout->DeleteAll();
-        CopyLayout(*m_saved, *m_layout);
-        std::error_code error;
-        fs::remove(GetPathName(), error);
-        ForgetRecentFile(GetPathName());
-        // Nothing is left that a save could lose.
-        m_loadFailures.Forget(GetPathName());
-        m_fileStamps.Renew(GetPathName());
-    }
-    return answer;
+    if (answer != IDYES || !FileExists())
+        return answer;
+    const std::string path = GetPathName();
+    // The check right before the removal: a change another copy saved there since is asked about,
+    // and a file the layout never read nor wrote is not its own. The layout is emptied only once
+    // its file is gone.
+    if (m_fileStamps.Remove(path, plat::LoadString(kLayoutKept)) != FileAct::Done)
+        return IDNO;
+    m_saved->DeleteAll();
+    m_layout->DeleteAll();
+    CopyLayout(*m_saved, *m_layout);
+    ForgetRecentFile(path);
+    // Nothing is left that a save could lose.
+    m_loadFailures.Forget(path);
+    return IDYES;
 }
 
 LoadFailures::Recheck CLayoutDoc::RecheckFile(const std::string& path)

@@ -48,7 +48,8 @@ public:
     // file and the layout as they are. A file that cannot be looked at is not saved over.
     bool MayWriteOver(const std::string& path) override;
     // Modified while the layout differs from the saved one; then the question to save (Yes, No,
-    // Cancel). A layout never saved gets its path in the layouts folder first.
+    // Cancel). A layout never saved gets its path in the layouts folder first, and keeps it only
+    // when it was written there.
     bool SaveModified() override;
     // The bars and panes of the layout type.
     void UpdateFrameIndicators() override { UpdateFrameIcon(); }
@@ -80,8 +81,11 @@ public:
     bool SaveLayout();
     // Whether the document's file was read only in part (its save is refused).
     bool IsPartlyRead() const { return !m_loadFailures.AllowsSaveTo(GetPathName()); }
-    // Asks "Do you really want to delete this active Layout ?" and, on Yes, deletes the file and
-    // empties the layout; the answer (IDYES, IDNO).
+    // Asks "Do you really want to delete this active Layout ?" and, on Yes, removes the file with
+    // the check of its stamp (a file another copy changed since is asked about, one the layout never
+    // read nor wrote stays) and empties the layout once the file is gone. IDYES when the layout is
+    // done with (its file removed, or it had none); IDNO when the answer or the check kept the file,
+    // or the system refused the removal (told with its reason): the layout then stays as it was.
     int DeleteLayoutFile();
     // Places the drawing row at (left + 40, top + 30) with the width right - left and lays it out.
     void PositionLayout(int left, int top, int right, int bottom, plat::DC& dc);
@@ -123,7 +127,8 @@ private:
     static LoadFailureMessages FileMessages(const std::string& path);
     // Copies the layout into the other one (LayoutID kept apart, as the copies do).
     static void CopyLayout(CLayout& target, const CLayout& source);
-    // The new path and name after a successful copy of the file (rename and duplicate).
+    // The new path and name after a successful copy of the file (rename and duplicate); a layout
+    // without a file takes the name only.
     bool TakeNewPath(const std::string& newPath, std::size_t suffixLength);
     // Takes a file that is gone (renamed or deleted) off the recent-file lists.
     static void ForgetRecentFile(const std::string& path);

@@ -38,6 +38,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +54,8 @@ constexpr unsigned IDS_INSTANCE_UNREACHABLE_FILES = 62641;
 constexpr unsigned IDS_INSTANCE_UNCHECKED = 62642;
 // How often waiting requests of later starts look whether the dialog or run they wait for is over.
 constexpr int kRequestRetryMs = 100;
+// "The file %1 cannot be opened:", the system's reason on the next line.
+constexpr unsigned IDS_FILE_CANNOT_BE_OPENED = 62893;
 
 CZorApp::HelpOpener& HelpOpenerSeam()
 {
@@ -63,6 +70,17 @@ bool ClassHasName(const plat::RuntimeClass* cls, std::string_view name)
             return true;
     }
     return false;
+}
+
+// Why the file cannot be opened for reading (it is gone, its folder or the file itself refuses, a
+// loop of links); clear when it can be. A pipe does not hold the look up.
+std::error_code OpenRefusal(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::error_code(errno, std::generic_category());
+    ::close(fd);
+    return std::error_code();
 }
 
 // The program's first look at every event of the user-interface thread.
@@ -341,9 +359,20 @@ plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
         plat::MessageBox(plat::FormatString(IDS_NOT_A_PROGRAM_FILE, {path}), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
-    if (!FileExists(path))
-        return CTeskWinApp::OpenDocumentFile(path); // the framework's message of a missing file
-    // What is open stays open unless the new file can be read.
+    // What is open stays open unless the new file can be read. A file that cannot even be opened
+    // is told with the system's reason, before a document is made for it: the window of a document
+    // that fails to open takes the result windows with it as it closes. The document already open
+    // on that path is only brought to the front, as for a file that is there.
+    if (const std::error_code refusal = OpenRefusal(path)) {
+        for (plat::DocTemplate* docTemplate : GetDocTemplates()) {
+            plat::Document* open = nullptr;
+            if (docTemplate->MatchDocType(path, open) == plat::DocTemplate::yesAlreadyOpen)
+                return CTeskWinApp::OpenDocumentFile(path);
+        }
+        plat::MessageBox(plat::FormatString(IDS_FILE_CANNOT_BE_OPENED, {path}) + "\n" + refusal.message(),
+                         MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
     if (!(process ? DescribeProcessFileProblem(path) : DescribeLayoutFileProblem(path)).empty()) {
         plat::MessageBox(FileReadErrorMessage(path, process), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;

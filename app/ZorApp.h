@@ -64,8 +64,9 @@ public:
     // Routes by the name's suffix ("_WIRE.lay"/"_BAR.lay", "_WIRE.prj"/"_BAR.prj", exactly): a
     // layout replaces the open layout, a process the open process and the report. Whatever is
     // replaced is asked first whether to save its changes; Cancel opens nothing. Any other name is
-    // refused with a message, and a file that cannot be read is refused with its reason before
-    // anything open is closed.
+    // refused with a message, and a file that cannot be read is refused with its reason (one that
+    // cannot be opened at all, a missing one among them, with the system's) before anything open is
+    // closed.
     plat::Document* OpenDocumentFile(const std::string& path) override;
     // Only process and layout files (by the exact suffixes) are remembered.
     void AddToRecentFileList(const std::string& path) override;

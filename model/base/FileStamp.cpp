@@ -142,6 +142,10 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
     const fs::file_status status = fs::status(path, why);
     if (status.type() == fs::file_type::not_found)
         return FileStamp{};
+    // A name longer than the system takes names no file: there is nothing to look at, and an act
+    // on it fails by itself with that reason.
+    if (why == std::errc::filename_too_long)
+        return std::nullopt;
     if (why)
         return fail(why);
     if (status.type() != fs::file_type::regular)

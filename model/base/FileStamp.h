@@ -36,8 +36,8 @@ struct FileStamp {
 
     // The stamp of the file as it is now; empty when that cannot be told. `error` then says why the
     // file cannot be looked at (its folder cannot be searched, a loop of links, no permission to
-    // read it); it stays clear for a path that is no regular file (a folder), which a write fails on
-    // by itself.
+    // read it); it stays clear for a path that is no regular file (a folder) or a name longer than
+    // the system takes, which a write fails on by itself.
     static std::optional<FileStamp> Of(const std::string& path, std::error_code* error = nullptr);
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;

@@ -441,8 +441,14 @@ TEST_F(LayoutManagerTest, FailedCopyKeepsPathAndName)
     doc = dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc"));
     ASSERT_NE(doc, nullptr);
     const std::string name = layout().GetName();
+    // The files and the system's reason, and what the layout keeps.
+    const auto refused = [&](const std::string& target) {
+        return std::vector<std::string>{"The file " + path + " could not be copied to " + target + ".\n" +
+                                        std::make_error_code(std::errc::filename_too_long).message() +
+                                        "\nThe layout keeps its name and its file."};
+    };
     ASSERT_TRUE(frame()->RunCommand(ID_DUPLICATE_LAYOUT));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Saving of file has failed !"});
+    EXPECT_EQ(boxes.Texts(), refused(data + "/Layouts/Copyof" + longName));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(layout().GetName(), name);
 
@@ -452,7 +458,7 @@ TEST_F(LayoutManagerTest, FailedCopyKeepsPathAndName)
     script.ThenText(CDlgRename::IDC_NAME, std::string(300, 'b'));
     layout().AddChild(CreateElementOfType("Descaler", &layout()));
     ASSERT_TRUE(frame()->RunCommand(ID_RENAME_LAYOUT));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Saving of file has failed !"});
+    EXPECT_EQ(boxes.Texts(), refused(data + "/Layouts/" + std::string(300, 'b') + "_WIRE.lay"));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_TRUE(std::filesystem::exists(path));
 }

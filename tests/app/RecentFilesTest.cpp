@@ -1,12 +1,17 @@
 // The recent-file lists of processes and layouts: which list a file goes to, the menu entries and
-// their commands, an entry whose file is gone, and the framework's own list that receives nothing.
+// their commands, an entry whose file is gone (told with the system's reason, closing nothing open),
+// and the framework's own list that receives nothing.
 
 #include "AppTestSupport.h"
 
 #include "app/TextFormat.h"
 #include "platform/ui/RecentFileList.h"
+#include "process/GraphViewFactory.h"
+#include "process/ZorDoc.h"
+#include "results/GraphViewFactoryHolder.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -132,6 +137,62 @@ TEST_F(RecentFilesTest, MenuShowsTheEntriesInPlaceOfThePlaceholder)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].substr(0, 3), "&1 ");
     EXPECT_TRUE(EndsWith(entries[0], "P_BAR.prj"));
+}
+
+// The program's own process with its result windows.
+struct RecentProcessTest : ProgramFixture {
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    }
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        SetGraphViewFactoryHolderMaker(nullptr);
+    }
+    int Windows() const
+    {
+        return static_cast<int>(qobject_cast<QMdiArea*>(frame()->GetMDIClient())->subWindowList().size());
+    }
+    std::vector<std::string> Processes() { return app->GetMruFileManager().GetLists()[0]->Names(); }
+};
+
+TEST_F(RecentProcessTest, AnEntryWhoseFileCannotBeOpenedSaysWhyAndClosesNothing)
+{
+    const std::string moved = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string open = data + "/Projects/WireRodGrades_WIRE.prj";
+    app->AddToRecentFileList(moved);
+    ASSERT_NE(app->OpenDocumentFile(open), nullptr);
+    auto* doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
+    ASSERT_NE(doc, nullptr);
+    doc->OnComputeTemperaturesOnly();
+    ProcessEvents();
+    const int windows = Windows();
+    ASSERT_GT(windows, 2) << "no result window";
+    ASSERT_EQ(Processes(), (std::vector<std::string>{open, moved}));
+
+    // Moved away on disk, chosen in the list: the reason, the entry goes, the process and its results
+    // stay.
+    std::filesystem::rename(moved, moved + ".away");
+    boxes.Clear();
+    EXPECT_TRUE(frame()->RunCommand(ID_FILE_MRU_PROCESS1 + 1));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The file " + moved + " cannot be opened:\n" +
+                                       std::make_error_code(std::errc::no_such_file_or_directory).message()});
+    EXPECT_EQ(Windows(), windows);
+    EXPECT_EQ(frame()->FindDocument("CZorDoc"), doc);
+    EXPECT_EQ(Processes(), std::vector<std::string>{open});
+
+    // The open process's own file moved away: its entry brings the process to the front, as ever.
+    std::filesystem::rename(open, open + ".away");
+    boxes.Clear();
+    EXPECT_TRUE(frame()->RunCommand(ID_FILE_MRU_PROCESS1));
+    ProcessEvents();
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(Windows(), windows);
+    EXPECT_EQ(Processes(), std::vector<std::string>{open});
 }
 
 } // namespace

@@ -193,6 +193,15 @@ TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAl
         EXPECT_EQ(refused ? 0u : 1u, boxes.Shown().size());
         EXPECT_EQ(refused, !UnreadableFileReason(file).empty());
     }
+    // A name longer than the system takes is no file that cannot be looked at: the write goes ahead
+    // and fails with that reason itself.
+    {
+        const std::string tooLong = temp.filePath(QString(300, 'a')).toStdString();
+        plat::MessageBoxRecorder boxes;
+        EXPECT_TRUE(FileStamps().MayWriteOver(tooLong, question));
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_TRUE(UnreadableFileReason(tooLong).empty());
+    }
     // For an owner that goes on to say what it keeps, only that the file is not saved over.
     loop();
     EXPECT_EQ("The file " + file + " cannot be read (" + loopError + "), so it is not saved over.",
