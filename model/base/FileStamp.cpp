@@ -303,8 +303,9 @@ FileAct FileStamps::Copy(const std::string& from, const std::string& to, const s
     for (int attempt = 0; attempt < 1000; ++attempt) {
         staging = target;
         staging += ".~copy" + std::to_string(attempt);
+        // A name taken goes on to the next; one that cannot be looked at fails in the copy.
         std::error_code unseen;
-        if (fs::symlink_status(staging, unseen).type() == fs::file_type::not_found)
+        if (!fs::exists(fs::symlink_status(staging, unseen)))
             break;
     }
     std::error_code error = CopyBytes(from, staging.string());
