@@ -11,6 +11,7 @@
 #include "app/LayoutSpecifications.h"
 #include "dialogs/NameDialogs.h"
 #include "model/base/Helpers.h"
+#include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/ResourceText.h"
 #include "process/ProcessCommands.h"
@@ -278,7 +279,7 @@ std::vector<Row> Rows()
     const std::string deleteLayout = plat::LoadString(375);
     const auto renamedProcess = [](T& t) { return t.Projects("Renamed_WIRE.prj"); };
     const auto renamedLayout = [](T& t) { return t.Layouts("Renamed_WIRE.lay"); };
-    const auto duplicate = [](T& t) { return t.Layouts("Copy of WireRodMill_WIRE.lay"); };
+    const auto duplicate = [](T& t) { return t.Layouts("CopyofWireRodMill_WIRE.lay"); };
     const auto denied = std::errc::operation_not_permitted;
     const auto tooLarge = std::errc::file_too_large;
     return {
@@ -336,8 +337,8 @@ std::vector<Row> Rows()
          [=](T&, auto& p) { return Texts{deleteLayout, RemoveChange(p)}; }, After::AsLeft, true},
         {act("Delete layout"), Other::Changes, {IDYES, IDYES}, -1,
          [=](T&, auto& p) { return Texts{deleteLayout, RemoveChange(p)}; }, After::Gone, false},
-        {act("Delete layout"), Other::Loops, {IDYES}, -1,
-         [=](T&, auto& p) { return Texts{deleteLayout, LoopNotRemoved(p)}; }, After::Loop, true},
+        // With no file to look at in its place, the command is not offered.
+        {act("Delete layout"), Other::Loops, {IDYES}, -1, [](T&, auto&) { return Texts{}; }, After::Loop, true},
         {act("Delete layout"), Other::FolderRefuses, {IDYES}, -1,
          [=](T&, auto& p) { return Texts{deleteLayout, NotRemoved(p, denied) + "..."}; }, After::AsLeft, true},
         // Rename and Duplicate of a layout: the file and the system's reason.
@@ -357,7 +358,7 @@ std::vector<Row> Rows()
          duplicate, false},
         // The Delete Files dialog: the files it listed, with the same check.
         {act("Delete Files dialog"), Other::FolderRefuses, {IDYES}, -1,
-         [=](T&, auto&) { return Texts{"Do you really want to delete 1 file(s) ?...", "File WireRodMill..."}; },
+         [=](T&, auto& p) { return Texts{plat::Printf(plat::LoadString(953), 1), NotRemoved(p, denied)}; },
          After::AsLeft, true},
     };
 }
