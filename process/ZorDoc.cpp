@@ -618,6 +618,16 @@ bool CZorDoc::OnDeleteProcess()
     return true;
 }
 
+FileAct CZorDoc::MayRemoveFile(const std::string& path)
+{
+    return m_fileStamps.MayRemove(path);
+}
+
+FileAct CZorDoc::RemoveFile(const std::string& path, const std::string& kept)
+{
+    return m_fileStamps.Remove(path, kept);
+}
+
 // ------------------------------------------------------------------------------------------------
 // Technologies and heat-transfer sets
 
