@@ -162,8 +162,12 @@ public:
     std::string SaveAsPath(const std::string& name) const;
     // The name that the Save As dialog shows: the file name without folder and without the suffix.
     std::string GetSaveAsName() const;
-    // Delete Process (32773): asks 646; on Yes closes the document without further questions and
-    // deletes its file. True when it was deleted; the document no longer exists then.
+    // Delete Process (32773): asks 646; on Yes removes its file (FileStamps::Remove: changed since it
+    // was read or saved here, it is asked about again), then its report files, and closes the
+    // document without further questions. A file the process never read nor wrote (another's under
+    // its name) is left as it is. No to the changed file, or a file the system keeps (told with its
+    // reason), leaves the process open with its file and report files. True when it was deleted; the
+    // document no longer exists then.
     bool OnDeleteProcess();
     // The question part and the removal of a file of the process (its file before a rename) through
     // its file stamps (FileStamps::MayRemove, FileStamps::Remove).

@@ -6,8 +6,9 @@
 // file nobody else touched is saved without a question, again and again. A file that was moved away
 // with a loop of symbolic links put in its place is not saved over at all, with the message of a
 // file that could not be read at start. Rename Process asks before it removes the old file of a
-// process, a new layout saved on close before it replaces a file that appeared under its name, and a
-// save the system refuses says why.
+// process, Delete Process before it removes a file of a process changed by another copy, a new
+// layout saved on close before it replaces a file that appeared under its name, and a save or a
+// removal the system refuses says why.
 
 #include "AppTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include "materials/Databases.h"
 #include "materials/ui/DbDialogs.h"
 #include "model/LayoutFileCheck.h"
+#include "model/base/Helpers.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ResourceText.h"
@@ -50,6 +52,12 @@ std::string Question(const std::string& path)
 std::string NotSaved(const std::string& path)
 {
     return Message(62851, path);
+}
+
+// Before a file of a process that changed since it was read or saved here is removed.
+std::string RemoveQuestion(const std::string& path)
+{
+    return Message(62877, path);
 }
 
 // What another writer leaves: the same file with something of its own added.
@@ -385,6 +393,50 @@ TEST_F(ChangedFileSaveTest, RenameProcessAsksBeforeItRemovesAnotherCopysChange)
     CloseAll();
 }
 
+// A report of the process, written as a run writes it, and entered.
+std::string ReportOf(CZorDoc& doc, const std::string& reports)
+{
+    const std::string report = CombinePath(reports, "Grade A.doc");
+    WriteFile(report, "report");
+    doc.AddReportDoc("Grade A", 1);
+    return report;
+}
+
+TEST_F(ChangedFileSaveTest, DeleteProcessRemovesAnotherCopysChangeOnlyAfterYes)
+{
+    const std::string path = data + "/Projects/WireRodMill_WIRE.prj";
+    Open(path);
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    const std::string report = ReportOf(*doc, app->GetSettings().GetRegistrySettings().GetReportsFolder());
+    const std::string written = AddTechnologyAsAnotherCopy(path);
+    const std::vector<std::string> asked{plat::LoadString(646), RemoveQuestion(path)};
+
+    // "Delete?" Yes, the changed file No: the file byte for byte, the process open with its report.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), asked);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[1].flags));
+    EXPECT_EQ(ReadBytes(path), written);
+    EXPECT_EQ(ReadBytes(report), "report");
+    ASSERT_EQ(Process(), doc);
+
+    // Yes to both: the file and the report go with the process.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), asked);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(Process(), nullptr);
+}
+
 TEST_F(ChangedFileSaveTest, ANewLayoutSavedOnCloseAsksBeforeItReplacesAFileOfItsName)
 {
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
@@ -510,6 +562,47 @@ TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
         fs::permissions(folder, passable | fs::perms::owner_write);
     for (const std::string& file : {process, settings})
         fs::permissions(file, readable | fs::perms::owner_write);
+    CloseAll();
+}
+
+TEST_F(ChangedFileSaveTest, ADeletionTheSystemRefusesSaysWhyAndKeepsTheProcessOpen)
+{
+    const std::string path = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string shipped = ReadBytes(path);
+    Open(path);
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    const std::string reports = app->GetSettings().GetRegistrySettings().GetReportsFolder();
+    const std::string report = ReportOf(*doc, reports);
+    // The processes and reports folders the user cannot write to; the way there stays open.
+    constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr fs::perms passable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(scratch.path().toStdString(), passable | fs::perms::owner_write);
+    const std::vector<std::string> folders{data + "/Projects", reports};
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable);
+    fs::permissions(path, readable | fs::perms::owner_write);
+    const std::string denied = std::make_error_code(std::errc::permission_denied).message();
+    {
+        Unprivileged user;
+        if (!user.Bound())
+            GTEST_SKIP() << "root that cannot act as another user removes any file";
+        boxes.Clear();
+        boxes.Answer(IDYES);
+        EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+        ProcessEvents();
+    }
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable | fs::perms::owner_write);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{plat::LoadString(646),
+                                        "The file " + path + " could not be removed.\n" + denied +
+                                            "\nThe process is not deleted: it stays open, and its report "
+                                            "files are kept."}));
+    ASSERT_EQ(Process(), doc);
+    EXPECT_EQ(ReadBytes(path), shipped);
+    EXPECT_EQ(ReadBytes(report), "report");
     CloseAll();
 }
 
