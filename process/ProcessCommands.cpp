@@ -16,8 +16,10 @@
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "model/base/LoadFailures.h"
+#include "platform/core/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Frame.h"
@@ -126,8 +128,9 @@ void SaveActiveLayout(CZorDoc& doc)
     if (!FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path)))
         return;
     layout->SetName(name);
+    plat::ClearFileError();
     if (!SaveLayoutCopy(doc, path))
-        plat::MessageBox(IDS_SAVING_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVING_FAILED)), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void WithTextOf(unsigned templateId, std::string text, const std::function<void(const std::string&)>& apply)
