@@ -25,6 +25,12 @@ void CTeskWinApp::AddToRecentFileList(const std::string& path)
         plat::Application::AddToRecentFileList(path);
 }
 
+void CTeskWinApp::RemoveFromRecentFileList(const std::string& path)
+{
+    m_mruManager->RemoveFromRecentFileLists(path);
+    plat::Application::RemoveFromRecentFileList(path);
+}
+
 bool CTeskWinApp::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
 {
     if (m_mruManager->OnCmdMsg(id, code, ui))

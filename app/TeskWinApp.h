@@ -25,6 +25,8 @@ public:
                                         int size);
     // The manager's lists first; a name none of them takes goes to the framework's list.
     void AddToRecentFileList(const std::string& path) override;
+    // Out of the manager's lists and the framework's.
+    void RemoveFromRecentFileList(const std::string& path) override;
     // Commands of the lists' ranges go to the manager first.
     bool OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui) override;
     // Writes the lists.

@@ -16,8 +16,10 @@
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "model/base/LoadFailures.h"
+#include "platform/core/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Frame.h"
@@ -42,6 +44,8 @@ constexpr unsigned IDD_SAVE_LAYOUT_AS = 47;
 constexpr unsigned IDD_LAYOUT_DESCRIPTION = 451;
 constexpr unsigned IDS_FILE_EXISTS_REWRITE = 811;
 constexpr unsigned IDS_SAVING_FAILED = 809;
+// Rename Process, the old file kept by the system: the process is under its new name all the same.
+constexpr unsigned IDS_RENAMED_OLD_KEPT = 62884;
 constexpr unsigned ID_REPORT_COMMAND = processcmd::kReport;
 
 ProcessTextDialog& TextDialog()
@@ -124,8 +128,9 @@ void SaveActiveLayout(CZorDoc& doc)
     if (!FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path)))
         return;
     layout->SetName(name);
+    plat::ClearFileError();
     if (!SaveLayoutCopy(doc, path))
-        plat::MessageBox(IDS_SAVING_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVING_FAILED)), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void WithTextOf(unsigned templateId, std::string text, const std::function<void(const std::string&)>& apply)
@@ -359,16 +364,35 @@ RenameResult RenameProcess(CZorDoc& doc, const std::string& name)
     if (doc.IsPartlyRead())
         return RenameResult::NotRenamed;
     // Renamed, the old file goes: what another copy of the program saved there since would go with
-    // it, so it is asked about before anything is written.
+    // it, so it is asked about before anything is written. A file the process never read nor wrote
+    // (another copy's under the name of a process never saved) is not its own: it is neither asked
+    // about nor removed.
     const std::string target = doc.SaveAsPath(name);
-    if (!old.empty() && !target.empty() && !SamePath(old, target) && !doc.MayWriteOver(old))
-        return RenameResult::Declined;
+    if (!old.empty() && !target.empty() && !SamePath(old, target)) {
+        const FileAct check = doc.MayRemoveFile(old);
+        if (check == FileAct::Declined || check == FileAct::Refused)
+            return RenameResult::Declined;
+    }
     if (!doc.OnSaveProcessAs(name))
         return RenameResult::NotRenamed;
     const std::string renamed = doc.GetPathName();
     std::error_code error;
-    if (!old.empty() && !fs::equivalent(old, renamed, error))
-        fs::remove(old, error);
+    if (old.empty() || fs::equivalent(old, renamed, error))
+        return RenameResult::Renamed;
+    // Looked at again as it goes: a change saved there while the new name was asked about is asked
+    // about once more, and a file the system keeps is told with what became of the process.
+    switch (doc.RemoveFile(old, LoadMessage(IDS_RENAMED_OLD_KEPT, renamed))) {
+    case FileAct::Declined:
+    case FileAct::Refused:
+        return RenameResult::Declined;
+    case FileAct::Done:
+        // The recent files offer the process under its new name only.
+        if (plat::Application* app = plat::GetApp())
+            app->RemoveFromRecentFileList(old);
+        break;
+    case FileAct::Kept:
+        break;
+    }
     return RenameResult::Renamed;
 }
 

@@ -42,6 +42,8 @@ constexpr unsigned IDS_FILE_NAME_NOT_VALID = 61746;
 constexpr unsigned IDS_SAVE_CHANGES = 61748;
 // A file read only in part reads completely now: nothing was saved, it is to be opened again.
 constexpr unsigned IDS_OPEN_AGAIN = 62608;
+// What Delete Process keeps when the system keeps the process's file.
+constexpr unsigned IDS_PROCESS_STAYS_OPEN = 62883;
 
 // Commands of the document.
 constexpr unsigned ID_SAVE_PROCESS = 32823;
@@ -602,20 +604,31 @@ bool CZorDoc::OnDeleteProcess()
         return false;
     if (plat::MessageBox(IDS_DELETE_PROCESS, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    const std::string path = GetPathName();
+    // The file goes before the process closes, so a file that stays (the user keeps another's change
+    // to it, or the system refuses) leaves the process open with it. Another's file under the
+    // process's name (one it never read nor wrote) is not its own: it stays and the process goes.
+    const FileAct removed = m_fileStamps.Remove(GetPathName(), plat::LoadString(IDS_PROCESS_STAYS_OPEN));
+    if (removed == FileAct::Declined || removed == FileAct::Refused)
+        return false;
     m_repaired = 0;
     IZorDocWindows* windows = Windows();
     // The report files go with the process (asking before a working copy the user changed).
     DeleteReportFiles();
     // The document may be gone after its close: nothing of it is used afterwards.
     CloseDocumentWithoutQuestions();
-    if (!path.empty()) {
-        std::error_code error;
-        fs::remove(path, error);
-    }
     if (windows)
         windows->ShowControlBars(kBarsWithoutProcess);
     return true;
+}
+
+FileAct CZorDoc::MayRemoveFile(const std::string& path)
+{
+    return m_fileStamps.MayRemove(path);
+}
+
+FileAct CZorDoc::RemoveFile(const std::string& path, const std::string& kept)
+{
+    return m_fileStamps.Remove(path, kept);
 }
 
 // ------------------------------------------------------------------------------------------------

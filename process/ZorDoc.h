@@ -162,9 +162,17 @@ public:
     std::string SaveAsPath(const std::string& name) const;
     // The name that the Save As dialog shows: the file name without folder and without the suffix.
     std::string GetSaveAsName() const;
-    // Delete Process (32773): asks 646; on Yes closes the document without further questions and
-    // deletes its file. True when it was deleted; the document no longer exists then.
+    // Delete Process (32773): asks 646; on Yes removes its file (FileStamps::Remove: changed since it
+    // was read or saved here, it is asked about again), then its report files, and closes the
+    // document without further questions. A file the process never read nor wrote (another's under
+    // its name) is left as it is. No to the changed file, or a file the system keeps (told with its
+    // reason), leaves the process open with its file and report files. True when it was deleted; the
+    // document no longer exists then.
     bool OnDeleteProcess();
+    // The question part and the removal of a file of the process (its file before a rename) through
+    // its file stamps (FileStamps::MayRemove, FileStamps::Remove).
+    FileAct MayRemoveFile(const std::string& path);
+    FileAct RemoveFile(const std::string& path, const std::string& kept = {});
 
     // Technologies and heat-transfer sets (32810, 32809, 32807, 32808; 32914 … 32917) -------------
 
@@ -378,15 +386,19 @@ public:
     std::string GetReportPath() const;
     std::string GetReportTempPath() const;
     const SReportDoc* FindReportDoc(const std::string& name) const;
-    // Adds the entry, or sets the flag of the entry of that name: entries stay unique by name.
+    // Adds the entry, or sets the flag of the entry of that name: entries stay unique by name. The
+    // report file of the name has just been written for the process: what it holds now is the
+    // process's, which DeleteReportFiles may remove.
     void AddReportDoc(const std::string& name, int flag);
     SReportDoc* SetReportDocFlag(const std::string& name, int flag);
     const std::vector<SReportDoc>& GetReportDocs() const { return m_reportDocs; }
     // The report file of every entry still flagged, and every working copy; a working copy that the
-    // user changed only after Yes.
+    // user changed only after Yes. Each removal is checked as it happens (FileStamps::Remove): a
+    // report changed since the process wrote it is asked about, one the system keeps is told.
     void DeleteReportFiles();
     // Copies the report file over the working copy; a working copy the user changed is overwritten
-    // only after Yes. False when there is no report file or the copy was refused or failed.
+    // only after Yes. False when there is no report file or the copy was refused or failed (told
+    // with the system's reason).
     bool CopyReportToTemp(const std::string& target);
     void BuildReport();
     // Report (32774) and Add Graph into Report (32784); both need the program's report.
@@ -456,8 +468,9 @@ private:
     void CallFactory(unsigned graphId);
     void BuildPassBlock(unsigned graphId);
     void BuildTemperatureBlock(unsigned graphId, bool overDistance);
-    // Report files.
-    bool ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const;
+    // Report files. Whether the working copy may go: unchanged since the process wrote it, or Yes to
+    // the question (then what it holds as asked is what the user agreed to lose).
+    bool ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId);
     void RememberWorkingCopy(const std::string& path);
 
     std::vector<std::unique_ptr<GraphDatatag>> m_storedGraphData;
@@ -492,17 +505,18 @@ private:
 
     // Files the process was read from only in part: never saved over.
     LoadFailures m_loadFailures;
-    // What the files the process was read from or saved to held then.
+    // What the files the process was read from or saved to held then, and its report files and
+    // working copies as it wrote them (or as the user agreed to lose them).
     FileStamps m_fileStamps;
     // The layout as it was when the user chose to drop its changes (SaveModified, No).
     std::unique_ptr<CLayout> m_droppedLayout;
     // The run has no report (the template was missing when it started).
     bool m_reportOffForRun = false;
-    // The working copies this process wrote, with a fingerprint of what it wrote.
+    // The working copies this process wrote, with what it wrote: the question before one goes
+    // compares with this, which a No to it leaves as it was.
     struct SWorkingCopy {
         std::string path;
-        std::size_t size = 0;
-        std::size_t hash = 0;
+        FileStamp written;
     };
     std::vector<SWorkingCopy> m_workingCopies;
     // The mode of the run in progress, fixed when it starts, and whether the distribution's first

@@ -1,7 +1,8 @@
 // The report files of a process: after a run the report template is filled and kept as
 // "<name>.doc" in the reports folder; the Report command opens a working copy "<name>.tmp" of it.
 // The process remembers the files it wrote so that closing it removes those the user never opened,
-// and never removes or overwrites a working copy the user changed without asking.
+// and never removes or overwrites a working copy the user changed without asking. Every removal and
+// copy goes through the process's file stamps, checked as it happens.
 
 #include "process/ZorDoc.h"
 
@@ -18,9 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -80,26 +79,10 @@ std::string ReportFile(const std::string& name, const char* extension)
     return path.string();
 }
 
-bool ReadFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && fs::exists(path, error);
-}
-
-void RemoveFile(const std::string& path)
-{
-    std::error_code error;
-    if (!path.empty())
-        fs::remove(path, error);
 }
 
 } // namespace
@@ -157,6 +140,7 @@ const CZorDoc::SReportDoc* CZorDoc::FindReportDoc(const std::string& name) const
 
 void CZorDoc::AddReportDoc(const std::string& name, int flag)
 {
+    m_fileStamps.Renew(ReportFile(name, kReportExtension));
     if (SetReportDocFlag(name, flag))
         return;
     m_reportDocs.push_back({name, flag});
@@ -178,19 +162,18 @@ CZorDoc::SReportDoc* CZorDoc::SetReportDocFlag(const std::string& name, int flag
 
 void CZorDoc::RememberWorkingCopy(const std::string& path)
 {
-    std::string bytes;
-    if (!ReadFile(path, bytes))
+    const std::optional<FileStamp> written = FileStamp::Of(path);
+    if (!written || !written->present)
         return;
-    SWorkingCopy copy{path, bytes.size(), std::hash<std::string>{}(bytes)};
     auto it = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
                            [&](const SWorkingCopy& known) { return known.path == path; });
     if (it != m_workingCopies.end())
-        *it = copy;
+        it->written = *written;
     else
-        m_workingCopies.push_back(copy);
+        m_workingCopies.push_back({path, *written});
 }
 
-bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const
+bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId)
 {
     if (!Exists(path))
         return true;
@@ -198,10 +181,12 @@ bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questi
     // (changed since, or left from before) holds the user's work.
     auto it = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
                            [&](const SWorkingCopy& known) { return known.path == path; });
-    std::string bytes;
-    if (it != m_workingCopies.end() && ReadFile(path, bytes) && bytes.size() == it->size &&
-        std::hash<std::string>{}(bytes) == it->hash)
+    const std::optional<FileStamp> now = FileStamp::Of(path);
+    if (it != m_workingCopies.end() && now && *now == it->written)
         return true;
+    // What it holds as it is asked about is what Yes gives up: the act looks at it again and asks
+    // once more only when it changes while the question is open.
+    m_fileStamps.Renew(path);
     return plat::MessageBox(plat::FormatString(questionId, {path}), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -209,11 +194,12 @@ void CZorDoc::DeleteReportFiles()
 {
     const bool hasLayout = m_layout != nullptr;
     for (const SReportDoc& entry : m_reportDocs) {
-        if (hasLayout && entry.flag)
-            RemoveFile(ReportFile(entry.name, kReportExtension));
+        const std::string report = ReportFile(entry.name, kReportExtension);
+        if (hasLayout && entry.flag && !report.empty())
+            m_fileStamps.Remove(report);
         const std::string copy = ReportFile(entry.name, kWorkingCopyExtension);
-        if (ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY))
-            RemoveFile(copy);
+        if (!copy.empty() && ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY))
+            m_fileStamps.Remove(copy);
     }
 }
 
@@ -224,8 +210,8 @@ bool CZorDoc::CopyReportToTemp(const std::string& target)
         return false;
     if (!ConfirmDiscardWorkingCopy(target, IDS_REPLACE_CHANGED_COPY))
         return false;
-    std::error_code error;
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error))
+    // Asked already: the copy asks only when the working copy changed since.
+    if (m_fileStamps.Copy(source, target, std::string()) != FileAct::Done)
         return false;
     RememberWorkingCopy(target);
     return true;

@@ -3,6 +3,7 @@
 #include "results/ReportView.h"
 
 #include "model/base/Helpers.h"
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
 #include "platform/core/TextCase.h"
@@ -83,17 +84,38 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
 
 bool CReportDoc::OnSaveDocument(const std::string& path)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    // The reason of a failure is carried to the message that tells the user (FileError.h). The new
+    // file takes the old one's place, which the folder allows even for a file the user may not write.
+    if (const std::error_code refusal = plat::FileWriteRefusal(path)) {
+        plat::SetFileError(refusal);
         return false;
+    }
+    QSaveFile file(QString::fromStdString(path));
+    // Unbuffered, so that a write the system refuses fails with its reason, not a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        plat::SetFileError(file.errorString().toStdString());
+        return false;
+    }
     const std::string rtf = plat::rtf::WriteRtf(m_text);
-    if (file.write(rtf.data(), static_cast<qint64>(rtf.size())) != static_cast<qint64>(rtf.size()) ||
-        !file.flush() || file.error() != QFileDevice::NoError || file.size() != static_cast<qint64>(rtf.size())) {
+    const qint64 size = static_cast<qint64>(rtf.size());
+    // A short write is no failure yet: the rest is written again, and a disk or a limit that takes
+    // no more refuses that write with the system's reason.
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 count = file.write(rtf.data() + written, size - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    if (written != size || !file.flush() || file.error() != QFileDevice::NoError || file.size() != size) {
+        plat::SetFileError(file.errorString().toStdString());
         file.cancelWriting();
         return false;
     }
-    if (!file.commit())
+    if (!file.commit()) {
+        plat::SetFileError(file.errorString().toStdString());
         return false;
+    }
     m_text.setModified(false);
     return true;
 }
@@ -153,9 +175,10 @@ CReportView* CReportDoc::GetReportView() const
 
 bool CReportDoc::SaveReport(const std::string& path)
 {
+    plat::ClearFileError();
     if (OnSaveDocument(path))
         return true;
-    plat::MessageBox(plat::FormatString(IDS_SAVE_FAILED, {path}), MB_OK | MB_ICONEXCLAMATION);
+    plat::MessageBox(plat::WithFileError(plat::FormatString(IDS_SAVE_FAILED, {path})), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -163,9 +186,11 @@ bool CReportDoc::SaveReportAs(const std::string& path)
 {
     CZorDoc* owner = GetOwner();
     if (!owner || !owner->IsFinished() || !owner->IsReportFilled()) {
-        // Without results the old report goes: it no longer belongs to the process.
-        std::error_code error;
-        fs::remove(path, error);
+        // Without results the old report goes: it no longer belongs to the process. Only a report
+        // the process wrote is its own, and it goes with the process's check (a change made to it
+        // since is asked about; one the system keeps is told).
+        if (owner)
+            owner->RemoveFile(path);
         return false;
     }
     return SaveReport(path);

@@ -52,10 +52,12 @@ public:
     CReportView* GetReportView() const;
 
     // Writes the report as RTF: a temporary file in the folder renamed over the old one, so the old
-    // file stays until the new one is complete. A failure shows the save-failure message (61747).
+    // file stays until the new one is complete. A failure shows the save-failure message (61747) with
+    // the system's reason.
     bool SaveReport(const std::string& path);
     // With valid results and a filled report, writes the report to the path; without them the old
-    // file is deleted and nothing is written.
+    // file, when the owning process wrote it, is removed through the process's check
+    // (CZorDoc::RemoveFile) and nothing is written.
     bool SaveReportAs(const std::string& path);
     // Printing needs valid results of the owner.
     bool CanPrint() const;

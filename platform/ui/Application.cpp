@@ -7,6 +7,11 @@
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/View.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
 namespace plat {
 
 namespace {
@@ -94,6 +99,29 @@ void Application::AddToRecentFileList(const std::string& path)
     }
     if (m_recentFileList)
         m_recentFileList->Add(path);
+}
+
+void Application::RemoveFromRecentFileList(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // The lists hold absolute paths, as Add made them.
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    const std::string name = error ? path : absolute.lexically_normal().string();
+    std::vector<RecentFileList*> lists;
+    for (DocTemplate* docTemplate : GetDocTemplates()) {
+        if (RecentFileList* list = docTemplate->GetRecentFileList())
+            lists.push_back(list);
+    }
+    if (m_recentFileList)
+        lists.push_back(m_recentFileList.get());
+    for (RecentFileList* list : lists) {
+        for (int i = static_cast<int>(list->Names().size()) - 1; i >= 0; --i) {
+            if ((*list)[i] == name)
+                list->Remove(i);
+        }
+    }
 }
 
 void Application::SetRecentFileList(std::unique_ptr<RecentFileList> list)

@@ -42,6 +42,9 @@ public:
     // template whose document has the path, when that template has one, else into the application's
     // own list when there is one.
     virtual void AddToRecentFileList(const std::string& path);
+    // Called when a file a document had is gone (renamed or deleted): the base takes the path out of
+    // the lists of the templates and out of the application's own list.
+    virtual void RemoveFromRecentFileList(const std::string& path);
     void SetRecentFileList(std::unique_ptr<RecentFileList> list);
     RecentFileList* GetRecentFileList() const { return m_recentFileList.get(); }
 

@@ -5,9 +5,10 @@
 // and keeps what was to be saved (a document stays modified, a dialog stays open and says so). A
 // file nobody else touched is saved without a question, again and again. A file that was moved away
 // with a loop of symbolic links put in its place is not saved over at all, with the message of a
-// file that could not be read at start. Rename Process asks before it removes the old file of a
-// process, a new layout saved on close before it replaces a file that appeared under its name, and a
-// save the system refuses says why.
+// file that could not be read at start. Rename and Delete Process ask before they remove a file of a
+// process changed by another copy, and never remove one the process neither read nor wrote; a new
+// layout saved on close asks before it replaces a file that appeared under its name; and a save or
+// a removal the system refuses says why.
 
 #include "AppTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include "materials/Databases.h"
 #include "materials/ui/DbDialogs.h"
 #include "model/LayoutFileCheck.h"
+#include "model/base/Helpers.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ResourceText.h"
@@ -26,6 +28,7 @@
 #include "settings/WaterboxCoolingSettings.h"
 #include "settings/ZorSettings.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <unistd.h>
@@ -50,6 +53,12 @@ std::string Question(const std::string& path)
 std::string NotSaved(const std::string& path)
 {
     return Message(62851, path);
+}
+
+// Before a file of a process that changed since it was read or saved here is removed.
+std::string RemoveQuestion(const std::string& path)
+{
+    return Message(62877, path);
 }
 
 // What another writer leaves: the same file with something of its own added.
@@ -350,11 +359,11 @@ TEST_F(ChangedFileSaveTest, RenameProcessAsksBeforeItRemovesAnotherCopysChange)
         EXPECT_EQ(script.Unexpected(), 0);
     };
 
-    // Asked as a save over the file is; No keeps both files as they are and the process open.
+    // Asked before anything is written; No keeps both files as they are and the process open.
     boxes.Clear();
     boxes.Answer(IDNO);
     rename();
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{Question(path)});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{RemoveQuestion(path)});
     ASSERT_FALSE(boxes.Shown().empty());
     EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
     EXPECT_EQ(ReadBytes(path), written);
@@ -362,27 +371,159 @@ TEST_F(ChangedFileSaveTest, RenameProcessAsksBeforeItRemovesAnotherCopysChange)
     ASSERT_EQ(Process(), doc);
     EXPECT_EQ(doc->GetPathName(), path);
 
-    // A loop of links in its place stays, as at start; nothing is renamed.
+    // A loop of links in its place stays; nothing is renamed.
     {
         LoopInPlace loop(path);
         boxes.Clear();
         rename();
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{LoopRefused(path)});
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + path + " cannot be read (" + kLoopError +
+                                                          "), so it is not removed."});
         EXPECT_TRUE(loop.Intact());
         EXPECT_FALSE(fs::exists(renamed));
         loop.Restore();
     }
     EXPECT_EQ(doc->GetPathName(), path);
 
-    // Yes: the process goes under the new name and the old file with the other copy's change.
+    // Yes: the process goes under the new name and the old file with the other copy's change; the
+    // recent files offer the new name in place of the old.
     boxes.Clear();
     boxes.Answer(IDYES);
     rename();
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{Question(path)});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{RemoveQuestion(path)});
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(TechnologiesIn(renamed), technologies);
     EXPECT_EQ(doc->GetPathName(), renamed);
+    const std::vector<std::string> recent = app->GetMruFileManager().GetLists()[0]->Names();
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), renamed);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), path), 0);
     CloseAll();
+}
+
+TEST_F(ChangedFileSaveTest, RenameOntoATakenNameAsksAgainWhenTheOldFileChangesMeanwhile)
+{
+    const std::string path = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string taken = data + "/Projects/Taken_WIRE.prj";
+    fs::copy_file(path, taken);
+    Open(path);
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    // While "Replace it?" is on screen another copy saves a change to the process's own file; the
+    // user replaces the taken name, then keeps that change.
+    std::string written;
+    boxes.Clear();
+    boxes.AnswerWith([&] {
+        written = AddTechnologyAsAnotherCopy(path);
+        return IDYES;
+    });
+    boxes.Answer(IDNO);
+    ModalScript script;
+    script.ThenText(CDlgRename::IDC_NAME, "Taken");
+    EXPECT_TRUE(frame()->RunCommand(processcmd::kRenameProcess));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{plat::LoadString(711), RemoveQuestion(path)}));
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[1].flags));
+    // The old file stays as the other copy left it, and stays among the recent files; the process
+    // lives under the new name.
+    EXPECT_EQ(ReadBytes(path), written);
+    ASSERT_EQ(Process(), doc);
+    EXPECT_EQ(doc->GetPathName(), taken);
+    EXPECT_EQ(TechnologiesIn(taken), TechnologiesIn(path) - 1);
+    const std::vector<std::string> recent = app->GetMruFileManager().GetLists()[0]->Names();
+    EXPECT_EQ(recent, (std::vector<std::string>{taken, path}));
+    CloseAll();
+}
+
+// A report of the process, written as a run writes it, and entered.
+std::string ReportOf(CZorDoc& doc, const std::string& reports)
+{
+    const std::string report = CombinePath(reports, "Grade A.doc");
+    WriteFile(report, "report");
+    doc.AddReportDoc("Grade A", 1);
+    return report;
+}
+
+TEST_F(ChangedFileSaveTest, DeleteProcessRemovesAnotherCopysChangeOnlyAfterYes)
+{
+    const std::string path = data + "/Projects/WireRodMill_WIRE.prj";
+    Open(path);
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    const std::string report = ReportOf(*doc, app->GetSettings().GetRegistrySettings().GetReportsFolder());
+    const std::string written = AddTechnologyAsAnotherCopy(path);
+    const std::vector<std::string> asked{plat::LoadString(646), RemoveQuestion(path)};
+
+    // "Delete?" Yes, the changed file No: the file byte for byte, the process open with its report.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), asked);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[1].flags));
+    EXPECT_EQ(ReadBytes(path), written);
+    EXPECT_EQ(ReadBytes(report), "report");
+    ASSERT_EQ(Process(), doc);
+
+    // Yes to both: the file and the report go with the process.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), asked);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(Process(), nullptr);
+}
+
+TEST_F(ChangedFileSaveTest, AProcessNeverSavedRemovesNoFileAnotherCopySavedUnderItsName)
+{
+    // New Process under a free name, as the main frame sets one up; then another copy of the program
+    // saves a process of its own under that name.
+    auto newProcess = [&](const std::string& name) {
+        plat::Document* created = app->OpenProcessDocument(std::string(), true);
+        auto* process = dynamic_cast<CZorDoc*>(created);
+        EXPECT_NE(process, nullptr);
+        const std::string path = data + "/Projects/" + name + "_WIRE.prj";
+        created->SetPathName(path, false);
+        created->SetTitle(name + "_WIRE.prj");
+        EXPECT_TRUE(process->InitNewProcess(data + "/Layouts/WireRodMill_WIRE.lay"));
+        ProcessEvents();
+        const std::string others = ReadBytes(data + "/Projects/WireRodMill_WIRE.prj") + kOthersMark + "\n";
+        WriteFile(path, others);
+        return std::make_pair(path, others);
+    };
+
+    // Rename: nothing asked, the new name saved, the other copy's file left as it was.
+    const auto [fresh, freshOthers] = newProcess("Fresh");
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    boxes.Clear();
+    {
+        ModalScript script;
+        script.ThenText(CDlgRename::IDC_NAME, "Renamed");
+        EXPECT_TRUE(frame()->RunCommand(processcmd::kRenameProcess));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(ReadBytes(fresh), freshOthers);
+    EXPECT_EQ(doc->GetPathName(), data + "/Projects/Renamed_WIRE.prj");
+    EXPECT_NE(TechnologiesIn(doc->GetPathName()), -1);
+    CloseAll();
+
+    // Delete: the process goes, the other copy's file stays.
+    const auto [second, secondOthers] = newProcess("Second");
+    ASSERT_NE(Process(), nullptr);
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{plat::LoadString(646)});
+    EXPECT_EQ(ReadBytes(second), secondOthers);
+    EXPECT_EQ(Process(), nullptr);
 }
 
 TEST_F(ChangedFileSaveTest, ANewLayoutSavedOnCloseAsksBeforeItReplacesAFileOfItsName)
@@ -510,6 +651,47 @@ TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
         fs::permissions(folder, passable | fs::perms::owner_write);
     for (const std::string& file : {process, settings})
         fs::permissions(file, readable | fs::perms::owner_write);
+    CloseAll();
+}
+
+TEST_F(ChangedFileSaveTest, ADeletionTheSystemRefusesSaysWhyAndKeepsTheProcessOpen)
+{
+    const std::string path = data + "/Projects/WireRodMill_WIRE.prj";
+    const std::string shipped = ReadBytes(path);
+    Open(path);
+    CZorDoc* doc = Process();
+    ASSERT_NE(doc, nullptr);
+    const std::string reports = app->GetSettings().GetRegistrySettings().GetReportsFolder();
+    const std::string report = ReportOf(*doc, reports);
+    // The processes and reports folders the user cannot write to; the way there stays open.
+    constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr fs::perms passable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(scratch.path().toStdString(), passable | fs::perms::owner_write);
+    const std::vector<std::string> folders{data + "/Projects", reports};
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable);
+    fs::permissions(path, readable | fs::perms::owner_write);
+    const std::string denied = std::make_error_code(std::errc::permission_denied).message();
+    {
+        Unprivileged user;
+        if (!user.Bound())
+            GTEST_SKIP() << "root that cannot act as another user removes any file";
+        boxes.Clear();
+        boxes.Answer(IDYES);
+        EXPECT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));
+        ProcessEvents();
+    }
+    for (const std::string& folder : folders)
+        fs::permissions(folder, passable | fs::perms::owner_write);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{plat::LoadString(646),
+                                        "The file " + path + " could not be removed.\n" + denied +
+                                            "\nThe process is not deleted: it stays open, and its report "
+                                            "files are kept."}));
+    ASSERT_EQ(Process(), doc);
+    EXPECT_EQ(ReadBytes(path), shipped);
+    EXPECT_EQ(ReadBytes(report), "report");
     CloseAll();
 }
 

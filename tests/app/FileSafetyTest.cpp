@@ -148,9 +148,10 @@ TEST_F(FileSafetyTest, DeleteProcessTakesItsReportFiles)
     CZorDoc* doc = OpenProcess(path);
     ASSERT_NE(doc, nullptr);
     const std::string reports = app->GetSettings().GetRegistrySettings().GetReportsFolder();
-    doc->AddReportDoc("Grade A", 1);
+    // Written as a run writes it, then entered.
     const std::string report = CombinePath(reports, "Grade A.doc");
     WriteFile(report, "report");
+    doc->AddReportDoc("Grade A", 1);
     boxes.Clear();
     boxes.Answer(IDYES);
     ASSERT_TRUE(frame()->RunCommand(processcmd::kDeleteProcess));

@@ -127,6 +127,22 @@ TEST(ReportFilesTest, AChangedWorkingCopyIsNeverLostWithoutYes)
     EXPECT_FALSE(fs::exists(tmp));
 }
 
+TEST(ReportFilesTest, CloseAsksBeforeItRemovesAReportChangedSinceTheRunWroteIt)
+{
+    ReportFixture f;
+    ASSERT_TRUE(RunUnchecked(f.doc, kModeProperties));
+    const fs::path doc = f.folder.Reports() / "SAE 1008.doc";
+    // The user edits the report in another program and keeps the edit.
+    WriteBytes(doc, "the user's edit");
+    f.boxes.Clear();
+    f.boxes.Answer(IDNO);
+    f.doc.OnCloseDocument();
+    std::string question = plat::LoadString(62877);
+    question.replace(question.find("%s"), 2, doc.string());
+    EXPECT_EQ(f.boxes.Texts(), std::vector<std::string>{question});
+    EXPECT_EQ("the user's edit", ReadBytes(doc));
+}
+
 TEST(ReportFilesTest, ReportNamesStayInTheReportsFolder)
 {
     struct Case {

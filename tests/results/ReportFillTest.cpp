@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <system_error>
 
 using namespace proctest;
 
@@ -421,14 +422,19 @@ TEST_F(ReportFixture, TitlesAndSaves)
     report.SetTitle("ReportTemplateUK.rtf");
     EXPECT_EQ(report.GetTitle(), "ReportTemplateUK.rtf");
 
-    // Without valid results the old report goes and nothing is written.
+    // Without valid results the old report goes and nothing is written; a file of that name the
+    // process never wrote is not its report and stays.
     const fs::path old = folder.Reports() / "Old.doc";
+    WriteBytes(old, "another's report");
+    EXPECT_FALSE(report.SaveReportAs(old.string()));
+    EXPECT_EQ(ReadBytes(old), "another's report");
     WriteBytes(old, "old report");
+    doc.AddReportDoc("Old", 1);
     EXPECT_FALSE(report.SaveReportAs(old.string()));
     EXPECT_FALSE(fs::exists(old));
 
     // A save that cannot complete (the disk refuses more than 64 bytes) keeps the old file and says
-    // so.
+    // so, with the system's reason.
     WriteBytes(old, "old report");
     {
         plat::MessageBoxRecorder boxes;
@@ -443,7 +449,9 @@ TEST_F(ReportFixture, TitlesAndSaves)
         std::signal(SIGXFSZ, previous);
         EXPECT_FALSE(saved_ok);
         EXPECT_EQ(ReadBytes(old), "old report");
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The document could not be saved to " + old.string() + "."});
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The document could not be saved to " + old.string() +
+                                                          ".\n" +
+                                                          std::make_error_code(std::errc::file_too_large).message()});
     }
 
     // A file that is no RTF is refused with 319, once; the document keeps nothing of it.
