@@ -17,6 +17,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ResourceText.h"
 #include "settings/ZorSettings.h"
 
@@ -610,6 +611,11 @@ bool CZorDoc::OnDeleteProcess()
     const FileAct removed = m_fileStamps.Remove(GetPathName(), plat::LoadString(IDS_PROCESS_STAYS_OPEN));
     if (removed == FileAct::Declined || removed == FileAct::Refused)
         return false;
+    // A file that is gone leaves the recent files with it.
+    if (removed == FileAct::Done) {
+        if (plat::Application* app = plat::GetApp())
+            app->RemoveFromRecentFileList(GetPathName());
+    }
     m_repaired = 0;
     IZorDocWindows* windows = Windows();
     // The report files go with the process (asking before a working copy the user changed).

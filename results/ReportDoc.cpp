@@ -12,7 +12,6 @@
 #include "process/ZorDoc.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -84,38 +83,9 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
 
 bool CReportDoc::OnSaveDocument(const std::string& path)
 {
-    // The reason of a failure is carried to the message that tells the user (FileError.h). The new
-    // file takes the old one's place, which the folder allows even for a file the user may not write.
-    if (const std::error_code refusal = plat::FileWriteRefusal(path)) {
-        plat::SetFileError(refusal);
+    // Put in place whole, with the system's reason of a failure carried to the message.
+    if (plat::ReplaceFile(path, plat::rtf::WriteRtf(m_text)))
         return false;
-    }
-    QSaveFile file(QString::fromStdString(path));
-    // Unbuffered, so that a write the system refuses fails with its reason, not a later flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        plat::SetFileError(file.errorString().toStdString());
-        return false;
-    }
-    const std::string rtf = plat::rtf::WriteRtf(m_text);
-    const qint64 size = static_cast<qint64>(rtf.size());
-    // A short write is no failure yet: the rest is written again, and a disk or a limit that takes
-    // no more refuses that write with the system's reason.
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 count = file.write(rtf.data() + written, size - written);
-        if (count <= 0)
-            break;
-        written += count;
-    }
-    if (written != size || !file.flush() || file.error() != QFileDevice::NoError || file.size() != size) {
-        plat::SetFileError(file.errorString().toStdString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        plat::SetFileError(file.errorString().toStdString());
-        return false;
-    }
     m_text.setModified(false);
     return true;
 }

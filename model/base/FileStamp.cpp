@@ -207,9 +207,9 @@ void FileStamps::Transfer(const std::string& from, const std::string& to)
         Forget(to);
         return;
     }
-    const FileStamp stamp = source->stamp;
+    const Entry copy{to, source->stamp, source->own};
     Forget(to);
-    m_entries.push_back({to, stamp});
+    m_entries.push_back(copy);
 }
 
 void FileStamps::Agree(const std::string& path)
@@ -218,7 +218,7 @@ void FileStamps::Agree(const std::string& path)
         return;
     const std::optional<FileStamp> stamp = FileStamp::Of(path);
     if (stamp && stamp->present)
-        m_entries.push_back({path, *stamp});
+        m_entries.push_back({path, *stamp, false});
 }
 
 bool FileStamps::MayWriteOver(const std::string& path, const std::string& existsQuestion) const
@@ -264,7 +264,7 @@ FileAct FileStamps::MayRemove(const std::string& path)
         const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
                                         [&](const Entry& known) { return SamePath(known.path, path); });
         // Never read nor written here, or made by someone else after it was found missing.
-        if (entry == m_entries.end() || !entry->stamp.present)
+        if (entry == m_entries.end() || !entry->own || !entry->stamp.present)
             return FileAct::Kept;
         if (*now == entry->stamp)
             return FileAct::Done;
@@ -296,13 +296,12 @@ FileAct FileStamps::Copy(const std::string& from, const std::string& to, const s
 {
     if (!MayWriteOver(to, existsQuestion))
         return FileAct::Declined;
-    // Copied beside the target first and put in its place whole, so a copy the disk refuses part
-    // way leaves the target as it was.
+    // Copied beside the target first (under a short name of its own) and put in its place whole,
+    // so a copy the disk refuses part way leaves the target as it was.
     const fs::path target(to);
     fs::path staging;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        staging = target;
-        staging += ".~copy" + std::to_string(attempt);
+        staging = target.parent_path() / (".~varosk-copy" + std::to_string(attempt));
         // A name taken goes on to the next; one that cannot be looked at fails in the copy.
         std::error_code unseen;
         if (!fs::exists(fs::symlink_status(staging, unseen)))

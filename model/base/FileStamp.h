@@ -58,7 +58,8 @@ public:
     void Transfer(const std::string& from, const std::string& to);
     // The user agreed to replace the file as it is now (the command that writes it asked whether a
     // file of that name is to be replaced): a later write over it asks only when it changed since.
-    // A file with a stamp keeps it, so a change by someone else is still asked about.
+    // A file with a stamp keeps it, so a change by someone else is still asked about. Agreeing to
+    // replace a file is no leave to remove it: until the owner writes it, Remove leaves it alone.
     void Agree(const std::string& path);
     // Whether a write over the file may go ahead. Changed since its stamp: the user is asked (Yes/No,
     // naming the file; No is the default). Without a stamp (never read nor written by this owner)
@@ -90,6 +91,9 @@ private:
     struct Entry {
         std::string path;
         FileStamp stamp;
+        // Read or written by the owner; false for a file the user only agreed to replace, which is
+        // still another's to remove.
+        bool own = true;
     };
     const Entry* Find(const std::string& path) const;
 

@@ -79,11 +79,12 @@ std::error_code ReplaceFile(const std::string& path, std::string_view bytes)
     }
     struct stat existing {};
     const bool replaces = ::stat(target.c_str(), &existing) == 0;
-    // A name of its own beside the target, so the rename stays within one file system.
+    // A short name of its own in the target's folder, so the rename stays within one file system
+    // and a target whose name is as long as the system allows can still be replaced.
     std::string staging;
     int file = -1;
     for (int attempt = 0; attempt < 1000 && file < 0; ++attempt) {
-        staging = target.string() + ".~save" + std::to_string(attempt);
+        staging = (target.parent_path() / (".~varosk-save" + std::to_string(attempt))).string();
         file = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file < 0 && errno != EEXIST)
             return fail(systemError());

@@ -10,6 +10,8 @@
 #include "app/FileManagementDialogs.h"
 #include "app/LayoutSpecifications.h"
 #include "dialogs/NameDialogs.h"
+#include "materials/Databases.h"
+#include "materials/ui/DbDialogs.h"
 #include "model/base/Helpers.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
@@ -243,6 +245,18 @@ std::vector<Act> Acts()
          [](UserFileActsTest& t) {
              return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
          }},
+        // The material database, read when its dialog opens: a new record, OK (and Cancel when the
+        // dialog stays open after a refusal).
+        {"Save material database",
+         [](UserFileActsTest& t) { return t.data + "/Database/" + std::string(kSteelDatabaseFile); },
+         [](UserFileActsTest& t) {
+             RunDialogCommand(*t.frame(), ID_MATERIAL_DATABASE, [&](plat::DialogBase& d) {
+                 CZorDatabaseBase* database = dynamic_cast<CDlgZorDatabaseBase&>(d).GetDatabase();
+                 database->Add(database->CreateItem());
+                 OkThenClose(d, [] {});
+             });
+         },
+         [](UserFileActsTest&) { return true; }},
         // The dialog lists the files of the type; the user picks one and deletes it.
         {"Delete Files dialog",
          [](UserFileActsTest& t) { return t.Layouts("WireRodMill_WIRE.lay"); },
@@ -356,6 +370,13 @@ std::vector<Row> Rows()
         {act("Duplicate layout"), Other::DiskRefuses, {}, -1,
          [=](T& t, auto& p) { return Texts{NotCopied(p, duplicate(t), tooLarge) + "..."}; }, After::AsLeft, true,
          duplicate, false},
+        // A database: the file and the system's reason.
+        {act("Save material database"), Other::DiskRefuses, {}, -1,
+         [=](T&, auto& p) { return Texts{plat::LoadString(190) + "\n" + p + "\n" + Reason(tooLarge)}; },
+         After::AsLeft, true},
+        {act("Save material database"), Other::FolderRefuses, {}, -1,
+         [=](T&, auto& p) { return Texts{plat::LoadString(190) + "\n" + p + "\n" + Reason(denied)}; },
+         After::AsLeft, true},
         // The Delete Files dialog: the files it listed, with the same check.
         {act("Delete Files dialog"), Other::FolderRefuses, {IDYES}, -1,
          [=](T&, auto& p) { return Texts{plat::Printf(plat::LoadString(953), 1), NotRemoved(p, denied)}; },
@@ -380,7 +401,6 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
 {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(std::string(row.act.name) + ", another program " + OtherName(row.other));
-        std::cerr << "ROW " << row.act.name << " / " << OtherName(row.other) << std::endl;
         CloseAll();
         // Each row on a fresh copy of the shipped data.
         fs::remove_all(data);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include "platform/core/MessageBox.h"
 
 #include <QDir>
@@ -225,9 +227,12 @@ TEST(ConditionDatabases, PartlyLoadedOrUnwritableFilesAreNotSavedBack)
     facade.Manager->Contacts.push_back(std::move(contact));
     boxes.Clear();
     facade.SaveDatabases(nullptr);
+    // A write the system refuses says why; a record that cannot be written, or a file read only in
+    // part, has no reason of the system's.
+    const std::string noFile = "\n" + std::make_error_code(std::errc::no_such_file_or_directory).message();
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
-                                 "Saving of the file \"\" hasnt been successful !",
-                                 "Saving of the file \"\" hasnt been successful !",
+                                 "Saving of the file \"\" hasnt been successful !" + noFile,
+                                 "Saving of the file \"\" hasnt been successful !" + noFile,
                                  "Saving of the file \"" + path("contacts.xml") + "\" hasnt been successful !",
                                  "Saving of the file \"" + path("heats.xml") + "\" hasnt been successful !",
                              }));

@@ -338,5 +338,5 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ours");
     // The staging file never stays behind.
     for (const auto& entry : fs::directory_iterator(temp.path().toStdString()))
-        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".~copy"));
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".~varosk"));
 }
