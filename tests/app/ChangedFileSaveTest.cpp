@@ -27,6 +27,7 @@
 #include "settings/HtcRollerConveyorSettings.h"
 #include "settings/WaterboxCoolingSettings.h"
 #include "settings/ZorSettings.h"
+#include "tests/common/FileFaults.h"
 
 #include <algorithm>
 #include <optional>
@@ -34,6 +35,8 @@
 #include <unistd.h>
 
 using namespace apptest;
+using testsupport::LoopInPlace;
+using testsupport::Unprivileged;
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,26 +81,6 @@ const std::string kOthersKept =
     "The default slab values are in force until the program ends, but they are not "
     "saved. The folders, the colours and the report options are kept.";
 
-// Another program moves the file away and puts a loop of links in its place; undone by Restore.
-struct LoopInPlace {
-    std::string path;
-    fs::path partner;
-    explicit LoopInPlace(std::string file)
-        : path(std::move(file)), partner(fs::path(path).parent_path() / "loop-partner")
-    {
-        fs::rename(path, path + ".moved");
-        fs::create_symlink(partner.filename(), path);
-        fs::create_symlink(fs::path(path).filename(), partner);
-    }
-    // Whether the loop is still there, as the other program left it.
-    bool Intact() const { return fs::is_symlink(path) && fs::is_symlink(partner); }
-    void Restore()
-    {
-        fs::remove(path);
-        fs::remove(partner);
-        fs::rename(path + ".moved", path);
-    }
-};
 
 struct ChangedFileSaveTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;
@@ -578,28 +561,6 @@ TEST_F(ChangedFileSaveTest, ANewLayoutSavedOnCloseAsksBeforeItReplacesAFileOfIts
     EXPECT_EQ(saved->GetChild(1)->GetTypeName(), "Descaler");
 }
 
-// Write permissions hold for the program only when it is not root: a test run as root acts as an
-// unprivileged user for the scope.
-class Unprivileged {
-public:
-    Unprivileged()
-    {
-        if (::geteuid() == 0)
-            m_changed = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~Unprivileged()
-    {
-        if (m_changed && ::seteuid(0) == 0)
-            (void)::setegid(0);
-    }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-    // Whether the permissions now hold for the test.
-    bool Bound() const { return m_changed || ::geteuid() != 0; }
-
-private:
-    bool m_changed = false;
-};
 
 TEST_F(ChangedFileSaveTest, ASaveTheSystemRefusesSaysWhy)
 {

@@ -12,6 +12,7 @@
 #include "model/ElementFactory.h"
 #include "model/LayoutFileCheck.h"
 #include "platform/core/Strings.h"
+#include "tests/common/FileFaults.h"
 
 #include <QListWidget>
 
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 using namespace apptest;
+using testsupport::Unprivileged;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,27 +47,6 @@ std::string InsertDescalerAsAnotherCopy(const std::string& path)
     return ReadBytes(path);
 }
 
-// Write permissions hold for the program only when it is not root: a test run as root acts as an
-// unprivileged user for the scope.
-class Unprivileged {
-public:
-    Unprivileged()
-    {
-        if (::geteuid() == 0)
-            m_changed = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~Unprivileged()
-    {
-        if (m_changed && ::seteuid(0) == 0)
-            (void)::setegid(0);
-    }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-    bool Bound() const { return m_changed || ::geteuid() != 0; }
-
-private:
-    bool m_changed = false;
-};
 
 constexpr fs::perms kPassable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read |
                                 fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;

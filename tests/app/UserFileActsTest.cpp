@@ -25,6 +25,7 @@
 #include <optional>
 
 using namespace apptest;
+using testsupport::LoopInPlace;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,26 +78,6 @@ std::string LoopNotRemoved(const std::string& path)
 // What another program does between the program's read and the command.
 enum class Other { Changes, Creates, Removes, Loops, FolderRefuses, DiskRefuses };
 
-// Another program moves the file away and puts a loop of links in its place; undone by Restore.
-struct LoopInPlace {
-    std::string path;
-    fs::path partner;
-    explicit LoopInPlace(std::string file)
-        : path(std::move(file)), partner(fs::path(path).parent_path() / "loop-partner")
-    {
-        fs::rename(path, path + ".moved");
-        fs::create_symlink(partner.filename(), path);
-        fs::create_symlink(fs::path(path).filename(), partner);
-    }
-    bool Intact() const { return fs::is_symlink(path) && fs::is_symlink(partner); }
-    ~LoopInPlace()
-    {
-        fs::remove(path);
-        fs::remove(partner);
-        std::error_code ignored;
-        fs::rename(path + ".moved", path, ignored);
-    }
-};
 
 struct UserFileActsTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;

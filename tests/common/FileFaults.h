@@ -1,8 +1,10 @@
 #pragma once
-// What the system can do to a write or a removal that the program cannot prevent, for a test's
-// scope: a disk that refuses part way through a write, and a folder that refuses every change.
+// What the system and other programs can do to a write or a removal that the program cannot
+// prevent, for a test's scope: a disk that refuses part way through a write, a folder that refuses
+// every change, a loop of links in place of a file, and the rights of an ordinary user.
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include <fcntl.h>
@@ -70,6 +72,62 @@ private:
 
     std::string m_path;
     bool m_made = false;
+};
+
+// Another program moves the file away and puts a loop of links in its place; undone by Restore, or
+// at the end of the scope.
+class LoopInPlace {
+public:
+    explicit LoopInPlace(std::string file)
+        : m_path(std::move(file)), m_partner(std::filesystem::path(m_path).parent_path() / "loop-partner")
+    {
+        std::filesystem::rename(m_path, m_path + ".moved");
+        std::filesystem::create_symlink(m_partner.filename(), m_path);
+        std::filesystem::create_symlink(std::filesystem::path(m_path).filename(), m_partner);
+    }
+    ~LoopInPlace() { Restore(); }
+    LoopInPlace(const LoopInPlace&) = delete;
+    LoopInPlace& operator=(const LoopInPlace&) = delete;
+    // Whether the loop is still there, as the other program left it.
+    bool Intact() const { return std::filesystem::is_symlink(m_path) && std::filesystem::is_symlink(m_partner); }
+    void Restore()
+    {
+        if (m_restored)
+            return;
+        m_restored = true;
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+        std::filesystem::remove(m_partner, ignored);
+        std::filesystem::rename(m_path + ".moved", m_path, ignored);
+    }
+
+private:
+    std::string m_path;
+    std::filesystem::path m_partner;
+    bool m_restored = false;
+};
+
+// Write permissions hold for the program only when it is not root: a test run as root acts as an
+// unprivileged user for the scope.
+class Unprivileged {
+public:
+    Unprivileged()
+    {
+        if (::geteuid() == 0)
+            m_changed = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_changed && ::seteuid(0) == 0)
+            (void)::setegid(0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+    // Whether the permissions now hold for the test.
+    bool Bound() const { return m_changed || ::geteuid() != 0; }
+
+private:
+    bool m_changed = false;
 };
 
 } // namespace testsupport
