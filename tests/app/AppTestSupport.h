@@ -309,6 +309,22 @@ struct ProgramFixture : AppFixture {
         WriteFile(data + "/Database/ReportTemplateUK.rtf", "{\\rtf1 }");
         ASSERT_TRUE(Start());
     }
+    void Open(const std::string& path)
+    {
+        app->OpenDocumentFile(path);
+        ProcessEvents();
+    }
+    // Closes the open documents, dropping their changes.
+    void CloseAll()
+    {
+        plat::MessageBoxRecorder closing;
+        for (int left = 8; left > 0 && !app->GetDocuments().empty(); --left) {
+            closing.Answer(IDNO);
+            app->GetDocuments().front()->OnCloseDocument();
+            ProcessEvents();
+        }
+        EXPECT_TRUE(app->GetDocuments().empty());
+    }
 };
 
 // The program's own Layout Manager open on the copied data, without a process template.

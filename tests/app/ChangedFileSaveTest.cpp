@@ -86,24 +86,8 @@ struct ChangedFileSaveTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;
     bool closedByOk = false;
 
-    void Open(const std::string& path)
-    {
-        app->OpenDocumentFile(path);
-        ProcessEvents();
-    }
     CZorDoc* Process() const { return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")); }
     CLayoutDoc* Layout() const { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
-    // Closes the open documents, dropping their changes.
-    void CloseAll()
-    {
-        plat::MessageBoxRecorder closing;
-        for (int left = 8; left > 0 && !app->GetDocuments().empty(); --left) {
-            closing.Answer(IDNO);
-            app->GetDocuments().front()->OnCloseDocument();
-            ProcessEvents();
-        }
-        EXPECT_TRUE(app->GetDocuments().empty());
-    }
 };
 
 // One kind of file: where it is, how the program comes to have read it, its save command and what

@@ -82,11 +82,6 @@ enum class Other { Changes, Creates, Removes, Loops, FolderRefuses, DiskRefuses 
 struct UserFileActsTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;
 
-    void Open(const std::string& path)
-    {
-        app->OpenDocumentFile(path);
-        ProcessEvents();
-    }
     CZorDoc* Process() const { return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")); }
     CLayoutDoc* Layout() const { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
     std::string Projects(const std::string& name) const { return data + "/Projects/" + name; }
@@ -110,15 +105,6 @@ struct UserFileActsTest : ProgramFixture {
         script.ThenText(CDlgRename::IDC_NAME, name);
         EXPECT_TRUE(frame()->RunCommand(command));
         EXPECT_TRUE(script.Done());
-    }
-    void CloseAll()
-    {
-        plat::MessageBoxRecorder closing;
-        for (int left = 8; left > 0 && !app->GetDocuments().empty(); --left) {
-            closing.Answer(IDNO);
-            app->GetDocuments().front()->OnCloseDocument();
-            ProcessEvents();
-        }
     }
 };
 
