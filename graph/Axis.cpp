@@ -84,6 +84,20 @@ double IntPow(double base, int exponent)
     return exponent < 0 ? 1.0 / result : result;
 }
 
+// A tick nearer to 0 than this share of the step is 0: the walk's rounding, not a value of its own
+// (it would read "4.441e-17" and be wider than any label the axis measured).
+constexpr double kZeroTickShare = 1e-9;
+
+// hi - lo over a divisor. Ends of opposite signs near the largest double have a difference no
+// double holds; the quotient is then taken of the halves and doubled, finite where it can be.
+double SpanOver(double lo, double hi, double divisor)
+{
+    const double span = hi - lo;
+    if (std::isfinite(span) || !std::isfinite(lo) || !std::isfinite(hi))
+        return span / divisor;
+    return (hi / 2 - lo / 2) / divisor * 2;
+}
+
 // floor(log10 |x|), 0 for 0 and for values without a finite logarithm.
 int DecimalExponent(double x)
 {
@@ -295,13 +309,16 @@ CAxis::ScreenRange CAxis::SetScreenRange(int start, int end)
     const ScreenRange previous{m_screenStart, m_screenEnd};
     m_screenStart = start;
     m_screenEnd = end;
-    const double span = ToScale(m_max) - ToScale(m_min);
     const double length = static_cast<double>(end) - start;
+    const double span = ToScale(m_max) - ToScale(m_min);
     // Spans so small that the scale would exceed 1e154 count as no mapping.
-    if (span > 0 && std::log10(std::fabs(length)) - std::log10(span) < 154)
-        m_scale = length / span;
-    else
+    if (span > 0 && std::log10(std::fabs(length)) - std::log10(span) < 154) {
+        // A span beyond the largest double maps by its half.
+        const double halfSpan = SpanOver(ToScale(m_min), ToScale(m_max), 2.0);
+        m_scale = std::isfinite(span) ? length / span : length / 2 / halfSpan;
+    } else {
         m_scale = 0.0;
+    }
     return previous;
 }
 
@@ -323,6 +340,19 @@ double CAxis::ToScale(double value) const
     }
 }
 
+bool CAxis::CanPlace(double value) const
+{
+    return std::isfinite(ToScale(value));
+}
+
+double CAxis::ScaledOffset(double scaled, double scaledMin, double scale)
+{
+    const double difference = scaled - scaledMin;
+    if (std::isfinite(difference) || !std::isfinite(scaled) || !std::isfinite(scaledMin))
+        return difference * scale;
+    return scaled * scale - scaledMin * scale;
+}
+
 double CAxis::FromScale(double scaled) const
 {
     switch (m_scaling) {
@@ -339,7 +369,7 @@ int CAxis::ScaleToScreen(double scaled) const
 {
     if (m_scale == 0.0)
         return TruncToInt((static_cast<double>(m_screenStart) + m_screenEnd) / 2);
-    return TruncToInt(m_screenStart + std::trunc((scaled - ToScale(m_min)) * m_scale));
+    return TruncToInt(m_screenStart + std::trunc(ScaledOffset(scaled, ToScale(m_min), m_scale)));
 }
 
 int CAxis::ValueToScreen(double value) const
@@ -351,7 +381,12 @@ double CAxis::ScreenToScale(int position) const
 {
     if (m_scale == 0.0)
         return ToScale(m_min);
-    return ToScale(m_min) + (static_cast<double>(position) - m_screenStart) / m_scale;
+    const double offset = (static_cast<double>(position) - m_screenStart) / m_scale;
+    if (std::isfinite(offset))
+        return ToScale(m_min) + offset;
+    // An axis over nearly all doubles: the offset alone exceeds the largest double, the sum not.
+    const double quarter = (static_cast<double>(position) - m_screenStart) / 4 / m_scale;
+    return ToScale(m_min) + quarter + quarter + quarter + quarter;
 }
 
 double CAxis::ScreenToValue(int position) const
@@ -665,6 +700,9 @@ std::string CAxis::GetValueText(double value, bool textValues) const
 double CAxis::AutomaticStep(double lo, double hi, int count) const
 {
     const double range = hi - lo;
+    // A range beyond the largest double is divided as its half is, with twice the step.
+    if (std::isinf(range) && std::isfinite(lo) && std::isfinite(hi))
+        return 2 * AutomaticStep(lo / 2, hi / 2, count);
     if (count <= 0 || !(range > 0) || !std::isfinite(range))
         return 0.0;
     double step = IntPow(10.0, TruncToInt(std::floor(std::log10(range))));
@@ -717,7 +755,7 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
     if (!m_fixedStep || !(m_step > 0))
         m_step = count == 0 ? 0.0 : AutomaticStep(lo, hi, count);
     step = m_step;
-    const double intervals = (hi - lo) / step;
+    const double intervals = SpanOver(lo, hi, step);
     const bool textLimitOnly = horizontal && m_textAxis;
     const bool degenerate = !(step > 0) || !std::isfinite(step) ||
                             (textLimitOnly ? intervals > kMaxTextAxisTicks : intervals > kMaxIntervals) ||
@@ -747,6 +785,8 @@ std::vector<CAxis::Tick> CAxis::LayoutTicks(double lo, double hi, int labelExten
                 last = true;
             } else {
                 next = m_stepMultipliers ? (index += 1.0) * step : v + step;
+                if (std::fabs(next) < step * kZeroTickShare)
+                    next = 0.0;
                 last = !(next > v); // rounding that stops the walk ends it at hi
             }
             v = last ? hi : next;

@@ -207,6 +207,14 @@ public:
     // The scale coordinate of a value: v, log10 v or ln v by the scaling; FromScale inverts it.
     double ToScale(double value) const;
     double FromScale(double scaled) const;
+    // Whether the axis can place a value: it has a finite scale coordinate. A logarithmic axis has
+    // none for 0 and below, no axis one for an infinite value or NaN. Ranges and drawings leave
+    // such values out.
+    bool CanPlace(double value) const;
+    // (scaled - scaledMin) * scale, the offset of a scale coordinate from the axis' start under a
+    // mapping; also where the difference alone exceeds the largest double (ends of opposite signs
+    // near it). The charts that read the mapping once use it as ScaleToScreen does.
+    static double ScaledOffset(double scaled, double scaledMin, double scale);
     int ScaleToScreen(double scaled) const;
     double ScreenToScale(int position) const;
     int ValueToScreen(double value) const;

@@ -172,15 +172,32 @@ bool C2DColumnChartSkeleton::BuildColumn(int index, CPolygon& polygon) const
 namespace {
 
 // Columns stand on the value 0: a range of values all on one side of 0 is extended to it, and
-// a range of zeros becomes 0..1.
-void IncludeZero(double& minimum, double& maximum)
+// a range of zeros becomes 0..1. A logarithmic value axis has no place for 0: its columns rise
+// from the edge of the plot, and its range stays that of the values.
+void IncludeZero(const CAxis* valueAxis, double& minimum, double& maximum)
 {
+    if (minimum > maximum || (valueAxis && !valueAxis->CanPlace(0.0)))
+        return;
     if (minimum > 0.0 && maximum > 0.0)
         minimum = 0.0;
     else if (minimum < 0.0 && maximum < 0.0)
         maximum = 0.0;
     else if (minimum == 0.0 && maximum == 0.0)
         maximum = 1.0;
+}
+
+// Half a unit more each way on the placing axis, for the columns' width; an end the axis could
+// not place (below 0 on a logarithmic axis) stays at the values.
+void WidenByHalf(const CAxis* placingAxis, double& minimum, double& maximum)
+{
+    if (minimum > maximum)
+        return;
+    const double low = minimum - 0.5;
+    const double high = maximum + 0.5;
+    if (!placingAxis || placingAxis->CanPlace(low))
+        minimum = low;
+    if (!placingAxis || placingAxis->CanPlace(high))
+        maximum = high;
 }
 
 } // namespace
@@ -191,11 +208,10 @@ void C2DColumnChartSkeleton::GetXRange(double& xMin, double& xMax) const
     if (GetPointCount() == 0)
         return;
     if (m_vertical) {
-        xMin -= 0.5;
-        xMax += 0.5;
+        WidenByHalf(GetXAxis(), xMin, xMax);
     } else {
         // The value axis of horizontal bars follows the same rule as that of vertical columns.
-        IncludeZero(xMin, xMax);
+        IncludeZero(GetXAxis(), xMin, xMax);
     }
 }
 
@@ -204,12 +220,11 @@ void C2DColumnChartSkeleton::GetYRange(double x1, double x2, double& yMin, doubl
     C2DPointSkeleton::GetYRange(x1, x2, yMin, yMax);
     if (yMin > yMax)
         return; // nothing inside the x interval
-    if (m_vertical) {
-        IncludeZero(yMin, yMax);
-    } else {
-        yMin -= 0.5;
-        yMax += 0.5;
-    }
+    const CAxis* yAxis = GetSubSet() ? GetSubSet()->GetAxis() : nullptr;
+    if (m_vertical)
+        IncludeZero(yAxis, yMin, yMax);
+    else
+        WidenByHalf(yAxis, yMin, yMax);
 }
 
 void C2DColumnChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)

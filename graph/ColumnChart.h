@@ -23,7 +23,8 @@ public:
     // column chart as an object.
     void Serialize(plat::Archive& ar) override;
 
-    // Vertical columns: the point range widened by half a unit in x; y ranges start or end at 0.
+    // Vertical columns: the point range widened by half a unit in x; y ranges start or end at 0
+    // (not on a logarithmic value axis, which has no 0).
     void GetXRange(double& xMin, double& xMax) const override;
     void GetYRange(double x1, double x2, double& yMin, double& yMax) const override;
     C2DGraph* HitTest(plat::DC& dc, const plat::Rect& plot, QPoint point, QPoint& nearest, double& distance,

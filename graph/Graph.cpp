@@ -280,17 +280,27 @@ void C2DPointSkeleton::SetData(const graph::_2D_GRAPH_DATA& data)
     SetHidden(data.hidden);
 }
 
+bool C2DPointSkeleton::IsPlaceable(const C2DPoint& point) const
+{
+    const CAxis* x = GetXAxis();
+    const CAxis* y = GetSubSet() ? GetSubSet()->GetAxis() : nullptr;
+    return (x ? x->CanPlace(point.X()) : std::isfinite(point.X())) &&
+           (y ? y->CanPlace(point.Y()) : std::isfinite(point.Y()));
+}
+
 void C2DPointSkeleton::GetXRange(double& xMin, double& xMax) const
 {
     xMin = DBL_MAX;
     xMax = -DBL_MAX;
     const int count = GetPointCount();
     for (int i = 0; i < count; ++i) {
-        const double x = GetPoint(i).X();
-        if (x < xMin)
-            xMin = x;
-        if (x > xMax)
-            xMax = x;
+        const C2DPoint p = GetPoint(i);
+        if (!IsPlaceable(p))
+            continue;
+        if (p.X() < xMin)
+            xMin = p.X();
+        if (p.X() > xMax)
+            xMax = p.X();
     }
 }
 
@@ -306,11 +316,14 @@ void C2DPointSkeleton::GetYRange(double x1, double x2, double& yMin, double& yMa
     };
     const int count = GetPointCount();
     C2DPoint prev;
+    bool prevPlaceable = false;
     for (int i = 0; i < count; ++i) {
         const C2DPoint cur = GetPoint(i);
-        if (x1 <= cur.X() && cur.X() <= x2)
+        // A point the axes cannot place is not drawn, nor are the segments that end in it.
+        const bool placeable = IsPlaceable(cur);
+        if (placeable && x1 <= cur.X() && cur.X() <= x2)
             take(cur.Y());
-        if (i > 0) {
+        if (i > 0 && placeable && prevPlaceable) {
             // A segment that crosses a border of the window contributes its value there.
             const double dx = cur.X() - prev.X();
             const double dy = cur.Y() - prev.Y();
@@ -326,6 +339,7 @@ void C2DPointSkeleton::GetYRange(double x1, double x2, double& yMin, double& yMa
             }
         }
         prev = cur;
+        prevPlaceable = placeable;
     }
 }
 

@@ -214,8 +214,15 @@ public:
     virtual int GetPointCount() const = 0;
     // Point i, 0-based.
     virtual C2DPoint GetPoint(int index) const = 0;
-    // The x range of all points (DBL_MAX and -DBL_MAX without points).
+    // The x range of all points (DBL_MAX and -DBL_MAX without points). The ranges leave out the
+    // points the axes cannot place (infinite or NaN values, 0 and below on a logarithmic axis),
+    // which are not drawn either.
     virtual void GetXRange(double& xMin, double& xMax) const;
+
+protected:
+    // Both values can be placed by the set's X axis and the subset's axis (finite values where
+    // the graph has no axis yet).
+    bool IsPlaceable(const C2DPoint& point) const;
 };
 
 namespace graph {

@@ -353,8 +353,8 @@ private:
     ShownTitles ShownTitleLines(plat::DC& dc, std::int64_t chartHeight, int cy, int d) const;
     // Whether the drawing ranges X over the graphs (not zoomed, not both ends fixed).
     bool IsXAutoRanged() const;
-    // The X range the next layout takes; false when it leaves no usable range (no graph, or
-    // points that all share one x), and the chart then lays out no plot.
+    // The X range the next layout takes; false when it leaves no usable range (no point the axis
+    // can place), and the chart then lays out no plot. A range of one value is usable.
     bool GetXRangeToLayOut(double& xMin, double& xMax) const;
     void DrawTitles(plat::DC& dc, const plat::Rect& chart) const;
     // A font height in points as a LOGFONT height in the context's logical units (negative for

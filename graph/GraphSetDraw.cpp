@@ -195,18 +195,36 @@ bool C2DGraphSet::GetXRangeToLayOut(double& xMin, double& xMax) const
             xMin = DBL_MAX;
         if (!m_fixedXMax)
             xMax = -DBL_MAX;
+        // Subsets whose points all share one x take no part beside subsets with a span; where
+        // no subset has one, their x values give the range, and one x alone a range of one value,
+        // which the axis draws as one tick in the middle, as a flat curve's value axis.
+        double oneXMin = DBL_MAX;
+        double oneXMax = -DBL_MAX;
+        bool spanned = false;
         for (const auto& entry : m_subsets) {
             double lo = 0.0;
             double hi = 0.0;
-            if (!entry.subset->GetXRange(lo, hi))
+            if (!entry.subset->GetXRange(lo, hi)) {
+                if (lo <= hi) {
+                    oneXMin = std::min(oneXMin, lo);
+                    oneXMax = std::max(oneXMax, hi);
+                }
                 continue;
+            }
+            spanned = true;
             if (!m_fixedXMin)
                 xMin = std::min(xMin, lo);
             if (!m_fixedXMax)
                 xMax = std::max(xMax, hi);
         }
+        if (!spanned && oneXMin <= oneXMax) {
+            if (!m_fixedXMin)
+                xMin = oneXMin;
+            if (!m_fixedXMax)
+                xMax = oneXMax;
+        }
     }
-    return !(xMin == DBL_MAX || xMax == -DBL_MAX || !(xMin < xMax));
+    return !(xMin == DBL_MAX || xMax == -DBL_MAX || !(xMin <= xMax));
 }
 
 C2DGraphSet::ShownTitles C2DGraphSet::GetShownTitles(plat::DC& dc, int chartHeight)

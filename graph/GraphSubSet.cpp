@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -448,6 +449,29 @@ bool C2DGraphSubSet::IsDrawable() const
     return !(AreAllGraphsHidden() && !showHidden);
 }
 
+namespace {
+
+// An end of the data range low..high moved outward by a margin in percent of the range (negative:
+// downward). The move is figured from the halves where the range exceeds the largest double, and
+// stops at the largest double. An end that a logarithmic axis could not place (0 or below) takes
+// its margin in scale coordinates instead, so that the axis keeps its range; failing that, the
+// end stays at the data.
+double WidenedEnd(const CAxis& axis, double low, double high, double end, double percent)
+{
+    double span = high - low;
+    double shift = span * percent / 100.0;
+    if (std::isinf(span))
+        shift = (high / 2 - low / 2) * (percent / 50.0);
+    const double moved = std::clamp(end + shift, -DBL_MAX, DBL_MAX);
+    if (axis.CanPlace(moved))
+        return moved;
+    span = axis.ToScale(high) - axis.ToScale(low);
+    const double scaled = axis.FromScale(axis.ToScale(end) + span * percent / 100.0);
+    return axis.CanPlace(scaled) ? scaled : end;
+}
+
+} // namespace
+
 bool C2DGraphSubSet::UpdateYRange()
 {
     auto& r = Current();
@@ -484,11 +508,12 @@ bool C2DGraphSubSet::UpdateYRange()
     const bool innerAtMinimum = m_topArea == upward;
     const double m1 = innerAtMinimum ? m_innerMargin : m_outerMargin;
     const double m2 = innerAtMinimum ? m_outerMargin : m_innerMargin;
-    const double c = r.max - r.min;
+    const double low = r.min;
+    const double high = r.max;
     if (!m_fixedMin)
-        r.min -= c * m1 / 100.0;
+        r.min = WidenedEnd(*m_axis, low, high, low, -m1);
     if (!m_fixedMax)
-        r.max += c * m2 / 100.0;
+        r.max = WidenedEnd(*m_axis, low, high, high, m2);
     m_axis->SetRange(r.min, r.max);
     return true;
 }

@@ -159,7 +159,8 @@ public:
     // Auto-ranging of the current zoom record over the set's current X range; false when there is
     // no data inside it.
     bool UpdateYRange();
-    // The x range of the point graphs; true when minimum < maximum.
+    // The x range of the point graphs; true when minimum < maximum. Points that all share one x
+    // give that x as both ends (and false); without points the ends are DBL_MAX and -DBL_MAX.
     bool GetXRange(double& minimum, double& maximum) const;
     bool AllZoomMinimaPositive() const;
 

@@ -54,7 +54,7 @@ public:
     {
         if (m_scale == 0.0)
             return Trunc((static_cast<double>(m_start) + m_end) / 2);
-        return Trunc(m_start + std::trunc((scaled - m_scaledMin) * m_scale));
+        return Trunc(m_start + std::trunc(CAxis::ScaledOffset(scaled, m_scaledMin, m_scale)));
     }
 
 private:

@@ -1,7 +1,7 @@
-// Graphs whose data collapse to one value on an axis. Points that all share one x give the set no X
-// range: only the titles are drawn. A flat curve gives its value axis a range of one value, which
-// the axis draws as one tick and label in the middle, without grid lines, while the X axis and its
-// grid are drawn as usual.
+// Graphs whose data collapse to one value on an axis. Points that all share one x give the X axis
+// a range of one value, and a flat curve its value axis: such an axis is drawn as one tick and
+// label in the middle, without grid lines, the points at its middle, while the other axis and its
+// grid are drawn as usual. Without any point only the titles are drawn.
 
 #include "GraphSetSupport.h"
 
@@ -41,30 +41,56 @@ struct GridPlot {
 
 } // namespace
 
-TEST(CollapsedRange, PointsThatAllShareOneXDrawOnlyTheTitles)
+TEST(CollapsedRange, PointsThatAllShareOneXAreDrawnInTheMiddleOfAnXAxisOfOneValue)
 {
     const struct {
         const char* name;
         std::vector<std::pair<double, double>> points;
+        bool valueGrid; // the value axis has a span of its own
     } cases[] = {
-        {"a new table of two points (0, 0)", {{0, 0}, {0, 0}}},
-        {"one x, two values", {{3, 1}, {3, 2}}},
-        {"a single point", {{250, -40}}},
-        {"no point at all", {}},
+        {"a new table of two points (0, 0)", {{0, 0}, {0, 0}}, false},
+        {"one x, two values", {{3, 1}, {3, 2}}, true},
+        {"a single point", {{250, -40}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GridPlot plot(c.points);
         plot.Draw();
-        EXPECT_FALSE(plot.set.IsLayoutValid());
-        EXPECT_GT(plot.InChart(kRed), 0);   // the red title
-        EXPECT_EQ(plot.InChart(kBlack), 0); // no axis
-        EXPECT_EQ(plot.InChart(kGreen), 0);
-        EXPECT_EQ(plot.InChart(kBlue), 0);
-        // The titles stay an area of the chart; nothing else is one.
-        EXPECT_EQ(plot.set.HitTestArea(plot.canvas.dc, QPoint(1000, -5)), C2DGraphSet::TitlesArea);
-        EXPECT_EQ(plot.set.HitTestArea(plot.canvas.dc, QPoint(1000, -1000)), C2DGraphSet::NoArea);
+        ASSERT_TRUE(plot.set.IsLayoutValid());
+        EXPECT_EQ(plot.set.GetXAxis()->GetMin(), c.points.front().first);
+        EXPECT_EQ(plot.set.GetXAxis()->GetMax(), c.points.front().first);
+        const plat::Rect area = plot.set.GetTopAreaRect();
+        EXPECT_EQ(plot.canvas.Count(area, kGreen), 0); // no X grid
+        EXPECT_EQ(plot.canvas.Count(area, kBlue) > 0, c.valueGrid);
+        // The X axis' one label stands below the middle of the area, none at its start.
+        const int middle = (area.left + area.right) / 2;
+        const int band = plot.set.GetTextHeight();
+        auto labelInk = [&](int x) {
+            return plot.canvas.Count(plat::Rect{x - 3 * band, area.bottom - band, x + 3 * band, area.bottom - 3 * band},
+                                     kBlack);
+        };
+        EXPECT_GT(labelInk(middle), 0);
+        EXPECT_EQ(labelInk(area.left), 0);
+        // The curve of one x runs up the middle (points alone, without marks, show nothing).
+        if (c.valueGrid) {
+            const int y = (area.top + area.bottom) / 2;
+            EXPECT_GT(plot.canvas.Count(plat::Rect{middle - 5, y + 5, middle + 5, y - 5}, qRgb(128, 128, 128)), 0);
+        }
     }
+}
+
+TEST(CollapsedRange, WithoutAnyPointOnlyTheTitlesAreDrawn)
+{
+    GridPlot plot({});
+    plot.Draw();
+    EXPECT_FALSE(plot.set.IsLayoutValid());
+    EXPECT_GT(plot.InChart(kRed), 0);   // the red title
+    EXPECT_EQ(plot.InChart(kBlack), 0); // no axis
+    EXPECT_EQ(plot.InChart(kGreen), 0);
+    EXPECT_EQ(plot.InChart(kBlue), 0);
+    // The titles stay an area of the chart; nothing else is one.
+    EXPECT_EQ(plot.set.HitTestArea(plot.canvas.dc, QPoint(1000, -5)), C2DGraphSet::TitlesArea);
+    EXPECT_EQ(plot.set.HitTestArea(plot.canvas.dc, QPoint(1000, -1000)), C2DGraphSet::NoArea);
 }
 
 TEST(CollapsedRange, AFlatCurveDrawsItsValueAxisWithOneLabelInTheMiddleAndNoGrid)

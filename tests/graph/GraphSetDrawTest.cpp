@@ -151,10 +151,10 @@ TEST(GraphSetDrawTest, HugeFontHeightsKeepTheLayoutInRange)
     }
 }
 
-TEST(GraphSetDrawTest, AllPointsAtOneXDrawOnlyTheTitles)
+TEST(GraphSetDrawTest, GraphsWithoutPointsDrawOnlyTheTitles)
 {
     Plot plot;
-    plot.top->AddGraph(LineData({{3, 1}, {3, 2}}));
+    plot.top->AddGraph(LineData({}));
     plot.set.SetTitle("Plot");
     plot.Draw();
     EXPECT_FALSE(plot.set.IsLayoutValid());

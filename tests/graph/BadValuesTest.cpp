@@ -1,0 +1,190 @@
+// What a graph set draws from values a user's data can hold: values a logarithmic axis cannot
+// place, infinities, ends near the largest double, one point, one x, columns on a logarithmic
+// axis and a tick that lands next to 0. The values an axis cannot place are left out, and the
+// rest is drawn on an axis with a range, ticks and labels: the ranges computed, the marks found
+// in the pixels where the axes put their points, the labels read back from the drawing.
+
+#include "GraphSetSupport.h"
+#include "TextRecorder.h"
+#include "graph/Axis.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
+
+using namespace sets_test;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlack = qRgb(0, 0, 0);
+
+using Points = std::vector<std::pair<double, double>>;
+
+// A line in grey whose points carry blue squares of 1.5 mm, so each drawn point shows.
+graph::_2D_GRAPH_DATA MarkedLine(const Points& points)
+{
+    graph::_2D_GRAPH_DATA data = LineData(points, RGB(128, 128, 128));
+    data.markType = 1;
+    data.markColor = RGB(0, 0, 255);
+    return data;
+}
+
+// Vertical columns outlined in green.
+graph::_2D_GRAPH_DATA GreenColumns(const Points& points)
+{
+    graph::_2D_GRAPH_DATA data = LineData(points, RGB(255, 255, 255));
+    data.column = true;
+    data.outlineColor = RGB(0, 255, 0);
+    return data;
+}
+
+struct BadValuePlot {
+    C2DGraphSet set;
+    C2DGraphSubSet* top = nullptr;
+
+    BadValuePlot(int scaling, const Points& line, const Points& columns)
+    {
+        set.SetXAxisText("Pass|-");
+        top = AddSubSet(set, 0);
+        top->SetAxisText("Force|kN");
+        top->GetAxis()->SetScaling(scaling);
+        if (!columns.empty())
+            top->AddGraph(GreenColumns(columns));
+        if (!line.empty())
+            top->AddGraph(MarkedLine(line));
+    }
+    // The logical place of a data point in the top area of the last drawing.
+    QPoint At(double x, double y)
+    {
+        const plat::Rect& area = set.GetTopAreaRect();
+        CAxis& xAxis = *set.GetXAxis();
+        CAxis& yAxis = *top->GetAxis();
+        const auto sx = xAxis.SetScreenRange(area.left, area.right);
+        const auto sy = yAxis.SetScreenRange(area.bottom, area.top);
+        const QPoint p(xAxis.ValueToScreen(x), yAxis.ValueToScreen(y));
+        xAxis.RestoreScreenRange(sx);
+        yAxis.RestoreScreenRange(sy);
+        return p;
+    }
+};
+
+// The texts of the Y axis' labels (left of the area) in a drawing of the set onto a recording
+// device, each required to lie inside the chart.
+std::vector<std::string> YLabels(BadValuePlot& plot)
+{
+    TextRecorder device(QSize(860, 660));
+    QPainter painter(&device);
+    plat::DC dc(painter);
+    plat::Mapping& mapping = dc.GetMapping();
+    mapping.SetMapMode(MM_ANISOTROPIC);
+    mapping.SetWindowExt(1, -1);
+    mapping.SetViewportExt(1, 1);
+    const plat::Rect chart{30, -30, 830, -630};
+    plot.set.Draw(dc, chart);
+    const plat::Rect area = plot.set.GetTopAreaRect();
+    std::vector<std::string> labels;
+    for (const DrawnText& text : device.Texts()) {
+        // Device y runs down from the logical 0.
+        const double middle = text.rect.center().y();
+        if (text.rect.right() > area.left || middle < -area.top - 2 || middle > -area.bottom + 2)
+            continue; // not in the Y label column
+        labels.push_back(text.text);
+        EXPECT_GE(text.rect.left(), chart.left) << text.text << " is cut off at the chart's edge";
+    }
+    return labels;
+}
+
+} // namespace
+
+TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis)
+{
+    const struct Case {
+        const char* name;
+        int scaling;
+        Points line;
+        Points columns;
+        double yMin, yMax;                      // the Y range the drawing computes
+        double xMin, xMax;                      // the X range
+        Points drawn;                           // points whose marks show
+        std::optional<std::string> label;       // a label the Y axis reads
+    } cases[] = {
+        {"0 on a logarithmic axis", CAxis::kLog10, {{1, 1}, {2, 10}, {3, 0}, {4, 100}}, {},
+         1, 100, 1, 4, {{1, 1}, {2, 10}, {4, 100}}, "10.00"},
+        {"-5 on a logarithmic axis", CAxis::kLog10, {{1, 2}, {2, -5}, {3, 200}}, {},
+         2, 200, 1, 3, {{1, 2}, {3, 200}}, "100.0"},
+        {"+inf on a logarithmic axis", CAxis::kLog10, {{1, 1}, {2, kInf}, {3, 1000}}, {},
+         1, 1000, 1, 3, {{1, 1}, {3, 1000}}, "100.0"},
+        {"-inf on a natural logarithmic axis", CAxis::kLn, {{1, 1}, {2, -kInf}, {3, 50}}, {},
+         1, 50, 1, 3, {{1, 1}, {3, 50}}, std::nullopt},
+        {"+inf and -inf on a linear axis", CAxis::kLinear, {{1, 1}, {2, kInf}, {3, -kInf}, {4, 3}}, {},
+         1, 3, 1, 4, {{1, 1}, {4, 3}}, "2.00"},
+        {"an infinite x", CAxis::kLinear, {{1, 1}, {kInf, 5}, {3, 3}}, {},
+         1, 3, 1, 3, {{1, 1}, {3, 3}}, std::nullopt},
+        {"1e308 and -1e308 in one series", CAxis::kLinear, {{1, -1e308}, {2, 0}, {3, 1e308}}, {},
+         -1e308, 1e308, 1, 3, {{1, -1e308}, {2, 0}, {3, 1e308}}, "1e+308"},
+        {"a single point", CAxis::kLinear, {{5, 7}}, {}, 7, 7, 5, 5, {{5, 7}}, "7.00"},
+        {"all points at one x", CAxis::kLinear, {{3, 1}, {3, 2}}, {}, 1, 2, 3, 3, {{3, 1}, {3, 2}}, std::nullopt},
+        {"columns beside a line on a logarithmic axis", CAxis::kLog10, {{1, 20}, {2, 50}},
+         {{1, 30}, {2, 100}}, 20, 100, 0.5, 2.5, {{1, 20}, {2, 50}}, "100.0"},
+        {"a tick next to 0", CAxis::kLinear, {{0, -0.6}, {1, 1}}, {}, -0.6, 1, 0, 1, {{0, -0.6}, {1, 1}},
+         "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BadValuePlot plot(c.scaling, c.line, c.columns);
+        Canvas canvas;
+        plot.set.Draw(canvas.dc, canvas.chart);
+        if (!plot.set.IsLayoutValid()) {
+            ADD_FAILURE() << "no plot laid out";
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(plot.top->GetAxisMin(), c.yMin);
+        EXPECT_DOUBLE_EQ(plot.top->GetAxisMax(), c.yMax);
+        EXPECT_DOUBLE_EQ(plot.set.GetXAxis()->GetMin(), c.xMin);
+        EXPECT_DOUBLE_EQ(plot.set.GetXAxis()->GetMax(), c.xMax);
+
+        // The Y axis stands beside the area: its line and labels in black.
+        const plat::Rect area = plot.set.GetTopAreaRect();
+        const plat::Rect column{canvas.chart.left, area.top, area.left - 1, area.bottom};
+        EXPECT_GT(canvas.Count(column, kBlack), 10);
+
+        // Each point the axes can place is drawn at its own height and place: its mark is there.
+        std::set<double> values;
+        std::set<int> heights;
+        for (const auto& [x, y] : c.drawn) {
+            const QPoint at = plot.At(x, y);
+            EXPECT_TRUE(area.Normalized().left <= at.x() && at.x() <= area.Normalized().right) << x;
+            EXPECT_EQ(canvas.Pixel(at), kBlue) << "no mark at (" << x << ", " << y << ")";
+            values.insert(y);
+            heights.insert(at.y());
+        }
+        EXPECT_EQ(heights.size(), values.size());
+
+        // Columns rise from the plot's bottom edge to their values.
+        for (const auto& [x, y] : c.columns) {
+            const QPoint top = plot.At(x, y);
+            const QPoint bottom = plot.At(x, c.yMin);
+            const int half = (area.Normalized().right - area.Normalized().left) / 20;
+            EXPECT_GT(canvas.Count(plat::Rect{top.x() - half, top.y() + 8, top.x() + half, top.y() - 8}, kGreen), 0)
+                << "no column top at x = " << x;
+            EXPECT_GT(canvas.Count(plat::Rect{top.x() - half, bottom.y() + 8, top.x() + half, bottom.y()}, kGreen), 0)
+                << "no column foot at x = " << x;
+        }
+
+        // Every label is a number, none is cut off, and the ones expected are there.
+        const std::vector<std::string> labels = YLabels(plot);
+        EXPECT_FALSE(labels.empty());
+        for (const std::string& label : labels) {
+            EXPECT_EQ(label.find("inf"), std::string::npos) << label;
+            EXPECT_EQ(label.find("nan"), std::string::npos) << label;
+            EXPECT_EQ(label.find("e-"), std::string::npos) << label;
+        }
+        if (c.label) {
+            EXPECT_NE(std::find(labels.begin(), labels.end(), *c.label), labels.end()) << *c.label;
+        }
+    }
+}
