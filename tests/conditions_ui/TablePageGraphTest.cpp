@@ -2,6 +2,7 @@
 // whose points all lie at (0, 0).
 
 #include "conditions/ui/DlgTabGraf.h"
+#include "graph/Axis.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
 #include "graph/ui/LabelWnd.h"
@@ -80,10 +81,11 @@ TEST(TablePageHiddenGraphColor, GreyTextOrEachChannelAShadeDarkerThanTheWindow)
     }
 }
 
-TEST_F(TablePageGraphTest, ANewTableAtZeroDrawsNoAxesUntilItsPointsSpreadOut)
+TEST_F(TablePageGraphTest, ANewTableAtZeroDrawsItsAxesOfOneValueAndItsGridOnceThePointsSpreadOut)
 {
-    // Points that share one temperature give the graph no X range: it stays blank, as the graph
-    // library draws any set without a range, and comes back once the table has a span.
+    // Points that share one temperature and one value give each axis a range of one value: one
+    // tick and label in its middle and no grid, as the graph library draws any collapsed range;
+    // the grid comes with the table's span.
     Open({C2DPoint(0.0, 0.0), C2DPoint(0.0, 0.0)});
     Graph().resize(400, 300);
     // Inside the panel's frame.
@@ -101,9 +103,11 @@ TEST_F(TablePageGraphTest, ANewTableAtZeroDrawsNoAxesUntilItsPointsSpreadOut)
         return std::make_pair(black, grid);
     };
     const auto [blackAtZero, gridAtZero] = inkOf();
-    EXPECT_FALSE(Set().IsLayoutValid());
-    EXPECT_EQ(gridAtZero, 0);
-    EXPECT_EQ(blackAtZero, 0);
+    EXPECT_TRUE(Set().IsLayoutValid());
+    EXPECT_EQ(Set().GetXAxis()->GetMin(), 0.0);
+    EXPECT_EQ(Set().GetXAxis()->GetMax(), 0.0);
+    EXPECT_LT(gridAtZero, 10);  // no grid line, at most a grey edge pixel of a text
+    EXPECT_GT(blackAtZero, 50); // the axis lines, their labels and the point's mark
 
     page.Points()[1] = C2DPoint(100.0, 50.0);
     page.AppendRow(); // shows the table and the curve again

@@ -369,7 +369,7 @@ TEST(GraphLabelColumns, BordersThatLeadBackToThePanelEnd)
     EXPECT_LE(text->GetRect(dc).top, 0);
 }
 
-// A chart whose one curve has all its points at one x lays out no plot and draws its titles; in a
+// A chart whose one curve has no points lays out no plot and draws its titles; in a
 // window 500 pixels wide and too short for a plot with titles, the legend the Legend command puts
 // in the right column starts below the title it reaches under, as it does over a plot.
 TEST(GraphLabelColumns, WithoutAnXRangeTheLegendStartsBelowTheTitlesDrawn)
@@ -378,7 +378,7 @@ TEST(GraphLabelColumns, WithoutAnXRangeTheLegendStartsBelowTheTitlesDrawn)
         SCOPED_TRACE(height);
         Window window{QSize(500, height)};
         auto set = std::make_unique<C2DGraphSet>();
-        graph::_2D_GRAPH_DATA data = LineData({{5.0, 10.0}, {5.0, 90.0}});
+        graph::_2D_GRAPH_DATA data = LineData({});
         data.name = "Strip surface";
         sets_test::AddSubSet(*set, 0)->AddGraph(data);
         set->SetTitle("Cooling of the strip on the run-out table, head end");
