@@ -8,6 +8,7 @@
 #include "TextRecorder.h"
 #include "graph/Axis.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -186,5 +187,41 @@ TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis
         if (c.label) {
             EXPECT_NE(std::find(labels.begin(), labels.end(), *c.label), labels.end()) << *c.label;
         }
+    }
+}
+
+TEST(BadValues, MarginsKeepARangeTheAxisCanPlace)
+{
+    // Inner margin at the minimum of a top axis drawn upward, outer margin at the maximum.
+    const struct {
+        const char* name;
+        int scaling;
+        Points line;
+        double inner, outer;
+        double yMin, yMax;
+    } cases[] = {
+        // The minimum's linear margin would reach below 0: it is taken in decades instead, a tenth
+        // of the two decades below 1; the maximum's stays linear.
+        {"a logarithmic axis", CAxis::kLog10, {{0, 1}, {1, 100}}, 10, 5, std::pow(10.0, -0.2), 104.95},
+        {"a logarithmic axis, margins that stay above 0", CAxis::kLog10, {{0, 10}, {1, 100}}, 10, 5, 1, 104.5},
+        {"ends near the largest double", CAxis::kLinear, {{0, -1e308}, {1, 1e308}}, 10, 5, -1.2e308, 1.1e308},
+        {"margins past the largest double", CAxis::kLinear, {{0, -1e308}, {1, 1e308}}, 100, 100, -DBL_MAX,
+         DBL_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BadValuePlot plot(c.scaling, c.line, {});
+        plot.top->SetMargins(c.inner, c.outer);
+        Canvas canvas;
+        plot.set.Draw(canvas.dc, canvas.chart);
+        EXPECT_TRUE(plot.set.IsLayoutValid());
+        EXPECT_NEAR(plot.top->GetAxisMin(), c.yMin, std::fabs(c.yMin) * 1e-12);
+        EXPECT_NEAR(plot.top->GetAxisMax(), c.yMax, std::fabs(c.yMax) * 1e-12);
+        // Both ends of the curve are drawn, apart.
+        const QPoint low = plot.At(c.line.front().first, c.line.front().second);
+        const QPoint high = plot.At(c.line.back().first, c.line.back().second);
+        EXPECT_EQ(canvas.Pixel(low), kBlue);
+        EXPECT_EQ(canvas.Pixel(high), kBlue);
+        EXPECT_GT(high.y() - low.y(), 500);
     }
 }
