@@ -309,8 +309,8 @@ CAxis::ScreenRange CAxis::SetScreenRange(int start, int end)
     const ScreenRange previous{m_screenStart, m_screenEnd};
     m_screenStart = start;
     m_screenEnd = end;
-    const double length = static_cast<double>(end) - start;
     const double span = ToScale(m_max) - ToScale(m_min);
+    const double length = static_cast<double>(end) - start;
     // Spans so small that the scale would exceed 1e154 count as no mapping.
     if (span > 0 && std::log10(std::fabs(length)) - std::log10(span) < 154) {
         // A span beyond the largest double maps by its half.

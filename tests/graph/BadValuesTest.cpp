@@ -223,5 +223,9 @@ TEST(BadValues, MarginsKeepARangeTheAxisCanPlace)
         EXPECT_EQ(canvas.Pixel(low), kBlue);
         EXPECT_EQ(canvas.Pixel(high), kBlue);
         EXPECT_GT(high.y() - low.y(), 500);
+        const std::vector<std::string> labels = YLabels(plot);
+        EXPECT_GE(labels.size(), 2u);
+        for (const std::string& label : labels)
+            EXPECT_EQ(label.find_first_of("ni"), std::string::npos) << label; // no inf, no nan
     }
 }
