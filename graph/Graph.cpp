@@ -72,6 +72,25 @@ int RopFor(QPainter::CompositionMode mode)
     return mode == QPainter::RasterOp_SourceXorDestination ? R2_XORPEN : R2_COPYPEN;
 }
 
+// The axes a graph's points are placed by: the set's X axis and the subset's axis, read once for
+// a walk over the points. Before the graph has them, finite values are placeable.
+class PlacingAxes {
+public:
+    PlacingAxes(const CAxis* xAxis, const C2DGraphSubSet* subset)
+        : m_x(xAxis), m_y(subset ? subset->GetAxis() : nullptr)
+    {
+    }
+    bool CanPlace(const C2DPoint& point) const
+    {
+        return (m_x ? m_x->CanPlace(point.X()) : std::isfinite(point.X())) &&
+               (m_y ? m_y->CanPlace(point.Y()) : std::isfinite(point.Y()));
+    }
+
+private:
+    const CAxis* m_x;
+    const CAxis* m_y;
+};
+
 } // namespace
 
 // ---- C2DGraph ----
@@ -280,22 +299,15 @@ void C2DPointSkeleton::SetData(const graph::_2D_GRAPH_DATA& data)
     SetHidden(data.hidden);
 }
 
-bool C2DPointSkeleton::IsPlaceable(const C2DPoint& point) const
-{
-    const CAxis* x = GetXAxis();
-    const CAxis* y = GetSubSet() ? GetSubSet()->GetAxis() : nullptr;
-    return (x ? x->CanPlace(point.X()) : std::isfinite(point.X())) &&
-           (y ? y->CanPlace(point.Y()) : std::isfinite(point.Y()));
-}
-
 void C2DPointSkeleton::GetXRange(double& xMin, double& xMax) const
 {
     xMin = DBL_MAX;
     xMax = -DBL_MAX;
+    const PlacingAxes axes(GetXAxis(), GetSubSet());
     const int count = GetPointCount();
     for (int i = 0; i < count; ++i) {
         const C2DPoint p = GetPoint(i);
-        if (!IsPlaceable(p))
+        if (!axes.CanPlace(p))
             continue;
         if (p.X() < xMin)
             xMin = p.X();
@@ -314,13 +326,14 @@ void C2DPointSkeleton::GetYRange(double x1, double x2, double& yMin, double& yMa
         if (y > yMax)
             yMax = y;
     };
+    const PlacingAxes axes(GetXAxis(), GetSubSet());
     const int count = GetPointCount();
     C2DPoint prev;
     bool prevPlaceable = false;
     for (int i = 0; i < count; ++i) {
         const C2DPoint cur = GetPoint(i);
         // A point the axes cannot place is not drawn, nor are the segments that end in it.
-        const bool placeable = IsPlaceable(cur);
+        const bool placeable = axes.CanPlace(cur);
         if (placeable && x1 <= cur.X() && cur.X() <= x2)
             take(cur.Y());
         if (i > 0 && placeable && prevPlaceable) {

@@ -218,11 +218,6 @@ public:
     // points the axes cannot place (infinite or NaN values, 0 and below on a logarithmic axis),
     // which are not drawn either.
     virtual void GetXRange(double& xMin, double& xMax) const;
-
-protected:
-    // Both values can be placed by the set's X axis and the subset's axis (finite values where
-    // the graph has no axis yet).
-    bool IsPlaceable(const C2DPoint& point) const;
 };
 
 namespace graph {

@@ -49,8 +49,12 @@ TEST(HostValues, TheControlLeavesOutWhatItsAxisCannotPlaceAndDrawsTheRestApart)
         double yMin, yMax;
         bool apart; // the marks stand at different heights
     } cases[] = {
-        {"0, -5, +inf and -inf on a logarithmic axis", 1, {{1, 1}, {2, 0}, {3, -5}, {4, kInf}, {5, -kInf}, {6, 100}},
-         1, 100, true},
+        {"0, -5, +inf and -inf on a logarithmic axis",
+         1,
+         {{1, 1}, {2, 0}, {3, -5}, {4, kInf}, {5, -kInf}, {6, 100}},
+         1,
+         100,
+         true},
         {"1e308 and -1e308", 0, {{1, -1e308}, {2, 1e308}}, -1e308, 1e308, true},
         {"one point", 0, {{5, 7}}, 7, 7, false},
     };
@@ -71,7 +75,8 @@ TEST(HostValues, TheControlLeavesOutWhatItsAxisCannotPlaceAndDrawsTheRestApart)
         line->setProperty("MarkColor", 0xFF0000); // blue: 0x00BBGGRR
         line->setProperty("MarkSize", 200);
         for (const auto& [x, y] : c.points)
-            QMetaObject::invokeMethod(line, "AddPoint", Q_ARG(double, x), Q_ARG(double, y), Q_ARG(QVariant, 0));
+            QMetaObject::invokeMethod(line, "AddPoint", Q_ARG(double, x), Q_ARG(double, y),
+                                      Q_ARG(QVariant, 0));
 
         QImage image(600, 400, QImage::Format_RGB32);
         image.fill(Qt::white);

@@ -103,35 +103,98 @@ std::vector<std::string> YLabels(BadValuePlot& plot)
 
 TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis)
 {
+    struct Range {
+        double min, max;
+    };
     const struct Case {
         const char* name;
         int scaling;
         Points line;
         Points columns;
-        double yMin, yMax;                      // the Y range the drawing computes
-        double xMin, xMax;                      // the X range
-        Points drawn;                           // points whose marks show
-        std::optional<std::string> label;       // a label the Y axis reads
+        Range y, x;                       // the ranges the drawing computes
+        Points drawn;                     // points whose marks show
+        std::optional<std::string> label; // a label the Y axis reads
     } cases[] = {
-        {"0 on a logarithmic axis", CAxis::kLog10, {{1, 1}, {2, 10}, {3, 0}, {4, 100}}, {},
-         1, 100, 1, 4, {{1, 1}, {2, 10}, {4, 100}}, "10.00"},
-        {"-5 on a logarithmic axis", CAxis::kLog10, {{1, 2}, {2, -5}, {3, 200}}, {},
-         2, 200, 1, 3, {{1, 2}, {3, 200}}, "100.0"},
-        {"+inf on a logarithmic axis", CAxis::kLog10, {{1, 1}, {2, kInf}, {3, 1000}}, {},
-         1, 1000, 1, 3, {{1, 1}, {3, 1000}}, "100.0"},
-        {"-inf on a natural logarithmic axis", CAxis::kLn, {{1, 1}, {2, -kInf}, {3, 50}}, {},
-         1, 50, 1, 3, {{1, 1}, {3, 50}}, std::nullopt},
-        {"+inf and -inf on a linear axis", CAxis::kLinear, {{1, 1}, {2, kInf}, {3, -kInf}, {4, 3}}, {},
-         1, 3, 1, 4, {{1, 1}, {4, 3}}, "2.00"},
-        {"an infinite x", CAxis::kLinear, {{1, 1}, {kInf, 5}, {3, 3}}, {},
-         1, 3, 1, 3, {{1, 1}, {3, 3}}, std::nullopt},
-        {"1e308 and -1e308 in one series", CAxis::kLinear, {{1, -1e308}, {2, 0}, {3, 1e308}}, {},
-         -1e308, 1e308, 1, 3, {{1, -1e308}, {2, 0}, {3, 1e308}}, "1e+308"},
-        {"a single point", CAxis::kLinear, {{5, 7}}, {}, 7, 7, 5, 5, {{5, 7}}, "7.00"},
-        {"all points at one x", CAxis::kLinear, {{3, 1}, {3, 2}}, {}, 1, 2, 3, 3, {{3, 1}, {3, 2}}, std::nullopt},
-        {"columns beside a line on a logarithmic axis", CAxis::kLog10, {{1, 20}, {2, 50}},
-         {{1, 30}, {2, 100}}, 20, 100, 0.5, 2.5, {{1, 20}, {2, 50}}, "100.0"},
-        {"a tick next to 0", CAxis::kLinear, {{0, -0.6}, {1, 1}}, {}, -0.6, 1, 0, 1, {{0, -0.6}, {1, 1}},
+        {"0 on a logarithmic axis",
+         CAxis::kLog10,
+         {{1, 1}, {2, 10}, {3, 0}, {4, 100}},
+         {},
+         {1, 100},
+         {1, 4},
+         {{1, 1}, {2, 10}, {4, 100}},
+         "10.00"},
+        {"-5 on a logarithmic axis",
+         CAxis::kLog10,
+         {{1, 2}, {2, -5}, {3, 200}},
+         {},
+         {2, 200},
+         {1, 3},
+         {{1, 2}, {3, 200}},
+         "100.0"},
+        {"+inf on a logarithmic axis",
+         CAxis::kLog10,
+         {{1, 1}, {2, kInf}, {3, 1000}},
+         {},
+         {1, 1000},
+         {1, 3},
+         {{1, 1}, {3, 1000}},
+         "100.0"},
+        {"-inf on a natural logarithmic axis",
+         CAxis::kLn,
+         {{1, 1}, {2, -kInf}, {3, 50}},
+         {},
+         {1, 50},
+         {1, 3},
+         {{1, 1}, {3, 50}},
+         std::nullopt},
+        {"+inf and -inf on a linear axis",
+         CAxis::kLinear,
+         {{1, 1}, {2, kInf}, {3, -kInf}, {4, 3}},
+         {},
+         {1, 3},
+         {1, 4},
+         {{1, 1}, {4, 3}},
+         "2.00"},
+        {"an infinite x",
+         CAxis::kLinear,
+         {{1, 1}, {kInf, 5}, {3, 3}},
+         {},
+         {1, 3},
+         {1, 3},
+         {{1, 1}, {3, 3}},
+         std::nullopt},
+        {"1e308 and -1e308 in one series",
+         CAxis::kLinear,
+         {{1, -1e308}, {2, 0}, {3, 1e308}},
+         {},
+         {-1e308, 1e308},
+         {1, 3},
+         {{1, -1e308}, {2, 0}, {3, 1e308}},
+         "1e+308"},
+        {"a single point", CAxis::kLinear, {{5, 7}}, {}, {7, 7}, {5, 5}, {{5, 7}}, "7.00"},
+        {"all points at one x",
+         CAxis::kLinear,
+         {{3, 1}, {3, 2}},
+         {},
+         {1, 2},
+         {3, 3},
+         {{3, 1}, {3, 2}},
+         std::nullopt},
+        {"columns beside a line on a logarithmic axis",
+         CAxis::kLog10,
+         {{1, 20}, {2, 50}},
+         {{1, 30}, {2, 100}},
+         {20, 100},
+         {0.5, 2.5},
+         {{1, 20}, {2, 50}},
+         "100.0"},
+        {"a tick next to 0",
+         CAxis::kLinear,
+         {{0, -0.6}, {1, 1}},
+         {},
+         {-0.6, 1},
+         {0, 1},
+         {{0, -0.6}, {1, 1}},
          "0.00"},
     };
     for (const Case& c : cases) {
@@ -143,10 +206,10 @@ TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis
             ADD_FAILURE() << "no plot laid out";
             continue;
         }
-        EXPECT_DOUBLE_EQ(plot.top->GetAxisMin(), c.yMin);
-        EXPECT_DOUBLE_EQ(plot.top->GetAxisMax(), c.yMax);
-        EXPECT_DOUBLE_EQ(plot.set.GetXAxis()->GetMin(), c.xMin);
-        EXPECT_DOUBLE_EQ(plot.set.GetXAxis()->GetMax(), c.xMax);
+        EXPECT_DOUBLE_EQ(plot.top->GetAxisMin(), c.y.min);
+        EXPECT_DOUBLE_EQ(plot.top->GetAxisMax(), c.y.max);
+        EXPECT_DOUBLE_EQ(plot.set.GetXAxis()->GetMin(), c.x.min);
+        EXPECT_DOUBLE_EQ(plot.set.GetXAxis()->GetMax(), c.x.max);
 
         // The Y axis stands beside the area: its line and labels in black.
         const plat::Rect area = plot.set.GetTopAreaRect();
@@ -168,11 +231,14 @@ TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis
         // Columns rise from the plot's bottom edge to their values.
         for (const auto& [x, y] : c.columns) {
             const QPoint top = plot.At(x, y);
-            const QPoint bottom = plot.At(x, c.yMin);
+            const QPoint bottom = plot.At(x, c.y.min);
             const int half = (area.Normalized().right - area.Normalized().left) / 20;
-            EXPECT_GT(canvas.Count(plat::Rect{top.x() - half, top.y() + 8, top.x() + half, top.y() - 8}, kGreen), 0)
+            EXPECT_GT(
+                canvas.Count(plat::Rect{top.x() - half, top.y() + 8, top.x() + half, top.y() - 8}, kGreen), 0)
                 << "no column top at x = " << x;
-            EXPECT_GT(canvas.Count(plat::Rect{top.x() - half, bottom.y() + 8, top.x() + half, bottom.y()}, kGreen), 0)
+            EXPECT_GT(
+                canvas.Count(plat::Rect{top.x() - half, bottom.y() + 8, top.x() + half, bottom.y()}, kGreen),
+                0)
                 << "no column foot at x = " << x;
         }
 
@@ -203,9 +269,20 @@ TEST(BadValues, MarginsKeepARangeTheAxisCanPlace)
         // The minimum's linear margin would reach below 0: it is taken in decades instead, a tenth
         // of the two decades below 1; the maximum's stays linear.
         {"a logarithmic axis", CAxis::kLog10, {{0, 1}, {1, 100}}, 10, 5, std::pow(10.0, -0.2), 104.95},
-        {"a logarithmic axis, margins that stay above 0", CAxis::kLog10, {{0, 10}, {1, 100}}, 10, 5, 1, 104.5},
+        {"a logarithmic axis, margins that stay above 0",
+         CAxis::kLog10,
+         {{0, 10}, {1, 100}},
+         10,
+         5,
+         1,
+         104.5},
         {"ends near the largest double", CAxis::kLinear, {{0, -1e308}, {1, 1e308}}, 10, 5, -1.2e308, 1.1e308},
-        {"margins past the largest double", CAxis::kLinear, {{0, -1e308}, {1, 1e308}}, 100, 100, -DBL_MAX,
+        {"margins past the largest double",
+         CAxis::kLinear,
+         {{0, -1e308}, {1, 1e308}},
+         100,
+         100,
+         -DBL_MAX,
          DBL_MAX},
     };
     for (const auto& c : cases) {

@@ -66,15 +66,16 @@ TEST(CollapsedRange, PointsThatAllShareOneXAreDrawnInTheMiddleOfAnXAxisOfOneValu
         const int middle = (area.left + area.right) / 2;
         const int band = plot.set.GetTextHeight();
         auto labelInk = [&](int x) {
-            return plot.canvas.Count(plat::Rect{x - 3 * band, area.bottom - band, x + 3 * band, area.bottom - 3 * band},
-                                     kBlack);
+            return plot.canvas.Count(
+                plat::Rect{x - 3 * band, area.bottom - band, x + 3 * band, area.bottom - 3 * band}, kBlack);
         };
         EXPECT_GT(labelInk(middle), 0);
         EXPECT_EQ(labelInk(area.left), 0);
         // The curve of one x runs up the middle (points alone, without marks, show nothing).
         if (c.valueGrid) {
             const int y = (area.top + area.bottom) / 2;
-            EXPECT_GT(plot.canvas.Count(plat::Rect{middle - 5, y + 5, middle + 5, y - 5}, qRgb(128, 128, 128)), 0);
+            EXPECT_GT(
+                plot.canvas.Count(plat::Rect{middle - 5, y + 5, middle + 5, y - 5}, qRgb(128, 128, 128)), 0);
         }
     }
 }
