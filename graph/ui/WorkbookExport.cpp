@@ -111,11 +111,12 @@ constexpr std::array<uint8_t, 21> kLxwPatterns = {
 };
 static_assert(kLxwPatterns.size() + 1 == graph::kPatternBrushCount);
 
-// The graphs mark a time that is never reached with a point at 1e38 (and a value may be infinite):
-// such a stand-in is no data, and its cell stays empty.
+// The graphs mark a time that is never reached with a point at about 1e38 (computed as e to the
+// ln of 1e38, which comes out a little below), and a value may be infinite: such a stand-in is no
+// data, and its cell stays empty. No measured quantity comes near 1e37.
 bool IsData(double value)
 {
-    return std::isfinite(value) && std::fabs(value) < 1e38;
+    return std::isfinite(value) && std::fabs(value) < 1e37;
 }
 
 // Characters of a UTF-8 text.

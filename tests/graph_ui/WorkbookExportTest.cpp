@@ -22,6 +22,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -289,7 +290,8 @@ TEST(Workbook, CategoriesHatchesAndStandIns)
     static_cast<C2DColumnChartSkeleton*>(interstand)->SetPatternBrush(C2DGraphSet::GetPatternBrush(4));
     C2DGraphSubSet* curves = sets_test::AddSubSet(*set, 2);
     curves->SetAxisText("Ferrite start|[°C]");
-    AddGraph(curves, "Fs", {{2, 700}, {1e38, 650}, {3, std::numeric_limits<double>::infinity()}});
+    // The diagrams' "never reached" time comes out of e^ln(1e38) a little below 1e38.
+    AddGraph(curves, "Fs", {{2, 700}, {std::exp(std::log(1e38)), 650}, {3, std::numeric_limits<double>::infinity()}});
     w.AddPanel(std::move(set));
     const std::string path = w.Export();
     ASSERT_FALSE(path.empty());
