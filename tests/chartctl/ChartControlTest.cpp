@@ -220,4 +220,12 @@ TEST(ChartControl, CopiesCarryNoSelectionHandles)
     control.render(&shown);
     EXPECT_GT(handlePixels(shown), 0); // on the screen
     EXPECT_EQ(copies(control), (std::pair<int, int>(0, 0)));
+    // A host drawing the control into a picture of its own gets none either.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        control.Draw(painter, picture.rect());
+    }
+    EXPECT_EQ(handlePixels(picture), 0);
+    EXPECT_NE(control.GetLabelManager()->GetSelectedLabel(), nullptr);
 }
