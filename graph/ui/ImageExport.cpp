@@ -64,7 +64,9 @@ GifColorType ToGifColour(QRgb rgb)
 std::vector<QRgb> MedianCut(std::vector<std::pair<QRgb, std::size_t>> colours, std::size_t count)
 {
     using Colours = std::vector<std::pair<QRgb, std::size_t>>;
-    const auto channel = [](QRgb rgb, int c) { return c == 0 ? qRed(rgb) : c == 1 ? qGreen(rgb) : qBlue(rgb); };
+    const auto channel = [](QRgb rgb, int c) {
+        return c == 0 ? qRed(rgb) : c == 1 ? qGreen(rgb) : qBlue(rgb);
+    };
     // The widest channel of a box and its width.
     const auto widest = [&channel](const Colours& box) {
         int best = 0;
@@ -126,7 +128,8 @@ std::vector<QRgb> MedianCut(std::vector<std::pair<QRgb, std::size_t>> colours, s
             b += qBlue(rgb) * static_cast<double>(n);
             total += static_cast<double>(n);
         }
-        result.push_back(qRgb(static_cast<int>(std::lround(r / total)), static_cast<int>(std::lround(g / total)),
+        result.push_back(qRgb(static_cast<int>(std::lround(r / total)),
+                              static_cast<int>(std::lround(g / total)),
                               static_cast<int>(std::lround(b / total))));
     }
     return result;

@@ -97,16 +97,26 @@ uint8_t LxwMarker(int excelMarker)
 // The window's hatches in the workbook's preset patterns, in the order of the graph set's pattern
 // brushes; the last brush is solid ink.
 constexpr std::array<uint8_t, 21> kLxwPatterns = {
-    LXW_CHART_PATTERN_LIGHT_HORIZONTAL,     LXW_CHART_PATTERN_LIGHT_VERTICAL,
-    LXW_CHART_PATTERN_LIGHT_UPWARD_DIAGONAL, LXW_CHART_PATTERN_LIGHT_DOWNWARD_DIAGONAL,
-    LXW_CHART_PATTERN_LARGE_GRID,           LXW_CHART_PATTERN_OUTLINED_DIAMOND,
-    LXW_CHART_PATTERN_PERCENT_5,            LXW_CHART_PATTERN_PERCENT_10,
-    LXW_CHART_PATTERN_PERCENT_25,           LXW_CHART_PATTERN_PERCENT_50,
-    LXW_CHART_PATTERN_PERCENT_75,           LXW_CHART_PATTERN_NARROW_HORIZONTAL,
-    LXW_CHART_PATTERN_NARROW_VERTICAL,      LXW_CHART_PATTERN_DARK_UPWARD_DIAGONAL,
-    LXW_CHART_PATTERN_DARK_DOWNWARD_DIAGONAL, LXW_CHART_PATTERN_SMALL_GRID,
-    LXW_CHART_PATTERN_TRELLIS,              LXW_CHART_PATTERN_HORIZONTAL_BRICK,
-    LXW_CHART_PATTERN_DIAGONAL_BRICK,       LXW_CHART_PATTERN_ZIGZAG,
+    LXW_CHART_PATTERN_LIGHT_HORIZONTAL,
+    LXW_CHART_PATTERN_LIGHT_VERTICAL,
+    LXW_CHART_PATTERN_LIGHT_UPWARD_DIAGONAL,
+    LXW_CHART_PATTERN_LIGHT_DOWNWARD_DIAGONAL,
+    LXW_CHART_PATTERN_LARGE_GRID,
+    LXW_CHART_PATTERN_OUTLINED_DIAMOND,
+    LXW_CHART_PATTERN_PERCENT_5,
+    LXW_CHART_PATTERN_PERCENT_10,
+    LXW_CHART_PATTERN_PERCENT_25,
+    LXW_CHART_PATTERN_PERCENT_50,
+    LXW_CHART_PATTERN_PERCENT_75,
+    LXW_CHART_PATTERN_NARROW_HORIZONTAL,
+    LXW_CHART_PATTERN_NARROW_VERTICAL,
+    LXW_CHART_PATTERN_DARK_UPWARD_DIAGONAL,
+    LXW_CHART_PATTERN_DARK_DOWNWARD_DIAGONAL,
+    LXW_CHART_PATTERN_SMALL_GRID,
+    LXW_CHART_PATTERN_TRELLIS,
+    LXW_CHART_PATTERN_HORIZONTAL_BRICK,
+    LXW_CHART_PATTERN_DIAGONAL_BRICK,
+    LXW_CHART_PATTERN_ZIGZAG,
     LXW_CHART_PATTERN_DASHED_HORIZONTAL,
 };
 static_assert(kLxwPatterns.size() + 1 == graph::kPatternBrushCount);
@@ -122,9 +132,8 @@ bool IsData(double value)
 // Characters of a UTF-8 text.
 std::size_t TextLength(const std::string& text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 int ColumnIndex(const std::string& name)
@@ -296,7 +305,8 @@ private:
         // Columns stand on the categories the window's text axis names (mill/pass): the column
         // holds those texts, and the chart takes them from it.
         const CAxis& xAxis = *m_set.GetXAxis();
-        const bool named = columnsChart && AsColumns(graph) && xAxis.IsTextAxis() && xAxis.GetTextNumberCount() > 0;
+        const bool named =
+            columnsChart && AsColumns(graph) && xAxis.IsTextAxis() && xAxis.GetTextNumberCount() > 0;
         lxw_row_t row = 1;
         auto put = [&](double x, double y) {
             const std::string name = named && IsData(x) ? xAxis.GetValueText(x, true) : std::string();

@@ -333,7 +333,7 @@ void Writer::WritePicture(const QTextImageFormat& format)
         heightTwips = Twips(format.height() > 0 ? format.height() : image.height());
     if (m_page && m_page->TextWidth() > 0 && widthTwips > m_page->TextWidth()) {
         heightTwips = std::max(1, static_cast<int>(std::lround(static_cast<double>(heightTwips) *
-                                                              m_page->TextWidth() / widthTwips)));
+                                                               m_page->TextWidth() / widthTwips)));
         widthTwips = m_page->TextWidth();
     }
     m_body += "{\\pict\\pngblip\\picw" + std::to_string(image.width()) + "\\pich" + std::to_string(image.height()) +

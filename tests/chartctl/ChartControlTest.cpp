@@ -184,7 +184,8 @@ TEST(ChartControl, CopiesCarryNoSelectionHandles)
 {
     const QRgb highlight = qRgb(0, 120, 215);
     const auto handlePixels = [&highlight](const QImage& image) {
-        return CountPixels(image.convertToFormat(QImage::Format_RGB32), {0, 0, image.width(), image.height()}, highlight);
+        return CountPixels(image.convertToFormat(QImage::Format_RGB32), {0, 0, image.width(), image.height()},
+                           highlight);
     };
     const auto copies = [&handlePixels](CTeskChartCtl& control) {
         std::unique_ptr<QMimeData> data(control.GetDataObject());

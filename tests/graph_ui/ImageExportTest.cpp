@@ -166,8 +166,9 @@ TEST(ImageExport, ManyColoursAreQuantizedAndBadFormatsFail)
     for (int i = 0; i < 600; ++i) {
         const QRgb was = picture.pixel(i % 400, 20 + i / 400);
         const QRgb now = back.pixel(i % 400, 20 + i / 400);
-        far += std::abs(qRed(was) - qRed(now)) + std::abs(qGreen(was) - qGreen(now)) +
-                   std::abs(qBlue(was) - qBlue(now)) > 96;
+        const int error = std::abs(qRed(was) - qRed(now)) + std::abs(qGreen(was) - qGreen(now)) +
+                          std::abs(qBlue(was) - qBlue(now));
+        far += error > 96 ? 1 : 0;
     }
     EXPECT_LT(far, 30);
 
@@ -188,7 +189,9 @@ TEST(ImageExport, ManyColoursAreQuantizedAndBadFormatsFail)
         for (int i = 0; i < 3; ++i) {
             const QRgb series = Rgb(w.set->GetSubSet(0)->GetGraph(i)->GetColor(nullptr, true));
             EXPECT_GT(CountPixels(drawn, {0, 0, 320, 240}, series), 0) << i;
-            EXPECT_EQ(CountPixels(file, {0, 0, 320, 240}, series), CountPixels(drawn, {0, 0, 320, 240}, series)) << i;
+            EXPECT_EQ(CountPixels(file, {0, 0, 320, 240}, series),
+                      CountPixels(drawn, {0, 0, 320, 240}, series))
+                << i;
         }
     }
 

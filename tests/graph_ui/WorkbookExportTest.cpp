@@ -291,7 +291,8 @@ TEST(Workbook, CategoriesHatchesAndStandIns)
     C2DGraphSubSet* curves = sets_test::AddSubSet(*set, 2);
     curves->SetAxisText("Ferrite start|[°C]");
     // The diagrams' "never reached" time comes out of e^ln(1e38) a little below 1e38.
-    AddGraph(curves, "Fs", {{2, 700}, {std::exp(std::log(1e38)), 650}, {3, std::numeric_limits<double>::infinity()}});
+    AddGraph(curves, "Fs",
+             {{2, 700}, {std::exp(std::log(1e38)), 650}, {3, std::numeric_limits<double>::infinity()}});
     w.AddPanel(std::move(set));
     const std::string path = w.Export();
     ASSERT_FALSE(path.empty());
@@ -452,8 +453,9 @@ TEST(Workbook, LibreOfficeOpensIt)
     ASSERT_FALSE(path.empty());
     QTemporaryDir out;
     QProcess convert;
-    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.filePath("profile"), "--convert-to",
-                           "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(), QString::fromStdString(path)});
+    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.filePath("profile"),
+                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(),
+                           QString::fromStdString(path)});
     ASSERT_TRUE(convert.waitForFinished(120000));
     QFile csv(out.filePath(QFileInfo(QString::fromStdString(path)).completeBaseName() + ".csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardOutput().toStdString()

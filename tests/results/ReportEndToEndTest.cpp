@@ -120,7 +120,8 @@ TEST_F(ReportEndToEnd, RunsWriteTheirReportsWhichOpenAndPrint)
     EXPECT_TRUE(Has(file, "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15"
                           "\\clbrdrr\\brdrs\\brdrw15\\cellx"));
     int goals = 0;
-    for (std::size_t at = file.find("\\picwgoal"); at != std::string::npos; at = file.find("\\picwgoal", at + 1)) {
+    for (std::size_t at = file.find("\\picwgoal"); at != std::string::npos;
+         at = file.find("\\picwgoal", at + 1)) {
         ++goals;
         EXPECT_LE(std::stoi(file.substr(at + 9)), 11906 - 2 * 720);
     }
