@@ -65,6 +65,9 @@ void CTeskChartCtl::AdoptManager(std::unique_ptr<CLabelManager> manager)
     m_manager = std::move(manager);
     m_manager->SetOwner(&m_host);
     m_host.SetManager(m_manager.get());
+    // A host shows the chart as it is until the user picks a label: a new or loaded control has
+    // none selected, and so no handles.
+    m_manager->ClearSelection();
     for (int i = 0; i < m_manager->GetLabelCount(); ++i) {
         if (auto* graph = dynamic_cast<C2DLabel*>(m_manager->GetLabel(i))) {
             m_graphLabel = graph;
@@ -159,9 +162,13 @@ void CTeskChartCtl::Draw(QPainter& painter, const QRect& bounds)
         m_manager->OnInitialUpdate();
         m_firstDraw = false;
     }
-    if (painter.device() != this)
-        m_manager->SetRedrawAll();
     plat::DC dc(painter);
+    // Any other device takes a picture of the control (the clipboard's image and SVG, a host's own
+    // image), which carries no selection handles.
+    if (painter.device() != this) {
+        m_manager->SetRedrawAll();
+        dc.SetPicture(true);
+    }
     m_manager->Draw(dc, plat::Rect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
 }
 

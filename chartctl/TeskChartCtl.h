@@ -53,7 +53,8 @@ public:
     QMimeData* GetDataObject() override;
 
     // Draws the labels onto the bounds (device units of the painter). A painter that is not the
-    // control's own window (a picture, a printer, an image) gets every label, not only the invalid ones.
+    // control's own window (a picture, a printer, an image) gets every label, not only the invalid
+    // ones, and no selection handles.
     void Draw(QPainter& painter, const QRect& bounds);
     // Marks the whole window for redrawing with background erase; nothing without a window.
     Q_INVOKABLE void Invalidate() override;

@@ -84,7 +84,10 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
 bool CReportDoc::OnSaveDocument(const std::string& path)
 {
     // Put in place whole, with the system's reason of a failure carried to the message.
-    if (plat::ReplaceFile(path, plat::rtf::WriteRtf(m_text)))
+    // The file states the page the report is printed on, so other programs keep its pictures
+    // within the margins.
+    const plat::rtf::Page page{kReportPaperWidthTwips, kReportPaperHeightTwips, kReportMarginTwips};
+    if (plat::ReplaceFile(path, plat::rtf::WriteRtf(m_text, page)))
         return false;
     m_text.setModified(false);
     return true;

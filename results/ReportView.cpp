@@ -36,8 +36,7 @@ constexpr unsigned IDS_UNTYPED = 161;
 constexpr unsigned ID_FILE_PRINT = 57607;
 constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
 constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
-// Half an inch (720 twips).
-constexpr double kPrintMarginMm = 12.7;
+constexpr double kPrintMarginMm = kReportMarginTwips * 25.4 / 1440.0;
 // The size of a graph picture in the report, in 1/100 mm.
 constexpr int kGraphWidthHimetric = 18500;
 constexpr int kGraphHeightHimetric = 9600;

@@ -14,6 +14,12 @@
 #include <utility>
 #include <vector>
 
+// The report is printed with half an inch (720 twips) round the text; a saved report states an A4
+// page with those margins, the paper the graphs' 185 mm width is made for.
+inline constexpr int kReportMarginTwips = 720;
+inline constexpr int kReportPaperWidthTwips = 11906;
+inline constexpr int kReportPaperHeightTwips = 16838;
+
 class CMeasuringDevice;
 class CReportDoc;
 class CStock;

@@ -22,7 +22,8 @@ std::string ImageFormatMimeType(int format);
 // Writers of an image to a file (through a temporary file that replaces the target when complete).
 bool SaveBitmapAsBmp(const QImage& image, const std::string& path);
 bool SaveBitmapAsJpeg(const QImage& image, const std::string& path);
-// Up to 256 colours the palette is exact; more are quantized.
+// Up to 256 colours the palette is exact; with more, the colours used most stay exact and the rest
+// are drawn in the nearest colour of the palette.
 bool SaveBitmapAsGif(const QImage& image, const std::string& path);
 bool SaveBitmapAsPng(const QImage& image, const std::string& path);
 // The GIF file's bytes, empty on failure.

@@ -678,6 +678,10 @@ bool CLabelManager::CopyAsMetafile(QSize himetric)
                     generator.setOutputDevice(&svgBuffer);
                     generator.setSize(size);
                     generator.setViewBox(QRect(QPoint(0, 0), size));
+                    // A picture played on a device of another resolution is scaled by the ratio of
+                    // the two (72 dpi of the generator against the picture's 96 gave three quarters
+                    // of the canvas): at the picture's own resolution it fills the canvas.
+                    generator.setResolution(picture.logicalDpiX());
                     QPainter painter(&generator);
                     picture.play(&painter);
                     painter.end();

@@ -38,6 +38,7 @@ void ResetState(plat::DC& dc, const QImage& image)
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.MoveTo(0, 0);
     dc.SetPrinting(false);
+    dc.SetPicture(false);
     dc.Painter().setClipping(false);
     dc.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
     dc.Painter().resetTransform();

@@ -34,6 +34,8 @@
 namespace {
 
 constexpr int kFunctionSamples = 250;
+// The width of a sheet's columns until they are set, in characters.
+constexpr double kDefaultColumnWidth = 8.43;
 constexpr unsigned IDS_WORKBOOK_FILTER = 40159;
 constexpr unsigned IDS_WORKBOOK_NOT_OPENED = 40160;
 
@@ -90,6 +92,48 @@ uint8_t LxwMarker(int excelMarker)
     default:
         return LXW_CHART_MARKER_SQUARE;
     }
+}
+
+// The window's hatches in the workbook's preset patterns, in the order of the graph set's pattern
+// brushes; the last brush is solid ink.
+constexpr std::array<uint8_t, 21> kLxwPatterns = {
+    LXW_CHART_PATTERN_LIGHT_HORIZONTAL,
+    LXW_CHART_PATTERN_LIGHT_VERTICAL,
+    LXW_CHART_PATTERN_LIGHT_UPWARD_DIAGONAL,
+    LXW_CHART_PATTERN_LIGHT_DOWNWARD_DIAGONAL,
+    LXW_CHART_PATTERN_LARGE_GRID,
+    LXW_CHART_PATTERN_OUTLINED_DIAMOND,
+    LXW_CHART_PATTERN_PERCENT_5,
+    LXW_CHART_PATTERN_PERCENT_10,
+    LXW_CHART_PATTERN_PERCENT_25,
+    LXW_CHART_PATTERN_PERCENT_50,
+    LXW_CHART_PATTERN_PERCENT_75,
+    LXW_CHART_PATTERN_NARROW_HORIZONTAL,
+    LXW_CHART_PATTERN_NARROW_VERTICAL,
+    LXW_CHART_PATTERN_DARK_UPWARD_DIAGONAL,
+    LXW_CHART_PATTERN_DARK_DOWNWARD_DIAGONAL,
+    LXW_CHART_PATTERN_SMALL_GRID,
+    LXW_CHART_PATTERN_TRELLIS,
+    LXW_CHART_PATTERN_HORIZONTAL_BRICK,
+    LXW_CHART_PATTERN_DIAGONAL_BRICK,
+    LXW_CHART_PATTERN_ZIGZAG,
+    LXW_CHART_PATTERN_DASHED_HORIZONTAL,
+};
+static_assert(kLxwPatterns.size() + 1 == graph::kPatternBrushCount);
+
+// The graphs mark a time that is never reached with a point at about 1e38 (computed as e to the
+// ln of 1e38, which comes out a little below), and a value may be infinite: such a stand-in is no
+// data, and its cell stays empty. No measured quantity comes near 1e37.
+bool IsData(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e37;
+}
+
+// Characters of a UTF-8 text.
+std::size_t TextLength(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 int ColumnIndex(const std::string& name)
@@ -195,7 +239,7 @@ private:
                 continue;
             if (m_full)
                 break;
-            WriteGraph(graph, columns);
+            WriteGraph(graph, subset, columns);
         }
         // The Y axis, as the first of a pair: titled, ranged, crossing, gridded.
         lxw_chart_axis* axis = m_chart->y_axis;
@@ -244,16 +288,34 @@ private:
         }
     }
 
-    void WriteGraph(const C2DGraph& graph, bool columnsChart)
+    void WriteHeader(lxw_col_t column, const std::string& text)
+    {
+        worksheet_write_string(m_sheet, 0, column, text.c_str(), nullptr);
+        // Wide enough for the header; never narrower than the sheet's own columns.
+        const double width = std::max(kDefaultColumnWidth, static_cast<double>(TextLength(text)) + 2.0);
+        worksheet_set_column(m_sheet, column, column, width, nullptr);
+    }
+
+    void WriteGraph(const C2DGraph& graph, const C2DGraphSubSet& subset, bool columnsChart)
     {
         const auto first = static_cast<lxw_col_t>(ColumnIndex(m_first));
         const auto second = static_cast<lxw_col_t>(ColumnIndex(m_second));
-        worksheet_write_string(m_sheet, 0, first, XTitle().c_str(), nullptr);
-        worksheet_write_string(m_sheet, 0, second, graph.GetName().c_str(), nullptr);
+        WriteHeader(first, XTitle());
+        WriteHeader(second, graph::AxisTitle(graph.GetName(), subset.GetAxisUnits()));
+        // Columns stand on the categories the window's text axis names (mill/pass): the column
+        // holds those texts, and the chart takes them from it.
+        const CAxis& xAxis = *m_set.GetXAxis();
+        const bool named =
+            columnsChart && AsColumns(graph) && xAxis.IsTextAxis() && xAxis.GetTextNumberCount() > 0;
         lxw_row_t row = 1;
         auto put = [&](double x, double y) {
-            worksheet_write_number(m_sheet, row, first, x, nullptr);
-            worksheet_write_number(m_sheet, row, second, y, nullptr);
+            const std::string name = named && IsData(x) ? xAxis.GetValueText(x, true) : std::string();
+            if (!name.empty())
+                worksheet_write_string(m_sheet, row, first, name.c_str(), nullptr);
+            else if (IsData(x))
+                worksheet_write_number(m_sheet, row, first, x, nullptr);
+            if (IsData(y))
+                worksheet_write_number(m_sheet, row, second, y, nullptr);
             ++row;
         };
         if (const auto* points = plat::DynamicDowncast<C2DPointSkeleton>(&graph)) {
@@ -300,11 +362,24 @@ private:
         chart_series_set_categories(series, m_sheetName.c_str(), 1, first, last, first);
         chart_series_set_values(series, m_sheetName.c_str(), 1, second, last, second);
         if (columns) {
-            lxw_chart_fill fill{};
-            fill.color = ToLxwColor(graph.GetColor(nullptr, true));
-            chart_series_set_fill(series, &fill);
+            // Filled as the window fills them: the hatch's ink in the outline colour over the
+            // graph's colour, or the graph's colour alone; outlined in the outline colour.
+            const lxw_color_t colour = ToLxwColor(graph.GetColor(nullptr, true));
+            const lxw_color_t outline = ToLxwColor(columns->GetOutlineColor());
+            const int hatch = C2DGraphSet::FindPatternBrush(columns->GetPatternBrush());
+            if (hatch >= 0 && hatch < static_cast<int>(kLxwPatterns.size())) {
+                lxw_chart_pattern pattern{};
+                pattern.fg_color = outline;
+                pattern.bg_color = colour;
+                pattern.type = kLxwPatterns[static_cast<std::size_t>(hatch)];
+                chart_series_set_pattern(series, &pattern);
+            } else {
+                lxw_chart_fill fill{};
+                fill.color = hatch < 0 ? colour : outline; // no hatch, or solid ink
+                chart_series_set_fill(series, &fill);
+            }
             lxw_chart_line line{};
-            line.color = fill.color;
+            line.color = outline;
             line.width = LxwWidth(ExcelWeight(graph.GetPenWidth()));
             line.dash_type = LxwDash(ExcelGraphLineStyle(m_set, graph.GetLineStyle()));
             chart_series_set_line(series, &line);

@@ -100,6 +100,10 @@ public:
     // Printing contexts (a printer or a recorded picture) draw without screen-only decorations.
     bool IsPrinting() const { return m_printing; }
     void SetPrinting(bool printing) { m_printing = printing; }
+    // A picture for another program (a copy's image or SVG) is drawn as a recorded picture is,
+    // whatever device takes it.
+    bool IsPicture() const { return m_picture; }
+    void SetPicture(bool picture) { m_picture = picture; }
 
     int GetDeviceCaps(int index) const;
 
@@ -189,6 +193,7 @@ private:
     QPainter& m_painter;
     Mapping m_mapping;
     bool m_printing = false;
+    bool m_picture = false;
     Pen m_pen;
     Brush m_brush;
     LOGFONT m_font;

@@ -24,6 +24,8 @@ DCKind GetDCKind(const DC& dc)
         const QPaintEngine* engine = painter.paintEngine();
         return engine && engine->type() == QPaintEngine::Picture ? DCKind::Preview : DCKind::Printer;
     }
+    if (dc.IsPicture())
+        return DCKind::Metafile;
     return dc.IsPrinting() ? DCKind::Printer : DCKind::Screen;
 }
 

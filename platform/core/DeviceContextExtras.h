@@ -31,7 +31,8 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 namespace plat {
 
 // Screen: a window's client area or its backing image. Printer: a printout (or any context marked
-// printing). Preview: a page of the print preview. Metafile: a recorded picture.
+// printing). Preview: a page of the print preview. Metafile: a recorded picture, or any context
+// marked as a picture for another program.
 enum class DCKind { Screen, Printer, Preview, Metafile };
 DCKind GetDCKind(const DC& dc);
 inline bool IsMetafileDC(const DC& dc)

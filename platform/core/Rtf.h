@@ -42,8 +42,19 @@ bool ReadRtf(std::string_view rtf, QTextDocument& document, std::string* error =
 bool InsertRtf(std::string_view rtf, QTextCursor& cursor, std::string* error = nullptr,
                const Limits& limits = Limits());
 
+// The page a document is laid out on, in twips.
+struct Page {
+    int width = 0;
+    int height = 0;
+    int margin = 0; // all four sides
+    int TextWidth() const { return width - 2 * margin; }
+};
+
 // The whole document as RTF (code page 1250).
 std::string WriteRtf(const QTextDocument& document);
+// The same for a document printed on the page: the file states the page, and a picture wider than
+// the text between the margins is written scaled down to that width.
+std::string WriteRtf(const QTextDocument& document, const Page& page);
 // The cursor's selection as an RTF fragment: paragraphs separated, the last one left open, so that
 // inserting the fragment puts back exactly the selected text.
 std::string WriteRtfSelection(const QTextCursor& selection);

@@ -27,8 +27,8 @@ using namespace detail;
 
 class Writer {
 public:
-    Writer(const QTextDocument& document, int start, int end)
-        : m_document(document), m_start(start), m_end(end)
+    Writer(const QTextDocument& document, int start, int end, const Page* page = nullptr)
+        : m_document(document), m_start(start), m_end(end), m_page(page)
     {
     }
     std::string Write();
@@ -53,6 +53,7 @@ private:
     const QTextDocument& m_document;
     int m_start;
     int m_end;
+    const Page* m_page;
     std::string m_body;
     std::vector<QString> m_fonts;
     std::vector<QColor> m_colours;
@@ -87,6 +88,10 @@ std::string Writer::Write()
         out += "\\red" + std::to_string(colour.red()) + "\\green" + std::to_string(colour.green()) + "\\blue" +
                std::to_string(colour.blue()) + ";";
     out += "}\n";
+    if (m_page)
+        out += "\\paperw" + std::to_string(m_page->width) + "\\paperh" + std::to_string(m_page->height) +
+               "\\margl" + std::to_string(m_page->margin) + "\\margr" + std::to_string(m_page->margin) +
+               "\\margt" + std::to_string(m_page->margin) + "\\margb" + std::to_string(m_page->margin) + "\n";
     out += m_body;
     out += "}\n";
     return out;
@@ -129,12 +134,18 @@ void Writer::WriteTable(QTextTable* table)
     for (int r = 0; r < table->rows(); ++r) {
         m_body += "\\trowd\\trgaph108";
         int right = 0;
+        // The rules the window draws round every cell.
+        std::string rules;
+        if (const int border = std::max(0, Twips(table->format().border())); border > 0) {
+            const std::string line = "\\brdrs\\brdrw" + std::to_string(border);
+            rules = "\\clbrdrt" + line + "\\clbrdrl" + line + "\\clbrdrb" + line + "\\clbrdrr" + line;
+        }
         for (int c = 0; c < table->columns(); ++c) {
             int width = 9000 / std::max(1, table->columns());
             if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
                 width = std::max(1, Twips(widths[c].rawValue()));
             right += width;
-            m_body += "\\cellx" + std::to_string(right);
+            m_body += rules + "\\cellx" + std::to_string(right);
         }
         m_body += "\n";
         for (int c = 0; c < table->columns(); ++c) {
@@ -320,6 +331,11 @@ void Writer::WritePicture(const QTextImageFormat& format)
         widthTwips = Twips(format.width() > 0 ? format.width() : image.width());
     if (heightTwips <= 0)
         heightTwips = Twips(format.height() > 0 ? format.height() : image.height());
+    if (m_page && m_page->TextWidth() > 0 && widthTwips > m_page->TextWidth()) {
+        heightTwips = std::max(1, static_cast<int>(std::lround(static_cast<double>(heightTwips) *
+                                                               m_page->TextWidth() / widthTwips)));
+        widthTwips = m_page->TextWidth();
+    }
     m_body += "{\\pict\\pngblip\\picw" + std::to_string(image.width()) + "\\pich" + std::to_string(image.height()) +
               "\\picwgoal" + std::to_string(widthTwips) + "\\pichgoal" + std::to_string(heightTwips) + "\n";
     static const char kHex[] = "0123456789abcdef";
@@ -338,6 +354,11 @@ void Writer::WritePicture(const QTextImageFormat& format)
 std::string WriteRtf(const QTextDocument& document)
 {
     return Writer(document, 0, std::max(0, document.characterCount() - 1)).Write();
+}
+
+std::string WriteRtf(const QTextDocument& document, const Page& page)
+{
+    return Writer(document, 0, std::max(0, document.characterCount() - 1), &page).Write();
 }
 
 std::string WriteRtfSelection(const QTextCursor& selection)

@@ -7,6 +7,8 @@
 #include "chartctl/TeskChartCtl.h"
 #include "platform/core/Archive.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,13 @@ TEST(BitmapLabel, ACommandThatChangesTheLabelsSignalsOnce)
     CTeskChartCtl control;
     ASSERT_EQ(control.Initialize(archive.constData(), static_cast<int>(archive.size())), plat::com::S_OK);
     CLabelManager* manager = control.GetLabelManager();
+    // Nothing is selected in a loaded control; the right-click that brings up the label's menu
+    // selects it.
+    EXPECT_EQ(manager->GetSelectedLabel(), nullptr);
+    control.resize(400, 300);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 40), control.mapToGlobal(QPointF(50, 40)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &press);
     ASSERT_EQ(manager->GetSelectedLabel(), manager->GetLabel(0));
     int changes = 0;
     QObject::connect(&control, &CTeskChartCtl::dataChanged, [&changes] { ++changes; });

@@ -8,6 +8,9 @@
 #include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
 
@@ -173,4 +176,57 @@ TEST(ChartControl, DataObjectFormatsFollowTheExtent)
     EXPECT_EQ(renderer.viewBox().size(), pixels);
     // The picture's size in millimetres is the extent.
     EXPECT_TRUE(svg.contains("width=\"100mm\" height=\"50mm\"")) << svg.left(200).constData();
+}
+
+// Handles are drawn on a screen only: a new control shows none, and no copy of it carries them,
+// not even while a label is selected.
+TEST(ChartControl, CopiesCarryNoSelectionHandles)
+{
+    const QRgb highlight = qRgb(0, 120, 215);
+    const auto handlePixels = [&highlight](const QImage& image) {
+        return CountPixels(image.convertToFormat(QImage::Format_RGB32), {0, 0, image.width(), image.height()},
+                           highlight);
+    };
+    const auto copies = [&handlePixels](CTeskChartCtl& control) {
+        std::unique_ptr<QMimeData> data(control.GetDataObject());
+        const QImage png = QImage::fromData(data->data("image/png"), "PNG");
+        QSvgRenderer renderer(data->data("image/svg+xml"));
+        QImage svg(renderer.viewBox().size(), QImage::Format_RGB32);
+        svg.fill(Qt::white);
+        QPainter painter(&svg);
+        renderer.render(&painter);
+        painter.end();
+        EXPECT_FALSE(png.isNull());
+        return std::pair<int, int>(handlePixels(png), handlePixels(svg));
+    };
+    CTeskChartCtl control;
+    control.resize(400, 300);
+    EXPECT_EQ(control.GetLabelManager()->GetSelectedLabel(), nullptr);
+    EXPECT_EQ(copies(control), (std::pair<int, int>(0, 0)));
+    QImage shown(control.size(), QImage::Format_RGB32);
+    control.render(&shown);
+    EXPECT_EQ(handlePixels(shown), 0);
+
+    CTeskChartCtl loaded;
+    const QByteArray archive = PanelArchive();
+    ASSERT_EQ(loaded.Initialize(archive.constData(), static_cast<int>(archive.size())), plat::com::S_OK);
+    EXPECT_EQ(loaded.GetLabelManager()->GetSelectedLabel(), nullptr);
+    ASSERT_TRUE(loaded.LoadState(control.SaveState()));
+    EXPECT_EQ(loaded.GetLabelManager()->GetSelectedLabel(), nullptr);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 150), control.mapToGlobal(QPointF(200, 150)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &press);
+    ASSERT_NE(control.GetLabelManager()->GetSelectedLabel(), nullptr);
+    control.render(&shown);
+    EXPECT_GT(handlePixels(shown), 0); // on the screen
+    EXPECT_EQ(copies(control), (std::pair<int, int>(0, 0)));
+    // A host drawing the control into a picture of its own gets none either.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        control.Draw(painter, picture.rect());
+    }
+    EXPECT_EQ(handlePixels(picture), 0);
+    EXPECT_NE(control.GetLabelManager()->GetSelectedLabel(), nullptr);
 }

@@ -140,18 +140,61 @@ TEST(ImageExport, TheLegendAndTextLabelsAreInTheImage)
 
 TEST(ImageExport, ManyColoursAreQuantizedAndBadFormatsFail)
 {
-    QImage ramp(300, 2, QImage::Format_RGB32);
-    for (int x = 0; x < 300; ++x)
-        for (int y = 0; y < 2; ++y)
-            ramp.setPixel(x, y, qRgb(x % 256, (x * 7) % 256, y * 255));
-    const std::string bytes = EncodeGif(ramp);
+    // A white page with red and blue areas and 600 shades of a smoothed edge: the colours used
+    // most come back exactly, each shade as a colour near it.
+    QImage picture(400, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 10; ++y) {
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+            picture.setPixel(x + 100, y, qRgb(0, 0, 255));
+        }
+    for (int i = 0; i < 600; ++i)
+        picture.setPixel(i % 400, 20 + i / 400, qRgb(i % 256, (i * 7) % 256, 128 + i % 100));
+    const std::string bytes = EncodeGif(picture);
     ASSERT_FALSE(bytes.empty());
     QImage back;
     ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "GIF"));
-    EXPECT_EQ(back.size(), ramp.size());
+    ASSERT_EQ(back.size(), picture.size());
     EXPECT_LE(back.convertToFormat(QImage::Format_Indexed8).colorCount(), 256);
+    back = back.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(105, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(back.pixel(300, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(back.pixel(399, 39), qRgb(255, 255, 255));
+    int far = 0;
+    for (int i = 0; i < 600; ++i) {
+        const QRgb was = picture.pixel(i % 400, 20 + i / 400);
+        const QRgb now = back.pixel(i % 400, 20 + i / 400);
+        const int error = std::abs(qRed(was) - qRed(now)) + std::abs(qGreen(was) - qGreen(now)) +
+                          std::abs(qBlue(was) - qBlue(now));
+        far += error > 96 ? 1 : 0;
+    }
+    EXPECT_LT(far, 30);
 
+    // A graph exported as GIF: its white page and its series' colours are the window's own.
     ExportWindow w;
+    {
+        QTemporaryDir dir;
+        C2DGraphExporter gif;
+        gif.SetSize(320, 240);
+        gif.SetFormat(2);
+        const QString path = dir.filePath("graph.gif");
+        ASSERT_TRUE(gif.Export(path.toStdString(), &w.window.manager));
+        const QImage file = QImage(path).convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = C2DGraphExporter::Render(w.window.manager, 320, 240);
+        ASSERT_EQ(file.size(), drawn.size());
+        EXPECT_EQ(file.pixel(2, 2), qRgb(255, 255, 255));
+        EXPECT_EQ(file.pixel(317, 237), qRgb(255, 255, 255));
+        for (int i = 0; i < 3; ++i) {
+            const QRgb series = Rgb(w.set->GetSubSet(0)->GetGraph(i)->GetColor(nullptr, true));
+            EXPECT_GT(CountPixels(drawn, {0, 0, 320, 240}, series), 0) << i;
+            EXPECT_EQ(CountPixels(file, {0, 0, 320, 240}, series),
+                      CountPixels(drawn, {0, 0, 320, 240}, series))
+                << i;
+        }
+    }
+
     QTemporaryDir dir;
     C2DGraphExporter exporter;
     exporter.SetSize(320, 240);

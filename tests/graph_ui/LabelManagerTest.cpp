@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
+#include <QSvgRenderer>
 
 using namespace gui_test;
 
@@ -241,6 +243,23 @@ TEST(LabelManagerClipboard, CopyAsPictureOrSayItFailed)
     EXPECT_EQ(copied.size(), QSize(400, 300));
     EXPECT_EQ(copied.pixel(200, 150), Rgb(RGB(0, 0, 255)));
     EXPECT_TRUE(boxes.Shown().empty());
+    // The SVG fills its canvas as the PNG does: ink reaches the right and bottom edges. The
+    // selected label's handles are on the screen only.
+    ASSERT_TRUE(label->IsSelected());
+    QSvgRenderer svg(data->data("image/svg+xml"));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 300));
+    QImage drawn(400, 300, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    for (const QPoint at : {QPoint(200, 150), QPoint(395, 150), QPoint(200, 295), QPoint(395, 295)})
+        EXPECT_EQ(drawn.pixel(at), Rgb(RGB(0, 0, 255))) << at.x() << "," << at.y();
+    const QRgb highlight = Rgb(RGB(0, 120, 215));
+    EXPECT_EQ(CountPixels(drawn, {0, 0, 400, 300}, highlight), 0);
+    EXPECT_EQ(CountPixels(copied.convertToFormat(QImage::Format_RGB32), {0, 0, 400, 300}, highlight), 0);
 
     Window empty(QSize(0, 0));
     EXPECT_FALSE(empty.manager.CopyAsMetafile());

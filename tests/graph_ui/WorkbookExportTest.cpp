@@ -22,6 +22,8 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,13 @@ struct Workbook {
                     return si.child("t").text().get();
         }
         return value;
+    }
+    // A cell's type: "s" text, "" a number; "none" for a cell not written.
+    std::string Type(int sheet, const std::string& ref) const
+    {
+        const pugi::xml_document doc = Part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
+        const pugi::xml_node cell = doc.select_node(("//c[@r='" + ref + "']").c_str()).node();
+        return cell ? cell.attribute("t").value() : "none";
     }
     std::string path;
     pugi::xml_document book;
@@ -203,14 +212,14 @@ TEST(Workbook, SheetsCellsSeriesAndAxes)
 
     // Cells: a column pair per exported graph, the polygon closed, the hidden graph left out.
     EXPECT_EQ(book.Cell(1, "A1"), "Time [s]");
-    EXPECT_EQ(book.Cell(1, "B1"), "Line");
+    EXPECT_EQ(book.Cell(1, "B1"), "Line [C]"); // the graph with its axis unit
     EXPECT_EQ(book.Cell(1, "A3"), "5");
-    EXPECT_EQ(book.Cell(1, "F1"), "Polygon");
+    EXPECT_EQ(book.Cell(1, "F1"), "Polygon [C]");
     EXPECT_EQ(book.Cell(1, "E5"), "0"); // the first point again
     EXPECT_EQ(book.Cell(1, "F5"), "0");
-    EXPECT_EQ(book.Cell(1, "H1"), "Bars");
-    EXPECT_EQ(book.Cell(1, "J1"), "Columns");
-    EXPECT_EQ(book.Cell(1, "L1"), "Thick");
+    EXPECT_EQ(book.Cell(1, "H1"), "Bars [C]");
+    EXPECT_EQ(book.Cell(1, "J1"), "Columns [m/s]");
+    EXPECT_EQ(book.Cell(1, "L1"), "Thick [-]");
     EXPECT_EQ(book.Cell(1, "N1"), "");
 
     const pugi::xml_document first = book.Part("xl/charts/chart1.xml");
@@ -256,6 +265,78 @@ TEST(Workbook, SheetsCellsSeriesAndAxes)
     EXPECT_EQ(bars.select_nodes("c:ser").size(), 1u);
     const pugi::xml_document third = book.Part("xl/charts/chart3.xml");
     EXPECT_STREQ(third.select_node("//c:ser/c:spPr/a:ln").node().attribute("w").value(), "28575"); // 2.25 pt
+}
+
+// The window of columns over mill/pass: the categories the axis names go with the data, the
+// hatched series keeps its hatch; the graphs' point at infinity is no data.
+TEST(Workbook, CategoriesHatchesAndStandIns)
+{
+    if (!Unzippable())
+        GTEST_SKIP() << "unzip is not installed";
+    WorkbookWindow w;
+    auto set = std::make_unique<C2DGraphSet>();
+    set->SetXAxisText("Mill / Pass");
+    set->SetXRange(0.0, 4.0);
+    set->GetXAxis()->SetTextAxis(true);
+    ASSERT_TRUE(set->GetXAxis()->SetTextNumbers("1|1/1|2|1/3|3|3/13"));
+    C2DGraphSubSet* temperatures = sets_test::AddSubSet(*set, 0);
+    temperatures->SetAxisText("Temperature|[°C]");
+    C2DGraph* rolling = AddGraph(temperatures, "Rolling", {{1, 1000}, {2, 990}, {3, 980}}, false, true);
+    rolling->SetColor(RGB(0, 0, 255));
+    static_cast<C2DColumnChartSkeleton*>(rolling)->SetOutlineColor(RGB(0, 0, 0));
+    C2DGraph* interstand = AddGraph(temperatures, "Interstand", {{1, 950}, {2, 940}, {3, 930}}, false, true);
+    interstand->SetColor(RGB(0, 0, 255));
+    static_cast<C2DColumnChartSkeleton*>(interstand)->SetOutlineColor(RGB(0, 255, 255));
+    static_cast<C2DColumnChartSkeleton*>(interstand)->SetPatternBrush(C2DGraphSet::GetPatternBrush(4));
+    C2DGraphSubSet* curves = sets_test::AddSubSet(*set, 2);
+    curves->SetAxisText("Ferrite start|[°C]");
+    // The diagrams' "never reached" time comes out of e^ln(1e38) a little below 1e38.
+    AddGraph(curves, "Fs",
+             {{2, 700}, {std::exp(std::log(1e38)), 650}, {3, std::numeric_limits<double>::infinity()}});
+    w.AddPanel(std::move(set));
+    const std::string path = w.Export();
+    ASSERT_FALSE(path.empty());
+    Workbook book(path);
+
+    // The categories as the axis names them, as text; the values as numbers.
+    struct Case {
+        const char* ref;
+        const char* type;
+        const char* value;
+    };
+    for (const Case& c : {Case{"A2", "s", "1/1"}, Case{"A4", "s", "3/13"}, Case{"B2", "", "1000"},
+                          Case{"C3", "s", "1/3"}, Case{"D4", "", "930"},
+                          // A line is no column: its x stays a number, and stand-ins stay empty.
+                          Case{"E2", "", "2"}, Case{"E3", "none", ""}, Case{"F3", "", "650"},
+                          Case{"E4", "", "3"}, Case{"F4", "none", ""}}) {
+        EXPECT_EQ(book.Type(1, c.ref), c.type) << c.ref;
+        EXPECT_EQ(book.Cell(1, c.ref), c.value) << c.ref;
+    }
+    EXPECT_EQ(book.Cell(1, "B1"), "Rolling [°C]");
+    EXPECT_EQ(book.Cell(1, "F1"), "Fs [°C]");
+    // Columns wide enough for their headers.
+    const pugi::xml_document sheet = book.Part("xl/worksheets/sheet1.xml");
+    const pugi::xml_node interstandColumn = sheet.select_node("//cols/col[@min='4']").node();
+    ASSERT_TRUE(interstandColumn);
+    EXPECT_GE(interstandColumn.attribute("width").as_double(), 15.0); // "Interstand [°C]"
+
+    const pugi::xml_document chart = book.Part("xl/charts/chart1.xml");
+    const pugi::xpath_node_set series = chart.select_nodes("//c:barChart/c:ser");
+    ASSERT_EQ(series.size(), 2u);
+    const pugi::xml_node categories = series[0].node().child("c:cat");
+    EXPECT_STREQ(categories.select_node(".//c:f").node().text().get(), "Data!$A$2:$A$4");
+    EXPECT_STREQ(categories.select_node(".//c:pt[@idx='2']/c:v").node().text().get(), "3/13");
+    // Solid blue outlined in black; a cyan hatch over blue outlined in cyan.
+    const pugi::xml_node solid = series[0].node().child("c:spPr");
+    EXPECT_STREQ(solid.select_node("a:solidFill/a:srgbClr").node().attribute("val").value(), "0000FF");
+    EXPECT_STREQ(solid.select_node("a:ln/a:solidFill/a:srgbClr").node().attribute("val").value(), "000000");
+    const pugi::xml_node hatched = series[1].node().child("c:spPr");
+    const pugi::xml_node pattern = hatched.child("a:pattFill");
+    ASSERT_TRUE(pattern);
+    EXPECT_STREQ(pattern.attribute("prst").value(), "lgGrid");
+    EXPECT_STREQ(pattern.select_node("a:fgClr/a:srgbClr").node().attribute("val").value(), "00FFFF");
+    EXPECT_STREQ(pattern.select_node("a:bgClr/a:srgbClr").node().attribute("val").value(), "0000FF");
+    EXPECT_STREQ(hatched.select_node("a:ln/a:solidFill/a:srgbClr").node().attribute("val").value(), "00FFFF");
 }
 
 TEST(Workbook, EmptyPanelsBottomOnlyAndSeveralPanels)
@@ -307,9 +388,9 @@ TEST(Workbook, LettersRunOutAtZZ)
     const std::string path = w.Export();
     ASSERT_FALSE(path.empty());
     Workbook book(path);
-    EXPECT_EQ(book.Cell(1, "Z1"), "g12");
+    EXPECT_EQ(book.Cell(1, "Z1"), "g12 [-]");
     EXPECT_EQ(book.Cell(1, "AA1"), "Time [s]");
-    EXPECT_EQ(book.Cell(1, "ZZ1"), "g350");
+    EXPECT_EQ(book.Cell(1, "ZZ1"), "g350 [-]");
     EXPECT_EQ(book.Cell(1, "AAA1"), "");
 }
 
@@ -372,12 +453,13 @@ TEST(Workbook, LibreOfficeOpensIt)
     ASSERT_FALSE(path.empty());
     QTemporaryDir out;
     QProcess convert;
-    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.filePath("profile"), "--convert-to",
-                           "csv", "--outdir", out.path(), QString::fromStdString(path)});
+    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.filePath("profile"),
+                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(),
+                           QString::fromStdString(path)});
     ASSERT_TRUE(convert.waitForFinished(120000));
     QFile csv(out.filePath(QFileInfo(QString::fromStdString(path)).completeBaseName() + ".csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardOutput().toStdString()
                                                 << convert.readAllStandardError().toStdString();
     const std::string text = csv.readAll().toStdString();
-    EXPECT_EQ(text.rfind("Time [s],Graph 1,Time [s],Graph 2", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Time [s],Graph 1 [°C],Time [s],Graph 2 [°C]", 0), 0u) << text;
 }

@@ -41,6 +41,10 @@ TEST(DeviceContextExtras, KindOfContext)
     EXPECT_EQ(plat::GetDCKind(screen), plat::DCKind::Printer);
     EXPECT_TRUE(plat::IsPrintingDC(screen));
     EXPECT_FALSE(plat::IsMetafileDC(screen));
+    // A picture for another program draws as a recorded one, whatever device takes it.
+    screen.SetPicture(true);
+    EXPECT_TRUE(plat::IsMetafileDC(screen));
+    EXPECT_FALSE(plat::IsPrintingDC(screen));
     painter.end();
 
     QPicture picture;

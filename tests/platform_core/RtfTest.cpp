@@ -132,6 +132,54 @@ TEST(Rtf, RoundTripKeepsTextRunsTablesAndPictures)
     EXPECT_EQ(WriteRtf(read), first);
 }
 
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// What the window shows is in the file: a table ruled on the screen has its cells ruled, a table
+// without rules none; on a page, the file states it and a picture wider than the text between the
+// margins is written as wide as that text, in its proportions.
+TEST(Rtf, RuledTablesAndPicturesWithinThePage)
+{
+    QTextDocument document;
+    BuildSample(document);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    QTextTableFormat bare;
+    bare.setBorder(0);
+    cursor.insertTable(1, 2, bare);
+    QTextTable* ruled = nullptr;
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->format().border() > 0)
+            ruled = table;
+    ASSERT_NE(ruled, nullptr);
+    QTextTableFormat one = ruled->format();
+    one.setBorder(1);
+    ruled->setFormat(one);
+
+    const std::string free = WriteRtf(document);
+    EXPECT_EQ(Count(free, "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15"
+                          "\\clbrdrr\\brdrs\\brdrw15\\cellx"),
+              6u); // the 2 x 3 table's cells, not the bare table's
+    EXPECT_EQ(Count(free, "\\cellx"), 8u);
+    EXPECT_EQ(Count(free, "\\paperw"), 0u);
+    EXPECT_EQ(Count(free, "\\picwgoal10488\\pichgoal5443"), 1u); // 185 x 96 mm
+
+    const Page a4{11906, 16838, 720};
+    const std::string paged = WriteRtf(document, a4);
+    EXPECT_EQ(Count(paged, "\\paperw11906\\paperh16838\\margl720\\margr720\\margt720\\margb720"), 1u);
+    EXPECT_EQ(Count(paged, "\\picwgoal10466\\pichgoal5432"), 1u);
+    QTextDocument read;
+    ASSERT_TRUE(ReadRtf(paged, read));
+    ASSERT_EQ(PictureSizes(read).size(), 1u);
+    EXPECT_LE(PictureSizes(read)[0].width(), a4.TextWidth() / 15.0);
+    EXPECT_EQ(read.toPlainText(), document.toPlainText());
+}
+
 TEST(Rtf, ReadsCodePageUnicodeAndSpecials)
 {
     const std::string rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"

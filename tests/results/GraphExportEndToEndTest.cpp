@@ -240,7 +240,11 @@ TEST_F(GraphExportEndToEnd, WorkbookHoldsEveryCurveWithItsNameAndColour)
         EXPECT_EQ(table.header.GetText(column), xTitle);
         names.insert(table.header.GetText(column + 1));
     }
-    EXPECT_EQ(names, ShownNames());
+    // Each curve's column is headed by its name and the unit of its axis.
+    std::multiset<std::string> headers;
+    for (const C2DGraph* graph : ShownGraphs())
+        headers.insert(graph::AxisTitle(graph->GetName(), graph->GetSubSet()->GetAxisUnits()));
+    EXPECT_EQ(names, headers);
     ASSERT_FALSE(table.rows.empty());
     EXPECT_FALSE(table.rows[0].GetText(1).empty());
 

@@ -113,6 +113,19 @@ TEST_F(ReportEndToEnd, RunsWriteTheirReportsWhichOpenAndPrint)
     EXPECT_TRUE(Has(text, plat::Printf("Pass %d/%d: ", passes, passes)));
     // The two temperature graphs, 185 x 96 mm.
     EXPECT_EQ(plat::rtf::CountPictures(properties), 2);
+    // The file holds what the window shows: its tables ruled, and the graphs within the margins of
+    // the page it states (A4, half an inch).
+    const std::string file = ReadAll(doc->GetReportPath());
+    EXPECT_TRUE(Has(file, "\\paperw11906\\paperh16838\\margl720\\margr720\\margt720\\margb720"));
+    EXPECT_TRUE(Has(file, "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15"
+                          "\\clbrdrr\\brdrs\\brdrw15\\cellx"));
+    int goals = 0;
+    for (std::size_t at = file.find("\\picwgoal"); at != std::string::npos;
+         at = file.find("\\picwgoal", at + 1)) {
+        ++goals;
+        EXPECT_LE(std::stoi(file.substr(at + 9)), 11906 - 2 * 720);
+    }
+    EXPECT_EQ(goals, 2);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
 
     // Report (32774) opens the working copy with its caption.
