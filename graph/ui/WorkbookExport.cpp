@@ -307,8 +307,13 @@ private:
         const CAxis& xAxis = *m_set.GetXAxis();
         const bool named =
             columnsChart && AsColumns(graph) && xAxis.IsTextAxis() && xAxis.GetTextNumberCount() > 0;
+        // A line to a time never reached runs to the plot's end in the window: the sheet takes that
+        // end, so the chart draws the line the window shows without a made-up value.
+        const bool ranged = !columnsChart && m_set.GetXMax() > m_set.GetXMin() && IsData(m_set.GetXMax());
         lxw_row_t row = 1;
         auto put = [&](double x, double y) {
+            if (ranged && std::isfinite(x) && x >= m_set.GetXMax() && !IsData(x))
+                x = m_set.GetXMax();
             const std::string name = named && IsData(x) ? xAxis.GetValueText(x, true) : std::string();
             if (!name.empty())
                 worksheet_write_string(m_sheet, row, first, name.c_str(), nullptr);

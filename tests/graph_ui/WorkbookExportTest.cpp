@@ -306,8 +306,9 @@ TEST(Workbook, CategoriesHatchesAndStandIns)
     };
     for (const Case& c : {Case{"A2", "s", "1/1"}, Case{"A4", "s", "3/13"}, Case{"B2", "", "1000"},
                           Case{"C3", "s", "1/3"}, Case{"D4", "", "930"},
-                          // A line is no column: its x stays a number, and stand-ins stay empty.
-                          Case{"E2", "", "2"}, Case{"E3", "none", ""}, Case{"F3", "", "650"},
+                          // A line is no column: its x stays a number; a time never reached is
+                          // the axis' end, where the window draws it, and an infinite value stays empty.
+                          Case{"E2", "", "2"}, Case{"E3", "", "4"}, Case{"F3", "", "650"},
                           Case{"E4", "", "3"}, Case{"F4", "none", ""}}) {
         EXPECT_EQ(book.Type(1, c.ref), c.type) << c.ref;
         EXPECT_EQ(book.Cell(1, c.ref), c.value) << c.ref;
