@@ -5,10 +5,14 @@
 #include "chartctl/PropertyPage.h"
 #include "chartctl/TeskChartCtl.h"
 #include "graph/Register.h"
+#include "graph/ui/ChartControl.h"
 #include "graph/ui/Register.h"
-#include "platform/core/Registry.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -26,9 +30,6 @@ using plat::com::HRESULT;
 
 namespace {
 
-constexpr const char* kClasses = "Software\\Classes\\";
-constexpr const char* kMiscStatus = "131217"; // recompose on resize, no links inside, inside-out, site first
-
 void RegisterClassesOnce()
 {
     static std::once_flag once;
@@ -40,6 +41,38 @@ void RegisterClassesOnce()
     });
 }
 
+std::string CopyFailureText(ChartCopyStep step)
+{
+    switch (step) {
+    case ChartCopyStep::Archive:
+        return chartctl::LoadString(chartctl::IDS_COPY_NO_MEMORY);
+    case ChartCopyStep::Clipboard:
+        return chartctl::LoadString(chartctl::IDS_COPY_CLIPBOARD_REFUSED);
+    case ChartCopyStep::Create:
+    case ChartCopyStep::Initialize:
+        break;
+    }
+    return chartctl::LoadString(chartctl::IDS_COPY_NOT_READ_BACK);
+}
+
+// The library's own copy of the graph panels copies and asks inside whatever host loaded it: its
+// Copy makes the control here, with the library's own component services, and its boxes are real
+// windows over the host's, captioned with the control's name. Once, when the host has an
+// application object.
+void StartInHostOnce()
+{
+    static bool started = false;
+    if (started || !QGuiApplication::instance())
+        return;
+    started = true;
+    plat::SetApplicationTitle(chartctl::LoadString(chartctl::IDS_TESKCHARTCTL));
+    plat::InstallMessageBoxPresenter();
+    SetChartCopyService({[]() -> QObject* { return new CTeskChartCtl(); }, &CopyFailureText});
+    InitGraphOle();
+    // What the control put on the clipboard stays there as a plain copy when the host ends.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &TermGraphOle);
+}
+
 std::string LibraryPath()
 {
     Dl_info info{};
@@ -47,56 +80,6 @@ std::string LibraryPath()
         return std::string();
     char resolved[4096];
     return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
-}
-
-std::string ClassKey(const char* clsid)
-{
-    return std::string(kClasses) + "CLSID\\" + clsid;
-}
-
-std::string TypeLibKey()
-{
-    return std::string(kClasses) + "TypeLib\\" + kChartLibraryId + "\\1.0";
-}
-
-bool SetAll(plat::Registry key, std::initializer_list<std::pair<const char*, std::string>> values)
-{
-    for (const auto& [name, value] : values) {
-        if (!key.SetString(name, value))
-            return false;
-    }
-    return true;
-}
-
-bool RegisterTypeLibrary(const std::string& path)
-{
-    return SetAll(plat::Registry(TypeLibKey()), {{"HelpString", "Tesk Chart Control module"},
-                                                 {"Library", path},
-                                                 {"HelpFile", "Plotvane.hlp"},
-                                                 {"Locale", "1033"}});
-}
-
-bool RegisterControl(const std::string& path)
-{
-    return SetAll(plat::Registry(ClassKey(kChartControlClassId)),
-                  {{"UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL)},
-                   {"InprocServer32", path},
-                   {"ThreadingModel", "Apartment"},
-                   {"ProgID", kChartControlProgIdV1},
-                   {"Control", ""},
-                   {"ToolboxBitmap32", path + ", 1"},
-                   {"MiscStatus", kMiscStatus},
-                   {"TypeLib", kChartLibraryId},
-                   {"Version", "1.0"}}) &&
-           plat::Registry(std::string(kClasses) + kChartControlProgIdV1).SetString("CLSID", kChartControlClassId) &&
-           plat::Registry(std::string(kClasses) + kChartControlProgIdV1)
-               .SetString("UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL));
-}
-
-bool RegisterPage(const std::string& path)
-{
-    return SetAll(plat::Registry(ClassKey(kChartPageClassId)),
-                  {{"UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL_PPG)}, {"InprocServer32", path}});
 }
 
 } // namespace
@@ -121,6 +104,7 @@ QIcon TeskChartCtlWidget::icon() const
 
 QWidget* TeskChartCtlWidget::createWidget(QWidget* parent)
 {
+    StartInHostOnce();
     return new CTeskChartCtl(parent);
 }
 
@@ -134,11 +118,13 @@ QString TeskChartCtlWidget::domXml() const
 CChartControlModule::CChartControlModule() : m_widget(new TeskChartCtlWidget(this))
 {
     RegisterClassesOnce();
+    StartInHostOnce();
 }
 
 QObject* CChartControlModule::CreateInstance(const Guid& clsid)
 {
     RegisterClassesOnce();
+    StartInHostOnce();
     if (clsid == *Guid::Parse(kChartControlClassId))
         return new CTeskChartCtl();
     if (clsid == *Guid::Parse(kChartPageClassId))
@@ -148,7 +134,7 @@ QObject* CChartControlModule::CreateInstance(const Guid& clsid)
 
 QObject* CChartControlModule::CreateInstance(const QString& progId)
 {
-    if (progId == QLatin1String(kChartControlProgIdV1))
+    if (progId == QLatin1String(kChartControlProgId))
         return CreateInstance(*Guid::Parse(kChartControlClassId));
     if (progId == QLatin1String(kChartPageProgId))
         return CreateInstance(*Guid::Parse(kChartPageClassId));
@@ -175,21 +161,10 @@ extern "C" HRESULT DllGetClassObject(const char* clsid, QObject** factory)
 
 extern "C" HRESULT DllRegisterServer()
 {
-    const std::string path = LibraryPath();
-    if (path.empty() || !RegisterTypeLibrary(path))
-        return SELFREG_E_TYPELIB;
-    if (!RegisterControl(path) || !RegisterPage(path))
-        return SELFREG_E_CLASS;
-    return plat::com::S_OK;
+    return RegisterChartLibrary(LibraryPath());
 }
 
 extern "C" HRESULT DllUnregisterServer()
 {
-    if (!plat::Registry(std::string(kClasses) + "TypeLib\\" + kChartLibraryId).DeleteKey())
-        return SELFREG_E_TYPELIB;
-    const bool control = plat::Registry(ClassKey(kChartControlClassId)).DeleteKey() &&
-                         plat::Registry(std::string(kClasses) + kChartControlProgIdV1).DeleteKey();
-    if (!control || !plat::Registry(ClassKey(kChartPageClassId)).DeleteKey())
-        return SELFREG_E_CLASS;
-    return plat::com::S_OK;
+    return UnregisterChartLibrary();
 }
