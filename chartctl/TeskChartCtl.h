@@ -37,9 +37,10 @@ public:
     static constexpr std::uint32_t kStateVersion = 0x00010000;
     static constexpr int kDefaultExtentX = 13000; // HIMETRIC
     static constexpr int kDefaultExtentY = 8000;
-    // The largest extent on either side (HIMETRIC, 2 m): more than the long side of an A0 page and
-    // than a window across two 4K screens at 100 %. A picture of a larger size would take gigabytes.
-    static constexpr int kMaxExtent = 200000;
+    // The largest extent on either side (HIMETRIC, 1.5 m): more than the long side of an A0 page and
+    // than a window across two 1440p screens at 100 %. Its picture at 96 dpi stays within what Qt's
+    // image readers take (128 MB); a picture of ten metres would take gigabytes.
+    static constexpr int kMaxExtent = 150000;
 
     explicit CTeskChartCtl(QWidget* parent = nullptr);
     ~CTeskChartCtl() override;
