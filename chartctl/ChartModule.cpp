@@ -2,17 +2,13 @@
 
 #include "chartctl/BitmapLabel.h"
 #include "chartctl/ChartStrings.h"
+#include "chartctl/HostServices.h"
 #include "chartctl/PropertyPage.h"
 #include "chartctl/TeskChartCtl.h"
 #include "graph/Register.h"
-#include "graph/ui/ChartControl.h"
 #include "graph/ui/Register.h"
-#include "platform/core/MessageBox.h"
-#include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -39,38 +35,6 @@ void RegisterClassesOnce()
         RegisterGraphUi();
         RegisterChartControlLabels();
     });
-}
-
-std::string CopyFailureText(ChartCopyStep step)
-{
-    switch (step) {
-    case ChartCopyStep::Archive:
-        return chartctl::LoadString(chartctl::IDS_COPY_NO_MEMORY);
-    case ChartCopyStep::Clipboard:
-        return chartctl::LoadString(chartctl::IDS_COPY_CLIPBOARD_REFUSED);
-    case ChartCopyStep::Create:
-    case ChartCopyStep::Initialize:
-        break;
-    }
-    return chartctl::LoadString(chartctl::IDS_COPY_NOT_READ_BACK);
-}
-
-// The library's own copy of the graph panels copies and asks inside whatever host loaded it: its
-// Copy makes the control here, with the library's own component services, and its boxes are real
-// windows over the host's, captioned with the control's name. Once, when the host has an
-// application object.
-void StartInHostOnce()
-{
-    static bool started = false;
-    if (started || !QGuiApplication::instance())
-        return;
-    started = true;
-    plat::SetApplicationTitle(chartctl::LoadString(chartctl::IDS_TESKCHARTCTL));
-    plat::InstallMessageBoxPresenter();
-    SetChartCopyService({[]() -> QObject* { return new CTeskChartCtl(); }, &CopyFailureText});
-    InitGraphOle();
-    // What the control put on the clipboard stays there as a plain copy when the host ends.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &TermGraphOle);
 }
 
 std::string LibraryPath()
@@ -104,7 +68,7 @@ QIcon TeskChartCtlWidget::icon() const
 
 QWidget* TeskChartCtlWidget::createWidget(QWidget* parent)
 {
-    StartInHostOnce();
+    StartChartControlInHost();
     return new CTeskChartCtl(parent);
 }
 
@@ -118,13 +82,13 @@ QString TeskChartCtlWidget::domXml() const
 CChartControlModule::CChartControlModule() : m_widget(new TeskChartCtlWidget(this))
 {
     RegisterClassesOnce();
-    StartInHostOnce();
+    StartChartControlInHost();
 }
 
 QObject* CChartControlModule::CreateInstance(const Guid& clsid)
 {
     RegisterClassesOnce();
-    StartInHostOnce();
+    StartChartControlInHost();
     if (clsid == *Guid::Parse(kChartControlClassId))
         return new CTeskChartCtl();
     if (clsid == *Guid::Parse(kChartPageClassId))
