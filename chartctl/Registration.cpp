@@ -39,23 +39,23 @@ bool RegisterControl(const std::string& path)
 {
     const std::string userType = chartctl::LoadString(chartctl::IDS_TESKCHARTCTL);
     plat::Registry progId(std::string(kClasses) + kChartControlProgId);
-    return SetAll(plat::Registry(ClassKey(kChartControlClassId)),
-                  {{"UserType", userType},
-                   {"InprocServer32", path},
-                   {"ThreadingModel", "Apartment"},
-                   {"ProgID", kChartControlProgId},
-                   {"Control", ""},
-                   {"ToolboxBitmap32", path + ", 1"},
-                   {"MiscStatus", kMiscStatus},
-                   {"TypeLib", kChartLibraryId},
-                   {"Version", "1.0"}}) &&
+    return SetAll(plat::Registry(ClassKey(kChartControlClassId)), {{"UserType", userType},
+                                                                   {"InprocServer32", path},
+                                                                   {"ThreadingModel", "Apartment"},
+                                                                   {"ProgID", kChartControlProgId},
+                                                                   {"Control", ""},
+                                                                   {"ToolboxBitmap32", path + ", 1"},
+                                                                   {"MiscStatus", kMiscStatus},
+                                                                   {"TypeLib", kChartLibraryId},
+                                                                   {"Version", "1.0"}}) &&
            SetAll(progId, {{"CLSID", kChartControlClassId}, {"UserType", userType}});
 }
 
 bool RegisterPage(const std::string& path)
 {
-    return SetAll(plat::Registry(ClassKey(kChartPageClassId)),
-                  {{"UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL_PPG)}, {"InprocServer32", path}});
+    return SetAll(
+        plat::Registry(ClassKey(kChartPageClassId)),
+        {{"UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL_PPG)}, {"InprocServer32", path}});
 }
 
 } // namespace

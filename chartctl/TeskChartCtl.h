@@ -4,10 +4,10 @@
 // clipboard as an embeddable chart. The program's graph panel Copy creates it by class id, runs it
 // and fills it with Initialize.
 
-#include "plotvane/ChartControl.h"
 #include "graph/ui/ChartControl.h"
 #include "graph/ui/LabelHost.h"
 #include "platform/ui/CommandTarget.h"
+#include "plotvane/ChartControl.h"
 
 #include <QByteArray>
 #include <QWidget>

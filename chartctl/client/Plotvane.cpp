@@ -39,12 +39,15 @@ QObject* CreateObject(const QString& classIdOrProgId, QString* error)
                         .arg(QString::fromStdString(clsid->ToString())));
         return nullptr;
     case plat::com::CO_E_DLLNOTFOUND:
-        Tell(error, QStringLiteral("the library registered for %1 cannot be loaded (moved or removed? register "
-                                   "it again with plotvane-register)")
-                        .arg(classIdOrProgId));
+        Tell(error,
+             QStringLiteral("the library registered for %1 cannot be loaded (moved or removed? register "
+                            "it again with plotvane-register)")
+                 .arg(classIdOrProgId));
         return nullptr;
     default:
-        Tell(error, QStringLiteral("the library registered for %1 is no chart control library").arg(classIdOrProgId));
+        Tell(
+            error,
+            QStringLiteral("the library registered for %1 is no chart control library").arg(classIdOrProgId));
         return nullptr;
     }
 }
@@ -56,14 +59,16 @@ QObject* CreateObjectFromLibrary(const QString& library, const QString& classIdO
     QObject* root = loader.instance();
     auto* module = qobject_cast<plat::com::IComModule*>(root);
     if (!module) {
-        Tell(error, root ? QStringLiteral("%1 is no chart control library").arg(library) : loader.errorString());
+        Tell(error,
+             root ? QStringLiteral("%1 is no chart control library").arg(library) : loader.errorString());
         return nullptr;
     }
     QObject* object = nullptr;
     if (const std::optional<plat::com::Guid> clsid = plat::com::Guid::Parse(classIdOrProgId.toStdString()))
         object = module->CreateInstance(*clsid);
     else
-        QMetaObject::invokeMethod(root, "CreateInstance", Q_RETURN_ARG(QObject*, object), Q_ARG(QString, classIdOrProgId));
+        QMetaObject::invokeMethod(root, "CreateInstance", Q_RETURN_ARG(QObject*, object),
+                                  Q_ARG(QString, classIdOrProgId));
     if (!object)
         Tell(error, QStringLiteral("%1 makes no object of the class %2").arg(library, classIdOrProgId));
     return object;

@@ -19,7 +19,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -150,7 +149,8 @@ bool LoadStateFile(QObject* control, const QString& path)
         return false;
     }
     bool loaded = false;
-    QMetaObject::invokeMethod(control, "LoadState", Q_RETURN_ARG(bool, loaded), Q_ARG(QByteArray, file.readAll()));
+    QMetaObject::invokeMethod(control, "LoadState", Q_RETURN_ARG(bool, loaded),
+                              Q_ARG(QByteArray, file.readAll()));
     if (loaded)
         return true;
     // The control says why it refused the state.
@@ -237,7 +237,8 @@ int main(int argc, char** argv)
     }
     const QString command = args.takeFirst();
     // By its ProgID from the registration, by its class id from a library file (either works).
-    std::unique_ptr<QObject> control(Create(library, library.isEmpty() ? kChartControlProgId : kChartControlClassId));
+    std::unique_ptr<QObject> control(
+        Create(library, library.isEmpty() ? kChartControlProgId : kChartControlClassId));
     if (!control || !qobject_cast<ITeskChartCtlInit*>(control.get()))
         return 1;
     if (command == "build" && !args.isEmpty()) {

@@ -1607,7 +1607,8 @@ std::optional<ChartCopyStep> C2DLabel::CopyToChartControl()
     buffer = std::vector<std::uint8_t>();
     // The chart's natural size is the window's. The control is known by its member's name only;
     // without it the chart keeps the control's default size.
-    if (GetManager() && GetManager()->HasWindow() && control->metaObject()->indexOfMethod("SetExtent(QSize)") >= 0) {
+    if (GetManager() && GetManager()->HasWindow() &&
+        control->metaObject()->indexOfMethod("SetExtent(QSize)") >= 0) {
         ILabelOwner* window = GetManager()->GetOwner();
         ClientDC dc(window);
         const QSize extent = dc->GetMapping().PixelsToHimetric(window->GetClientSize());

@@ -9,8 +9,8 @@
 #include "platform/core/Archive.h"
 #include "platform/ui/PopupMenu.h"
 
-#include <QSvgRenderer>
 #include <QMouseEvent>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QtEndian>
 

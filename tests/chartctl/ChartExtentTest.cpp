@@ -58,8 +58,8 @@ void BuildChart(CTeskChartCtl& control)
     QMetaObject::invokeMethod(subsets, "Create", Q_RETURN_ARG(QObject*, subset), Q_ARG(QVariant, -1));
     set->setProperty("TopLeftSubSet", QVariant::fromValue(subset));
     QObject* chart = nullptr;
-    QMetaObject::invokeMethod(subset->property("Charts").value<QObject*>(), "Create", Q_RETURN_ARG(QObject*, chart),
-                              Q_ARG(int, 1));
+    QMetaObject::invokeMethod(subset->property("Charts").value<QObject*>(), "Create",
+                              Q_RETURN_ARG(QObject*, chart), Q_ARG(int, 1));
     for (int i = 0; i < 50; ++i)
         QMetaObject::invokeMethod(chart, "AddPoint", Q_ARG(double, i), Q_ARG(double, (i * 37) % 100),
                                   Q_ARG(QVariant, -1));
@@ -82,9 +82,11 @@ bool RunCase(const ExtentCase& c)
     CTeskChartCtl control;
     const bool taken = c.throughState ? control.LoadState(WithExtent(state, c.cx, c.cy))
                                       : control.SetExtent(QSize(c.cx, c.cy));
-    const QSize expected = c.taken ? QSize(c.cx, c.cy) : QSize(CTeskChartCtl::kDefaultExtentX, CTeskChartCtl::kDefaultExtentY);
+    const QSize expected =
+        c.taken ? QSize(c.cx, c.cy) : QSize(CTeskChartCtl::kDefaultExtentX, CTeskChartCtl::kDefaultExtentY);
     if (taken != c.taken || control.GetExtent() != expected) {
-        std::fprintf(stderr, "taken %d, extent %d x %d\n", taken, control.GetExtent().width(), control.GetExtent().height());
+        std::fprintf(stderr, "taken %d, extent %d x %d\n", taken, control.GetExtent().width(),
+                     control.GetExtent().height());
         return false;
     }
     if (!taken && control.RefusalReason().isEmpty()) {
@@ -154,8 +156,8 @@ TEST(ChartExtent, TheRefusalSaysWhy)
 {
     CTeskChartCtl control;
     EXPECT_FALSE(control.SetExtent(QSize(1000000, 1000000)));
-    EXPECT_EQ(control.RefusalReason().toStdString(),
-              "The size 1000000 x 1000000 (1/100 mm) is larger than any screen or page needs: at most 150000 x 150000.");
+    EXPECT_EQ(control.RefusalReason().toStdString(), "The size 1000000 x 1000000 (1/100 mm) is larger than "
+                                                     "any screen or page needs: at most 150000 x 150000.");
     EXPECT_TRUE(control.SetExtent(QSize(15000, 9000)));
     EXPECT_TRUE(control.RefusalReason().isEmpty());
 
@@ -165,7 +167,8 @@ TEST(ChartExtent, TheRefusalSaysWhy)
     EXPECT_EQ(control.RefusalReason().toStdString(),
               "The state was saved by version 2.0 of the chart control; this one reads version 1.x.");
     EXPECT_FALSE(control.LoadState(QByteArray("not a chart")));
-    EXPECT_EQ(control.RefusalReason().toStdString(), "The state is not a state of the chart control, or it is damaged.");
+    EXPECT_EQ(control.RefusalReason().toStdString(),
+              "The state is not a state of the chart control, or it is damaged.");
     control.ChartSet();
     EXPECT_FALSE(control.LoadState(control.SaveState()));
     EXPECT_EQ(control.RefusalReason().toStdString(),

@@ -30,7 +30,8 @@ TEST(ChartCopyInHost, CopiesWithoutRegistrationAndNamesTheStepThatFailed)
 
     // The clipboard services are not started: the clipboard is what failed.
     EXPECT_FALSE(panel->OnCopy());
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Copying has failed: the clipboard did not take the chart."});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Copying has failed: the clipboard did not take the chart."});
 
     InitGraphOle();
     EXPECT_TRUE(panel->OnCopy());
