@@ -3,12 +3,14 @@
 # a scratch prefix, the example host is configured with find_package(Plotvane) from that prefix and
 # built, the installed plotvane-register registers the installed control for a scratch user, and the
 # host creates the control by its ProgID, builds a chart and copies it through the chart's own menu:
-# the picture comes back from the clipboard and nothing names the program. Then the control's library
-# goes, and plotvane-register /u still removes its registration.
+# the picture comes back from the clipboard and nothing names the program. A Designer form holding the
+# control (the class and include file the Designer plug-in reports) compiles against the prefix and
+# makes the registered control. Then the control's library goes, and plotvane-register /u still
+# removes its registration.
 #
-#   InstalledHostTest.sh CMAKE BUILD EXAMPLES WORK
+#   InstalledHostTest.sh CMAKE BUILD EXAMPLES WORK [FLAGS]   (FLAGS: the build's sanitizer flags)
 set -euo pipefail
-cmake=$1 build=$2 examples=$3 work=$4
+cmake=$1 build=$2 examples=$3 work=$4 flags=${5:-}
 
 fail() {
     echo "FAILED: $*" >&2
@@ -27,6 +29,7 @@ done
 # The host's sources away from the source tree, so nothing but the prefix can be found.
 cp "$examples/Host.cpp" "$examples/CMakeLists.txt" "$work/src/"
 "$cmake" -S "$work/src" -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "the host does not configure"; }
 "$cmake" --build "$work/host" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the host does not build"; }
 host=$work/host/plotvane-host
@@ -39,6 +42,53 @@ export XDG_CONFIG_HOME=$work/config
 if grep -q "Varosk" "$work/copy.err"; then
     fail "the copy in a host names the program: $(cat "$work/copy.err")"
 fi
+
+# A form with the control, as uic compiles it.
+mkdir -p "$work/form"
+cat >"$work/form/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(PlotvaneForm LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_AUTOUIC ON)
+find_package(Plotvane 1.0 REQUIRED)
+add_executable(form-host main.cpp chart.ui)
+target_link_libraries(form-host PRIVATE Plotvane::Plotvane)
+CMAKE
+cat >"$work/form/chart.ui" <<'UI'
+<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>ChartForm</class>
+ <widget class="QWidget" name="ChartForm">
+  <layout class="QVBoxLayout" name="layout">
+   <item><widget class="TeskChartCtl" name="teskChartCtl"/></item>
+  </layout>
+ </widget>
+ <customwidgets>
+  <customwidget><class>TeskChartCtl</class><extends>QWidget</extends><header>plotvane/TeskChartCtl.h</header></customwidget>
+ </customwidgets>
+</ui>
+UI
+cat >"$work/form/main.cpp" <<'CPP'
+#include "ui_chart.h"
+#include <QApplication>
+#include <cstdio>
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget form;
+    Ui::ChartForm ui;
+    ui.setupUi(&form);
+    if (!qobject_cast<ITeskChartCtl*>(ui.teskChartCtl->control())) {
+        std::fprintf(stderr, "%s\n", qPrintable(ui.teskChartCtl->errorString()));
+        return 1;
+    }
+    return 0;
+}
+CPP
+"$cmake" -S "$work/form" -B "$work/form/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/form.log" 2>&1 &&
+    "$cmake" --build "$work/form/build" >>"$work/form.log" 2>&1 || { cat "$work/form.log"; fail "the form does not build"; }
+"$work/form/build/form-host" || fail "the form made no control"
 
 # The library is gone: its registration still goes, by class id.
 rm "$prefix/lib/varosk/libplotvane.so"
