@@ -12,7 +12,7 @@
 // Every object reaches the graph data through its owner on every call, so nothing outlives it.
 // UI thread only.
 
-#include "chartctl/Interfaces.h"
+#include "plotvane/ChartControl.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,11 +2,11 @@
 
 #include "chartctl/BitmapLabel.h"
 #include "chartctl/ChartStrings.h"
+#include "chartctl/HostServices.h"
 #include "chartctl/PropertyPage.h"
 #include "chartctl/TeskChartCtl.h"
 #include "graph/Register.h"
 #include "graph/ui/Register.h"
-#include "platform/core/Registry.h"
 #include "platform/ui/Register.h"
 
 #include <QIcon>
@@ -26,9 +26,6 @@ using plat::com::HRESULT;
 
 namespace {
 
-constexpr const char* kClasses = "Software\\Classes\\";
-constexpr const char* kMiscStatus = "131217"; // recompose on resize, no links inside, inside-out, site first
-
 void RegisterClassesOnce()
 {
     static std::once_flag once;
@@ -47,56 +44,6 @@ std::string LibraryPath()
         return std::string();
     char resolved[4096];
     return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
-}
-
-std::string ClassKey(const char* clsid)
-{
-    return std::string(kClasses) + "CLSID\\" + clsid;
-}
-
-std::string TypeLibKey()
-{
-    return std::string(kClasses) + "TypeLib\\" + kChartLibraryId + "\\1.0";
-}
-
-bool SetAll(plat::Registry key, std::initializer_list<std::pair<const char*, std::string>> values)
-{
-    for (const auto& [name, value] : values) {
-        if (!key.SetString(name, value))
-            return false;
-    }
-    return true;
-}
-
-bool RegisterTypeLibrary(const std::string& path)
-{
-    return SetAll(plat::Registry(TypeLibKey()), {{"HelpString", "Tesk Chart Control module"},
-                                                 {"Library", path},
-                                                 {"HelpFile", "Plotvane.hlp"},
-                                                 {"Locale", "1033"}});
-}
-
-bool RegisterControl(const std::string& path)
-{
-    return SetAll(plat::Registry(ClassKey(kChartControlClassId)),
-                  {{"UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL)},
-                   {"InprocServer32", path},
-                   {"ThreadingModel", "Apartment"},
-                   {"ProgID", kChartControlProgIdV1},
-                   {"Control", ""},
-                   {"ToolboxBitmap32", path + ", 1"},
-                   {"MiscStatus", kMiscStatus},
-                   {"TypeLib", kChartLibraryId},
-                   {"Version", "1.0"}}) &&
-           plat::Registry(std::string(kClasses) + kChartControlProgIdV1).SetString("CLSID", kChartControlClassId) &&
-           plat::Registry(std::string(kClasses) + kChartControlProgIdV1)
-               .SetString("UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL));
-}
-
-bool RegisterPage(const std::string& path)
-{
-    return SetAll(plat::Registry(ClassKey(kChartPageClassId)),
-                  {{"UserType", chartctl::LoadString(chartctl::IDS_TESKCHARTCTL_PPG)}, {"InprocServer32", path}});
 }
 
 } // namespace
@@ -121,6 +68,7 @@ QIcon TeskChartCtlWidget::icon() const
 
 QWidget* TeskChartCtlWidget::createWidget(QWidget* parent)
 {
+    StartChartControlInHost();
     return new CTeskChartCtl(parent);
 }
 
@@ -134,11 +82,13 @@ QString TeskChartCtlWidget::domXml() const
 CChartControlModule::CChartControlModule() : m_widget(new TeskChartCtlWidget(this))
 {
     RegisterClassesOnce();
+    StartChartControlInHost();
 }
 
 QObject* CChartControlModule::CreateInstance(const Guid& clsid)
 {
     RegisterClassesOnce();
+    StartChartControlInHost();
     if (clsid == *Guid::Parse(kChartControlClassId))
         return new CTeskChartCtl();
     if (clsid == *Guid::Parse(kChartPageClassId))
@@ -148,7 +98,7 @@ QObject* CChartControlModule::CreateInstance(const Guid& clsid)
 
 QObject* CChartControlModule::CreateInstance(const QString& progId)
 {
-    if (progId == QLatin1String(kChartControlProgIdV1))
+    if (progId == QLatin1String(kChartControlProgId))
         return CreateInstance(*Guid::Parse(kChartControlClassId));
     if (progId == QLatin1String(kChartPageProgId))
         return CreateInstance(*Guid::Parse(kChartPageClassId));
@@ -175,21 +125,10 @@ extern "C" HRESULT DllGetClassObject(const char* clsid, QObject** factory)
 
 extern "C" HRESULT DllRegisterServer()
 {
-    const std::string path = LibraryPath();
-    if (path.empty() || !RegisterTypeLibrary(path))
-        return SELFREG_E_TYPELIB;
-    if (!RegisterControl(path) || !RegisterPage(path))
-        return SELFREG_E_CLASS;
-    return plat::com::S_OK;
+    return RegisterChartLibrary(LibraryPath());
 }
 
 extern "C" HRESULT DllUnregisterServer()
 {
-    if (!plat::Registry(std::string(kClasses) + "TypeLib\\" + kChartLibraryId).DeleteKey())
-        return SELFREG_E_TYPELIB;
-    const bool control = plat::Registry(ClassKey(kChartControlClassId)).DeleteKey() &&
-                         plat::Registry(std::string(kClasses) + kChartControlProgIdV1).DeleteKey();
-    if (!control || !plat::Registry(ClassKey(kChartPageClassId)).DeleteKey())
-        return SELFREG_E_CLASS;
-    return plat::com::S_OK;
+    return UnregisterChartLibrary();
 }

@@ -1,23 +1,21 @@
 #pragma once
 // The library's module: the Qt plugin root, which is the class factory of the control and of its
 // property page (by class id or ProgID), and the four exported entry points: the unload check,
-// the factory look-up and the registration in the user's "Software\Classes".
+// the factory look-up and the registration in the user's "Software\Classes". Loaded into a host,
+// the module also starts what the program otherwise provides to the library's copy of the graph
+// panels: the component services of Copy, and message boxes shown as windows.
 
+#include "chartctl/Registration.h"
 #include "platform/com/Com.h"
 
 #include <QObject>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
-inline constexpr const char* kChartControlProgIdV1 = "Plotvane.TeskChartCtl.1";
-inline constexpr const char* kChartPageClassId = "{F75DFA16-C5E8-40A6-B1D5-106E3093D3DD}";
-inline constexpr const char* kChartPageProgId = "Plotvane.TeskChartCtlPropPage.1";
-inline constexpr const char* kChartLibraryId = "{F3E827B8-7BB9-4FA8-9ACD-8FEDBD9A7860}";
-inline constexpr plat::com::HRESULT SELFREG_E_TYPELIB = static_cast<plat::com::HRESULT>(0x80040200u);
-inline constexpr plat::com::HRESULT SELFREG_E_CLASS = static_cast<plat::com::HRESULT>(0x80040201u);
 inline constexpr plat::com::HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<plat::com::HRESULT>(0x80040111u);
 
-// The control as Designer and QUiLoader hosts see it.
+// The control as Designer and QUiLoader hosts see it. A form compiled with uic makes the public
+// widget of the same name (plotvane/TeskChartCtl.h), which makes the registered control.
 class TeskChartCtlWidget : public QObject, public QDesignerCustomWidgetInterface {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
@@ -27,7 +25,7 @@ public:
     QString group() const override { return QStringLiteral("Tesk Charts"); }
     QString toolTip() const override;
     QString whatsThis() const override { return toolTip(); }
-    QString includeFile() const override { return QStringLiteral("chartctl/TeskChartCtl.h"); }
+    QString includeFile() const override { return QStringLiteral("plotvane/TeskChartCtl.h"); }
     QIcon icon() const override;
     bool isContainer() const override { return false; }
     QWidget* createWidget(QWidget* parent) override;

@@ -2,10 +2,12 @@
 
 #include "chartctl/Automation.h"
 #include "chartctl/ChartData.h"
+#include "chartctl/ChartStrings.h"
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelManager.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
+#include "platform/core/PrintfText.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -110,19 +112,43 @@ QByteArray CTeskChartCtl::SaveState() const
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+bool CTeskChartCtl::Refuse(const std::string& reason)
+{
+    m_refusal = QString::fromStdString(reason);
+    return false;
+}
+
+std::string CTeskChartCtl::ExtentRefusal(QSize himetric)
+{
+    if (himetric.width() <= 0 || himetric.height() <= 0)
+        return plat::Printf(chartctl::LoadString(chartctl::IDS_EXTENT_NOT_A_SIZE), himetric.width(),
+                            himetric.height());
+    if (himetric.width() > kMaxExtent || himetric.height() > kMaxExtent)
+        return plat::Printf(chartctl::LoadString(chartctl::IDS_EXTENT_TOO_LARGE), himetric.width(),
+                            himetric.height(), kMaxExtent, kMaxExtent);
+    return std::string();
+}
+
 bool CTeskChartCtl::LoadState(const QByteArray& state)
 {
+    m_refusal.clear();
     if (m_chartSetHandedOut)
-        return false;
+        return Refuse(chartctl::LoadString(chartctl::IDS_STATE_CHART_SET_READ));
     try {
         plat::Archive ar(state);
         std::uint32_t version = 0;
         std::int32_t cx = 0;
         std::int32_t cy = 0;
         ar >> version >> cx >> cy;
-        // Versions 1.x only; an extent must be a real size.
-        if ((version >> 16) != 1 || cx <= 0 || cy <= 0)
-            throw plat::ArchiveException(plat::ArchiveException::badSchema);
+        // Versions 1.x only; the extent must be a size a screen or a page has. A header that does
+        // not read keeps the content.
+        if ((version >> 16) > 1 && (version >> 16) < 0x100)
+            return Refuse(plat::Printf(chartctl::LoadString(chartctl::IDS_STATE_LATER_VERSION),
+                                       static_cast<int>(version >> 16), static_cast<int>(version & 0xFFFF)));
+        if ((version >> 16) != 1)
+            return Refuse(chartctl::LoadString(chartctl::IDS_STATE_DAMAGED));
+        if (const std::string refusal = ExtentRefusal(QSize(cx, cy)); !refusal.empty())
+            return Refuse(refusal);
         m_extent = QSize(cx, cy);
         m_host.SetManager(nullptr);
         m_graphLabel = nullptr;
@@ -136,16 +162,19 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
         if (!m_manager)
             BuildDefaultContent();
         update();
-        return false;
+        return Refuse(chartctl::LoadString(chartctl::IDS_STATE_DAMAGED));
     }
     update();
     return true;
 }
 
-void CTeskChartCtl::SetExtent(QSize himetric)
+bool CTeskChartCtl::SetExtent(QSize himetric)
 {
-    if (himetric.width() > 0 && himetric.height() > 0)
-        m_extent = himetric;
+    m_refusal.clear();
+    if (const std::string refusal = ExtentRefusal(himetric); !refusal.empty())
+        return Refuse(refusal);
+    m_extent = himetric;
+    return true;
 }
 
 QSize CTeskChartCtl::ExtentInPixels() const

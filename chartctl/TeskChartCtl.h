@@ -4,10 +4,10 @@
 // clipboard as an embeddable chart. The program's graph panel Copy creates it by class id, runs it
 // and fills it with Initialize.
 
-#include "chartctl/Interfaces.h"
 #include "graph/ui/ChartControl.h"
 #include "graph/ui/LabelHost.h"
 #include "platform/ui/CommandTarget.h"
+#include "plotvane/ChartControl.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -37,6 +37,10 @@ public:
     static constexpr std::uint32_t kStateVersion = 0x00010000;
     static constexpr int kDefaultExtentX = 13000; // HIMETRIC
     static constexpr int kDefaultExtentY = 8000;
+    // The largest extent on either side (HIMETRIC, 1.5 m): more than the long side of an A0 page and
+    // than a window across two 1440p screens at 100 %. Its picture at 96 dpi stays within what Qt's
+    // image readers take (128 MB); a picture of ten metres would take gigabytes.
+    static constexpr int kMaxExtent = 150000;
 
     explicit CTeskChartCtl(QWidget* parent = nullptr);
     ~CTeskChartCtl() override;
@@ -63,11 +67,16 @@ public:
     // little-endian, HIMETRIC), the byte 1 and the archived label manager.
     Q_INVOKABLE QByteArray SaveState() const;
     // Replaces the content by the state's. Refused (false, content kept) while the chart set is
-    // handed out; false after a damaged state, which leaves the default content.
+    // handed out and for a header that does not read (another version, an extent that is no size
+    // or larger than kMaxExtent); false after a damaged archive, which leaves the default content.
+    // RefusalReason says why.
     Q_INVOKABLE bool LoadState(const QByteArray& state);
 
     QSize GetExtent() const { return m_extent; }
-    Q_INVOKABLE void SetExtent(QSize himetric);
+    // False, the extent kept, for a size that is not positive or larger than kMaxExtent on a side.
+    Q_INVOKABLE bool SetExtent(QSize himetric);
+    // Why the last LoadState or SetExtent was refused; empty after one that succeeded.
+    Q_INVOKABLE QString RefusalReason() const { return m_refusal; }
     // The control's size in pixels of the screen.
     QSize ExtentInPixels() const;
 
@@ -97,6 +106,9 @@ private:
     void AdoptManager(std::unique_ptr<CLabelManager> manager);
     void ReadManager(plat::Archive& ar);
     void CheckModified();
+    bool Refuse(const std::string& reason);
+    // The refusal text of an extent outside the bounds; empty for a size that is taken.
+    static std::string ExtentRefusal(QSize himetric);
 
     // Set once the constructor is done, cleared when the destructor starts: the host sets widget
     // attributes while it is made, and Qt delivers the resulting events here at once.
@@ -108,4 +120,5 @@ private:
     bool m_firstDraw = true;
     bool m_chartSetHandedOut = false;
     CChartSet* m_chartSet = nullptr;
+    QString m_refusal;
 };

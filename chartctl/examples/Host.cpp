@@ -1,27 +1,30 @@
-// An example host of the chart control, using only what any host has: the class id, the
-// control's interfaces and its members by name.
+// An example host of the chart control, using only what any host has: the installed package
+// (find_package(Plotvane)), the ProgID, the control's interfaces and its members by name.
 //
 //   plotvane-host [--library libplotvane.so] build STATE [PNG]   builds a chart from nothing,
 //                                                                 saves its state (and a picture)
 //   plotvane-host [--library ...] show STATE PNG                  loads a state file and draws it
+//   plotvane-host [--library ...] copy STATE PNG                  the chart's own Copy, the
+//                                                                 clipboard's picture saved
 //   plotvane-host [--library ...] paste STATE                     saves the chart on the clipboard
 //   plotvane-host [--library ...] properties                      opens the control's property page
 //
-// Without --library the control is created by its class id from the user's registrations. A
+// Without --library the control is created by its ProgID from the user's registrations. A
 // relative --library path is taken from the current folder.
 
-#include "graph/ui/ChartControl.h"
+#include <plotvane/Plotvane.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPluginLoader>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -33,34 +36,31 @@
 
 namespace {
 
-const char* const kPageClassId = "{F75DFA16-C5E8-40A6-B1D5-106E3093D3DD}";
-
 const char* const kUsage =
     "usage: plotvane-host [--library FILE] build STATE [PNG]\n"
     "       plotvane-host [--library FILE] show STATE PNG\n"
+    "       plotvane-host [--library FILE] copy STATE PNG\n"
     "       plotvane-host [--library FILE] paste STATE\n"
     "       plotvane-host [--library FILE] properties\n"
     "\n"
     "  build       builds a chart from nothing, saves its state (and a picture)\n"
     "  show        loads a state file and draws it\n"
+    "  copy        loads a state file, chooses Copy in the chart's menu and saves the\n"
+    "              picture that reached the clipboard\n"
     "  paste       saves the chart that Copy put on the clipboard\n"
     "  properties  opens the control's property page\n"
     "  --library   the chart control library to load (relative to the current folder);\n"
-    "              without it the control is created from the user's registration\n";
+    "              without it the control is created by its ProgID from the user's\n"
+    "              registration (plotvane-register)\n";
 
-QObject* Create(const QString& library, const char* classId)
+QObject* Create(const QString& library, const char* classIdOrProgId)
 {
-    const plat::com::Guid clsid = *plat::com::Guid::Parse(classId);
-    if (library.isEmpty()) {
-        QObject* object = nullptr;
-        return plat::com::Succeeded(plat::com::CoCreateInstance(clsid, &object)) ? object : nullptr;
-    }
-    // A plugin loader looks for a relative name in Qt's library paths, not in the current folder.
-    QPluginLoader loader(QFileInfo(library).absoluteFilePath());
-    auto* module = qobject_cast<plat::com::IComModule*>(loader.instance());
-    if (!module)
-        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
-    return module ? module->CreateInstance(clsid) : nullptr;
+    QString error;
+    QObject* object = library.isEmpty() ? plotvane::CreateObject(classIdOrProgId, &error)
+                                        : plotvane::CreateObjectFromLibrary(library, classIdOrProgId, &error);
+    if (!object)
+        std::fprintf(stderr, "plotvane-host: %s\n", qPrintable(error));
+    return object;
 }
 
 QObject* Get(QObject* object, const char* name)
@@ -140,6 +140,79 @@ bool Picture(QObject* control, const QString& path)
     return true;
 }
 
+// Loads the state file into the control; says on stderr why it cannot.
+bool LoadStateFile(QObject* control, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(QString("cannot read the state file %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    bool loaded = false;
+    QMetaObject::invokeMethod(control, "LoadState", Q_RETURN_ARG(bool, loaded),
+                              Q_ARG(QByteArray, file.readAll()));
+    if (loaded)
+        return true;
+    // The control says why it refused the state.
+    QString reason;
+    QMetaObject::invokeMethod(control, "RefusalReason", Q_RETURN_ARG(QString, reason));
+    Fail(QString("%1 holds no chart state the control can show: %2").arg(path, reason));
+    return false;
+}
+
+// As a user copies the chart: a right click on it and "Copy" in its menu. The picture the copy put
+// on the clipboard is saved.
+bool CopyThroughTheMenu(QObject* control, const QString& path)
+{
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (!widget) {
+        Fail("the control is no widget to click");
+        return false;
+    }
+    widget->resize(491, 302);
+    widget->show();
+    QCoreApplication::processEvents();
+    // The menu runs its own loop: it is answered from there.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("Copy") && action->isEnabled()) {
+                menu->setActiveAction(action);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &enter);
+                return;
+            }
+        }
+        menu->close();
+    });
+    chooser.start(50);
+    QGuiApplication::clipboard()->clear();
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, widget->mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &click);
+    }
+    chooser.stop();
+    // The chosen command runs after the menu has gone.
+    QCoreApplication::processEvents();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat("Embedded Object") || !data->hasFormat("image/png")) {
+        Fail("Copy put no chart on the clipboard");
+        return false;
+    }
+    QFile file(path);
+    const QByteArray png = data->data("image/png");
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
+        Fail(QString("cannot write the picture %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,11 +236,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString command = args.takeFirst();
-    std::unique_ptr<QObject> control(Create(library, kChartControlClassId));
-    if (!control || !qobject_cast<ITeskChartCtlInit*>(control.get())) {
-        std::fprintf(stderr, "The Tesk Charts Control is not installed or not registered.\n");
+    // By its ProgID from the registration, by its class id from a library file (either works).
+    std::unique_ptr<QObject> control(
+        Create(library, library.isEmpty() ? kChartControlProgId : kChartControlClassId));
+    if (!control || !qobject_cast<ITeskChartCtlInit*>(control.get()))
         return 1;
-    }
     if (command == "build" && !args.isEmpty()) {
         if (!Build(control.get()))
             return Fail("the control's automation objects did not make the chart");
@@ -176,17 +249,14 @@ int main(int argc, char** argv)
         return args.size() < 2 || Picture(control.get(), args[1]) ? 0 : 1;
     }
     if (command == "show" && args.size() == 2) {
-        QFile file(args[0]);
-        if (!file.open(QIODevice::ReadOnly))
-            return Fail(QString("cannot read the state file %1: %2").arg(args[0], file.errorString()));
-        bool loaded = false;
-        QMetaObject::invokeMethod(control.get(), "LoadState", Q_RETURN_ARG(bool, loaded),
-                                  Q_ARG(QByteArray, file.readAll()));
-        if (!loaded)
-            return Fail(QString("%1 holds no chart state the control can read (damaged, or not made by "
-                                "\"plotvane-host build\")")
-                            .arg(args[0]));
+        if (!LoadStateFile(control.get(), args[0]))
+            return 1;
         return Picture(control.get(), args[1]) ? 0 : 1;
+    }
+    if (command == "copy" && args.size() == 2) {
+        if (!LoadStateFile(control.get(), args[0]))
+            return 1;
+        return CopyThroughTheMenu(control.get(), args[1]) ? 0 : 1;
     }
     if (command == "paste" && args.size() == 1) {
         // The chart on the clipboard is the class id (16 bytes) and the control's state.
@@ -201,7 +271,7 @@ int main(int argc, char** argv)
         return SaveState(control.get(), args[0]) ? 0 : 1;
     }
     if (command == "properties") {
-        std::unique_ptr<QObject> factory(Create(library, kPageClassId));
+        std::unique_ptr<QObject> factory(Create(library, kChartPageClassId));
         QWidget* page = nullptr;
         if (factory)
             QMetaObject::invokeMethod(factory.get(), "CreatePageWidget", Q_RETURN_ARG(QWidget*, page));

@@ -1,6 +1,9 @@
 // plotvane-register [/u] [library]: registers (or with /u unregisters) the chart control library
 // for the current user, as a self-registering library is registered: by calling its exports. A
-// relative library path is taken from the current folder.
+// relative library path is taken from the current folder. A library that is gone cannot unregister
+// itself: its registration is then removed by the control's class id.
+
+#include "chartctl/Registration.h"
 
 #include <dlfcn.h>
 
@@ -16,7 +19,39 @@ namespace {
 const char* const kUsage = "usage: plotvane-register [/u] libplotvane.so\n"
                            "\n"
                            "Registers the chart control library for the current user; /u (or -u)\n"
-                           "unregisters it. A relative path is taken from the current folder.\n";
+                           "unregisters it, also when the library file is gone. A relative path is\n"
+                           "taken from the current folder.\n";
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// /u for a library that cannot be loaded: its registration goes by class id when it names that
+// file, or a file that is gone. A registration of another library that is still there stays.
+int UnregisterMissing(const std::string& library, const char* loadError)
+{
+    const std::string registered = RegisteredChartLibrary();
+    std::error_code error;
+    const std::string given = std::filesystem::weakly_canonical(library, error).string();
+    if (registered.empty()) {
+        std::fprintf(stderr, "%s\nThe chart control is not registered: nothing to remove.\n", loadError);
+        return 0;
+    }
+    if (registered != library && registered != given && Exists(registered)) {
+        std::fprintf(stderr, "%s\nThe chart control is registered with %s, which stays.\n", loadError,
+                     registered.c_str());
+        return 1;
+    }
+    const std::int32_t hr = UnregisterChartLibrary();
+    if (hr < 0) {
+        std::fprintf(stderr, "removing the registration of %s failed: 0x%08X\n", registered.c_str(),
+                     static_cast<unsigned>(hr));
+        return 1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -48,7 +83,10 @@ int main(int argc, char** argv)
     // allocated when it goes).
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
-        std::fprintf(stderr, "%s\n", dlerror());
+        const std::string loadError = dlerror();
+        if (unregister && !Exists(library))
+            return UnregisterMissing(library, loadError.c_str());
+        std::fprintf(stderr, "%s\n", loadError.c_str());
         return 1;
     }
     const char* name = unregister ? "DllUnregisterServer" : "DllRegisterServer";

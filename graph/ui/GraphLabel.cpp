@@ -1578,42 +1578,50 @@ void C2DLabel::OnExportToExcel()
 bool C2DLabel::OnCopy()
 {
     using namespace plat::com;
-    constexpr unsigned IDS_COPY_FAILED = 40146;
-    bool copied = false;
+    std::optional<ChartCopyStep> failed;
     try {
-        // The whole graph archive, rooted at the manager with all its labels.
-        plat::Archive ar;
-        ar.WriteObject(GetManager());
-        std::vector<std::uint8_t> buffer = ar.TakeBuffer();
-        QObject* created = nullptr;
-        const std::optional<Guid> clsid = Guid::Parse(kChartControlClassId);
-        if (clsid && Succeeded(CoCreateInstance(*clsid, &created)) && created) {
-            const std::unique_ptr<QObject> control(created);
-            auto* init = qobject_cast<ITeskChartCtlInit*>(control.get());
-            if (Succeeded(OleRun(control.get())) && init && buffer.size() <= 0x7FFFFFFF &&
-                Succeeded(init->Initialize(buffer.data(), static_cast<int>(buffer.size())))) {
-                buffer.clear();
-                // The chart's natural size is the window's. The control is known by its member's
-                // name only; without it the chart keeps the control's default size.
-                if (GetManager() && GetManager()->HasWindow() &&
-                    control->metaObject()->indexOfMethod("SetExtent(QSize)") >= 0) {
-                    ILabelOwner* window = GetManager()->GetOwner();
-                    ClientDC dc(window);
-                    const QSize extent = dc->GetMapping().PixelsToHimetric(window->GetClientSize());
-                    if (extent.width() > 0 && extent.height() > 0)
-                        QMetaObject::invokeMethod(control.get(), "SetExtent", Q_ARG(QSize, extent));
-                }
-                auto* source = qobject_cast<IDataObjectSource*>(control.get());
-                QMimeData* data = source ? source->GetDataObject() : nullptr;
-                copied = data && Succeeded(OleSetClipboard(data));
-                if (data && !copied)
-                    delete data;
-            }
-        }
+        failed = CopyToChartControl();
     } catch (const std::exception&) {
-        copied = false;
+        failed = ChartCopyStep::Archive;
     }
-    if (!copied)
-        plat::MessageBox(IDS_COPY_FAILED, MB_OK | MB_ICONWARNING);
-    return copied;
+    if (failed)
+        plat::MessageBox(GetChartCopyService().failureText(*failed), MB_OK | MB_ICONWARNING);
+    return !failed;
+}
+
+std::optional<ChartCopyStep> C2DLabel::CopyToChartControl()
+{
+    using namespace plat::com;
+    // The whole graph archive, rooted at the manager with all its labels.
+    plat::Archive ar;
+    ar.WriteObject(GetManager());
+    std::vector<std::uint8_t> buffer = ar.TakeBuffer();
+    if (buffer.size() > 0x7FFFFFFF)
+        return ChartCopyStep::Archive;
+    const std::unique_ptr<QObject> control(GetChartCopyService().createControl());
+    auto* init = qobject_cast<ITeskChartCtlInit*>(control.get());
+    if (!init || !Succeeded(OleRun(control.get())))
+        return ChartCopyStep::Create;
+    if (!Succeeded(init->Initialize(buffer.data(), static_cast<int>(buffer.size()))))
+        return ChartCopyStep::Initialize;
+    buffer = std::vector<std::uint8_t>();
+    // The chart's natural size is the window's. The control is known by its member's name only;
+    // without it the chart keeps the control's default size.
+    if (GetManager() && GetManager()->HasWindow() &&
+        control->metaObject()->indexOfMethod("SetExtent(QSize)") >= 0) {
+        ILabelOwner* window = GetManager()->GetOwner();
+        ClientDC dc(window);
+        const QSize extent = dc->GetMapping().PixelsToHimetric(window->GetClientSize());
+        if (extent.width() > 0 && extent.height() > 0)
+            QMetaObject::invokeMethod(control.get(), "SetExtent", Q_ARG(QSize, extent));
+    }
+    auto* source = qobject_cast<IDataObjectSource*>(control.get());
+    QMimeData* data = source ? source->GetDataObject() : nullptr;
+    if (!data)
+        return ChartCopyStep::Initialize;
+    if (!Succeeded(OleSetClipboard(data))) {
+        delete data;
+        return ChartCopyStep::Clipboard;
+    }
+    return std::nullopt;
 }

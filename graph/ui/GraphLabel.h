@@ -10,9 +10,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+enum class ChartCopyStep;
 class C2DGraph;
 class C2DGraphSubSet;
 class QPaintDevice;
@@ -220,6 +222,8 @@ protected:
     bool DrawsHandles() const override;
 
 private:
+    // The copy itself; the step that failed, or nothing when the clipboard took the chart.
+    std::optional<ChartCopyStep> CopyToChartControl();
     void RelayToolTipEvent(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
     void OnToolTipNotify(int code);
     void OnToolTipHidden();

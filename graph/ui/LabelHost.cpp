@@ -238,9 +238,15 @@ void LabelHost::TrackPopupMenu(const PopupMenuRequest& request)
 {
     if (!request.popup || !m_client)
         return;
+    // As the framework does for a menu it shows: a command that nothing behind the window carries
+    // out (a control has no printing) or whose update rule disables it is greyed, besides those the
+    // label greys itself.
+    PopupMenuRequest shown = request;
+    if (m_commands)
+        GreyUnavailable(*request.popup, shown.grayed);
     const double ratio = PixelRatio();
     const QPoint at(static_cast<int>(request.screenPoint.x() / ratio), static_cast<int>(request.screenPoint.y() / ratio));
-    const unsigned chosen = plat::TrackPopupMenu(m_client, request, at);
+    const unsigned chosen = plat::TrackPopupMenu(m_client, shown, at);
     if (!chosen || !m_commands)
         return;
     // The command comes after the menu has gone, as a posted command does.
@@ -250,6 +256,20 @@ void LabelHost::TrackPopupMenu(const PopupMenuRequest& request)
         if (client)
             RunCommand(*commands, chosen);
     });
+}
+
+void LabelHost::GreyUnavailable(const plat::MenuItem& popup, std::set<unsigned>& grayed) const
+{
+    for (const plat::MenuItem& item : popup.items) {
+        if (item.IsPopup()) {
+            GreyUnavailable(item, grayed);
+        } else if (item.id != 0 && !grayed.count(item.id)) {
+            plat::CmdUI ui(item.id);
+            plat::RouteUpdateUI(*m_commands, ui, true);
+            if (!ui.IsEnabled())
+                grayed.insert(item.id);
+        }
+    }
 }
 
 void LabelHost::CreateInPlaceEdit(const InPlaceEditRequest& request)

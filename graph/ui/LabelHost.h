@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <set>
 
 class CLabelManager;
 class QEvent;
@@ -17,7 +18,8 @@ class QWidget;
 
 namespace plat {
 class CommandTarget;
-}
+struct MenuItem;
+} // namespace plat
 
 class LabelHost : public ILabelOwner {
 public:
@@ -67,6 +69,8 @@ private:
     QPoint ToDevice(QPointF widgetPoint) const;
     void EnsureImage();
     bool HandleMouse(QEvent* event);
+    // Adds the popup's commands that the window's routing does not enable.
+    void GreyUnavailable(const plat::MenuItem& popup, std::set<unsigned>& grayed) const;
 
     QPointer<QWidget> m_client;
     plat::CommandTarget* m_commands;

@@ -2,7 +2,7 @@
 # The program installed into a scratch prefix and run from there, for a user of its own (scratch
 # home folders): everything is installed, the installed program starts (offscreen), its first start
 # seeds the user's data folder and a second start leaves the user's changes alone, and the
-# installation itself is never written to. Then test_app calculates the wire-rod process from the
+# installation itself is never written to, nor is the build tree by the install. Then test_app calculates the wire-rod process from the
 # installed data and writes its report (InstalledProgramTest.cpp).
 #
 #   install-test.sh CMAKE BUILD WORK TEST_APP
@@ -17,10 +17,16 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work"
 prefix=$work/prefix
+touch "$work/before-install"
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log"
 touch "$work/installed"
+# Everything the install writes goes below the prefix (CMake's own list of installed files aside).
+written=$(find "$build/app" "$build/chartctl" -newer "$work/before-install" -not -path "$work*" \
+    -not -path "*/installed-host-test*")
+[ -z "$written" ] || fail "the install wrote into the build tree: $written"
 
-for file in bin/varosk bin/plotvane-register lib/varosk/libplotvane.so \
+for file in bin/varosk bin/plotvane-register lib/varosk/libplotvane.so include/plotvane/Plotvane.h \
+    lib/cmake/Plotvane/PlotvaneConfig.cmake \
     share/varosk/data/Database/Material_DB.xml share/varosk/data/Database/ReportTemplateUK.rtf \
     share/varosk/data/Database/ZorIniFile.xml share/varosk/data/HTT_Defaults/Furnace_WIRE.htc \
     share/varosk/data/Layouts/WireRodMill_WIRE.lay share/varosk/data/Projects/WireRodGrades_WIRE.prj \

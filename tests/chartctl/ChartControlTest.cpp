@@ -7,11 +7,13 @@
 #include "chartctl/TeskChartCtl.h"
 #include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -229,4 +231,37 @@ TEST(ChartControl, CopiesCarryNoSelectionHandles)
     }
     EXPECT_EQ(handlePixels(picture), 0);
     EXPECT_NE(control.GetLabelManager()->GetSelectedLabel(), nullptr);
+}
+
+TEST(ChartControl, ItsMenuGreysWhatTheControlDoesNotCarryOut)
+{
+    CTeskChartCtl control;
+    const QByteArray archive = PanelArchive();
+    ASSERT_EQ(control.Initialize(archive.constData(), static_cast<int>(archive.size())), plat::com::S_OK);
+    // The panel over the whole control, as a host's own chart is.
+    const QSize logical = CLabelManager::GetLogicalExtent();
+    control.GetGraphLabel()->SetPosition(0, 0, logical.width(), logical.height());
+    control.resize(491, 302);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    std::vector<plat::PopupMenuRequest> shown;
+    plat::PopupMenuSeam previous = plat::SetPopupMenuSeam([&](const plat::PopupMenuRequest& request) {
+        shown.push_back(request);
+        return 0u;
+    });
+    const QPointF at(245, 151);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, control.mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&control, &click);
+    }
+    plat::SetPopupMenuSeam(std::move(previous));
+    ASSERT_EQ(shown.size(), 1u);
+    // "Print preview..." and "Print...": a control prints nothing itself. What it carries out stays.
+    constexpr unsigned ID_FILE_PRINT = 57607;
+    constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
+    EXPECT_TRUE(shown[0].grayed.count(ID_FILE_PRINT));
+    EXPECT_TRUE(shown[0].grayed.count(ID_FILE_PRINT_PREVIEW));
+    for (unsigned kept : {ID_GRAPH_COPY, ID_GRAPH_LEGEND, ID_GRAPH_ZOOM_IN, 40001u, 40107u, 40109u, 40003u})
+        EXPECT_FALSE(shown[0].grayed.count(kept)) << kept;
 }

@@ -61,7 +61,7 @@ TEST(ChartRegistration, RegistersOnceAndUnregistersCompletely)
     EXPECT_EQ(control.GetString("Version", ""), "1.0");
     EXPECT_EQ(plat::Registry("Software\\Classes\\CLSID\\{F75DFA16-C5E8-40A6-B1D5-106E3093D3DD}").GetString("UserType", ""),
               "Tesk Charts Control Property Page");
-    EXPECT_EQ(plat::com::ClassFromProgId(kChartControlProgIdV1), ControlClass());
+    EXPECT_EQ(plat::com::ClassFromProgId(kChartControlProgId), ControlClass());
 
     QObject* object = nullptr;
     ASSERT_EQ(plat::com::CoCreateInstance(ControlClass(), &object), plat::com::S_OK);
@@ -72,7 +72,7 @@ TEST(ChartRegistration, RegistersOnceAndUnregistersCompletely)
 
     ASSERT_EQ(registry.Tool(true), 0);
     EXPECT_EQ(plat::com::CoCreateInstance(ControlClass(), &object), plat::com::REGDB_E_CLASSNOTREG);
-    EXPECT_FALSE(plat::com::ClassFromProgId(kChartControlProgIdV1));
+    EXPECT_FALSE(plat::com::ClassFromProgId(kChartControlProgId));
     EXPECT_FALSE(plat::Registry("Software\\Classes\\TypeLib\\{F3E827B8-7BB9-4FA8-9ACD-8FEDBD9A7860}").Exists());
 }
 
@@ -198,7 +198,9 @@ TEST(ChartDesigner, TheModuleMakesAControlForDesignerHosts)
     ASSERT_NE(collection, nullptr);
     ASSERT_EQ(collection->customWidgets().size(), 1);
     QDesignerCustomWidgetInterface* widget = collection->customWidgets().front();
+    // What a form compiled with uic makes: the public widget of the host library.
     EXPECT_EQ(widget->name(), "TeskChartCtl");
+    EXPECT_EQ(widget->includeFile(), "plotvane/TeskChartCtl.h");
     EXPECT_FALSE(widget->icon().isNull());
     QWidget parent;
     QWidget* control = widget->createWidget(&parent);

@@ -1,11 +1,40 @@
 #pragma once
-// The control's dual interfaces as abstract classes, members in type-library order (put before
-// get), each with its interface id: qobject_cast is how a host asks an object for one. The same
-// members are the objects' properties and invokable methods, for late binding by name or dispid.
+// The chart control Plotvane as a host and the program's graph panels know it: its class ids and
+// ProgIDs, the initialisation interface and data object that the graph panel's Copy uses, and the
+// dual interfaces of the control and its automation objects as abstract classes, members in
+// type-library order (put before get), each with its interface id: qobject_cast is how a host asks
+// an object for one. The same members are the objects' properties and invokable methods, for late
+// binding by name (QMetaObject::invokeMethod, QObject::property, a QJSEngine script).
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
+#include <cstdint>
+
+class QMimeData;
+
+inline constexpr const char* kChartControlClassId = "{98098DBC-9755-43B1-BA8B-B55C8E82E8E4}";
+inline constexpr const char* kChartControlProgId = "Plotvane.TeskChartCtl.1";
+inline constexpr const char* kChartPageClassId = "{F75DFA16-C5E8-40A6-B1D5-106E3093D3DD}";
+inline constexpr const char* kChartPageProgId = "Plotvane.TeskChartCtlPropPage.1";
+
+class ITeskChartCtlInit {
+public:
+    virtual ~ITeskChartCtlInit() = default;
+    // Reads the graph archive (rooted at a label manager) from the buffer during the call and keeps
+    // no reference to it. 0 (S_OK), or E_FAIL (0x80004005) for a null buffer, a length below 1, a
+    // damaged archive, or once the chart set was read.
+    virtual std::int32_t Initialize(const void* buffer, int length) = 0;
+};
+
+// The control's data object: a new QMimeData offering the chart ("Embedded Object", "Object
+// Descriptor" and a picture as "image/svg+xml" and "image/png"), for the clipboard to own.
+class IDataObjectSource {
+public:
+    virtual ~IDataObjectSource() = default;
+    virtual QMimeData* GetDataObject() = 0;
+};
 
 class ITeskChartCtl {
 public:
@@ -150,6 +179,10 @@ public:
     virtual int CheckPtPenStyle() const = 0;
 };
 
+#define VAROSK_TESK_CHART_CTL_INIT_IID "{1470DFAA-F876-4405-A960-AC437A7630BB}"
+Q_DECLARE_INTERFACE(ITeskChartCtlInit, VAROSK_TESK_CHART_CTL_INIT_IID)
+#define VAROSK_DATA_OBJECT_IID "{0000010E-0000-0000-C000-000000000046}"
+Q_DECLARE_INTERFACE(IDataObjectSource, VAROSK_DATA_OBJECT_IID)
 Q_DECLARE_INTERFACE(ITeskChartCtl, "{C1009AC4-9BA7-450D-BE0A-F10FE97567A4}")
 Q_DECLARE_INTERFACE(IChartSet, "{0B1D9CC2-9524-44A7-818A-E9B719628562}")
 Q_DECLARE_INTERFACE(IFont2, "{30F9F7CF-6452-4C85-B220-0FCB2B3C306A}")
