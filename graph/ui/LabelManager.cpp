@@ -379,13 +379,17 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     QPainter& painter = dc.Painter();
     // The page's own resolution: an earlier preparation of this context left the screen's in the
     // mapping.
-    const int pageDpi = painter.device() ? painter.device()->logicalDpiY() : mapping.DpiY();
-    plat::Mapping box;
-    plat::MapClientIntoPrintBox(box, QSize(horz, vert), client);
-    QRect target(box.GetViewportOrg(), box.GetViewportExt());
+    const int pageDpi = std::max(1, painter.device() ? painter.device()->logicalDpiY() : mapping.DpiY());
     const QImage* image = m_owner->GetBackingImage();
     const int screenDpi = image && !image->isNull() ? image->logicalDpiY() : 96;
-    QSize layout(std::max(client.width(), 1), std::max(client.height(), 1));
+    // A window without a client area takes the whole box, as a window of the box's size.
+    QSize layout = client;
+    if (layout.width() <= 0 || layout.height() <= 0)
+        layout = QSize(std::max(1, static_cast<int>(0.8 * horz) * screenDpi / pageDpi),
+                       std::max(1, static_cast<int>(0.8 * vert) * screenDpi / pageDpi));
+    plat::Mapping box;
+    plat::MapClientIntoPrintBox(box, QSize(horz, vert), layout);
+    QRect target(box.GetViewportOrg(), box.GetViewportExt());
     double smallest = 0.0;
     for (const auto& label : m_labels) {
         const double points = label->IsVisible() ? label->GetSmallestTextPoints() : 0.0;
@@ -396,7 +400,7 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
         // A point of the window's text is target.width() / layout.width() * screenDpi / pageDpi
         // points on the page.
         const double widest = static_cast<double>(target.width()) * screenDpi * smallest /
-                              (kLeastPrintedPoints * std::max(pageDpi, 1));
+                              (kLeastPrintedPoints * pageDpi);
         if (widest < layout.width()) {
             // The largest such window: as wide as the text allows, and as tall as the window where
             // the page has the room, so its boxes keep the rows the window shows.
