@@ -8,8 +8,11 @@
 #include "platform/core/SystemColors.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -300,8 +303,10 @@ int Coordinate(std::int64_t v)
 
 // The black frame of a label's device rectangle. On screen it is a pixel wide. On paper a device
 // unit is a sliver a rendering of the page at a usual resolution loses (a filled line of a printer's
-// dot, clipped at the label's edge): there the frame is as wide as a pixel of a screen at 96 dpi,
-// inside the rectangle, so the page shows every border the window does.
+// dot, clipped at the label's edge): there the frame is at least as wide as a pixel of a screen at
+// 96 dpi on the page, inside the rectangle, so the page shows every border the window does. The
+// labels' device units on paper are the window's pixels that the painter's view scales onto the
+// page.
 void FrameLabel(plat::DC& dc, const plat::Rect& device)
 {
     const plat::Rect r = device.Normalized();
@@ -309,9 +314,14 @@ void FrameLabel(plat::DC& dc, const plat::Rect& device)
         plat::FrameDeviceRect(dc, r, RGB(0, 0, 0));
         return;
     }
-    constexpr int kScreenDpi = 96;
-    const int across = std::max(1, (dc.GetDeviceCaps(LOGPIXELSX) + kScreenDpi / 2) / kScreenDpi);
-    const int down = std::max(1, (dc.GetDeviceCaps(LOGPIXELSY) + kScreenDpi / 2) / kScreenDpi);
+    constexpr double kScreenDpi = 96.0;
+    const QPaintDevice* page = dc.Painter().device();
+    const QTransform view = dc.Painter().combinedTransform();
+    auto units = [](int dpi, double scale) {
+        return std::max(1, static_cast<int>(std::ceil(dpi / kScreenDpi / (scale > 0.0 ? scale : 1.0) - 1e-6)));
+    };
+    const int across = units(page ? page->logicalDpiX() : dc.GetDeviceCaps(LOGPIXELSX), std::abs(view.m11()));
+    const int down = units(page ? page->logicalDpiY() : dc.GetDeviceCaps(LOGPIXELSY), std::abs(view.m22()));
     const int wide = r.right - r.left;
     const int tall = r.bottom - r.top;
     if (wide <= 0 || tall <= 0)
