@@ -94,25 +94,95 @@ QRect BoxAround(const QImage& image, QPoint seed)
     return area;
 }
 
-// The window's client area as it shows it.
-const QImage& WindowPicture(FinalWindow& w)
-{
-    w.Paint();
-    return *w.view->GetHost()->GetBackingImage();
-}
-
 bool IsNumber(const std::string& text)
 {
     return !text.empty() && text.find_first_not_of("0123456789.,-+eE") == std::string::npos &&
            text.find_first_of("0123456789") != std::string::npos;
 }
 
+// The window's client area as it shows it.
+const QImage& WindowPicture(C2DView& view)
+{
+    Paint(view);
+    return *view.GetHost()->GetBackingImage();
+}
+
+// Prints the window through its Print command into the PDF file, as a user's printer to a file.
+void PrintTo(C2DView& view, const QString& pdf)
+{
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf.toStdString());
+    view.OnFilePrint();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+// A result window printed on A4: the page, turned to landscape for a window wider than tall, and
+// its words; the panel's frame (the page's outermost ink) and the X axis on it, in pixels.
+struct PrintedChart {
+    explicit PrintedChart(C2DView& view)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+        PrintTo(view, pdf);
+        std::vector<QImage> pages = printtest::RenderPages(pdf, kDpi);
+        if (pages.size() != 1)
+            return;
+        page = pages.front();
+        words = printtest::Words(pdf);
+        const auto [left, right] = printtest::InkColumnsMm(page, kDpi);
+        frameLeft = Pixel(left);
+        frameRight = Pixel(right);
+        if (frameLeft < frameRight)
+            axis = XAxis(page, frameLeft, frameRight);
+    }
+    bool Read() const { return !page.isNull() && axis.Length() > 0 && !words.empty(); }
+    static int Pixel(double mm) { return static_cast<int>(std::lround(mm * kDpi / 25.4)); }
+    static double Mm(int pixels) { return pixels * 25.4 / kDpi; }
+    double PlotShare() const { return double(axis.Length()) / (frameRight - frameLeft); }
+    // The numbers in the row below the X axis, along it.
+    int XAxisValues() const
+    {
+        int values = 0;
+        for (const printtest::Word& word : words) {
+            const double below = word.top - Mm(axis.y);
+            if (IsNumber(word.text) && below >= 0.0 && below < 2 * (word.bottom - word.top) &&
+                word.right > Mm(axis.left) - 3.0 && word.left < Mm(axis.right) + 3.0)
+                ++values;
+        }
+        return values;
+    }
+
+    QImage page;
+    std::vector<printtest::Word> words;
+    int frameLeft = 0;
+    int frameRight = 0;
+    Line axis;
+};
+
+// What every printed result window shows: at least the share of the window's plot given, at least
+// four X axis values, and no word below 6 points.
+void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double share, bool values = true)
+{
+    const QImage& shown = WindowPicture(view);
+    const Line axis = XAxis(shown, 0, shown.width());
+    ASSERT_GT(axis.Length(), 0);
+    const double windowShare = double(axis.Length()) / shown.width();
+    EXPECT_GT(printed.page.width(), printed.page.height()) << "a landscape page for a window wider than tall";
+    EXPECT_GE(printed.PlotShare(), share * windowShare)
+        << "the plot takes " << printed.PlotShare() << " of the chart on paper, " << windowShare << " in the window";
+    if (values)
+        EXPECT_GE(printed.XAxisValues(), 4) << "X axis values printed";
+    const double leastHeightMm = 6.0 * 25.4 / 72.0;
+    for (const printtest::Word& word : printed.words)
+        EXPECT_GE(word.bottom - word.top, leastHeightMm - 0.01) << "\"" << word.text << "\"";
+}
+
 } // namespace
 
-// The final properties window at three sizes of a maximised window printed on A4 (a page turned to
-// landscape for a window wider than tall), as it opens and after its "Final properties" box, Auto
-// height unticked, was dragged a third of the window's width into the plot.
-TEST(PrintedChartTest, ThePageShowsTheWindowsLayoutWithReadableText)
+// The final properties window at three sizes of a maximised window printed on A4, as it opens and
+// after its "Final properties" box, Auto height unticked, was dragged a third of the window's width
+// into the plot: there its middle stands along the X axis where the window has it.
+TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableText)
 {
     if (!printtest::HavePoppler())
         GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
@@ -124,7 +194,6 @@ TEST(PrintedChartTest, ThePageShowsTheWindowsLayoutWithReadableText)
         {QSize(910, 440), 0.85},
         {QSize(1920, 900), 0.55},
     };
-    const double leastHeightMm = 6.0 * 25.4 / 72.0;
     for (const auto& window : windows) {
         for (const bool dragged : {false, true}) {
             SCOPED_TRACE(std::to_string(window.size.width()) + "x" + std::to_string(window.size.height()) +
@@ -141,66 +210,45 @@ TEST(PrintedChartTest, ThePageShowsTheWindowsLayoutWithReadableText)
                 w.Paint();
                 DragLabel(*w.view, box, QPoint(window.size.width() / 3, 0));
             }
-            const QImage& shown = WindowPicture(w);
+            const PrintedChart printed(*w.view);
+            ASSERT_TRUE(printed.Read());
+            // The box may hide a part of the axis' values in the window as on paper.
+            ExpectTheWindowsPicture(*w.view, printed, window.share, !dragged);
+            if (!dragged)
+                continue;
+            // The box's middle along the X axis, on paper and in the window.
+            const QImage& shown = WindowPicture(*w.view);
             const Line windowAxis = XAxis(shown, 0, shown.width());
-            ASSERT_GT(windowAxis.Length(), 0);
-            const double windowShare = double(windowAxis.Length()) / shown.width();
             const plat::Rect boxPixels = w.Pixels(box);
             const double windowMiddle =
                 ((boxPixels.left + boxPixels.right) / 2.0 - windowAxis.left) / windowAxis.Length();
-
-            QTemporaryDir dir;
-            const QString pdf = dir.filePath(QStringLiteral("final.pdf"));
-            w.PrintTo(pdf);
-            const std::vector<QImage> pages = printtest::RenderPages(pdf, kDpi);
-            ASSERT_EQ(pages.size(), 1u);
-            const QImage& page = pages.front();
-            if (qEnvironmentVariableIsSet("PRINTED_CHART_DUMP")) {
-                const QString name = QString("/tmp/pc-%1-%2").arg(window.size.width()).arg(dragged);
-                page.save(name + "-page.png");
-                shown.save(name + "-window.png");
-            }
-            EXPECT_GT(page.width(), page.height()) << "a landscape page for a window wider than tall";
-            const auto [frameLeftMm, frameRightMm] = printtest::InkColumnsMm(page, kDpi);
-            ASSERT_LT(frameLeftMm, frameRightMm);
-            auto pixel = [](double mm) { return static_cast<int>(std::lround(mm * kDpi / 25.4)); };
-            auto mm = [](int pixels) { return pixels * 25.4 / kDpi; };
-            const int frameLeft = pixel(frameLeftMm);
-            const int frameRight = pixel(frameRightMm);
-            const Line pageAxis = XAxis(page, frameLeft, frameRight);
-            ASSERT_GT(pageAxis.Length(), 0);
-            const double pageShare = double(pageAxis.Length()) / (frameRight - frameLeft);
-            EXPECT_GE(pageShare, window.share * windowShare)
-                << "the plot takes " << pageShare << " of the chart on paper, " << windowShare << " in the window";
-
-            const std::vector<printtest::Word> words = printtest::Words(pdf);
-            ASSERT_FALSE(words.empty());
-            for (const printtest::Word& word : words)
-                EXPECT_GE(word.bottom - word.top, leastHeightMm - 0.01) << "\"" << word.text << "\"";
-            if (!dragged) {
-                // The X axis' values: numbers in the row below the axis, along it.
-                int values = 0;
-                for (const printtest::Word& word : words) {
-                    const double below = word.top - mm(pageAxis.y);
-                    if (IsNumber(word.text) && below >= 0.0 && below < 2 * (word.bottom - word.top) &&
-                        word.right > mm(pageAxis.left) - 3.0 && word.left < mm(pageAxis.right) + 3.0)
-                        ++values;
-                }
-                EXPECT_GE(values, 4) << "X axis values printed";
-                continue;
-            }
-            // The box's middle along the X axis, on paper and in the window.
+            const std::vector<printtest::Word>& words = printed.words;
             QRect printedBox;
             for (std::size_t i = 0; i + 1 < words.size() && printedBox.isEmpty(); ++i) {
                 if (words[i].text != "Final" || words[i + 1].text != "properties")
                     continue;
-                for (int x = pixel(words[i].left); x <= pixel(words[i + 1].right) && printedBox.isEmpty(); ++x)
-                    printedBox = BoxAround(page, QPoint(x, pixel(words[i].top)));
+                for (int x = PrintedChart::Pixel(words[i].left);
+                     x <= PrintedChart::Pixel(words[i + 1].right) && printedBox.isEmpty(); ++x)
+                    printedBox = BoxAround(printed.page, QPoint(x, PrintedChart::Pixel(words[i].top)));
             }
             ASSERT_FALSE(printedBox.isEmpty());
-            const double pageMiddle =
-                ((printedBox.left() + printedBox.right() + 1) / 2.0 - pageAxis.left) / pageAxis.Length();
+            const Line& axis = printed.axis;
+            const double pageMiddle = ((printedBox.left() + printedBox.right() + 1) / 2.0 - axis.left) / axis.Length();
             EXPECT_NEAR(pageMiddle, windowMiddle, 0.12);
         }
+    }
+}
+
+// Another result window, the final cooling with its legend and its text box, printed the same way.
+TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayoutWithReadableText)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    for (const QSize size : {QSize(1280, 640), QSize(1920, 900)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        MetalWindow w(true, size);
+        const PrintedChart printed(*w.view);
+        ASSERT_TRUE(printed.Read());
+        ExpectTheWindowsPicture(*w.view, printed, size.width() > 1280 ? 0.55 : 0.85);
     }
 }
