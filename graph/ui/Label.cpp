@@ -298,7 +298,8 @@ void GrowSpan(std::int64_t& first, std::int64_t& last, std::int64_t need, bool k
 
 int Coordinate(std::int64_t v)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxLabelCoordinate * 4LL, kMaxLabelCoordinate * 4LL));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, -kMaxLabelCoordinate * 4LL, kMaxLabelCoordinate * 4LL));
 }
 
 // The black frame of a label's device rectangle. On screen it is a pixel wide. On paper a device
@@ -318,7 +319,8 @@ void FrameLabel(plat::DC& dc, const plat::Rect& device)
     const QPaintDevice* page = dc.Painter().device();
     const QTransform view = dc.Painter().combinedTransform();
     auto units = [](int dpi, double scale) {
-        return std::max(1, static_cast<int>(std::ceil(dpi / kScreenDpi / (scale > 0.0 ? scale : 1.0) - 1e-6)));
+        return std::max(1,
+                        static_cast<int>(std::ceil(dpi / kScreenDpi / (scale > 0.0 ? scale : 1.0) - 1e-6)));
     };
     const int across = units(page ? page->logicalDpiX() : dc.GetDeviceCaps(LOGPIXELSX), std::abs(view.m11()));
     const int down = units(page ? page->logicalDpiY() : dc.GetDeviceCaps(LOGPIXELSY), std::abs(view.m22()));

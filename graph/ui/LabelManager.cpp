@@ -399,8 +399,8 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     if (smallest > 0.0) {
         // A point of the window's text is target.width() / layout.width() * screenDpi / pageDpi
         // points on the page.
-        const double widest = static_cast<double>(target.width()) * screenDpi * smallest /
-                              (kLeastPrintedPoints * pageDpi);
+        const double widest =
+            static_cast<double>(target.width()) * screenDpi * smallest / (kLeastPrintedPoints * pageDpi);
         if (widest < layout.width()) {
             // The largest such window: as wide as the text allows, and as tall as the window where
             // the page has the room, so its boxes keep the rows the window shows.

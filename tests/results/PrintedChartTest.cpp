@@ -169,7 +169,8 @@ void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double 
     const double windowShare = double(axis.Length()) / shown.width();
     EXPECT_GT(printed.page.width(), printed.page.height()) << "a landscape page for a window wider than tall";
     EXPECT_GE(printed.PlotShare(), share * windowShare)
-        << "the plot takes " << printed.PlotShare() << " of the chart on paper, " << windowShare << " in the window";
+        << "the plot takes " << printed.PlotShare() << " of the chart on paper, " << windowShare
+        << " in the window";
     if (values)
         EXPECT_GE(printed.XAxisValues(), 4) << "X axis values printed";
     const double leastHeightMm = 6.0 * 25.4 / 72.0;
@@ -233,7 +234,8 @@ TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableTe
             }
             ASSERT_FALSE(printedBox.isEmpty());
             const Line& axis = printed.axis;
-            const double pageMiddle = ((printedBox.left() + printedBox.right() + 1) / 2.0 - axis.left) / axis.Length();
+            const double pageMiddle =
+                ((printedBox.left() + printedBox.right() + 1) / 2.0 - axis.left) / axis.Length();
             EXPECT_NEAR(pageMiddle, windowMiddle, 0.12);
         }
     }
