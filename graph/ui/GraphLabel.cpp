@@ -585,17 +585,6 @@ void C2DLabel::MeasureColumns(plat::DC& dc, ColumnMeasure& out)
         out.belowTitles = panel.top - GetGraphSet()->GetTitlesHeight(dc, panel, chart.left, chart.right);
     }
     out.belowTitlesKnown = true;
-    if (plat::IsPrintingDC(dc)) {
-        out.paper = true;
-        {
-            const Measuring titles(m_measuringTitles);
-            out.paperTitles = GetGraphSet()->GetTitlesHeight(dc, panel, std::numeric_limits<int>::max(),
-                                                             std::numeric_limits<int>::min());
-        }
-        out.plotBottom =
-            static_cast<int>(std::clamp<std::int64_t>(chart.bottom + GetGraphSet()->GetPlotInsets(dc).bottom,
-                                                      chart.bottom, std::max(chart.bottom, chart.top)));
-    }
 
     // Each column from the top down: the labels below the title lines that reach over the column,
     // one below the other in the order of where they are tied (the top of a label hanging from its
@@ -680,124 +669,12 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
             return;
         }
     }
-    if (columns->paper && GetGraphSet())
-        PlaceOverPanel(dc, *columns, child, rect);
 }
 
-bool C2DLabel::OverPlot(const ColumnMeasure& columns, const plat::Rect& rect)
+double C2DLabel::GetSmallestTextPoints() const
 {
-    return columns.paper && rect.top > columns.plotBottom && rect.bottom < columns.panel.top &&
-           rect.left < columns.chart.right && rect.right > columns.chart.left;
-}
-
-void C2DLabel::PlaceOverPanel(plat::DC& dc, const ColumnMeasure& columns, CLabel& child, plat::Rect& rect)
-{
-    // On paper the title lines and the X axis' labels and text below the plot take more of the panel
-    // than in the window (their text keeps its size while the logical space shrinks to the page's),
-    // and a box grows where its content needs it: a label the window shows below the titles, or
-    // over the plot, where the user put it, would come to lie over them.
-    const plat::Rect& panel = columns.panel;
-    const bool overPlot = OverPlot(columns, rect);
-    const std::int64_t below = std::int64_t(panel.top) - columns.paperTitles;
-    // How low the label may come: over the plot no lower than the plot's bottom.
-    const std::int64_t floor = overPlot ? columns.plotBottom : panel.bottom;
-    std::int64_t top = rect.top;
-    std::int64_t bottom = rect.bottom;
-    // A box over the plot taller than its content ends above the axis' labels where its content
-    // leaves room...
-    if (overPlot && bottom < floor)
-        bottom = std::max(bottom, std::min(floor, top - std::max(0, child.GetContentSize(dc).height())));
-    if (columns.paperTitles > 0 && top > below && bottom < panel.top && rect.left < panel.right &&
-        rect.right > panel.left) {
-        // ... a label over the titles comes below them, as the columns do, as far as its floor lets it...
-        const std::int64_t down = std::min(top - below, std::max<std::int64_t>(0, bottom - floor));
-        top -= down;
-        bottom -= down;
-    } else if (overPlot && bottom < floor) {
-        // ... and one still reaching over the axis' labels rises above them as far as the titles let
-        // it (the page grows first, GetNeededDeviceSize).
-        const std::int64_t up = std::min(floor - bottom, std::max<std::int64_t>(0, below - top));
-        top += up;
-        bottom += up;
-    }
-    rect.top = static_cast<int>(top);
-    rect.bottom = static_cast<int>(bottom);
-}
-
-QSize C2DLabel::GetNeededDeviceSize(plat::DC& dc)
-{
-    CLabelManager* manager = GetManager();
-    if (!manager)
-        return QSize(0, 0);
-    const std::shared_ptr<const ColumnMeasure> measured = MeasuredColumns(dc);
-    const ColumnMeasure& layout = *measured;
-    const plat::Rect panel = layout.panel;
-    const std::int64_t tall = std::int64_t(panel.top) - panel.bottom;
-    const std::int64_t wide = std::int64_t(panel.right) - panel.left;
-    if (tall <= 0 || wide <= 0)
-        return QSize(0, 0);
-    std::int64_t longest = 0;
-    std::int64_t columns = 0;
-    for (const int side : {LABEL_LEFT, LABEL_RIGHT}) {
-        std::int64_t length = 0;
-        std::int64_t width = 0;
-        for (const ColumnEntry& entry : layout.entries) {
-            if (entry.side != side)
-                continue;
-            // As high as the column stacks it: its borders' height, on paper as high as its
-            // content at least.
-            const plat::Rect borders = entry.label->GetBordersRect(dc);
-            length += std::max<std::int64_t>(0, std::int64_t(borders.top) - borders.bottom);
-            // The width the column asks for, before it gives way to the plot.
-            const plat::Rect r = ColumnExtent(dc, *entry.label, side, panel);
-            width = std::max<std::int64_t>(width, std::int64_t(r.right) - r.left);
-        }
-        if (length == 0)
-            continue;
-        columns += width;
-        length += side == LABEL_LEFT ? layout.titlesLeft : layout.titlesRight;
-        longest = std::max(longest, length);
-    }
-    // Text keeps its size in device units whatever the mapping; a part of the panel takes its share
-    // of the logical space.
-    auto bounded = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, 0, kMaxLabelCoordinate));
-    };
-    const plat::Mapping& mapping = dc.GetMapping();
-    auto share = [](std::int64_t device, std::int64_t part) {
-        // A few device units over, for the roundings of text extents to logical units, each of
-        // which may fall short by one.
-        return static_cast<int>(
-            std::min<std::int64_t>(device * 2000 / part + 8, std::numeric_limits<int>::max()));
-    };
-    // On paper a label the user placed over the panel, out of the columns, comes below the title
-    // lines and, over the plot, ends above the X axis' labels and text (PlaceOverPanel): the panel
-    // is as tall as the titles, its content and those labels at least. One hanging from its top
-    // over the plot keeps its top where that leaves room below it for its content and the labels.
-    int hanging = 0;
-    if (layout.paper && GetGraphSet()) {
-        const std::int64_t axis = std::int64_t(layout.plotBottom) - layout.chart.bottom;
-        for (int i = 0; i < manager->GetLabelCount(); ++i) {
-            CLabel* label = manager->GetLabel(i);
-            if (label == this || label->GetParentLabel() != this || !label->IsVisible() ||
-                GetColumnSide(dc, *label) != 0)
-                continue;
-            const std::int64_t content = std::max(0, label->GetContentSize(dc).height());
-            const plat::Rect r = label->GetBordersRect(dc);
-            const bool overPlot = OverPlot(layout, r);
-            longest = std::max<std::int64_t>(longest, layout.paperTitles + content + (overPlot ? axis : 0));
-            const std::int64_t room = std::int64_t(r.top) - layout.chart.bottom;
-            if (overPlot && label->IsTopFixed() && !label->KeepsBottom() && room > 0)
-                hanging = std::max(hanging,
-                                   share(mapping.LPtoDP(QSize(0, bounded(content + axis))).height(), room));
-        }
-    }
-    if (longest == 0)
-        return QSize(0, 0);
-    const std::int64_t height = mapping.LPtoDP(QSize(0, bounded(longest))).height();
-    const std::int64_t width =
-        mapping.LPtoDP(QSize(bounded(columns + GetGraphSet()->GetLeastChartWidth(dc)), 0)).width();
-    return QSize(share(width, wide), std::max(share(height, tall), hanging));
+    // The axes' values and texts are the panel's smallest text; the titles are larger.
+    return GetGraphSet() ? LineHeightPoints(GetGraphSet()->GetAxisFont()) : 0.0;
 }
 
 bool C2DLabel::UpdateLayout(plat::DC& dc)

@@ -179,19 +179,13 @@ public:
     // a column longer than the panel is cut at its bottom, and a column wider than the chart leaves
     // it at the plot's edge. A label whose outer border follows its content stands at the side as
     // wide as its content (on paper every label is as large as its content at least, CLabel).
-    // On paper a label the user placed over the panel, out of the columns, comes below the title
-    // lines and, over the plot, ends above the X axis' labels and text (PlaceOverPanel).
     // The columns are measured once for a drawing, printout or hit test of the manager's labels.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
     void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) override;
     // The height of the title lines that reach over the column at the side (LABEL_LEFT or
     // LABEL_RIGHT), for the panel and chart rectangles given.
     int GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& panel, const plat::Rect& chart);
-    // Room for every label of the longer column below the title lines that reach over it, and for
-    // both columns beside the narrowest chart; on paper, for each label over the panel out of the
-    // columns between the title lines and the X axis' labels, and for one hanging from its top over
-    // the plot below its top.
-    QSize GetNeededDeviceSize(plat::DC& dc) override;
+    double GetSmallestTextPoints() const override;
 
     // Commands.
     void OnZoomIn();
@@ -307,21 +301,7 @@ private:
         int titlesLeft = 0;
         int titlesRight = 0;
         std::vector<ColumnEntry> entries;
-        // On paper, the room of a label the user placed over the panel, out of the columns: it
-        // starts below every title line, and over the plot it ends above the plot's bottom, clear
-        // of the X axis' labels and text.
-        bool paper = false;
-        int paperTitles = 0;
-        int plotBottom = 0;
     };
-    // On paper, where a label the user placed over the panel out of the columns stands: `rect` holds
-    // where its borders put it on entry. Over the plot it ends above the X axis' labels and text:
-    // a box taller than its content gives up its height below them, any other rises above them as
-    // far as the title lines let it, which the page's growth spares where it can.
-    void PlaceOverPanel(plat::DC& dc, const ColumnMeasure& columns, CLabel& child, plat::Rect& rect);
-    // Whether a label out of the columns whose borders put it at `rect` reaches into the plot on
-    // paper: its top above the plot's bottom, across the chart.
-    static bool OverPlot(const ColumnMeasure& columns, const plat::Rect& rect);
     std::shared_ptr<const ColumnMeasure> m_columns;
     ColumnMeasure* m_building = nullptr; // the measure being taken
     std::shared_ptr<const ColumnMeasure> MeasuredColumns(plat::DC& dc);

@@ -4,9 +4,15 @@
 #include "graph/ui/LabelManager.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContextExtras.h"
+#include "platform/core/GdiConvert.h"
 #include "platform/core/SystemColors.h"
 
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -292,13 +298,16 @@ void GrowSpan(std::int64_t& first, std::int64_t& last, std::int64_t need, bool k
 
 int Coordinate(std::int64_t v)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxLabelCoordinate * 4LL, kMaxLabelCoordinate * 4LL));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, -kMaxLabelCoordinate * 4LL, kMaxLabelCoordinate * 4LL));
 }
 
 // The black frame of a label's device rectangle. On screen it is a pixel wide. On paper a device
 // unit is a sliver a rendering of the page at a usual resolution loses (a filled line of a printer's
-// dot, clipped at the label's edge): there the frame is as wide as a pixel of a screen at 96 dpi,
-// inside the rectangle, so the page shows every border the window does.
+// dot, clipped at the label's edge): there the frame is at least as wide as a pixel of a screen at
+// 96 dpi on the page, inside the rectangle, so the page shows every border the window does. The
+// labels' device units on paper are the window's pixels that the painter's view scales onto the
+// page.
 void FrameLabel(plat::DC& dc, const plat::Rect& device)
 {
     const plat::Rect r = device.Normalized();
@@ -306,9 +315,15 @@ void FrameLabel(plat::DC& dc, const plat::Rect& device)
         plat::FrameDeviceRect(dc, r, RGB(0, 0, 0));
         return;
     }
-    constexpr int kScreenDpi = 96;
-    const int across = std::max(1, (dc.GetDeviceCaps(LOGPIXELSX) + kScreenDpi / 2) / kScreenDpi);
-    const int down = std::max(1, (dc.GetDeviceCaps(LOGPIXELSY) + kScreenDpi / 2) / kScreenDpi);
+    constexpr double kScreenDpi = 96.0;
+    const QPaintDevice* page = dc.Painter().device();
+    const QTransform view = dc.Painter().combinedTransform();
+    auto units = [](int dpi, double scale) {
+        return std::max(1,
+                        static_cast<int>(std::ceil(dpi / kScreenDpi / (scale > 0.0 ? scale : 1.0) - 1e-6)));
+    };
+    const int across = units(page ? page->logicalDpiX() : dc.GetDeviceCaps(LOGPIXELSX), std::abs(view.m11()));
+    const int down = units(page ? page->logicalDpiY() : dc.GetDeviceCaps(LOGPIXELSY), std::abs(view.m22()));
     const int wide = r.right - r.left;
     const int tall = r.bottom - r.top;
     if (wide <= 0 || tall <= 0)
@@ -327,10 +342,10 @@ void FrameLabel(plat::DC& dc, const plat::Rect& device)
 plat::Rect CLabel::GetBordersRect(plat::DC& dc)
 {
     const bool allFixed = m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed();
-    // On paper nothing can be enlarged, and text keeps its size on the page while the window's
-    // logical space shrinks to the page's: borders fixed where the window's text fitted may be too
-    // close for the same text there. Every label is at least as large as its content on paper,
-    // and the page grows to give it room where its borders put it (GetNeededDeviceSize).
+    // On paper nothing can be enlarged. The page is laid out as the window is, but the printer
+    // measures text without the screen's hinting, and a window too large for readable text on the
+    // page is laid out as a smaller one: borders fixed where the window's text fitted may be a
+    // little close for it there. Every label is at least as large as its content on paper.
     const bool paper = plat::IsPrintingDC(dc);
     if (allFixed && !paper)
         return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),
@@ -345,7 +360,7 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
                                 : std::min(m_left.GetValue(dc) + content.width(), kLogicalWidth);
     if (paper) {
         // The label grows away from the border it is tied by, and stays within the logical space
-        // where it can (the page grows first, GetNeededDeviceSize).
+        // where it can.
         std::int64_t left = r.left;
         std::int64_t right = r.right;
         GrowSpan(left, right, content.width(), KeepsRight(), kLogicalWidth);
@@ -368,30 +383,14 @@ bool CLabel::KeepsBottom() const
     return m_bottom.IsFixed() && (!m_top.IsFixed() || (m_bottom.IsAnchored() && !m_top.IsAnchored()));
 }
 
-QSize CLabel::GetNeededDeviceSize(plat::DC& dc)
+double CLabel::LineHeightPoints(const LOGFONT& font)
 {
-    // A label its parent places in a column is stacked there, and the parent asks for the room.
-    if (!plat::IsPrintingDC(dc) || (m_parent && m_parent != this && m_parent->GetColumnSide(dc, *this) != 0))
-        return QSize(0, 0);
-    const QSize content = GetContentSize(dc);
-    if (content.width() <= 0 && content.height() <= 0)
-        return QSize(0, 0);
-    // The logical room from the kept border to the far edge of the space: the content's device
-    // size takes that share of the space's.
-    const std::int64_t across = KeepsRight() ? std::int64_t(m_right.GetValue(dc))
-                                             : std::int64_t(kLogicalWidth) - m_left.GetValue(dc);
-    const std::int64_t down = KeepsBottom() ? -std::int64_t(m_bottom.GetValue(dc))
-                                            : std::int64_t(m_top.GetValue(dc)) - kLogicalBottom;
-    const QSize device = dc.GetMapping().LPtoDP(content);
-    auto share = [](std::int64_t size, std::int64_t room, std::int64_t space) {
-        if (size <= 0 || room <= 0)
-            return 0;
-        // A few device units over, for the roundings of text extents to logical units.
-        return static_cast<int>(std::min<std::int64_t>(size * space / std::min(room, space) + 8,
-                                                       std::numeric_limits<int>::max()));
-    };
-    return QSize(share(std::abs(device.width()), across, kLogicalWidth),
-                 share(std::abs(device.height()), down, -kLogicalBottom));
+    if (font.lfHeight == 0)
+        return 0.0;
+    // In hundredths, for the pixel size a font is built with is whole.
+    constexpr double kScale = 100.0;
+    const QFont built = plat::ToQFont(font, kScale);
+    return built.pixelSize() > 0 ? QFontMetricsF(built).height() / kScale : 0.0;
 }
 
 QPoint CLabel::GetTopLeft(plat::DC& dc)

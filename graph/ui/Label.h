@@ -165,11 +165,6 @@ public:
     bool IsBottomFixed() const { return m_bottom.IsFixed(); }
     bool IsRightFixed() const { return m_right.IsFixed(); }
     bool IsBorderFixed(int border) const;
-    // The border a label that must grow keeps in place: the one a command left fixed where the
-    // other follows the content, else an anchored one against a plain value; the left and the top
-    // otherwise.
-    bool KeepsRight() const;
-    bool KeepsBottom() const;
 
     // ---- Border setters (each first tells the other labels which borders move) ----
     void SetPosition(int left, int top, int right, int bottom);
@@ -213,13 +208,9 @@ public:
     // outer border to its own side where the child was left there. `formerSide` is the side the
     // child stood at before the move (0 for none): a hand's drift off it is no move off the side.
     virtual void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) {}
-    // The size (device units) the space mapped onto the manager's logical space needs in the
-    // context for what stands over this label to show whole (the labels in a graph panel's side
-    // columns beside the narrowest plot a reader can use); 0 where the label asks for nothing. On
-    // paper nothing can be enlarged: there a label that is not in a parent's column asks for room
-    // for its content from the border it is tied by to the far edge of the space, so it grows on
-    // the page where its borders put it.
-    virtual QSize GetNeededDeviceSize(plat::DC& dc);
+    // The height in points of the smallest text the label writes (a line of its smallest font), 0
+    // for a label without text of its own: a printed page keeps that text readable.
+    virtual double GetSmallestTextPoints() const { return 0.0; }
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
     // window at this size; the drawing then covers every label.
@@ -236,6 +227,10 @@ public:
     void SetRegisteredWithData(bool registered) { m_registered = registered; }
 
 protected:
+    // The height of a line of a font whose height is kept in points (a character height when
+    // negative, a cell height when positive), ascent and descent, in points; 0 for a font of no
+    // given height.
+    static double LineHeightPoints(const LOGFONT& font);
     // The label's rectangle in device units of a client DC prepared by the manager (normalised).
     plat::Rect GetDeviceRect();
     // Tells the other labels that the borders of the kinds given are about to move.
@@ -246,6 +241,11 @@ protected:
 
 private:
     void FreezeAnchorsTo(CLabel* sender, unsigned flags);
+    // The border a label that must grow keeps in place: the one a command left fixed where the
+    // other follows the content, else an anchored one against a plain value; the left and the top
+    // otherwise.
+    bool KeepsRight() const;
+    bool KeepsBottom() const;
 
     CLabelManager* m_manager = nullptr;
     CLabelData* m_data = nullptr;

@@ -6,12 +6,14 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/PrintBox.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
 #include <QSvgGenerator>
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr unsigned IDS_CLIPBOARD_COPY_FAILED = 40156;
+// How high the smallest words of a printed page are at least (a line of the smallest font), in
+// points: a window too large for its text to keep this size on the page is printed as a smaller one.
+constexpr double kLeastPrintedPoints = 6.0;
 
 bool IsEmptyRect(const plat::Rect& r)
 {
@@ -365,44 +370,53 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
         mapping.SetViewportExt(client.width(), client.height());
         return;
     }
-    // 80 % of the page, 10 % in from the left and top edges, with the window's aspect ratio; a
-    // window without a client area gives the whole box.
-    const int boxWidth = static_cast<int>(0.8 * horz);
-    const int boxHeight = static_cast<int>(0.8 * vert);
-    int width = boxWidth;
-    int height = boxHeight;
-    if (client.width() > 0 && client.height() > 0) {
-        height = static_cast<int>(static_cast<long long>(client.height()) * width / client.width());
-        if (height > boxHeight) {
-            height = boxHeight;
-            width = static_cast<int>(static_cast<long long>(client.width()) * height / client.height());
+    // The page is the window's picture: the labels are laid out as in a window of the client's size
+    // at the screen's resolution, and that picture is scaled whole into the box of 80 % of the page
+    // in the window's proportions, text alike, so the plot, the boxes and the axis' values keep the
+    // shares and places the window gives them. Where that would print the smallest text below
+    // kLeastPrintedPoints, the picture is that of the largest window that keeps it readable, laid
+    // out by the window's own rules.
+    QPainter& painter = dc.Painter();
+    // The page's own resolution: an earlier preparation of this context left the screen's in the
+    // mapping.
+    const int pageDpi = std::max(1, painter.device() ? painter.device()->logicalDpiY() : mapping.DpiY());
+    const QImage* image = m_owner->GetBackingImage();
+    const int screenDpi = image && !image->isNull() ? image->logicalDpiY() : 96;
+    // A window without a client area takes the whole box, as a window of the box's size.
+    QSize layout = client;
+    if (layout.width() <= 0 || layout.height() <= 0)
+        layout = QSize(std::max(1, static_cast<int>(0.8 * horz) * screenDpi / pageDpi),
+                       std::max(1, static_cast<int>(0.8 * vert) * screenDpi / pageDpi));
+    plat::Mapping box;
+    plat::MapClientIntoPrintBox(box, QSize(horz, vert), layout);
+    QRect target(box.GetViewportOrg(), box.GetViewportExt());
+    double smallest = 0.0;
+    for (const auto& label : m_labels) {
+        const double points = label->IsVisible() ? label->GetSmallestTextPoints() : 0.0;
+        if (points > 0.0 && (smallest == 0.0 || points < smallest))
+            smallest = points;
+    }
+    if (smallest > 0.0) {
+        // A point of the window's text is target.width() / layout.width() * screenDpi / pageDpi
+        // points on the page.
+        const double widest =
+            static_cast<double>(target.width()) * screenDpi * smallest / (kLeastPrintedPoints * pageDpi);
+        if (widest < layout.width()) {
+            // The largest such window: as wide as the text allows, and as tall as the window where
+            // the page has the room, so its boxes keep the rows the window shows.
+            const int width = std::max(1, static_cast<int>(widest));
+            const double scale = static_cast<double>(target.width()) / width;
+            const int tallest = static_cast<int>(static_cast<int>(0.8 * vert) / scale);
+            layout = QSize(width, std::max(1, std::min(layout.height(), tallest)));
+            target.setHeight(std::max(1, static_cast<int>(layout.height() * scale)));
         }
     }
-    int left = static_cast<int>(0.1 * horz);
-    mapping.SetViewportOrg(left, static_cast<int>(0.1 * vert));
-    mapping.SetViewportExt(width, height);
-    // On paper nothing can be enlarged: the picture grows down the box as far as its labels need
-    // to show whole (a side column longer than the window's shape leaves room for), and sideways,
-    // centred, up to the printable width less a margin of a fiftieth on each side where its columns
-    // and the narrowest plot beside them need it. Text keeps its size on the page, so a few rounds
-    // settle it.
-    const int widest = static_cast<int>(0.96 * horz);
-    for (int round = 0; round < 3; ++round) {
-        QSize needed(width, height);
-        for (const auto& label : m_labels)
-            if (label->IsVisible())
-                needed = needed.expandedTo(label->GetNeededDeviceSize(dc));
-        const int grownWidth = std::min(std::max(width, needed.width()), std::max(width, widest));
-        const int grownHeight = std::min(std::max(height, needed.height()), std::max(height, boxHeight));
-        if (grownWidth == width && grownHeight == height)
-            break;
-        if (grownWidth != width)
-            left = std::min(left, (horz - grownWidth) / 2);
-        width = grownWidth;
-        height = grownHeight;
-        mapping.SetViewportOrg(left, static_cast<int>(0.1 * vert));
-        mapping.SetViewportExt(width, height);
-    }
+    painter.setViewport(target);
+    painter.setWindow(QRect(QPoint(0, 0), layout));
+    painter.setViewTransformEnabled(true);
+    mapping.SetDeviceDpi(screenDpi, screenDpi);
+    mapping.SetViewportOrg(0, 0);
+    mapping.SetViewportExt(layout.width(), layout.height());
 }
 
 CLabelManager::LayoutPass::LayoutPass(CLabelManager& manager) : m_manager(manager)

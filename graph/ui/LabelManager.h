@@ -67,10 +67,13 @@ public:
 
     // ---- Drawing ----
     // Draws the labels into the device rectangle (left, top, right, bottom), or, for an all-zero
-    // rectangle, into the window's client area (80 % of the page when printing).
+    // rectangle, into the window's client area; when printing, the window's picture into 80 % of
+    // the page.
     virtual void Draw(plat::DC& dc, const plat::Rect& rect = plat::Rect());
     // The mapping of the logical space onto the rectangle, as Draw uses it; only the viewport
-    // changes, so text keeps its physical size on every device.
+    // changes, so text keeps its physical size on the screen and in pictures. On paper the labels
+    // are laid out in the window's pixels at the screen's resolution, and the painter's view scales
+    // that picture onto the page, text alike, never below a readable size.
     void PrepareDC(plat::DC& dc, const plat::Rect& rect = plat::Rect());
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.

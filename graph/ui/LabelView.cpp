@@ -5,6 +5,7 @@
 #include "graph/ui/LabelManager.h"
 
 #include <QEvent>
+#include <QPrinter>
 #include <QWidget>
 
 #include <cstdint>
@@ -53,6 +54,16 @@ void CLabelView::OnUpdate(plat::View*, long, plat::Object*)
 void CLabelView::OnDraw(plat::DC& dc)
 {
     m_manager->Draw(dc);
+}
+
+bool CLabelView::OnPreparePrinting(plat::PrintInfo& info)
+{
+    if (info.printer && m_host) {
+        const QSize client = m_host->GetClientSize();
+        info.printer->setPageOrientation(client.width() > client.height() ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+    }
+    return plat::View::OnPreparePrinting(info);
 }
 
 bool CLabelView::OnEvent(QEvent& event)

@@ -31,6 +31,9 @@ public:
     void OnUpdate(plat::View* sender, long hint, plat::Object* hintObject) override;
     // Screen, printer and preview alike: the manager draws into the client area or 80 % of the page.
     void OnDraw(plat::DC& dc) override;
+    // A window wider than tall is offered on a landscape page, a page of its own shape (the user
+    // may still turn it), then the framework's preparation.
+    bool OnPreparePrinting(plat::PrintInfo& info) override;
     bool OnEvent(QEvent& event) override;
     bool OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui) override;
 

@@ -243,6 +243,13 @@ C2DLegend::Measures C2DLegend::Measure(plat::DC& dc) const
     return m;
 }
 
+double C2DLegend::GetSmallestTextPoints() const
+{
+    if (m_useSetFont)
+        return GetGraphSet() ? LineHeightPoints(GetGraphSet()->GetAxisFont()) : 0.0;
+    return LineHeightPoints(m_font);
+}
+
 QSize C2DLegend::GetContentSize(plat::DC& dc)
 {
     const std::vector<C2DGraph*> graphs = GetListedGraphs();

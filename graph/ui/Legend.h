@@ -46,6 +46,7 @@ public:
     void AfterLoad() override;
 
     QSize GetContentSize(plat::DC& dc) override;
+    double GetSmallestTextPoints() const override;
     void DrawContents(plat::DC& dc) override;
     plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
     void OnUpdate(plat::Object* sender, long hint, plat::Object* object) override;

@@ -289,6 +289,18 @@ void CTextLabel::SetMargins(int left, int top, int right, int bottom)
     m_margins = {left, top, right, bottom};
 }
 
+double CTextLabel::GetSmallestTextPoints() const
+{
+    // A token without a font of its own writes in the context's font, which has no size given.
+    double smallest = 0.0;
+    for (const auto& token : m_tokens) {
+        const double points = token->GetFont() ? LineHeightPoints(*token->GetFont()) : 0.0;
+        if (points > 0.0 && (smallest == 0.0 || points < smallest))
+            smallest = points;
+    }
+    return smallest;
+}
+
 QSize CTextLabel::GetContentSize(plat::DC& dc)
 {
     const QSize margins =

@@ -119,6 +119,7 @@ public:
     void Serialize(plat::Archive& ar) override;
 
     QSize GetContentSize(plat::DC& dc) override;
+    double GetSmallestTextPoints() const override;
     void DrawContents(plat::DC& dc) override;
     plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
     bool ContentFollowsWidth() const override { return true; }

@@ -59,9 +59,11 @@ void DeviceClip::SelectRectMinus(const Rect& rect, const std::vector<Rect>& minu
         region -= QRegion(ToQRect(hole));
     if (m_hadClip)
         region &= m_base;
+    // Device pixels are those of the painter's view: a printed page maps its window's picture
+    // onto the page through it.
     QPainter& painter = m_dc.Painter();
     const QTransform saved = painter.worldTransform();
-    painter.resetTransform();
+    painter.setWorldTransform(QTransform());
     painter.setClipRegion(region);
     painter.setWorldTransform(saved);
 }
@@ -74,7 +76,7 @@ void DeviceClip::Restore()
         return;
     }
     const QTransform saved = painter.worldTransform();
-    painter.resetTransform();
+    painter.setWorldTransform(QTransform());
     painter.setClipRegion(m_base);
     painter.setWorldTransform(saved);
 }

@@ -131,7 +131,8 @@ private:
 };
 
 // While it lives the painter draws in device pixels (no world transform); the previous transform
-// comes back afterwards. For text and pixel-sized marks at points mapped with Mapping::ToDevice.
+// comes back afterwards. For text and pixel-sized marks at points mapped with Mapping::ToDevice. A
+// view the painter was given stays (a printed page maps its window's picture onto the paper so).
 class DeviceSpace {
 public:
     explicit DeviceSpace(QPainter& painter);

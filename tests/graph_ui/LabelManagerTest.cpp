@@ -78,9 +78,17 @@ TEST(LabelManagerMapping, PrintingBoxKeepsTheWindowsAspect)
         plat::DC dc(painter);
         dc.SetPrinting(true);
         window.manager.PrepareDC(dc);
-        EXPECT_EQ(dc.GetMapping().GetViewportOrg(), c.origin);
-        EXPECT_EQ(dc.GetMapping().GetViewportExt(), c.extent);
         EXPECT_EQ(dc.GetMapping().GetWindowExt(), QSize(2000, -2000));
+        // The labels are laid out in the window's pixels, and the painter's view scales that
+        // picture onto the box.
+        const QRectF drawn =
+            painter.combinedTransform().mapRect(dc.GetMapping().ToDevice(plat::Rect{0, 0, 2000, -2000}));
+        EXPECT_NEAR(drawn.left(), c.origin.x(), 1.0);
+        EXPECT_NEAR(drawn.top(), c.origin.y(), 1.0);
+        EXPECT_NEAR(drawn.width(), c.extent.width(), 1.0);
+        EXPECT_NEAR(drawn.height(), c.extent.height(), 1.0);
+        if (!c.client.isEmpty())
+            EXPECT_EQ(dc.GetMapping().GetViewportExt(), c.client);
     }
     // Without a window: the whole device.
     CLabelManager loose;
