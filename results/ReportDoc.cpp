@@ -77,6 +77,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         plat::MessageBox(IDS_TEMPLATE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    m_fileStamps.Renew(path);
     plat::Document::SetModifiedFlag(false);
     return true;
 }
@@ -86,8 +87,14 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     // Put in place whole, with the system's reason of a failure carried to the message.
     if (plat::ReplaceFile(path, plat::rtf::WriteRtf(m_text)))
         return false;
+    m_fileStamps.Renew(path);
     m_text.setModified(false);
     return true;
+}
+
+plat::WriteConsent CReportDoc::MayWriteOver(const std::string& path)
+{
+    return m_fileStamps.MayWriteOver(path);
 }
 
 bool CReportDoc::IsModified()
