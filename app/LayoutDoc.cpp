@@ -745,9 +745,8 @@ void CLayoutDoc::OnRename()
             return;
         // Never over a file: one that took the name while a question was on screen is another's,
         // and the name is asked for again.
-        const FileAct copied =
-            m_fileStamps.Copy(old, newPath, std::string(), plat::LoadString(kNameAndFileKept),
-                              plat::ReplaceMode::NeverOver);
+        const FileAct copied = m_fileStamps.Copy(
+            old, newPath, std::string(), plat::LoadString(kNameAndFileKept), plat::ReplaceMode::NeverOver);
         if (copied == FileAct::Kept) {
             plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
             continue;
@@ -781,8 +780,8 @@ void CLayoutDoc::OnDuplicate()
         } while (fs::exists(fs::symlink_status(folder + name, error)));
         newPath = folder + name;
         // Never over a file: a name taken meanwhile gives way to the next free one.
-        const FileAct copied = m_fileStamps.Copy(path, newPath, std::string(), plat::LoadString(kNameAndFileKept),
-                                                 plat::ReplaceMode::NeverOver);
+        const FileAct copied = m_fileStamps.Copy(
+            path, newPath, std::string(), plat::LoadString(kNameAndFileKept), plat::ReplaceMode::NeverOver);
         if (copied == FileAct::Done)
             break;
         if (copied != FileAct::Kept)

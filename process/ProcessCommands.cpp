@@ -126,7 +126,8 @@ void SaveActiveLayout(CZorDoc& doc)
     // the numbered fields of FormatString leave alone), and one that cannot be looked at, such as a
     // loop of links in its place, is not written over.
     // Held over the write, which asks again about a change made meanwhile.
-    const plat::WriteConsent consent = FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path));
+    const plat::WriteConsent consent =
+        FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path));
     if (!consent)
         return;
     const std::string before = layout->GetName();

@@ -188,8 +188,8 @@ bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questi
     // once more only when it changes while the question is open.
     m_fileStamps.Renew(path);
     // What goes is someone's change: only a deliberate Yes loses it.
-    return plat::MessageBox(plat::FormatString(questionId, {path}), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-           IDYES;
+    return plat::MessageBox(plat::FormatString(questionId, {path}),
+                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CZorDoc::DeleteReportFiles()

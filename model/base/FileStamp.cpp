@@ -216,8 +216,8 @@ plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::
         plat::MessageBox(existsQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return {};
     if (entry && *now != entry->stamp &&
-        plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
-            IDYES)
+        plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return {};
     return ConsentAsAsked(path, *now);
 }

@@ -76,7 +76,8 @@ public:
     // The consent is held over the write: right before the writer replaces the file, it is compared
     // with what it held when this looked at it, and a change since is asked about (the same question,
     // No the default; No ends the write, plat::WriteDeclined).
-    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path, const std::string& existsQuestion = {}) const;
+    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path,
+                                                  const std::string& existsQuestion = {}) const;
 
     // Removes the owner's file, with the check made right before the removal, after every question
     // the command asked: a file the owner never read nor wrote (or knew to be missing) is another's
@@ -112,9 +113,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Tells the user, after No to MayWriteOver (or to its consent's question, plat::WriteDeclined), that the values of the window that was to save them are
-// not saved and stay in it (OK asks again, Cancel drops them). A file that cannot be looked at was
-// refused with its reason by MayWriteOver already: nothing more is said.
+// Tells the user, after No to MayWriteOver (or to its consent's question, plat::WriteDeclined), that the
+// values of the window that was to save them are not saved and stay in it (OK asks again, Cancel drops them).
+// A file that cannot be looked at was refused with its reason by MayWriteOver already: nothing more is said.
 void TellNotWrittenOver(const std::string& path);
 // The question before a file its owner never read nor wrote is replaced (MayWriteOver), for the
 // kinds of file without one of their own: "File %s already exists! Rewrite it ?" with the path.

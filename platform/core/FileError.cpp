@@ -258,8 +258,11 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
         SetFileError(error);
         return error;
     };
-    if (const std::error_code refusal = FileWriteRefusal(path))
-        return fail(refusal);
+    // A file that is never to be written over is refused as being there, whatever its permissions.
+    if (mode == ReplaceMode::Over) {
+        if (const std::error_code refusal = FileWriteRefusal(path))
+            return fail(refusal);
+    }
     fs::path target(path);
     std::error_code ignored;
     // A link is followed (its target replaced) only where a file may be replaced; where none may be,
@@ -276,7 +279,8 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
     // A new file's mode is cut by the umask; a replaced file's own is kept whole.
     const bool keepsMode = replaces && !ownMode;
     StagedFile staged;
-    if (const std::error_code error = staged.Create(target.parent_path(), keepsMode ? 0600 : ownMode ? *ownMode : 0666))
+    const mode_t createdMode = keepsMode ? 0600 : ownMode ? *ownMode : 0666;
+    if (const std::error_code error = staged.Create(target.parent_path(), createdMode))
         return fail(error);
     if (keepsMode && ::fchmod(staged.Descriptor(), existing.st_mode & 07777) != 0)
         return fail(SystemError());

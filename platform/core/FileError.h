@@ -54,6 +54,7 @@ public:
 
     explicit operator bool() const { return m_given; }
 
+    // The path and check as the writer finds them.
     struct Held;
 
 private:

@@ -375,7 +375,7 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
     struct Case {
         const char* name;
         Owner owner;
-        bool changedBefore;           // another writer changed the file before the save
+        bool changedBefore;            // another writer changed the file before the save
         std::vector<int> changeDuring; // ... and while these boxes are shown
         std::vector<int> answers;
         std::vector<std::string> asked;
