@@ -217,6 +217,15 @@ std::vector<Act> Acts()
              return taken;
          },
          [](UserFileActsTest& t) { t.NameThenCancel(processcmd::kSaveProcessAs, "Taken"); }, processOpen},
+        // Save active Layout onto another's layout file: the file the row acts on is that one.
+        {"Save active layout as a taken name",
+         [=](UserFileActsTest& t) {
+             openProcess(t);
+             const std::string taken = t.Layouts("Taken_WIRE.lay");
+             WriteFile(taken, ReadBytes(t.Layouts("WireRodMill_WIRE.lay")));
+             return taken;
+         },
+         [](UserFileActsTest& t) { t.Rename(processcmd::kSaveActiveLayout, "Taken"); }, processOpen},
         {"Close process with save", openProcess,
          [](UserFileActsTest& t) {
              EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
@@ -353,6 +362,11 @@ std::vector<Row> Rows()
         // Save As onto another process's file, changed while 711 is on screen.
         {act("Save process as a taken name"), Other::Changes, {IDYES, IDNO}, 0,
          [](T&, auto& p) { return Texts{plat::LoadString(711), SaveOverChange(p)}; }, After::AsLeft, true},
+        // Save active Layout: changed while 811 is on screen, the writer asks before it goes.
+        {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDYES}, 0,
+         [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::Written, true},
         // Close with save: changed while "Save changes" is on screen, and again while the question
         // about that change is.
         {act("Close process with save"), Other::Changes, {IDYES, IDNO}, 0,
