@@ -1,9 +1,9 @@
 #include "platform/core/FileError.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace plat {
