@@ -302,7 +302,7 @@ bool CLayoutDoc::OnSaveDocument(const std::string& path)
     return true;
 }
 
-bool CLayoutDoc::MayWriteOver(const std::string& path)
+plat::WriteConsent CLayoutDoc::MayWriteOver(const std::string& path)
 {
     // A file the layout was never read from nor saved to (a new layout's name taken meanwhile) is
     // another layout.
@@ -730,20 +730,28 @@ void CLayoutDoc::OnRename()
                                                               : path.substr(0, slash + 1);
         newPath = folder + dialog.m_name + suffix;
         std::error_code error;
-        if (!fs::exists(newPath, error))
+        if (fs::exists(fs::symlink_status(newPath, error))) {
+            plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        if (!FileExists())
             break;
-        plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
-    }
-    // The file moves first; only a successful copy moves the document with it.
-    if (FileExists()) {
+        // The file moves first; only a successful copy moves the document with it.
         const std::string old = GetPathName();
         // Renamed, the old file goes: a change another copy saved there since is asked about before
         // anything is written.
         const FileAct mayRemove = m_fileStamps.MayRemove(old);
         if (mayRemove == FileAct::Declined || mayRemove == FileAct::Refused)
             return;
-        if (m_fileStamps.Copy(old, newPath, RewriteFileQuestion(newPath),
-                              plat::LoadString(kNameAndFileKept)) != FileAct::Done)
+        // Never over a file: one that took the name while a question was on screen is another's,
+        // and the name is asked for again.
+        const FileAct copied = m_fileStamps.Copy(
+            old, newPath, std::string(), plat::LoadString(kNameAndFileKept), plat::ReplaceMode::NeverOver);
+        if (copied == FileAct::Kept) {
+            plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        if (copied != FileAct::Done)
             return;
         // The copy is as much the file the layout was read from as the original was.
         m_fileStamps.Transfer(old, newPath);
@@ -751,6 +759,7 @@ void CLayoutDoc::OnRename()
         // on under the new name all the same, since the copy holds it.
         if (m_fileStamps.Remove(old, FormatStringFields(kOldFileKept, {newPath})) == FileAct::Done)
             ForgetRecentFile(old);
+        break;
     }
     TakeNewPath(newPath, typeSuffix.size());
 }
@@ -763,14 +772,21 @@ void CLayoutDoc::OnDuplicate()
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = path.substr(folder.size());
-    std::error_code error;
-    do {
-        name = kCopyPrefix + name;
-    } while (fs::exists(folder + name, error));
-    const std::string newPath = folder + name;
-    if (m_fileStamps.Copy(path, newPath, RewriteFileQuestion(newPath), plat::LoadString(kNameAndFileKept)) !=
-        FileAct::Done)
-        return;
+    std::string newPath;
+    for (;;) {
+        std::error_code error;
+        do {
+            name = kCopyPrefix + name;
+        } while (fs::exists(fs::symlink_status(folder + name, error)));
+        newPath = folder + name;
+        // Never over a file: a name taken meanwhile gives way to the next free one.
+        const FileAct copied = m_fileStamps.Copy(
+            path, newPath, std::string(), plat::LoadString(kNameAndFileKept), plat::ReplaceMode::NeverOver);
+        if (copied == FileAct::Done)
+            break;
+        if (copied != FileAct::Kept)
+            return;
+    }
     // The copy is as much the file the layout was read from as the original was.
     m_fileStamps.Transfer(path, newPath);
     const int type = m_layout->GetLayoutType();

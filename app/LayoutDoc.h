@@ -46,7 +46,7 @@ public:
     // else wrote it since, the user is asked (62850); over another file there (a new layout saved
     // on close, under a name taken meanwhile), whether it is to be rewritten (811). No leaves the
     // file and the layout as they are. A file that cannot be looked at is not saved over.
-    bool MayWriteOver(const std::string& path) override;
+    plat::WriteConsent MayWriteOver(const std::string& path) override;
     // Modified while the layout differs from the saved one; then the question to save (Yes, No,
     // Cancel). A layout never saved gets its path in the layouts folder first, and keeps it only
     // when it was written there.

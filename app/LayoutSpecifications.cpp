@@ -168,7 +168,8 @@ void CLayoutSpecifications::OnLayoutSelected()
     SetDlgItemText(IDC_DESCRIPTION, m_layoutDescription);
 }
 
-std::string CLayoutSpecifications::MakeProcessFileName(const std::string& name, bool check) const
+std::string CLayoutSpecifications::MakeProcessFileName(const std::string& name, bool check,
+                                                       std::optional<FileStamp>* asked) const
 {
     const std::string suffix = m_layoutFileSuffix.size() > 4
                                    ? m_layoutFileSuffix.substr(0, m_layoutFileSuffix.size() - 4)
@@ -180,6 +181,9 @@ std::string CLayoutSpecifications::MakeProcessFileName(const std::string& name, 
     std::error_code error;
     if (!fs::exists(path, error))
         return path;
+    // Yes gives up the file as it is while asked, not a change made during the question.
+    if (asked)
+        *asked = FileStamp::Of(path);
     return plat::MessageBox(kProcessExists, MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES ? path : std::string();
 }
 
@@ -221,7 +225,8 @@ void CLayoutSpecifications::OnOK()
     SetError(true);
     m_layoutFilePath = CombinePath(LayoutsFolder(), m_layoutName + m_layoutFileSuffix);
     if (!m_processName.empty() && !CheckNameCharacters(m_processName)) {
-        m_processFilePath = MakeProcessFileName(m_processName, true);
+        m_processFileAsAsked.reset();
+        m_processFilePath = MakeProcessFileName(m_processName, true, &m_processFileAsAsked);
         if (!m_processFilePath.empty())
             SetError(false);
     }

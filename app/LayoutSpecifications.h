@@ -7,7 +7,9 @@
 // New Rolling process sheet.
 
 #include "dialogs/ZorTabSheet.h"
+#include "model/base/FileStamp.h"
 
+#include <optional>
 #include <string>
 
 class CLayoutSpecifications : public CZorTabPage {
@@ -35,11 +37,15 @@ public:
     // The default name of a new process: "Rolling process" with the first free number.
     std::string DefaultProcessName() const;
     // The process file of the name in the processes folder; with check an existing file is
-    // replaced only when the user agrees (else empty), without check the first free numbered name.
-    std::string MakeProcessFileName(const std::string& name, bool check) const;
+    // replaced only when the user agrees (else empty; `asked` gets the file as it was while asked),
+    // without check the first free numbered name.
+    std::string MakeProcessFileName(const std::string& name, bool check,
+                                    std::optional<FileStamp>* asked = nullptr) const;
 
     std::string m_layoutName;
     std::string m_processFilePath;
+    // The file at m_processFilePath as it was when the user agreed to replace it.
+    std::optional<FileStamp> m_processFileAsAsked;
     std::string m_layoutDescription;
     std::string m_layoutFileSuffix;
     int m_suffixLength = -1;

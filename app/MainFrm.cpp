@@ -535,7 +535,7 @@ void CMainFrame::OnNewProcess()
         // The sheet asked before it took the name of a process that is there: the first save asks
         // only if that file changes meanwhile.
         if (auto* process = plat::DynamicDowncast<CZorDoc>(doc))
-            process->AgreeToReplace(page.processFilePath);
+            process->AgreeToReplace(page.processFilePath, page.processFileAsAsked);
         if (!InitNewProcess(doc, page.layoutFilePath, page.layoutName)) {
             // Only the new document goes; the program and the other documents stay.
             plat::MessageBox(FormatStringFields(IDS_LAYOUT_READ_ERROR, {page.layoutFilePath}),

@@ -117,6 +117,9 @@ void RunGlobalSettings(CMainFrame& frame)
     LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
     // Why the file is not saved over, told once the sheet has closed.
     std::string refusal;
+    // The user's leave to save over the file, held until the save below: a change made after it was
+    // given is asked about right before the file is replaced.
+    plat::WriteConsent consent;
     others.SetOkStep([&] {
         refusal.clear();
         found = settings.RecheckGlobalSettings();
@@ -133,7 +136,8 @@ void RunGlobalSettings(CMainFrame& frame)
             return true;
         // Written by someone else since it was read or saved here: the user decides, and No keeps the
         // sheet open with nothing applied.
-        if (!slab.MayWriteOver(path)) {
+        consent = slab.MayWriteOver(path);
+        if (!consent) {
             TellNotWrittenOver(path);
             return false;
         }
@@ -146,8 +150,15 @@ void RunGlobalSettings(CMainFrame& frame)
         return;
     others.StoreSlab(slab);
     plat::ClearFileError();
-    if (refusal.empty() && SaveMayGoAhead(found) && !settings.SaveGlobalSettings())
-        refusal = plat::WithFileError(plat::FormatString(kSaveFailed, {path}));
+    bool declined = false;
+    if (refusal.empty() && SaveMayGoAhead(found) && !settings.SaveGlobalSettings()) {
+        // No to a change made meanwhile: the user knows the file; only what became of the values.
+        declined = plat::WriteDeclined();
+        if (!declined)
+            refusal = plat::WithFileError(plat::FormatString(kSaveFailed, {path}));
+    }
+    if (declined)
+        plat::MessageBox(kOthersKept, MB_OK | MB_ICONINFORMATION);
     // Only the slab values go into that file; the rest of the sheet is kept all the same, whether the
     // file was refused or the system would not let it be written.
     if (!refusal.empty())
@@ -187,6 +198,7 @@ bool RunNewProcessSheet(CMainFrame& frame, SNewProcessChoice& choice)
     choice.layoutName = layout.m_layoutName;
     choice.layoutFilePath = layout.m_layoutFilePath;
     choice.processFilePath = layout.m_processFilePath;
+    choice.processFileAsAsked = layout.m_processFileAsAsked;
     choice.folderNames = folders.m_names;
     choice.folders = folders.m_locations;
     return true;

@@ -3,6 +3,9 @@
 // Delete Processes and Delete Layouts, Open Mill Layout, and the New and Open rolling-process
 // sheets. Each applies the dialog's result to the application's settings and documents.
 
+#include "model/base/FileStamp.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@ struct SNewProcessChoice {
     std::string layoutName;
     std::string layoutFilePath;
     std::string processFilePath;
+    // The process file there as it was when the user agreed to replace it (none when it was free).
+    std::optional<FileStamp> processFileAsAsked;
     std::vector<std::string> folderNames;
     std::vector<std::string> folders;
 };

@@ -19,6 +19,7 @@
 #include "metallurgy/ui/Register.h"
 #include "model/Register.h"
 #include "model/base/Register.h"
+#include "platform/core/FileError.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
 #include "process/Register.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
     application.setApplicationName("varosk");
     // Files always use a point; Qt took the C locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
+    // A save past the user's file size limit fails and is told; the program and its unsaved work
+    // stay.
+    plat::IgnoreFileSizeSignal();
     plat::InstallMessageBoxPresenter();
 
     RegisterPlatformUi();

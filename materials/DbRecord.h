@@ -94,7 +94,11 @@ public:
     bool HasLoadFailure() const { return m_loadFailures.Any(); }
     // Whether a save over the file may go ahead: when something else wrote it since this database
     // read it (or found it missing) or last saved it, the user is asked (FileStamps::MayWriteOver).
-    bool MayWriteOver(const std::string& path) const { return m_fileStamps.MayWriteOver(path); }
+    // Held over the save, so a change made meanwhile is asked about right before the file goes.
+    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path) const
+    {
+        return m_fileStamps.MayWriteOver(path);
+    }
 
     // Sorts the records in place with the comparison (CompareRecordNames in the dialogs). The order
     // of records that compare equal is not defined.

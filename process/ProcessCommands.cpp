@@ -125,11 +125,20 @@ void SaveActiveLayout(CZorDoc& doc)
     // The process never read that file: one there is asked about (the message's field is "%s", which
     // the numbered fields of FormatString leave alone), and one that cannot be looked at, such as a
     // loop of links in its place, is not written over.
-    if (!FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path)))
+    // Held over the write, which asks again about a change made meanwhile.
+    const plat::WriteConsent consent =
+        FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path));
+    if (!consent)
         return;
+    const std::string before = layout->GetName();
     layout->SetName(name);
     plat::ClearFileError();
-    if (!SaveLayoutCopy(doc, path))
+    if (SaveLayoutCopy(doc, path))
+        return;
+    // No to a change made meanwhile leaves everything as it was; a failure says why.
+    if (plat::WriteDeclined())
+        layout->SetName(before);
+    else
         plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVING_FAILED)), MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -361,15 +361,15 @@ bool CZorDoc::OnSaveDocument(const std::string& path)
     return true;
 }
 
-bool CZorDoc::MayWriteOver(const std::string& path)
+plat::WriteConsent CZorDoc::MayWriteOver(const std::string& path)
 {
     // A file the process was never read from nor saved to is another process.
     return m_fileStamps.MayWriteOver(path, plat::LoadString(IDS_PROCESS_EXISTS));
 }
 
-void CZorDoc::AgreeToReplace(const std::string& path)
+void CZorDoc::AgreeToReplace(const std::string& path, const std::optional<FileStamp>& asked)
 {
-    m_fileStamps.Agree(path);
+    m_fileStamps.Agree(path, asked);
 }
 
 void CZorDoc::OnCloseDocument()
@@ -589,10 +589,12 @@ bool CZorDoc::OnSaveProcessAs(const std::string& name)
     }
     std::error_code error;
     if (fs::exists(path, error)) {
+        // What Yes gives up is the file as it is while asked: the save asks again about a change made
+        // meanwhile, during the question included.
+        const std::optional<FileStamp> asked = FileStamp::Of(path);
         if (plat::MessageBox(IDS_PROCESS_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
-        // The save asks again only if the file changes before it is written.
-        AgreeToReplace(path);
+        AgreeToReplace(path, asked);
     }
     if (!MaySaveOverFile(path))
         return false;

@@ -131,10 +131,11 @@ public:
     // else wrote it since, the user is asked (62850); over another file there, whether it is to be
     // replaced (711). No leaves the file and the process as they are. A file that cannot be looked
     // at is not saved over (62870 names its error).
-    bool MayWriteOver(const std::string& path) override;
-    // The user agreed to replace the file there as it is now (New Process over an existing name):
-    // the first save asks only when it changed since.
-    void AgreeToReplace(const std::string& path);
+    plat::WriteConsent MayWriteOver(const std::string& path) override;
+    // The user agreed to replace the file there as it was when asked (`asked`, its stamp taken before
+    // the question; New Process or Save As over an existing name): the first save asks only when it
+    // changed since.
+    void AgreeToReplace(const std::string& path, const std::optional<FileStamp>& asked);
     // Deletes the report files of the process (asking before a working copy the user changed), then
     // the framework's close and the result windows. A modified process is asked about first. While
     // a calculation runs nothing closes (SaveModified answers false, as for Cancel).

@@ -187,7 +187,9 @@ bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questi
     // What it holds as it is asked about is what Yes gives up: the act looks at it again and asks
     // once more only when it changes while the question is open.
     m_fileStamps.Renew(path);
-    return plat::MessageBox(plat::FormatString(questionId, {path}), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // What goes is someone's change: only a deliberate Yes loses it.
+    return plat::MessageBox(plat::FormatString(questionId, {path}),
+                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CZorDoc::DeleteReportFiles()

@@ -77,6 +77,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         plat::MessageBox(IDS_TEMPLATE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    m_fileStamps.Renew(path);
     plat::Document::SetModifiedFlag(false);
     return true;
 }
@@ -89,8 +90,14 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     const plat::rtf::Page page{kReportPaperWidthTwips, kReportPaperHeightTwips, kReportMarginTwips};
     if (plat::ReplaceFile(path, plat::rtf::WriteRtf(m_text, page)))
         return false;
+    m_fileStamps.Renew(path);
     m_text.setModified(false);
     return true;
+}
+
+plat::WriteConsent CReportDoc::MayWriteOver(const std::string& path)
+{
+    return m_fileStamps.MayWriteOver(path);
 }
 
 bool CReportDoc::IsModified()

@@ -7,6 +7,7 @@
 // A report opened hidden (the template a run fills) never asks about changes. A report the user
 // sees and changed asks Yes/No/Cancel when it closes; Yes writes it to its file.
 
+#include "model/base/FileStamp.h"
 #include "platform/ui/Document.h"
 
 #include <QTextDocument>
@@ -32,6 +33,11 @@ public:
     // Reads the RTF file; a file that cannot be read shows 319 and the document is not opened.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
+    // Before the save of a report the user changed: over the file it was read from or last saved to,
+    // when something else wrote it since (another program on the working copy), the user is asked
+    // (62850, No the default), as every other document does; and again right before the file is
+    // replaced when it changes meanwhile. A file that cannot be looked at is not saved over.
+    plat::WriteConsent MayWriteOver(const std::string& path) override;
     // Only text the user changed in a shown report counts as a change.
     bool IsModified() override;
     void SetModifiedFlag(bool modified = true) override;
@@ -66,6 +72,8 @@ private:
     void OnDeleteSelection();
 
     QTextDocument m_text;
+    // The report's file as it was read or last saved here.
+    FileStamps m_fileStamps;
     CZorDoc* m_owner = nullptr;
     bool m_hidden = false;
 };

@@ -51,7 +51,8 @@ public:
     // Whether a save over the file may go ahead: when something else wrote it since these values
     // were read from it (or it was found missing) or saved to it, the user is asked, as when a file
     // never read stands there; one that cannot be looked at is refused (FileStamps::MayWriteOver).
-    bool MayWriteOver(const std::string& path) const
+    // Held over the save, so a change made meanwhile is asked about right before the file goes.
+    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path) const
     {
         return m_fileStamps.MayWriteOver(path, RewriteFileQuestion(path));
     }

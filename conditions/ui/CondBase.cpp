@@ -242,12 +242,15 @@ void CCondBase::SaveDatabases(CConditionManager* source)
         }
         // Written by another copy of the program since it was read here: saved over only after
         // Yes; No leaves that database as the other copy saved it.
-        if (!DatabaseStamps.MayWriteOver(path, RewriteFileQuestion(path)))
+        // Held over the write, which asks again about a change made meanwhile.
+        const plat::WriteConsent consent = DatabaseStamps.MayWriteOver(path, RewriteFileQuestion(path));
+        if (!consent)
             return;
         std::string failed;
         plat::ClearFileError();
         if (!(manager.*saver)(path, &failed)) {
-            ShowFileMessage(kSavingFailed, path, plat::LastFileError());
+            if (!plat::WriteDeclined())
+                ShowFileMessage(kSavingFailed, path, plat::LastFileError());
             return;
         }
         DatabaseStamps.Renew(path);

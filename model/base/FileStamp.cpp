@@ -8,14 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -87,46 +82,30 @@ void TellRefusal(const std::string& failed, std::error_code error, const std::st
     plat::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Copies the bytes of `from` into a new file `to` with the permissions of `from`; the error of the
-// call that failed, as the system gave it (the library's copy reports a write limit as an I/O error).
-std::error_code CopyBytes(const std::string& from, const std::string& to)
+// What the user agreed to lose is the file as it was when asked (`agreed`): right before the writer
+// replaces it, a change since is asked about (No the default), and what the user agrees to then is
+// looked at once more. Gone since, it may be written; one that can no longer be looked at is not
+// written over, with the reason.
+plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp agreed)
 {
-    const auto systemError = [] { return std::error_code(errno, std::generic_category()); };
-    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
-        return systemError();
-    std::error_code error;
-    struct stat status {};
-    const mode_t mode = ::fstat(source, &status) == 0 ? (status.st_mode & 07777) : 0644;
-    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (target < 0) {
-        error = systemError();
-        ::close(source);
-        return error;
-    }
-    std::array<char, 65536> buffer;
-    for (;;) {
-        const ssize_t count = ::read(source, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            error = systemError();
-        if (count <= 0)
-            break;
-        for (ssize_t done = 0; done < count && !error;) {
-            const ssize_t written = ::write(target, buffer.data() + done, static_cast<std::size_t>(count - done));
-            if (written < 0 && errno != EINTR)
-                error = systemError();
-            else if (written > 0)
-                done += written;
+    return plat::WriteConsent(path, [path, agreed]() mutable {
+        for (;;) {
+            std::error_code error;
+            const std::optional<FileStamp> now = FileStamp::Of(path, &error);
+            if (!now) {
+                if (!error)
+                    return true;
+                plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
+                return false;
+            }
+            if (!now->present || *now == agreed)
+                return true;
+            if (plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
+                                 MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+                return false;
+            agreed = *now;
         }
-        if (error)
-            break;
-    }
-    if (::close(target) != 0 && !error)
-        error = systemError();
-    ::close(source);
-    return error;
+    });
 }
 
 } // namespace
@@ -212,37 +191,35 @@ void FileStamps::Transfer(const std::string& from, const std::string& to)
     m_entries.push_back(copy);
 }
 
-void FileStamps::Agree(const std::string& path)
+void FileStamps::Agree(const std::string& path, const std::optional<FileStamp>& asked)
 {
-    if (path.empty() || Find(path))
+    if (path.empty() || Find(path) || !asked || !asked->present)
         return;
-    const std::optional<FileStamp> stamp = FileStamp::Of(path);
-    if (stamp && stamp->present)
-        m_entries.push_back({path, *stamp, false});
+    m_entries.push_back({path, *asked, false});
 }
 
-bool FileStamps::MayWriteOver(const std::string& path, const std::string& existsQuestion) const
+plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::string& existsQuestion) const
 {
     std::error_code error;
+    // Taken before any question: a change made while it is on screen is not agreed to.
     const std::optional<FileStamp> now = FileStamp::Of(path, &error);
     if (!now) {
         // No regular file (a folder): the write fails on it by itself.
         if (!error)
-            return true;
+            return plat::WriteConsent::Given();
         // Whatever stands there now cannot be compared with what was read: it is left as it is.
         plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        return {};
     }
-    if (!now->present)
-        return true;
-    const Entry* entry = Find(path);
-    if (!entry)
-        return existsQuestion.empty() ||
-               plat::MessageBox(existsQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (*now == entry->stamp)
-        return true;
-    return plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
-                            MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    const Entry* entry = now->present ? Find(path) : nullptr;
+    if (now->present && !entry && !existsQuestion.empty() &&
+        plat::MessageBox(existsQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return {};
+    if (entry && *now != entry->stamp &&
+        plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return {};
+    return ConsentAsAsked(path, *now);
 }
 
 FileAct FileStamps::MayRemove(const std::string& path)
@@ -292,27 +269,28 @@ FileAct FileStamps::Remove(const std::string& path, const std::string& kept)
 }
 
 FileAct FileStamps::Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
-                         const std::string& kept)
+                         const std::string& kept, plat::ReplaceMode mode)
 {
-    if (!MayWriteOver(to, existsQuestion))
-        return FileAct::Declined;
-    // Copied beside the target first (under a short name of its own) and put in its place whole,
-    // so a copy the disk refuses part way leaves the target as it was.
-    const fs::path target(to);
-    fs::path staging;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        staging = target.parent_path() / (".~varosk-copy" + std::to_string(attempt));
-        // A name taken goes on to the next; one that cannot be looked at fails in the copy.
-        std::error_code unseen;
-        if (!fs::exists(fs::symlink_status(staging, unseen)))
-            break;
+    // Held over the copy, so the writer looks at the target again right before it replaces it.
+    plat::WriteConsent consent;
+    if (mode == plat::ReplaceMode::Over) {
+        consent = MayWriteOver(to, existsQuestion);
+        if (!consent)
+            return FileAct::Declined;
+    } else {
+        // A name taken is left as it is; one that cannot be looked at is tried all the same, and the
+        // copy fails with its reason.
+        const std::optional<FileStamp> there = FileStamp::Of(to);
+        if (there && there->present)
+            return FileAct::Kept;
     }
-    std::error_code error = CopyBytes(from, staging.string());
-    if (!error)
-        fs::rename(staging, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(staging, ignored);
+    plat::ClearFileError();
+    if (const std::error_code error = plat::ReplaceFileWithCopy(to, from, mode)) {
+        if (plat::WriteDeclined())
+            return FileAct::Declined;
+        // The name was taken while the copy was written.
+        if (mode == plat::ReplaceMode::NeverOver && error == std::errc::file_exists)
+            return FileAct::Kept;
         TellRefusal(FileMessage(IDS_NOT_COPIED, from, to), error, kept);
         return FileAct::Refused;
     }

@@ -4,6 +4,8 @@
 // answer only yes or no, and asking the file system afterwards cannot tell a full disk or a write
 // limit. Each call that writes, removes or copies a user's file sets it when it fails.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,11 +29,69 @@ std::string WithFileError(const std::string& message);
 // permission, a read-only file system); a file that is missing or cannot be reached gives none.
 std::error_code FileWriteRefusal(const std::string& path);
 
-// Writes the bytes into a new file beside the path and puts it in the path's place in one step, so
-// a write that fails part way (a full disk, a write limit) leaves the older file as it was. A link
-// is followed: its target is replaced. The file keeps the permissions of the one it replaces. On
-// failure the error of the call that failed, which is also carried (SetFileError); the new file
-// is removed again.
-std::error_code ReplaceFile(const std::string& path, std::string_view bytes);
+// The user's leave to replace the file at a path as it was when they were asked, held by a command
+// over the write that follows its question. While it is held, the writer (ReplaceFile on this thread)
+// asks its check right before the new file takes the old one's place, after the new file is complete:
+// the file may have changed while the question was on screen or the new file was written, and what
+// the user agreed to lose is only what they were asked about. A check that answers false has asked
+// or told the user already; the write then ends with nothing changed (WriteDeclined).
+class WriteConsent {
+public:
+    using Check = std::function<bool()>;
+
+    // No leave: the write is not to go ahead.
+    WriteConsent() = default;
+    // Leave with nothing to look at again (nothing is there to lose, or the user chose the file in a
+    // save dialog just now).
+    static WriteConsent Given();
+    // Leave to replace the file at the path, confirmed by `check` right before it is replaced.
+    WriteConsent(const std::string& path, Check check);
+    ~WriteConsent();
+    WriteConsent(WriteConsent&& other) noexcept;
+    WriteConsent& operator=(WriteConsent&& other) noexcept;
+    WriteConsent(const WriteConsent&) = delete;
+    WriteConsent& operator=(const WriteConsent&) = delete;
+
+    explicit operator bool() const { return m_given; }
+
+    // The path and check as the writer finds them.
+    struct Held;
+
+private:
+    bool m_given = false;
+    std::shared_ptr<Held> m_held;
+};
+
+// Whether the last write since ClearFileError ended because a held consent's check answered false:
+// the user was asked or told already, and no message of a failure is due.
+bool WriteDeclined();
+
+// Whether a write may replace a file that is at the path.
+enum class ReplaceMode {
+    Over,      // an existing file is replaced
+    NeverOver, // the path must be free: a file there (even one that appears while the new file is
+               // written) is left as it is and the write fails with "File exists"
+};
+
+// Writes the bytes into a new file in the path's folder and puts it in the path's place in one step,
+// so a write that fails part way (a full disk, a write limit) leaves the older file as it was. The
+// new file has no name until it is complete (where the file system allows unnamed files), so a
+// program killed while it writes leaves nothing in the folder; elsewhere it has a short name of its
+// own, removed on every failure. Its data reach the disk before it takes the old file's place. A file
+// the user may not write is refused as it stands (FileWriteRefusal). A link is followed: its target
+// is replaced. The file keeps the permissions of the one it replaces. A consent held for the path is
+// asked right before the replacement (WriteConsent). On failure the error of the call that failed,
+// which is also carried (SetFileError); nothing of the new file is left.
+std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
+                            ReplaceMode mode = ReplaceMode::Over);
+// The same with the bytes of the file at `from`, read as they are written; the new file gets the
+// permissions of `from`.
+std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from,
+                                    ReplaceMode mode = ReplaceMode::Over);
+
+// The program's start-up (and every test main, so the children of tests act as the program does): a
+// write past the size limit of the process fails with "File too large" and is told as a full disk is,
+// rather than ending the program with every unsaved change.
+void IgnoreFileSizeSignal();
 
 } // namespace plat

@@ -232,9 +232,9 @@ bool Document::PromptSavePath(std::string& path)
     return CommonDialogs::SaveFile(options, path);
 }
 
-bool Document::MayWriteOver(const std::string&)
+WriteConsent Document::MayWriteOver(const std::string&)
 {
-    return true;
+    return WriteConsent::Given();
 }
 
 bool Document::DoSave(const std::string& path, bool replace)
@@ -246,11 +246,15 @@ bool Document::DoSave(const std::string& path, bool replace)
         MessageBox(FormatString(IDS_FILE_NAME_NOT_VALID, {target}), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!MayWriteOver(target))
+    // Held over the write: the writer looks at the file again right before it replaces it.
+    const WriteConsent consent = MayWriteOver(target);
+    if (!consent)
         return false;
     ClearFileError();
     if (!OnSaveDocument(target)) {
-        MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {target})), MB_OK | MB_ICONEXCLAMATION);
+        // No to the writer's question about a change made meanwhile has said all there is.
+        if (!WriteDeclined())
+            MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {target})), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // A copy leaves the document's own file as it was, and with it the modified flag.
@@ -274,8 +278,12 @@ bool Document::DoFileSave()
         return DoSave(m_pathName);
     // The save dialog alone would not say why the file is not saved in place.
     std::string message = FormatString(IDS_READ_ONLY_SAVED_ELSEWHERE, {m_pathName});
-    if (refusal)
-        message += "\n" + refusal.message();
+    if (refusal) {
+        const std::string reason = refusal.message();
+        message.reserve(message.size() + 1 + reason.size());
+        message.push_back('\n');
+        message.append(reason);
+    }
     MessageBox(message, MB_OK | MB_ICONINFORMATION);
     return DoSave(std::string());
 }

@@ -7,6 +7,7 @@
 // A document made by a template belongs to it; closing it (OnCloseDocument) destroys its frames,
 // its contents and the document itself.
 
+#include "platform/core/FileError.h"
 #include "platform/core/RuntimeClass.h"
 #include "platform/ui/CommandTarget.h"
 
@@ -79,10 +80,11 @@ public:
     virtual bool CanCloseFrame(FrameWnd* frame);
     virtual void PreCloseFrame(FrameWnd* frame);
 
-    // Whether a save may write over the file at the path, asked by DoSave before OnSaveDocument; a
-    // document that answers false has told the user why, and the save ends without another message.
-    // True by default.
-    virtual bool MayWriteOver(const std::string& path);
+    // Whether a save may write over the file at the path, asked by DoSave before OnSaveDocument and
+    // held over it, so the writer looks at the file again right before it replaces it (WriteConsent);
+    // a document that answers no, or whose consent's check declines, has told the user why, and the
+    // save ends without another message. Given by default.
+    virtual WriteConsent MayWriteOver(const std::string& path);
     // Saves under the path (an empty path asks for one with the save dialog of the template's
     // filter). On success the modified flag is cleared and, with replace, the document takes the
     // path. A failed save shows 61747 with the path and the system's reason of the call that failed

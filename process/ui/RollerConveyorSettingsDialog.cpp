@@ -171,7 +171,8 @@ void CDlgRollerConveyorSettings::OnOK()
         return;
     // Written by someone else since it was read or saved here: the user decides, and No keeps the
     // edited values here, unsaved.
-    if (!m_settings.MayWriteOver(m_path)) {
+    const plat::WriteConsent consent = m_settings.MayWriteOver(m_path);
+    if (!consent) {
         TellNotWrittenOver(m_path);
         return;
     }
@@ -183,6 +184,11 @@ void CDlgRollerConveyorSettings::OnOK()
         // The file is written in "English"; the dialog goes on in the user's convention.
         CLocaleGuard userNumbers("English", "");
         saved = edited.SaveToFile(m_path);
+    }
+    // No to a change made while it was asked about, or while the file was written.
+    if (!saved && plat::WriteDeclined()) {
+        TellNotWrittenOver(m_path);
+        return;
     }
     if (!saved) {
         plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path),

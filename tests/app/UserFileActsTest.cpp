@@ -18,6 +18,7 @@
 #include "platform/ui/ResourceText.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
+#include "results/ReportDoc.h"
 #include "tests/common/FileFaults.h"
 
 #include <QListWidget>
@@ -53,6 +54,8 @@ std::string WithPath(unsigned id, const std::string& path, const std::string& se
 
 // What the user may be asked or told, by the file it names.
 std::string SaveOverChange(const std::string& path) { return WithPath(62850, path); }
+std::string SaveChanges(const std::string& path) { return plat::FormatString(61748, {path}); }
+std::string NameTaken(const std::string& path) { return WithPath(376, path); }
 std::string RemoveChange(const std::string& path) { return WithPath(62877, path); }
 std::string NotSaved(const std::string& path, std::errc error)
 {
@@ -84,6 +87,7 @@ struct UserFileActsTest : ProgramFixture {
 
     CZorDoc* Process() const { return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")); }
     CLayoutDoc* Layout() const { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
+    CReportDoc* Report() const { return dynamic_cast<CReportDoc*>(frame()->FindDocument("CReportDoc")); }
     std::string Projects(const std::string& name) const { return data + "/Projects/" + name; }
     std::string Layouts(const std::string& name) const { return data + "/Layouts/" + name; }
 
@@ -105,6 +109,22 @@ struct UserFileActsTest : ProgramFixture {
         script.ThenText(CDlgRename::IDC_NAME, name);
         EXPECT_TRUE(frame()->RunCommand(command));
         EXPECT_TRUE(script.Done());
+    }
+    // The same, when the command asks for a name again (nothing was done): Cancel then.
+    void NameThenCancel(unsigned command, const std::string& name)
+    {
+        ModalScript script;
+        script.ThenText(CDlgRename::IDC_NAME, name);
+        script.ThenCancel();
+        EXPECT_TRUE(frame()->RunCommand(command));
+        EXPECT_TRUE(script.Done());
+    }
+    // Closes the window of the document as the user does.
+    static void CloseWindowOf(plat::Document* doc)
+    {
+        ASSERT_TRUE(doc && doc->GetFirstView() && doc->GetFirstView()->GetParentFrame());
+        doc->GetFirstView()->GetParentFrame()->PostClose();
+        ProcessEvents();
     }
 };
 
@@ -142,6 +162,10 @@ struct Row {
     // Another file the command writes, which must not be left behind when it failed.
     std::function<std::string(UserFileActsTest&)> target = nullptr;
     bool targetLeft = false;
+    // What another program does as well while box `secondDuring` is shown; a target it leaves there
+    // stays as it left it.
+    std::function<void(UserFileActsTest&, const std::string& path)> second = nullptr;
+    int secondDuring = -1;
 };
 
 bool Matches(const std::vector<std::string>& shown, const std::vector<std::string>& expected)
@@ -184,6 +208,44 @@ std::vector<Act> Acts()
          processOpen},
         {"Delete process", openProcess,
          [](UserFileActsTest& t) { t.frame()->RunCommand(processcmd::kDeleteProcess); }, processOpen},
+        // Save As onto another process's file: the file the row acts on is that one.
+        {"Save process as a taken name",
+         [=](UserFileActsTest& t) {
+             openProcess(t);
+             const std::string taken = t.Projects("Taken_WIRE.prj");
+             WriteFile(taken, ReadBytes(t.Projects("WireRodMill_WIRE.prj")));
+             return taken;
+         },
+         [](UserFileActsTest& t) { t.NameThenCancel(processcmd::kSaveProcessAs, "Taken"); }, processOpen},
+        // Save active Layout onto another's layout file: the file the row acts on is that one.
+        {"Save active layout as a taken name",
+         [=](UserFileActsTest& t) {
+             openProcess(t);
+             const std::string taken = t.Layouts("Taken_WIRE.lay");
+             WriteFile(taken, ReadBytes(t.Layouts("WireRodMill_WIRE.lay")));
+             return taken;
+         },
+         [](UserFileActsTest& t) { t.Rename(processcmd::kSaveActiveLayout, "Taken"); }, processOpen},
+        {"Close process with save", openProcess,
+         [](UserFileActsTest& t) {
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
+             t.frame()->RunCommand(processcmd::kCloseProcess);
+         },
+         processOpen},
+        // The report window on its working copy: the user edits it and closes the window.
+        {"Save report window",
+         [](UserFileActsTest& t) {
+             const std::string path = t.data + "/Database/WireRodMill.tmp";
+             WriteFile(path, "{\\rtf1 the report}");
+             EXPECT_NE(t.app->OpenReportDocument(path, true), nullptr);
+             return path;
+         },
+         [](UserFileActsTest& t) {
+             ASSERT_NE(t.Report(), nullptr);
+             t.Report()->SetModifiedFlag(true);
+             UserFileActsTest::CloseWindowOf(t.Report());
+         },
+         [](UserFileActsTest& t) { return t.Report() != nullptr; }},
         {"Rename process", openProcess, [](UserFileActsTest& t) { t.Rename(processcmd::kRenameProcess, "Renamed"); },
          processOpen},
         {"Rename process onto a taken name", openProcess,
@@ -211,6 +273,21 @@ std::vector<Act> Acts()
         {"Duplicate layout", openLayout, [](UserFileActsTest& t) { t.frame()->RunCommand(ID_DUPLICATE_LAYOUT); },
          [](UserFileActsTest& t) {
              return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
+        {"Rename layout, then Cancel", openLayout,
+         [](UserFileActsTest& t) { t.NameThenCancel(ID_RENAME_LAYOUT, "Renamed"); },
+         [](UserFileActsTest& t) {
+             return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
+        // Duplicate onto a name another program took: the file the row acts on is that one.
+        {"Duplicate layout onto a taken name",
+         [=](UserFileActsTest& t) {
+             openLayout(t);
+             return t.Layouts("CopyofWireRodMill_WIRE.lay");
+         },
+         [](UserFileActsTest& t) { t.frame()->RunCommand(ID_DUPLICATE_LAYOUT); },
+         [](UserFileActsTest& t) {
+             return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("CopyofCopyofWireRodMill_WIRE.lay");
          }},
         // The material database, read when its dialog opens: a new record, OK (and Cancel when the
         // dialog stays open after a refusal).
@@ -262,12 +339,47 @@ std::vector<Row> Rows()
     const auto renamedLayout = [](T& t) { return t.Layouts("Renamed_WIRE.lay"); };
     const auto duplicate = [](T& t) { return t.Layouts("CopyofWireRodMill_WIRE.lay"); };
     const auto denied = std::errc::operation_not_permitted;
+    // A second change by another copy, and another program taking the name a rename goes to.
+    const auto changesAgain = [](T&, const std::string& p) { WriteFile(p, ReadBytes(p) + kOthersMark); };
+    const auto renamedLayoutOf = [](T& t) { return t.Layouts("Renamed_WIRE.lay"); };
+    const auto takesNewName = [](T& t, const std::string& p) {
+        WriteFile(t.Layouts("Renamed_WIRE.lay"), ReadBytes(p) + kOthersMark);
+    };
     const auto tooLarge = std::errc::file_too_large;
     return {
         // Save of a process.
         {act("Save process"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{SaveOverChange(p)}; },
          After::AsLeft, true},
         {act("Save process"), Other::Removes, {}, -1, [](T&, auto&) { return Texts{}; }, After::Written, true},
+        // A third copy saves while the question about the second's change is on screen: Yes gave up
+        // only what was asked about, so the save asks again before the file goes.
+        {act("Save process"), Other::Changes, {IDYES, IDNO}, -1,
+         [](T&, auto& p) { return Texts{SaveOverChange(p), SaveOverChange(p)}; }, After::AsLeft, true, nullptr,
+         false, changesAgain, 0},
+        {act("Save process"), Other::Changes, {IDYES, IDYES}, -1,
+         [](T&, auto& p) { return Texts{SaveOverChange(p), SaveOverChange(p)}; }, After::Written, true, nullptr,
+         false, changesAgain, 0},
+        // Save As onto another process's file, changed while 711 is on screen.
+        {act("Save process as a taken name"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{plat::LoadString(711), SaveOverChange(p)}; }, After::AsLeft, true},
+        // Save active Layout: changed while 811 is on screen, the writer asks before it goes.
+        {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDYES}, 0,
+         [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::Written, true},
+        // Close with save: changed while "Save changes" is on screen, and again while the question
+        // about that change is.
+        {act("Close process with save"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Close process with save"), Other::Changes, {IDYES, IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p), SaveOverChange(p)}; }, After::AsLeft,
+         true, nullptr, false, changesAgain, 1},
+        // The report window asks as every other document does.
+        {act("Save report window"), Other::Changes, {IDYES, IDNO}, -1,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Save report window"), Other::Changes, {IDYES, IDYES, IDNO}, -1,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p), SaveOverChange(p)}; }, After::AsLeft,
+         true, nullptr, false, changesAgain, 1},
         {act("Save process"), Other::Loops, {}, -1, [](T&, auto& p) { return Texts{LoopNotSaved(p)}; }, After::Loop,
          true},
         {act("Save process"), Other::FolderRefuses, {}, -1, [=](T&, auto& p) { return Texts{NotSaved(p, denied)}; },
@@ -331,6 +443,14 @@ std::vector<Row> Rows()
         {act("Rename layout"), Other::DiskRefuses, {}, -1,
          [=](T& t, auto& p) { return Texts{NotCopied(p, renamedLayout(t), tooLarge) + "..."}; }, After::AsLeft, true,
          renamedLayout, false},
+        // Another program takes the new name while the question about the old file is on screen:
+        // Rename says the name is taken, writes nothing and asks for a name again.
+        {act("Rename layout, then Cancel"), Other::Changes, {IDYES}, -1,
+         [=](T& t, auto& p) { return Texts{RemoveChange(p), NameTaken(renamedLayoutOf(t))}; }, After::AsLeft, true,
+         renamedLayoutOf, true, takesNewName, 0},
+        // Duplicate goes on to the next free name, leaving another's file as it was.
+        {act("Duplicate layout onto a taken name"), Other::Creates, {}, -1, [](T&, auto&) { return Texts{}; },
+         After::AsLeft, true},
         {act("Duplicate layout"), Other::FolderRefuses, {}, -1,
          [=](T& t, auto& p) { return Texts{NotCopied(p, duplicate(t), denied) + "..."}; }, After::AsLeft, true,
          duplicate, false},
@@ -405,16 +525,25 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
             }
             left = ReadBytes(path);
         };
+        std::string targetLeft; // what the second act left at the target
+        const auto secondActs = [&] {
+            row.second(*this, path);
+            left = ReadBytes(path);
+            if (row.target)
+                targetLeft = ReadBytes(row.target(*this));
+        };
         plat::MessageBoxRecorder boxes;
         for (std::size_t i = 0; i < row.answers.size(); ++i) {
             const int answer = row.answers[i];
-            if (static_cast<int>(i) == row.during)
-                boxes.AnswerWith([&, answer] {
+            const bool first = static_cast<int>(i) == row.during;
+            const bool second = row.second && static_cast<int>(i) == row.secondDuring;
+            boxes.AnswerWith([&, answer, first, second] {
+                if (first)
                     otherActs();
-                    return answer;
-                });
-            else
-                boxes.Answer(answer);
+                if (second)
+                    secondActs();
+                return answer;
+            });
         }
         if (row.during < 0)
             otherActs();
@@ -448,6 +577,9 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
         EXPECT_EQ(row.kept, row.act.kept(*this));
         if (row.target) {
             EXPECT_EQ(row.targetLeft, fs::exists(row.target(*this)));
+            if (!targetLeft.empty()) {
+                EXPECT_EQ(targetLeft, ReadBytes(row.target(*this)));
+            }
         }
         frozen.reset();
         loop.reset();

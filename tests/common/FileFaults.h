@@ -1,44 +1,80 @@
 #pragma once
 // What the system and other programs can do to a write or a removal that the program cannot
 // prevent, for a test's scope: a disk that refuses part way through a write, a folder that refuses
-// every change, a loop of links in place of a file, and the rights of an ordinary user.
+// every change, a loop of links in place of a file, the rights of an ordinary user, and a kill in
+// the middle of an act (run in a child process).
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
 // Writes past the size fail with "File too large", as on a disk that fills up part way through a
-// write (the signal such a write raises is ignored, so the program sees only the error).
+// write. The signal such a write raises is left as the program sets it at start-up (the test main
+// does the same), so a program that would die of it dies here too.
 class WriteLimit {
 public:
     explicit WriteLimit(rlim_t bytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_previous;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~WriteLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
+    ~WriteLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
     WriteLimit(const WriteLimit&) = delete;
     WriteLimit& operator=(const WriteLimit&) = delete;
 
 private:
     rlimit m_previous{};
-    void (*m_handler)(int) = SIG_DFL;
 };
+
+// Runs `act` in a child process (a fork of the test) and gives what it wrote to `told` and how it
+// ended; the child ends right after the act, touching nothing of the parent's.
+struct ChildEnd {
+    bool exited = false; // ended by itself (not by a signal)
+    int signal = 0;      // the signal that ended it
+    std::string told;
+};
+template <typename Act>
+ChildEnd InChild(Act act, std::chrono::milliseconds killAfter = std::chrono::milliseconds(-1))
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string told = act();
+        (void)!::write(channel[1], told.data(), told.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    if (killAfter.count() >= 0) {
+        std::this_thread::sleep_for(killAfter);
+        ::kill(child, SIGKILL);
+    }
+    ChildEnd end;
+    char buffer[256];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        end.told.append(buffer, static_cast<std::size_t>(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    end.exited = WIFEXITED(status);
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
 
 // An immutable folder: nothing in it can be created, removed or renamed, not even by root. Only
 // root can make one, on a file system that has the flag (ext4); Made() says whether it took.

@@ -27,6 +27,7 @@
 
 #include "tests/common/TestData.h"
 
+#include "platform/core/FileError.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Register.h"
 
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
     g_previousHandler = qInstallMessageHandler(FailOnLayoutWarnings);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // As the program sets it: a write past the size limit fails with "File too large", in the tests
+    // and in the children they fork.
+    plat::IgnoreFileSizeSignal();
     // No test may touch the user's real settings: the settings store lives in a scratch folder.
     QTemporaryDir settingsDir;
     plat::Registry::SetLocationForTests(settingsDir.path().toStdString());

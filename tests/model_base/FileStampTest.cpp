@@ -5,6 +5,7 @@
 // one that cannot be looked at, such as a loop of links in its place, is left alone with the reason.
 
 #include "model/base/FileStamp.h"
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "tests/common/FileFaults.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,7 @@ bool AsksBeforeWriting(const FileStamps& stamps, const std::string& path)
 {
     plat::MessageBoxRecorder boxes;
     boxes.Answer(IDNO);
-    stamps.MayWriteOver(path);
+    const plat::WriteConsent consent = stamps.MayWriteOver(path);
     return !boxes.Shown().empty();
 }
 
@@ -75,7 +77,7 @@ TEST(FileStampTest, OnlyAnotherWritersBytesCountAsAChange)
 
         // Asked only about a change, naming the file; No is the default and stops the write.
         plat::MessageBoxRecorder boxes;
-        EXPECT_EQ(!c.changed, stamps.MayWriteOver(file));
+        EXPECT_EQ(!c.changed, static_cast<bool>(stamps.MayWriteOver(file)));
         ASSERT_EQ(c.changed ? 1u : 0u, boxes.Shown().size());
         if (c.changed) {
             EXPECT_NE(std::string::npos, boxes.Texts()[0].find(file));
@@ -180,11 +182,11 @@ TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAl
         if (c.owner == Owner::Read)
             stamps.Renew(file);
         else if (c.owner == Owner::Agreed)
-            stamps.Agree(file);
+            stamps.Agree(file, FileStamp::Of(file));
         c.between();
         plat::MessageBoxRecorder boxes;
         boxes.Answer(c.answer);
-        EXPECT_EQ(c.writes, stamps.MayWriteOver(file, c.asked));
+        EXPECT_EQ(c.writes, static_cast<bool>(stamps.MayWriteOver(file, c.asked)));
         EXPECT_EQ(c.texts, boxes.Texts());
         // A window that keeps its values adds nothing to a refusal that named the file's error.
         boxes.Clear();
@@ -339,4 +341,237 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
     // The staging file never stays behind.
     for (const auto& entry : fs::directory_iterator(temp.path().toStdString()))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".~varosk"));
+}
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string file = temp.filePath("WireRodMill_WIRE.prj").toStdString();
+    std::string changed = plat::LoadString(62850);
+    changed.replace(changed.find("%s"), 2, file);
+    const std::string question = "Process of such name already exists ! Replace it ?";
+    enum class Owner { Read, NeverRead, Agreed, AgreedWhileChanged };
+    struct Case {
+        const char* name;
+        Owner owner;
+        bool changedBefore;            // another writer changed the file before the save
+        std::vector<int> changeDuring; // ... and while these boxes are shown
+        std::vector<int> answers;
+        std::vector<std::string> asked;
+        bool written;
+    };
+    const Case cases[] = {
+        // The question before the write, then the writer's own when the file changed on screen.
+        {"read, changed, changed again during the question, No", Owner::Read, true, {0}, {IDYES, IDNO},
+         {changed, changed}, false},
+        {"read, changed, changed again during the question, Yes", Owner::Read, true, {0}, {IDYES, IDYES},
+         {changed, changed}, true},
+        {"read, changed, Yes and nothing more", Owner::Read, true, {}, {IDYES}, {changed}, true},
+        {"read, changed, No", Owner::Read, true, {}, {IDNO}, {changed}, false},
+        {"read, unchanged", Owner::Read, false, {}, {}, {}, true},
+        {"never read, changed during its question", Owner::NeverRead, false, {0}, {IDYES, IDNO},
+         {question, changed}, false},
+        // Agreed to before (Save As, New Process): only a change since, during that question
+        // included, is asked about.
+        {"agreed, changed during the question that agreed", Owner::AgreedWhileChanged, false, {}, {IDNO},
+         {changed}, false},
+        {"agreed, unchanged", Owner::Agreed, false, {}, {}, {}, true},
+        // While the writer asks, the file changes once more: what the user agrees to is looked at
+        // again.
+        {"read, changed during the writer's question too", Owner::Read, true, {0, 1}, {IDYES, IDYES, IDNO},
+         {changed, changed, changed}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(file, "ours");
+        FileStamps stamps;
+        int version = 0;
+        const auto another = [&] { Write(file, "theirs " + std::to_string(++version)); };
+        if (c.owner == Owner::Read)
+            stamps.Renew(file);
+        if (c.owner == Owner::Agreed || c.owner == Owner::AgreedWhileChanged) {
+            const std::optional<FileStamp> asked = FileStamp::Of(file);
+            if (c.owner == Owner::AgreedWhileChanged)
+                another();
+            stamps.Agree(file, asked);
+        }
+        if (c.changedBefore)
+            another();
+        plat::MessageBoxRecorder boxes;
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            const bool during = std::find(c.changeDuring.begin(), c.changeDuring.end(), static_cast<int>(i)) !=
+                                c.changeDuring.end();
+            boxes.AnswerWith([&, during, answer = c.answers[i]] {
+                if (during)
+                    another();
+                return answer;
+            });
+        }
+        plat::ClearFileError();
+        {
+            const plat::WriteConsent consent = stamps.MayWriteOver(file, c.owner == Owner::NeverRead ? question : "");
+            if (consent) {
+                const std::error_code error = plat::ReplaceFile(file, "mine");
+                EXPECT_EQ(c.written, !error);
+                EXPECT_EQ(!c.written, plat::WriteDeclined());
+            } else {
+                EXPECT_FALSE(c.written);
+            }
+        }
+        EXPECT_EQ(c.asked, boxes.Texts());
+        for (std::size_t i = 0; i < boxes.Shown().size(); ++i) {
+            if (boxes.Texts()[i] == changed) {
+                EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[i].flags));
+            }
+        }
+        EXPECT_EQ(c.written ? "mine" : version ? "theirs " + std::to_string(version) : "ours", Read(file));
+        EXPECT_EQ(std::vector<std::string>{"WireRodMill_WIRE.prj"}, Names(temp.path().toStdString()));
+    }
+    // Once the consent is gone, the writer asks nothing.
+    {
+        FileStamps stamps;
+        stamps.Renew(file);
+        { const plat::WriteConsent consent = stamps.MayWriteOver(file); }
+        Write(file, "theirs");
+        plat::MessageBoxRecorder boxes;
+        EXPECT_FALSE(plat::ReplaceFile(file, "mine"));
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
+TEST(FileStampTest, ACopyThatMayNotWriteOverLeavesANameTakenAsItIs)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string from = temp.filePath("A_WIRE.lay").toStdString();
+    const std::string to = temp.filePath("B_WIRE.lay").toStdString();
+    Write(from, "layout");
+    struct Case {
+        const char* name;
+        std::function<void()> taken;
+        FileAct outcome;
+    };
+    const Case cases[] = {
+        {"free", [] {}, FileAct::Done},
+        {"a file", [&] { Write(to, "another's"); }, FileAct::Kept},
+        {"a link to nowhere", [&] { fs::create_symlink("nowhere", to); }, FileAct::Kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(to);
+        c.taken();
+        const bool wasTaken = fs::exists(fs::symlink_status(to));
+        const std::string before = wasTaken && !fs::is_symlink(to) ? Read(to) : std::string();
+        FileStamps stamps;
+        plat::MessageBoxRecorder boxes;
+        EXPECT_EQ(c.outcome, stamps.Copy(from, to, "Rewrite?", "", plat::ReplaceMode::NeverOver));
+        EXPECT_TRUE(boxes.Shown().empty());
+        if (wasTaken && !fs::is_symlink(to)) {
+            EXPECT_EQ(before, Read(to));
+        }
+        if (!wasTaken) {
+            EXPECT_EQ("layout", Read(to));
+        }
+        // The writer itself, for a name taken after it was looked at.
+        if (wasTaken) {
+            EXPECT_EQ(std::make_error_code(std::errc::file_exists),
+                      plat::ReplaceFileWithCopy(to, from, plat::ReplaceMode::NeverOver));
+            EXPECT_EQ(std::make_error_code(std::errc::file_exists),
+                      plat::ReplaceFile(to, "layout", plat::ReplaceMode::NeverOver));
+        }
+        EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "B_WIRE.lay"}), Names(temp.path().toStdString()));
+    }
+}
+
+TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.path().toStdString();
+    const std::string file = temp.filePath("Big_WIRE.prj").toStdString();
+    const std::string old = "the old process";
+    const std::string bytes(96u << 20, 'n');
+    const int moments[] = {0, 2, 10, 40, 150, 600};
+    bool sawOld = false;
+    for (int ms : moments) {
+        SCOPED_TRACE("killed after " + std::to_string(ms) + " ms");
+        Write(file, old);
+        const testsupport::ChildEnd end = testsupport::InChild(
+            [&] {
+                const std::error_code error = plat::ReplaceFile(file, bytes);
+                return error ? error.message() : std::string("saved");
+            },
+            std::chrono::milliseconds(ms));
+        EXPECT_EQ(std::vector<std::string>{"Big_WIRE.prj"}, Names(folder));
+        const auto size = fs::file_size(file);
+        EXPECT_TRUE(size == old.size() || size == bytes.size()) << size;
+        if (size == old.size()) {
+            sawOld = true;
+            EXPECT_EQ(old, Read(file));
+        }
+        if (end.exited) {
+            EXPECT_EQ("saved", end.told);
+        }
+    }
+    // At least the first moments fall before the new file is in place.
+    EXPECT_TRUE(sawOld);
+}
+
+TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.path().toStdString();
+    const std::string file = temp.filePath("WireRodMill_WIRE.prj").toStdString();
+    const std::string copy = temp.filePath("CopyofWireRodMill_WIRE.prj").toStdString();
+    const std::string source = temp.filePath("Large_WIRE.prj").toStdString();
+    Write(file, "the old process");
+    Write(source, std::string(1 << 20, 'n'));
+    struct Case {
+        const char* name;
+        std::function<std::string()> save;
+    };
+    const Case cases[] = {
+        {"a save", [&] {
+             const std::error_code error = plat::ReplaceFile(file, std::string(1 << 20, 'n'));
+             return error ? plat::LastFileError() : std::string("saved");
+         }},
+        {"a copy", [&] {
+             const std::error_code error = plat::ReplaceFileWithCopy(copy, source);
+             return error ? plat::LastFileError() : std::string("copied");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // SIGXFSZ in the child is as the program set it at start-up.
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            testsupport::WriteLimit limit(100 << 10);
+            return c.save();
+        });
+        EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+        EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message(), end.told);
+        EXPECT_EQ("the old process", Read(file));
+        EXPECT_EQ((std::vector<std::string>{"Large_WIRE.prj", "WireRodMill_WIRE.prj"}), Names(folder));
+    }
 }

@@ -436,13 +436,13 @@ TEST(ProcessDocumentTest, ANewProcessAsksBeforeItsFirstSaveReplacesAFileOfItsNam
     const std::string taken = SaveProcess(*MakeBarProcess(), folder.Projects(), "Taken");
     CZorDoc agreed;
     newProcess(agreed, "Taken");
-    agreed.AgreeToReplace(taken);
+    agreed.AgreeToReplace(taken, FileStamp::Of(taken));
     boxes.Clear();
     EXPECT_TRUE(agreed.OnSaveProcess());
     EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
     CZorDoc changed;
     newProcess(changed, "Taken");
-    changed.AgreeToReplace(taken);
+    changed.AgreeToReplace(taken, FileStamp::Of(taken));
     const std::string changedBytes = ReadBytes(SaveProcess(*MakeBarProcess(3), folder.Projects(), "Taken"));
     boxes.Answer(IDNO);
     EXPECT_FALSE(changed.OnSaveProcess());

@@ -110,6 +110,7 @@ TEST(ReportFilesTest, AChangedWorkingCopyIsNeverLostWithoutYes)
     f.doc.OnReport();
     ASSERT_EQ(1u, f.boxes.Shown().size());
     EXPECT_EQ(plat::FormatString(61771, {tmp.string()}), f.boxes.Texts()[0]);
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(f.boxes.Shown()[0].flags));
     EXPECT_EQ("the user's notes", ReadBytes(tmp));
     // The user's copy opens as it is.
     EXPECT_EQ("open SAE 1008.tmp", f.report.calls.back());
@@ -120,6 +121,8 @@ TEST(ReportFilesTest, AChangedWorkingCopyIsNeverLostWithoutYes)
     f.doc.OnCloseDocument();
     ASSERT_EQ(1u, f.boxes.Shown().size());
     EXPECT_EQ(plat::FormatString(61770, {tmp.string()}), f.boxes.Texts()[0]);
+    // Enter keeps the user's change.
+    EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(f.boxes.Shown()[0].flags));
     EXPECT_EQ("the user's notes", ReadBytes(tmp));
     // Yes deletes it.
     f.boxes.Answer(IDYES);
