@@ -87,8 +87,9 @@ TEST(LabelManagerMapping, PrintingBoxKeepsTheWindowsAspect)
         EXPECT_NEAR(drawn.top(), c.origin.y(), 1.0);
         EXPECT_NEAR(drawn.width(), c.extent.width(), 1.0);
         EXPECT_NEAR(drawn.height(), c.extent.height(), 1.0);
-        if (!c.client.isEmpty())
+        if (!c.client.isEmpty()) {
             EXPECT_EQ(dc.GetMapping().GetViewportExt(), c.client);
+        }
     }
     // Without a window: the whole device.
     CLabelManager loose;

@@ -171,8 +171,9 @@ void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double 
     EXPECT_GE(printed.PlotShare(), share * windowShare)
         << "the plot takes " << printed.PlotShare() << " of the chart on paper, " << windowShare
         << " in the window";
-    if (values)
+    if (values) {
         EXPECT_GE(printed.XAxisValues(), 4) << "X axis values printed";
+    }
     const double leastHeightMm = 6.0 * 25.4 / 72.0;
     for (const printtest::Word& word : printed.words)
         EXPECT_GE(word.bottom - word.top, leastHeightMm - 0.01) << "\"" << word.text << "\"";
