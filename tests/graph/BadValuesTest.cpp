@@ -59,18 +59,7 @@ struct BadValuePlot {
             top->AddGraph(MarkedLine(line));
     }
     // The logical place of a data point in the top area of the last drawing.
-    QPoint At(double x, double y)
-    {
-        const plat::Rect& area = set.GetTopAreaRect();
-        CAxis& xAxis = *set.GetXAxis();
-        CAxis& yAxis = *top->GetAxis();
-        const auto sx = xAxis.SetScreenRange(area.left, area.right);
-        const auto sy = yAxis.SetScreenRange(area.bottom, area.top);
-        const QPoint p(xAxis.ValueToScreen(x), yAxis.ValueToScreen(y));
-        xAxis.RestoreScreenRange(sx);
-        yAxis.RestoreScreenRange(sy);
-        return p;
-    }
+    QPoint At(double x, double y) { return sets_test::PointInArea(set, *top, x, y, set.GetTopAreaRect()); }
 };
 
 // The texts of the Y axis' labels (left of the area) in a drawing of the set onto a recording

@@ -30,14 +30,7 @@ struct Plot {
     // The logical position of a data point in a subset's area after drawing.
     QPoint At(const C2DGraphSubSet& subset, double x, double y, const plat::Rect& area)
     {
-        CAxis& xAxis = *set.GetXAxis();
-        CAxis& yAxis = *subset.GetAxis();
-        const auto sx = xAxis.SetScreenRange(area.left, area.right);
-        const auto sy = yAxis.SetScreenRange(area.bottom, area.top);
-        const QPoint p(xAxis.ValueToScreen(x), yAxis.ValueToScreen(y));
-        xAxis.RestoreScreenRange(sx);
-        yAxis.RestoreScreenRange(sy);
-        return p;
+        return sets_test::PointInArea(set, subset, x, y, area);
     }
     int D() { return set.GetXAxis()->GetMaxLabelHeight(canvas.dc); }
 };

@@ -4,6 +4,7 @@
 // that numbers classes and objects as the stream does.
 
 #include "ArchiveBytes.h"
+#include "graph/Axis.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
@@ -201,5 +202,19 @@ struct Stream {
         }
     }
 };
+
+// The logical place of a data point in a subset's area, as the last drawing of the set mapped it.
+inline QPoint PointInArea(C2DGraphSet& set, const C2DGraphSubSet& subset, double x, double y,
+                          const plat::Rect& area)
+{
+    CAxis& xAxis = *set.GetXAxis();
+    CAxis& yAxis = *subset.GetAxis();
+    const auto sx = xAxis.SetScreenRange(area.left, area.right);
+    const auto sy = yAxis.SetScreenRange(area.bottom, area.top);
+    const QPoint p(xAxis.ValueToScreen(x), yAxis.ValueToScreen(y));
+    xAxis.RestoreScreenRange(sx);
+    yAxis.RestoreScreenRange(sy);
+    return p;
+}
 
 } // namespace sets_test
