@@ -355,9 +355,9 @@ void View::Print(bool direct, bool preview)
         PrintOnPrinter(printer, [this, &info](QPagedPaintDevice& device) { return PrintPages(device, info); });
         return;
     }
-    CommonDialogs::PrintPreview(printer, [this, info](QPrinter& target) mutable {
-        info.printer = &target;
-        PrintPages(target, info);
+    CommonDialogs::PrintPreview(printer, [this, info](QPagedPaintDevice& target) mutable {
+        info.printer = dynamic_cast<QPrinter*>(&target);
+        return PrintPages(target, info);
     });
 }
 
