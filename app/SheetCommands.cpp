@@ -80,7 +80,8 @@ void RunOpenMillLayout(CMainFrame& frame)
     // A layout that cannot be read is told before anything closes, so the process keeps its results.
     CZorApp* app = App();
     const bool chosen = !dialog.m_layoutName.empty();
-    if (chosen && frame.FindDocument(kLayoutDocClass) && app && !app->MayOpenDocumentFile(dialog.m_layoutFilePath))
+    if (chosen && frame.FindDocument(kLayoutDocClass) && app &&
+        !app->MayOpenDocumentFile(dialog.m_layoutFilePath))
         return;
     CloseProcessResultWindows(frame);
     if (chosen)

@@ -396,5 +396,6 @@ void CReportView::OnPrintReport()
 void CReportView::OnPreviewReport()
 {
     QPrinter printer(QPrinter::HighResolution);
-    plat::CommonDialogs::PrintPreview(printer, [this](QPagedPaintDevice& target) { return PrintReport(target); });
+    plat::CommonDialogs::PrintPreview(printer,
+                                      [this](QPagedPaintDevice& target) { return PrintReport(target); });
 }

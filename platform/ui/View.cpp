@@ -352,7 +352,8 @@ void View::Print(bool direct, bool preview)
     if (!OnPreparePrinting(info))
         return;
     if (!preview) {
-        PrintOnPrinter(printer, [this, &info](QPagedPaintDevice& device) { return PrintPages(device, info); });
+        PrintOnPrinter(printer,
+                       [this, &info](QPagedPaintDevice& device) { return PrintPages(device, info); });
         return;
     }
     CommonDialogs::PrintPreview(printer, [this, info](QPagedPaintDevice& target) mutable {

@@ -362,7 +362,8 @@ std::vector<Act> Acts()
              ModalScript script;
              script.Then([](plat::DialogBase& dialog) {
                  auto& sheet = dynamic_cast<CZorTabSheet&>(dialog);
-                 UserFileActsTest::Choose(*sheet.FindPage<CProjectSpecification>(), CProjectSpecification::IDC_PROCESSES, "Garbage");
+                 UserFileActsTest::Choose(*sheet.FindPage<CProjectSpecification>(),
+                                          CProjectSpecification::IDC_PROCESSES, "Garbage");
                  sheet.DispatchCommand(IDOK);
              });
              EXPECT_TRUE(t.frame()->RunCommand(ID_OPEN_PROCESS));
@@ -416,6 +417,7 @@ std::vector<Row> Rows()
     const auto duplicate = [](T& t) { return t.Layouts("CopyofWireRodMill_WIRE.lay"); };
     const auto denied = std::errc::operation_not_permitted;
     const auto tooLarge = std::errc::file_too_large;
+    const auto missing = std::errc::no_such_file_or_directory;
     return {
         // Save of a process.
         {act("Save process"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{SaveOverChange(p)}; },
@@ -502,14 +504,14 @@ std::vector<Row> Rows()
          [=](T&, auto& p) { return Texts{plat::Printf(plat::LoadString(953), 1), NotRemoved(p, denied)}; },
          After::AsLeft, true},
         // A printout to a file goes in place whole, or not at all and told.
-        {act("Print a graph to a file"), Other::Changes, {}, -1, [](T&, auto&) { return Texts{}; }, After::Written,
-         true},
+        {act("Print a graph to a file"), Other::Changes, {}, -1, [](T&, auto&) { return Texts{}; },
+         After::Written, true},
         {act("Print a graph to a file"), Other::RemovesFolder, {}, -1,
-         [=](T&, auto& p) { return Texts{NotSaved(p, std::errc::no_such_file_or_directory)}; }, After::Gone, true},
+         [=](T&, auto& p) { return Texts{NotSaved(p, missing)}; }, After::Gone, true},
         {act("Print a graph to a file"), Other::DiskRefuses, {}, -1,
          [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; }, After::AsLeft, true},
         {act("Print the report to a file"), Other::RemovesFolder, {}, -1,
-         [=](T&, auto& p) { return Texts{NotSaved(p, std::errc::no_such_file_or_directory)}; }, After::Gone, true},
+         [=](T&, auto& p) { return Texts{NotSaved(p, missing)}; }, After::Gone, true},
         {act("Print the report to a file"), Other::DiskRefuses, {}, -1,
          [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; }, After::AsLeft, true},
         // A file that cannot be read is told before anything closes.
