@@ -217,9 +217,9 @@ TEST_F(ViewFixture, ThePreviewsOwnPrintWritesTheFileWholeOrTellsWhy)
             EXPECT_TRUE(file.readAll().startsWith("%PDF"));
             EXPECT_TRUE(boxes.Texts().empty());
         } else {
+            const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
             EXPECT_EQ(boxes.Texts(),
-                      std::vector<std::string>{plat::FormatString(61747, {path}) + "\n" +
-                                               std::make_error_code(std::errc::no_such_file_or_directory).message()});
+                      std::vector<std::string>{plat::FormatString(61747, {path}) + "\n" + reason});
         }
     }
 }
