@@ -77,8 +77,14 @@ void RunOpenMillLayout(CMainFrame& frame)
     CDlgLayoutOpen dialog(frame.GetMainWindow());
     if (dialog.DoModal() != IDOK)
         return;
+    // A layout that cannot be read is told before anything closes, so the process keeps its results.
+    CZorApp* app = App();
+    const bool chosen = !dialog.m_layoutName.empty();
+    if (chosen && frame.FindDocument(kLayoutDocClass) && app &&
+        !app->MayOpenDocumentFile(dialog.m_layoutFilePath))
+        return;
     CloseProcessResultWindows(frame);
-    if (!dialog.m_layoutName.empty())
+    if (chosen)
         frame.OpenLayoutFile(dialog.m_layoutFilePath);
 }
 
@@ -235,6 +241,10 @@ void RunOpenProcessSheet(CMainFrame& frame)
         return;
     }
     registry.SetWorkingFolders(folders.m_names, folders.m_locations);
+    // A file that cannot be read is told before anything closes: the open process keeps its result
+    // windows, where the user may have moved the boxes, and its computed results.
+    if (selection.HasSelection() && !app->MayOpenDocumentFile(selection.m_processFilePath))
+        return;
     CloseProcessResultWindows(frame);
     if (selection.HasSelection())
         frame.OpenProcessFile(selection.m_processFilePath);

@@ -349,35 +349,50 @@ bool CZorApp::ReplaceDocumentsOf(plat::DocTemplate* docTemplate)
     return true;
 }
 
-plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
+bool CZorApp::TellUnreadable(const std::string& path, bool process)
 {
-    SetOpenCancelled(false);
-    const bool layout = IsLayoutFile(path);
-    const bool process = !layout && IsProcessFile(path);
-    if (!layout && !process) {
-        // The framework would pick a template by the bare extension and open a second process.
-        plat::MessageBox(plat::FormatString(IDS_NOT_A_PROGRAM_FILE, {path}), MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
-    }
-    // What is open stays open unless the new file can be read. A file that cannot even be opened
-    // is told with the system's reason, before a document is made for it: the window of a document
-    // that fails to open takes the result windows with it as it closes. The document already open
-    // on that path is only brought to the front, as for a file that is there.
     if (const std::error_code refusal = OpenRefusal(path)) {
-        for (plat::DocTemplate* docTemplate : GetDocTemplates()) {
-            plat::Document* open = nullptr;
-            if (docTemplate->MatchDocType(path, open) == plat::DocTemplate::yesAlreadyOpen)
-                return CTeskWinApp::OpenDocumentFile(path);
-        }
         plat::MessageBox(plat::FormatString(IDS_FILE_CANNOT_BE_OPENED, {path}) + "\n" + refusal.message(),
                          MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
+        return true;
     }
     if (!(process ? DescribeProcessFileProblem(path) : DescribeLayoutFileProblem(path)).empty()) {
         plat::MessageBox(FileReadErrorMessage(path, process), MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
+        return true;
     }
-    if (process) {
+    return false;
+}
+
+bool CZorApp::MayOpenDocumentFile(const std::string& path)
+{
+    const bool layout = IsLayoutFile(path);
+    if (!layout && !IsProcessFile(path)) {
+        // The framework would pick a template by the bare extension and open a second process.
+        plat::MessageBox(plat::FormatString(IDS_NOT_A_PROGRAM_FILE, {path}), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The document already open on a path that cannot be opened now is only brought to the front,
+    // as for a file that is there.
+    if (OpenRefusal(path)) {
+        for (plat::DocTemplate* docTemplate : GetDocTemplates()) {
+            plat::Document* open = nullptr;
+            if (docTemplate->MatchDocType(path, open) == plat::DocTemplate::yesAlreadyOpen)
+                return true;
+        }
+    }
+    return !TellUnreadable(path, !layout);
+}
+
+plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
+{
+    SetOpenCancelled(false);
+    // What is open stays open unless the new file can be read: the window of a document that fails
+    // to open takes the result windows with it as it closes.
+    if (!MayOpenDocumentFile(path))
+        return nullptr;
+    if (OpenRefusal(path))
+        return CTeskWinApp::OpenDocumentFile(path);
+    if (!IsLayoutFile(path)) {
         // A new process replaces the open one and its report; both are asked before either closes.
         plat::DocTemplate* reports = TemplateOfOpenDocument(kReportDocClass);
         plat::DocTemplate* processes = TemplateOfOpenDocument(kProcessDocClass);
@@ -389,11 +404,9 @@ plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
             reports->CloseAllDocuments(true);
         if (processes)
             processes->CloseAllDocuments(true);
-    } else if (layout) {
-        if (!ReplaceDocumentsOf(TemplateOfOpenDocument(kLayoutDocClass))) {
-            SetOpenCancelled(true);
-            return nullptr;
-        }
+    } else if (!ReplaceDocumentsOf(TemplateOfOpenDocument(kLayoutDocClass))) {
+        SetOpenCancelled(true);
+        return nullptr;
     }
     return CTeskWinApp::OpenDocumentFile(path);
 }
@@ -408,7 +421,12 @@ plat::Document* CZorApp::OpenDocumentOfKind(std::string_view docClassName, const
                                             bool makeVisible)
 {
     plat::DocTemplate* docTemplate = FindTemplate(docClassName);
-    if (!docTemplate || !ReplaceDocumentsOf(docTemplate))
+    if (!docTemplate)
+        return nullptr;
+    const bool process = docClassName == kProcessDocClass;
+    if (!path.empty() && (process || docClassName == kLayoutDocClass) && TellUnreadable(path, process))
+        return nullptr;
+    if (!ReplaceDocumentsOf(docTemplate))
         return nullptr;
     return docTemplate->OpenDocumentFile(path, makeVisible);
 }

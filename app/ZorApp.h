@@ -68,6 +68,11 @@ public:
     // cannot be opened at all, a missing one among them, with the system's) before anything open is
     // closed.
     plat::Document* OpenDocumentFile(const std::string& path) override;
+    // Whether OpenDocumentFile would open the file rather than refuse it: a process or layout file by
+    // its name that can be read, or the file of a document already open (brought to the front). A
+    // refusal is told with its reason; nothing is closed either way. Commands that close windows of
+    // their own before an open ask this first.
+    bool MayOpenDocumentFile(const std::string& path);
     // Only process and layout files (by the exact suffixes) are remembered.
     void AddToRecentFileList(const std::string& path) override;
 
@@ -83,7 +88,8 @@ public:
     const std::string& GetHelpFile() const { return m_helpFile; }
 
     // The documents of the kind are closed (each asked to save first; Cancel gives null), then the
-    // file (an empty path: a new document) is opened by its template. Null without a template.
+    // file (an empty path: a new document) is opened by its template. Null without a template. A
+    // process or layout file that cannot be read is refused with its reason before anything closes.
     plat::Document* OpenProcessDocument(const std::string& path, bool makeVisible);
     plat::Document* OpenLayoutDocument(const std::string& path, bool makeVisible);
     plat::Document* OpenReportDocument(const std::string& path, bool makeVisible);
@@ -134,6 +140,8 @@ private:
     bool ReplaceDocumentsOf(plat::DocTemplate* docTemplate);
     plat::Document* OpenDocumentOfKind(std::string_view docClassName, const std::string& path,
                                        bool makeVisible);
+    // Whether the file can be read as a process or layout; when not, the reason has been told.
+    bool TellUnreadable(const std::string& path, bool process);
     // The template of the first open document of the kind, or null.
     plat::DocTemplate* TemplateOfOpenDocument(std::string_view docClassName) const;
     // Handles the waiting requests of later starts in turn, or checks again a little later.

@@ -12,6 +12,7 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/PrintOutput.h"
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
 
@@ -358,11 +359,11 @@ void CReportView::DeleteSelection()
         m_edit->textCursor().removeSelectedText();
 }
 
-void CReportView::PrintReport(QPagedPaintDevice& device)
+bool CReportView::PrintReport(QPagedPaintDevice& device)
 {
     QTextDocument* text = Text();
     if (!text)
-        return;
+        return false;
     device.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
                           QPageLayout::Millimeter);
     // A document without a page size of its own would be printed with margins of its own on top
@@ -378,6 +379,7 @@ void CReportView::PrintReport(QPagedPaintDevice& device)
     pages->setPageSize(page);
     FitPicturesToWidth(*pages, page.width());
     pages->print(&device);
+    return true;
 }
 
 void CReportView::OnPrintReport()
@@ -387,11 +389,12 @@ void CReportView::OnPrintReport()
     int to = 1;
     if (!plat::CommonDialogs::PrintSetup(printer, false, from, to, 1, 0xFFFF))
         return;
-    PrintReport(printer);
+    plat::PrintOnPrinter(printer, [this](QPagedPaintDevice& device) { return PrintReport(device); });
 }
 
 void CReportView::OnPreviewReport()
 {
     QPrinter printer(QPrinter::HighResolution);
-    plat::CommonDialogs::PrintPreview(printer, [this](QPrinter& target) { PrintReport(target); });
+    plat::CommonDialogs::PrintPreview(printer,
+                                      [this](QPagedPaintDevice& target) { return PrintReport(target); });
 }

@@ -83,8 +83,8 @@ public:
     void DeleteSelection();
 
     // Printing with half-inch margins on every side and nothing more; a picture wider than the
-    // printable width is shrunk to it. Print preview and print.
-    void PrintReport(QPagedPaintDevice& device);
+    // printable width is shrunk to it. Print preview and print; false when there is no text to print.
+    bool PrintReport(QPagedPaintDevice& device);
     void OnInitialUpdate() override;
 
 private:

@@ -1,7 +1,9 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/ui/PrintOutput.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -317,7 +319,7 @@ bool CommonDialogs::PrintSetup(QPrinter& printer, bool direct, int& fromPage, in
     return true;
 }
 
-void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint)
+void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint)
 {
     if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
         ShownCommonDialog shown;
@@ -326,13 +328,38 @@ void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<void(QPr
         if (answer.ok && !answer.paths.empty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(answer.paths.front()));
-            paint(printer);
+            PrintOnPrinter(printer, paint);
         }
         return;
     }
     QPrintPreviewDialog dialog(&printer, DialogParent());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* target) { paint(*target); });
+    // The dialog's own Print would replay the pages onto the printer, which writes a file chosen for
+    // its output in place, part by part.
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
+            continue;
+        QObject::connect(action, &QAction::triggered, &dialog, [&] {
+            if (printer.outputFormat() == QPrinter::NativeFormat) {
+                QPrintDialog print(&printer, &dialog);
+                if (print.exec() != QDialog::Accepted)
+                    return;
+            } else {
+                // Without a printer of the system's the output is a PDF file, as the dialog has it.
+                QString name = QFileDialog::getSaveFileName(
+                    &dialog, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"),
+                    printer.outputFileName(), QStringLiteral("*.pdf"));
+                if (name.isEmpty())
+                    return;
+                if (QFileInfo(name).suffix().isEmpty())
+                    name += QStringLiteral(".pdf");
+                printer.setOutputFileName(name);
+            }
+            if (PrintOnPrinter(printer, paint))
+                dialog.accept();
+        });
+    }
     dialog.exec();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace plat {
@@ -59,8 +60,10 @@ public:
     // the printer as it is. False on Cancel.
     static bool PrintSetup(QPrinter& printer, bool direct, int& fromPage, int& toPage, int minPage,
                            int maxPage);
-    // The print preview; `paint` paints the pages on the printer it is given.
-    static void PrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint);
+    // The print preview; `paint` paints the pages on the device it is given and says whether it
+    // could. The preview's own Print paints them anew through PrintOnPrinter, as the Print command
+    // does, so a file chosen there is written whole or not at all.
+    static void PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint);
 };
 
 enum class CommonDialogKind { OpenFile, SaveFile, Folder, Color, Font, Print, PrintPreview };

@@ -4,6 +4,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/PrintOutput.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -351,12 +352,13 @@ void View::Print(bool direct, bool preview)
     if (!OnPreparePrinting(info))
         return;
     if (!preview) {
-        PrintPages(printer, info);
+        PrintOnPrinter(printer,
+                       [this, &info](QPagedPaintDevice& device) { return PrintPages(device, info); });
         return;
     }
-    CommonDialogs::PrintPreview(printer, [this, info](QPrinter& target) mutable {
-        info.printer = &target;
-        PrintPages(target, info);
+    CommonDialogs::PrintPreview(printer, [this, info](QPagedPaintDevice& target) mutable {
+        info.printer = dynamic_cast<QPrinter*>(&target);
+        return PrintPages(target, info);
     });
 }
 

@@ -39,6 +39,10 @@ TEST_F(FrameTest, WindowTitles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = DataFile(c.file);
+        // A layout is read before the open one closes, whatever its name.
+        if (EndsWith(path, ".lay") && !IsLayoutFile(path)) {
+            ASSERT_TRUE(CLayout().SaveToFile(path));
+        }
         // Files without the mill suffix are refused by the routing: their template opens them here.
         plat::Document* doc = EndsWith(path, ".rtf") ? app->OpenReportDocument(path, true)
                               : EndsWith(path, "Plan.lay") || EndsWith(path, "_wire.lay")

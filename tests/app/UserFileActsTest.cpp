@@ -9,21 +9,34 @@
 
 #include "app/FileManagementDialogs.h"
 #include "app/LayoutSpecifications.h"
+#include "app/ProcessSheets.h"
 #include "dialogs/NameDialogs.h"
+#include "dialogs/ZorTabSheet.h"
+#include "graph/ui/LabelView.h"
 #include "materials/Databases.h"
 #include "materials/ui/DbDialogs.h"
+#include "model/LayoutFileCheck.h"
 #include "model/base/Helpers.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/ResourceText.h"
+#include "process/GraphViewFactory.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
+#include "results/GraphViewFactoryHolder.h"
 #include "results/ReportDoc.h"
+#include "results/ReportView.h"
 #include "tests/common/FileFaults.h"
 
+#include <QComboBox>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <optional>
+#include <random>
 
 using namespace apptest;
 using testsupport::LoopInPlace;
@@ -79,11 +92,28 @@ std::string LoopNotRemoved(const std::string& path)
 }
 
 // What another program does between the program's read and the command.
-enum class Other { Changes, Creates, Removes, Loops, FolderRefuses, DiskRefuses };
+enum class Other { Changes, Creates, Removes, RemovesFolder, Garbles, Loops, FolderRefuses, DiskRefuses };
+
+// The print dialog's own command.
+constexpr unsigned kPrint = 57607;
 
 
 struct UserFileActsTest : ProgramFixture {
     ScopedProcessDialogs processDialogs;
+    // What a calculated process had open when the command came.
+    CZorDoc* held = nullptr;
+    int heldWindows = 0;
+
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    }
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        SetGraphViewFactoryHolderMaker(nullptr);
+    }
 
     CZorDoc* Process() const { return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")); }
     CLayoutDoc* Layout() const { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
@@ -101,6 +131,59 @@ struct UserFileActsTest : ProgramFixture {
         EXPECT_TRUE(frame()->RunCommand(ID_NEW_PROCESS));
         EXPECT_NE(Process(), nullptr);
         return Process() ? Process()->GetPathName() : std::string();
+    }
+    QMdiArea* Area() const { return qobject_cast<QMdiArea*>(frame()->GetMDIClient()); }
+    int Windows() const { return static_cast<int>(Area()->subWindowList().size()); }
+    // The shipped wire-rod process, calculated, its result windows open.
+    void Calculated()
+    {
+        Open(Projects("WireRodMill_WIRE.prj"));
+        held = Process();
+        ASSERT_NE(held, nullptr);
+        // With the stored settings, no wizard.
+        UninstallProcessDialogs();
+        held->OnComputeTemperaturesOnly();
+        InstallProcessDialogs();
+        ProcessEvents();
+        heldWindows = Windows();
+        ASSERT_GT(heldWindows, 2) << "no result window";
+    }
+    // Whether the calculated process is still open with every result window.
+    bool ResultsKept() const { return held && Process() == held && Windows() == heldWindows; }
+    // The view of the first result window that is a graph.
+    plat::View* GraphView() const
+    {
+        for (QMdiSubWindow* window : Area()->subWindowList(QMdiArea::CreationOrder)) {
+            const auto* child = dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(window));
+            plat::View* view = child ? child->GetActiveView() : nullptr;
+            if (view && view->IsKindOf(C2DView::Class()))
+                return view;
+        }
+        return nullptr;
+    }
+    // A PDF the user printed before, where the next printout goes.
+    std::string OlderPrintout() const
+    {
+        const std::string path = data + "/Printouts/Mill.pdf";
+        WriteFile(path, "%PDF-1.4\n" + std::string(600, '%') + "\n%%EOF\n");
+        return path;
+    }
+    // Prints through the print dialog, its output sent to the file.
+    void PrintToFile(plat::CommandTarget& view, const std::string& path)
+    {
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(path);
+        EXPECT_TRUE(plat::RouteCommand(view, kPrint));
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+    }
+    // Chooses the name in the list of the dialog's page and presses OK.
+    static void Choose(plat::DialogBase& page, unsigned list, const std::string& name)
+    {
+        auto* combo = page.ControlAs<QComboBox>(list);
+        const int index = combo->findText(QString::fromStdString(name));
+        ASSERT_GE(index, 0) << name;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
     }
     // The name dialog of a rename answered with the name.
     void Rename(unsigned command, const std::string& name)
@@ -315,6 +398,76 @@ std::vector<Act> Acts()
              });
          },
          [](UserFileActsTest&) { return true; }},
+        // The print dialog's file output: the printout goes in place of an older one.
+        {"Print a graph to a file",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             return t.OlderPrintout();
+         },
+         [](UserFileActsTest& t) {
+             plat::View* view = t.GraphView();
+             ASSERT_NE(view, nullptr);
+             t.PrintToFile(*view, t.data + "/Printouts/Mill.pdf");
+         },
+         [](UserFileActsTest& t) { return t.ResultsKept(); }},
+        {"Print the report to a file",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kReport));
+             ProcessEvents();
+             t.heldWindows = t.Windows();
+             return t.OlderPrintout();
+         },
+         [](UserFileActsTest& t) {
+             auto* report = dynamic_cast<CReportDoc*>(t.frame()->FindDocument("CReportDoc"));
+             ASSERT_TRUE(report && report->GetReportView());
+             t.PrintToFile(*report->GetReportView(), t.data + "/Printouts/Mill.pdf");
+         },
+         [](UserFileActsTest& t) { return t.ResultsKept() && t.frame()->FindDocument("CReportDoc"); }},
+        // Opening a file the program cannot read, from the Open Process sheet and from Open Mill
+        // Layout: chosen while a calculated process shows its results.
+        {"Open Process",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             const std::string path = t.Projects("Garbage_WIRE.prj");
+             WriteFile(path, ReadBytes(t.Projects("WireRodGrades_WIRE.prj")));
+             return path;
+         },
+         [](UserFileActsTest& t) {
+             CProjectSpecification::MillType() = LayoutWireRod;
+             ModalScript script;
+             script.Then([](plat::DialogBase& dialog) {
+                 auto& sheet = dynamic_cast<CZorTabSheet&>(dialog);
+                 UserFileActsTest::Choose(*sheet.FindPage<CProjectSpecification>(),
+                                          CProjectSpecification::IDC_PROCESSES, "Garbage");
+                 sheet.DispatchCommand(IDOK);
+             });
+             EXPECT_TRUE(t.frame()->RunCommand(ID_OPEN_PROCESS));
+             EXPECT_TRUE(script.Done());
+         },
+         [](UserFileActsTest& t) { return t.ResultsKept(); }},
+        {"Open Mill Layout",
+         [](UserFileActsTest& t) {
+             t.Open(t.Layouts("WireRodMill_WIRE.lay"));
+             t.Calculated();
+             const std::string path = t.Layouts("Garbage_WIRE.lay");
+             WriteFile(path, ReadBytes(t.Layouts("WireRodMill_WIRE.lay")));
+             return path;
+         },
+         [](UserFileActsTest& t) {
+             CDlgLayoutOpen::MillType() = LayoutWireRod;
+             ModalScript script;
+             script.Then([](plat::DialogBase& dialog) {
+                 UserFileActsTest::Choose(dialog, CDlgLayoutOpen::IDC_LAYOUTS, "Garbage");
+                 dialog.DispatchCommand(IDOK);
+             });
+             t.frame()->OpenMillLayout();
+             EXPECT_TRUE(script.Done());
+         },
+         [](UserFileActsTest& t) {
+             return t.ResultsKept() && t.Layout() &&
+                    t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
     };
 }
 
@@ -346,6 +499,7 @@ std::vector<Row> Rows()
         WriteFile(t.Layouts("Renamed_WIRE.lay"), ReadBytes(p) + kOthersMark);
     };
     const auto tooLarge = std::errc::file_too_large;
+    const auto missing = std::errc::no_such_file_or_directory;
     return {
         // Save of a process.
         {act("Save process"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{SaveOverChange(p)}; },
@@ -468,6 +622,22 @@ std::vector<Row> Rows()
         {act("Delete Files dialog"), Other::FolderRefuses, {IDYES}, -1,
          [=](T&, auto& p) { return Texts{plat::Printf(plat::LoadString(953), 1), NotRemoved(p, denied)}; },
          After::AsLeft, true},
+        // A printout to a file goes in place whole, or not at all and told.
+        {act("Print a graph to a file"), Other::Changes, {}, -1, [](T&, auto&) { return Texts{}; },
+         After::Written, true},
+        {act("Print a graph to a file"), Other::RemovesFolder, {}, -1,
+         [=](T&, auto& p) { return Texts{NotSaved(p, missing)}; }, After::Gone, true},
+        {act("Print a graph to a file"), Other::DiskRefuses, {}, -1,
+         [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; }, After::AsLeft, true},
+        {act("Print the report to a file"), Other::RemovesFolder, {}, -1,
+         [=](T&, auto& p) { return Texts{NotSaved(p, missing)}; }, After::Gone, true},
+        {act("Print the report to a file"), Other::DiskRefuses, {}, -1,
+         [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; }, After::AsLeft, true},
+        // A file that cannot be read is told before anything closes.
+        {act("Open Process"), Other::Garbles, {}, -1,
+         [](T&, auto& p) { return Texts{FileReadErrorMessage(p, true)}; }, After::AsLeft, true},
+        {act("Open Mill Layout"), Other::Garbles, {}, -1,
+         [](T&, auto& p) { return Texts{FileReadErrorMessage(p, false)}; }, After::AsLeft, true},
     };
 }
 
@@ -477,6 +647,8 @@ std::string OtherName(Other other)
     case Other::Changes: return "changes it";
     case Other::Creates: return "creates it";
     case Other::Removes: return "removes it";
+    case Other::RemovesFolder: return "removes its folder";
+    case Other::Garbles: return "fills it with random bytes";
     case Other::Loops: return "puts a loop of links in its place";
     case Other::FolderRefuses: return "makes its folder refuse";
     case Other::DiskRefuses: return "fills the disk";
@@ -512,6 +684,17 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
             case Other::Removes:
                 fs::remove(path);
                 break;
+            case Other::RemovesFolder:
+                fs::remove_all(fs::path(path).parent_path());
+                break;
+            case Other::Garbles: {
+                std::mt19937 random(72);
+                std::string bytes(4096, '\0');
+                for (char& byte : bytes)
+                    byte = static_cast<char>(random());
+                WriteFile(path, bytes);
+                break;
+            }
             case Other::Loops:
                 loop.emplace(path);
                 break;

@@ -4,15 +4,23 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/DeviceContext.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ResourceText.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +161,67 @@ TEST_F(ViewFixture, PrintsItsPagesThroughThePrintDialog)
     EXPECT_TRUE(plat::SendCommand(57609));
     EXPECT_EQ(dialogs.Shown().back().kind, plat::CommonDialogKind::PrintPreview);
     EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2}));
+}
+
+// The preview's own Print, where the system has no printer, asks for a PDF file: the pages go in
+// place whole through the writer, and a file that cannot be written is told while the preview stays.
+TEST_F(ViewFixture, ThePreviewsOwnPrintWritesTheFileWholeOrTellsWhy)
+{
+    QTemporaryDir dir;
+    struct Round {
+        QString name; // typed in the file dialog, in the folder
+        bool written;
+    };
+    const Round rounds[] = {{"missing/chart.pdf", false}, {"chart.pdf", true}};
+    for (const Round& round : rounds) {
+        const std::string path = dir.filePath(round.name).toStdString();
+        SCOPED_TRACE(path);
+        plat::MessageBoxRecorder boxes;
+        bool printerOfTheSystem = false;
+        bool previewStayed = false;
+        view->printedPages.clear();
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            QAction* print = nullptr;
+            for (QAction* action : preview->findChildren<QAction*>()) {
+                if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    print = action;
+            }
+            ASSERT_NE(print, nullptr);
+            QTimer::singleShot(0, [&] {
+                QWidget* asked = QApplication::activeModalWidget();
+                if (auto* file = qobject_cast<QFileDialog*>(asked)) {
+                    file->setDirectory(dir.path());
+                    file->selectFile(round.name);
+                    static_cast<QDialog*>(file)->accept();
+                } else if (auto* printer = qobject_cast<QPrintDialog*>(asked)) {
+                    printerOfTheSystem = true;
+                    printer->reject();
+                }
+            });
+            view->printedPages.clear();
+            print->trigger();
+            previewStayed = preview->isVisible();
+            preview->reject();
+        });
+        EXPECT_TRUE(plat::SendCommand(57609));
+        if (printerOfTheSystem)
+            GTEST_SKIP() << "a printer of the system is set up: the preview prints to it";
+        EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2}));
+        QFile file(QString::fromStdString(path));
+        EXPECT_EQ(file.exists(), round.written);
+        EXPECT_EQ(previewStayed, !round.written);
+        if (round.written) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+            EXPECT_TRUE(boxes.Texts().empty());
+        } else {
+            const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+            EXPECT_EQ(boxes.Texts(),
+                      std::vector<std::string>{plat::FormatString(61747, {path}) + "\n" + reason});
+        }
+    }
 }
 
 } // namespace
