@@ -2,6 +2,7 @@
 // measuring device and model record the tests fill by hand.
 
 #include "tests/results/ResultsTestSupport.h"
+#include "tests/common/FileFaults.h"
 
 #include "results/GraphArgs.h"
 #include "results/GraphViewFactoryHolder.h"
@@ -25,9 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <system_error>
 
 using namespace proctest;
@@ -438,15 +436,11 @@ TEST_F(ReportFixture, TitlesAndSaves)
     WriteBytes(old, "old report");
     {
         plat::MessageBoxRecorder boxes;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        const bool saved_ok = report.SaveReport(old.string());
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        bool saved_ok = true;
+        {
+            testsupport::WriteLimit small(64);
+            saved_ok = report.SaveReport(old.string());
+        }
         EXPECT_FALSE(saved_ok);
         EXPECT_EQ(ReadBytes(old), "old report");
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The document could not be saved to " + old.string() +
