@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -155,6 +156,34 @@ void CProcessWindows::CascadeWindows()
     if (!anyResult)
         return;
     ArrangeCascaded(*area, true);
+}
+
+void CProcessWindows::CascadeUnderActiveWindow()
+{
+    CMainFrame* frame = Frame();
+    auto* area = frame ? qobject_cast<QMdiArea*>(frame->GetMDIClient()) : nullptr;
+    QPointer<QMdiSubWindow> shown = area ? area->activeSubWindow() : nullptr;
+    CascadeWindows();
+    if (!shown || shown->isHidden())
+        return;
+    // A window the cascade maximised took the activation with it. The shown window comes back in
+    // front as a window opened over a maximised one does, filling the area; activating it the
+    // area's own way would restore the maximised window, which would then come back too small for
+    // what it shows when the shown window closes.
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    const bool overMaximised = std::any_of(windows.begin(), windows.end(), [&](QMdiSubWindow* window) {
+        return window != shown && !window->isHidden() && window->isMaximized();
+    });
+    const bool maximiseOnActivation = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    if (auto* child = dynamic_cast<plat::ChildFrame*>(plat::Window::FromWidget(shown)))
+        frame->MDIActivate(child);
+    else
+        area->setActiveSubWindow(shown);
+    if (overMaximised)
+        shown->showMaximized();
+    shown->raise();
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximiseOnActivation);
 }
 
 void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
