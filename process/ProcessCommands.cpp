@@ -128,6 +128,7 @@ void SaveActiveLayout(CZorDoc& doc)
     if (!FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path)))
         return;
     layout->SetName(name);
+    UpdateStatusBar(doc);
     plat::ClearFileError();
     if (!SaveLayoutCopy(doc, path))
         plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVING_FAILED)), MB_OK | MB_ICONEXCLAMATION);
