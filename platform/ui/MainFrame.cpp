@@ -865,6 +865,34 @@ private:
     int m_wanted = 0;
 };
 
+// The message pane takes the room its message needs first, up to half the bar (more where the
+// other panes leave it): a prompt is read while it shows, the panes' values stay in their tool tips.
+class MessageClaim : public QObject {
+public:
+    MessageClaim(QStatusBar* bar, StatusPane* message) : QObject(bar), m_bar(bar), m_message(message)
+    {
+        bar->installEventFilter(this);
+        QObject::connect(bar, &QStatusBar::messageChanged, this, [this] { Fit(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Resize)
+            Fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        const QString text = m_message->text();
+        const int needed = text.isEmpty() ? 0 : m_message->WidthFor(text);
+        m_message->setMinimumWidth(std::min(needed, m_bar->contentsRect().width() / 2));
+    }
+
+    QStatusBar* m_bar;
+    StatusPane* m_message;
+};
+
 } // namespace
 
 void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
@@ -880,6 +908,7 @@ void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
     message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addPermanentWidget(message, 1);
     QObject::connect(status, &QStatusBar::messageChanged, message, &QLabel::setText);
+    new MessageClaim(status, message);
     m_impl->message = message;
     for (int width : paneWidths) {
         auto* pane = new StatusPane(status);
@@ -924,7 +953,10 @@ void MainFrame::SetPaneText(int pane, const std::string& text)
     if (pane == 0) {
         SetMessageText(text);
     } else if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size())) {
-        m_impl->panes[static_cast<std::size_t>(pane - 1)]->setText(QString::fromStdString(text));
+        // A pane that gives way shows what fits of its value: the tool tip gives it whole.
+        QLabel* label = m_impl->panes[static_cast<std::size_t>(pane - 1)];
+        label->setText(QString::fromStdString(text));
+        label->setToolTip(QString::fromStdString(text));
     }
 }
 

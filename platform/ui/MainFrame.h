@@ -94,6 +94,8 @@ public:
     void ShowControlBars(unsigned mask);
 
     // Status bar: pane 0 shows prompts and messages and stretches; panes 1.. have the widths given.
+    // A message gets the room it needs first, up to half the bar; the panes give way to it, and each
+    // pane's tool tip gives its whole text.
     void CreateStatusBar(const std::vector<int>& paneWidths);
     int GetPaneCount() const;
     void SetPaneText(int pane, const std::string& text);
