@@ -651,7 +651,8 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
 
 // On 1366 x 768 at 150 % the main window is 911 pixels wide (in the program's pixels). A menu's
 // prompt takes the room it needs first, up to half the bar and more where the panes leave it; the
-// panes give way, each cut after a whole word with the mark, its whole text in its tool tip.
+// panes give way, first the room beyond their texts, then each cut after a whole word with the mark,
+// its whole text in its tool tip.
 TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
 {
     Shell shell;
@@ -703,6 +704,12 @@ TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
             EXPECT_LE(before->geometry().right(), label->geometry().left());
             EXPECT_EQ(label->toolTip().toStdString(), full);
             const std::string shown = frame->GetShownPaneText(pane);
+            // The room a pane holds beyond its text goes first: beside a prompt every value stays
+            // whole; beside a message of half the bar they are cut.
+            if (prompt != longest) {
+                EXPECT_EQ(shown, full);
+                continue;
+            }
             if (shown == full || shown.empty() || shown == "\u2026")
                 continue;
             ASSERT_GE(shown.size(), 4u);
