@@ -166,24 +166,10 @@ void CProcessWindows::CascadeUnderActiveWindow()
     CascadeWindows();
     if (!shown || shown->isHidden())
         return;
-    // A window the cascade maximised took the activation with it. The shown window comes back in
-    // front as a window opened over a maximised one does, filling the area; activating it the
-    // area's own way would restore the maximised window, which would then come back too small for
-    // what it shows when the shown window closes.
-    const QList<QMdiSubWindow*> windows = area->subWindowList();
-    const bool overMaximised = std::any_of(windows.begin(), windows.end(), [&](QMdiSubWindow* window) {
-        return window != shown && !window->isHidden() && window->isMaximized();
-    });
-    const bool maximiseOnActivation = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // A window the cascade maximised took the activation with it: the shown window comes back in
+    // front of it.
     if (auto* child = dynamic_cast<plat::ChildFrame*>(plat::Window::FromWidget(shown)))
-        frame->MDIActivate(child);
-    else
-        area->setActiveSubWindow(shown);
-    if (overMaximised)
-        shown->showMaximized();
-    shown->raise();
-    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximiseOnActivation);
+        frame->MDIActivateInFront(child);
 }
 
 void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)

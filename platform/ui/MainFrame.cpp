@@ -314,6 +314,25 @@ void MainFrame::MDIActivate(ChildFrame* frame)
     }
 }
 
+void MainFrame::MDIActivateInFront(ChildFrame* frame)
+{
+    QMdiArea* area = m_impl->area;
+    auto* window = frame && !frame->IsUnseen() ? qobject_cast<QMdiSubWindow*>(frame->GetWidget()) : nullptr;
+    if (!window || !area)
+        return;
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    const bool overMaximised = std::any_of(windows.begin(), windows.end(), [window](QMdiSubWindow* other) {
+        return other != window && !other->isHidden() && other->isMaximized();
+    });
+    const bool keepMaximised = area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    MDIActivate(frame);
+    if (overMaximised)
+        window->showMaximized();
+    window->raise();
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keepMaximised);
+}
+
 void MainFrame::ActiveChildFromArea()
 {
     if (m_destroying || !m_impl->area)

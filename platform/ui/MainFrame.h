@@ -52,6 +52,11 @@ public:
     // never activated).
     ChildFrame* MDIGetActive() const;
     void MDIActivate(ChildFrame* frame);
+    // Activates the window in front of the others and leaves theirs as they are: over a maximised
+    // window it fills the area too, and the maximised ones stay so behind it (the area's own
+    // activation restores them, and they would come back too small for what they show when it
+    // closes).
+    void MDIActivateInFront(ChildFrame* frame);
     std::vector<ChildFrame*> GetChildFrames() const;
     void MDICascade();
     void MDITile();

@@ -943,8 +943,9 @@ TEST(ProgressDialog, SaysWhatItsBarShows)
 
 
 // On 1366 x 768 at 150 % the final mechanical properties window fills the area after Compute
-// properties. The report the Report command opens then comes in front of it, active, and closing
-// the report leaves the others as they were: the properties window still fills the area.
+// properties. The report the Report command opens, or brings up again, then comes in front of it,
+// active, and closing the report leaves the others as they were: the properties window still fills
+// the area.
 TEST_F(NewUserTest, TheReportComesInFrontOfAMaximisedResultWindowAndLeavesItSoWhenItCloses)
 {
     frame()->GetMainWindow()->resize(911, 512);
@@ -968,6 +969,20 @@ TEST_F(NewUserTest, TheReportComesInFrontOfAMaximisedResultWindowAndLeavesItSoWh
     EXPECT_EQ(frame()->GetActiveMenuId(), IDR_REPORTTYPE);
     EXPECT_EQ(ShownWindows().back(), report) << "the report is not in front";
     EXPECT_TRUE(report->isMaximized());
+    EXPECT_TRUE(properties->isMaximized());
+
+    // Brought up again over the properties window (chosen from the Windows menu meanwhile), it
+    // comes in front the same way.
+    auto* propertiesFrame = dynamic_cast<plat::ChildFrame*>(plat::Window::FromWidget(properties));
+    ASSERT_NE(propertiesFrame, nullptr);
+    frame()->MDIActivate(propertiesFrame);
+    ProcessEvents();
+    ASSERT_EQ(ShownWindows().back(), properties);
+    ASSERT_TRUE(properties->isMaximized());
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), report);
+    EXPECT_EQ(ShownWindows().back(), report);
     EXPECT_TRUE(properties->isMaximized());
 
     // Closing it leaves every other window where and as it was.
