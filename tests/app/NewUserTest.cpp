@@ -941,7 +941,6 @@ TEST(ProgressDialog, SaysWhatItsBarShows)
 
 } // namespace
 
-
 // On 1366 x 768 at 150 % the final mechanical properties window fills the area after Compute
 // properties. The report the Report command opens, or brings up again, then comes in front of it,
 // active, and closing the report leaves the others as they were: the properties window still fills

@@ -11,11 +11,11 @@
 #include "dialogs/ZorTableEx.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include "devices/line/ui/TechnologyExchangeDialog.h"
 #include "process/ProcessCommands.h"
+#include "process/ZorDoc.h"
 #include "process/ui/ProcessView.h"
 #include "process/ui/WaterboxSettingsDialog.h"
-#include "devices/line/ui/TechnologyExchangeDialog.h"
-#include "process/ZorDoc.h"
 
 #include "devices/line/Descaler.h"
 #include "materials/SlabRecord.h"

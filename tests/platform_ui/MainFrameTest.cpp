@@ -658,8 +658,8 @@ TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
     Shell shell;
     plat::MainFrame* frame = shell.frame();
     frame->CreateStatusBar({320, 110, 200, 85});
-    const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06", "150x150 mm / 12 m",
-                                            "WireRodMill", "WIRE ROD"};
+    const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06",
+                                            "150x150 mm / 12 m", "WireRodMill", "WIRE ROD"};
     const int wanted[] = {320, 110, 200, 85};
     for (int pane = 1; pane <= 4; ++pane) {
         const std::string& text = texts[static_cast<std::size_t>(pane - 1)];
@@ -676,8 +676,9 @@ TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
     QLabel* message = labels.takeFirst();
     const int bar = window->statusBar()->contentsRect().width();
 
-    const std::string longest = "Shows the final mechanical properties of the process after a calculation, with the "
-                                "structure shares and the hardness of every grade, for the print and the report";
+    const std::string longest =
+        "Shows the final mechanical properties of the process after a calculation, with the "
+        "structure shares and the hardness of every grade, for the print and the report";
     for (const std::string& prompt :
          {std::string(), std::string("Compute properties"), std::string("Standard HTC for all Water boxes"),
           std::string("Database of Heat Transfers"), longest}) {
