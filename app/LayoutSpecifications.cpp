@@ -7,6 +7,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/DataExchange.h"
 #include "settings/ZorSettings.h"
 
 #include <QComboBox>
@@ -29,6 +30,7 @@ namespace {
 constexpr unsigned kNoLayouts = 174;
 constexpr unsigned kProcessExists = 32830;
 constexpr unsigned kDefaultProcessName = 662;
+constexpr unsigned kProcessNameNeeded = 62900;
 constexpr std::size_t kMaxLayoutName = 256;
 
 std::string ProcessesFolder()
@@ -224,10 +226,18 @@ void CLayoutSpecifications::OnOK()
         return;
     SetError(true);
     m_layoutFilePath = CombinePath(LayoutsFolder(), m_layoutName + m_layoutFileSuffix);
-    if (!m_processName.empty() && !CheckNameCharacters(m_processName)) {
-        m_processFileAsAsked.reset();
-        m_processFilePath = MakeProcessFileName(m_processName, true, &m_processFileAsAsked);
-        if (!m_processFilePath.empty())
-            SetError(false);
+    // A name that cannot make the process's file is told, and the name is where the user mends it.
+    if (m_processName.empty()) {
+        plat::MessageBox(kProcessNameNeeded, MB_OK);
+        plat::FocusControl(Control(IDC_NAME));
+        return;
     }
+    if (CheckNameCharacters(m_processName)) {
+        plat::FocusControl(Control(IDC_NAME));
+        return;
+    }
+    m_processFileAsAsked.reset();
+    m_processFilePath = MakeProcessFileName(m_processName, true, &m_processFileAsAsked);
+    if (!m_processFilePath.empty())
+        SetError(false);
 }

@@ -35,10 +35,8 @@
 #include "settings/ZorSettings.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QStatusBar>
 #include <QToolBar>
 
 #include <filesystem>
@@ -327,15 +325,9 @@ void CMainFrame::SetStatusSlabId(const std::string& id)
 void CMainFrame::SetFittedPaneText(int pane, const std::string& text)
 {
     SetPaneText(pane, text);
-    QMainWindow* window = GetMainWindow();
-    if (!window || pane < 1 || pane > static_cast<int>(std::size(kPaneWidths)))
-        return;
-    // The panes are the status bar's labels in their order.
-    const QList<QLabel*> labels = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    if (labels.size() < static_cast<qsizetype>(std::size(kPaneWidths)))
+    if (pane < 1 || pane > static_cast<int>(std::size(kPaneWidths)))
         return;
     SetPaneWidth(pane, std::max(kPaneWidths[pane - 1], GetPaneWidthFor(pane, text)));
-    labels[pane - 1]->setToolTip(QString::fromStdString(text));
 }
 
 void CMainFrame::ResetMaterialPanes()

@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -155,6 +156,20 @@ void CProcessWindows::CascadeWindows()
     if (!anyResult)
         return;
     ArrangeCascaded(*area, true);
+}
+
+void CProcessWindows::CascadeUnderActiveWindow()
+{
+    CMainFrame* frame = Frame();
+    auto* area = frame ? qobject_cast<QMdiArea*>(frame->GetMDIClient()) : nullptr;
+    QPointer<QMdiSubWindow> shown = area ? area->activeSubWindow() : nullptr;
+    CascadeWindows();
+    if (!shown || shown->isHidden())
+        return;
+    // A window the cascade maximised took the activation with it: the shown window comes back in
+    // front of it.
+    if (auto* child = dynamic_cast<plat::ChildFrame*>(plat::Window::FromWidget(shown)))
+        frame->MDIActivateInFront(child);
 }
 
 void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)

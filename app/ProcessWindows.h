@@ -32,6 +32,9 @@ public:
     void RefreshProcessState(CZorDoc& doc) override;
     // Cascades the document windows once result windows are open (nothing without one).
     void CascadeWindows() override;
+    // The active window stays active and in front of the windows the cascade maximises, and fills
+    // the area too when they do; they stay maximised behind it, for when it closes.
+    void CascadeUnderActiveWindow() override;
     // Cascades the shown windows of the area (the Windows menu's Cascade too): each a whole title
     // bar below and right of the one before, as large as the area leaves with every title bar in
     // sight but at least two thirds of the area's height (half of it for many windows) and never

@@ -132,6 +132,7 @@ void SaveActiveLayout(CZorDoc& doc)
         return;
     const std::string before = layout->GetName();
     layout->SetName(name);
+    UpdateStatusBar(doc);
     plat::ClearFileError();
     if (SaveLayoutCopy(doc, path))
         return;

@@ -279,8 +279,10 @@ void CZorDoc::OnReport()
         const bool fresh = CopyReportToTemp(copy);
         // A working copy the user kept instead of a fresh one opens as it is.
         if ((fresh || Exists(copy)) && Exists(GetReportPath()) && report->OpenReportDocument(*this, copy)) {
+            // The report is what the user asked for: it stays in front of a result window that the
+            // cascade fills the area with.
             if (IZorDocWindows* windows = GetZorDocWindows())
-                windows->CascadeWindows();
+                windows->CascadeUnderActiveWindow();
         }
     }
     SetReportDocFlag(GetReportName(), 0);

@@ -32,6 +32,9 @@ public:
     virtual void RefreshProcessState(CZorDoc& doc) {}
     // The main window's cascade command (57650).
     virtual void CascadeWindows() {}
+    // The cascade after a command opened or showed one window, the active one: whatever the cascade
+    // does with the others, that window stays active and in front.
+    virtual void CascadeUnderActiveWindow() { CascadeWindows(); }
     virtual void SetWaitCursor(bool on) {}
 
     // The document's process view: redraw it (at once, or when the event loop gets to it), and

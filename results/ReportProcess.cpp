@@ -84,7 +84,12 @@ public:
             return;
         }
         CReportView* view = doc ? doc->GetReportView() : nullptr;
-        if (plat::FrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+        plat::FrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+        // In front of a maximised result window, which stays so behind it.
+        auto* child = dynamic_cast<plat::ChildFrame*>(frame);
+        if (child && child->GetMDIFrame())
+            child->GetMDIFrame()->MDIActivateInFront(child);
+        else if (frame)
             frame->ActivateFrame();
     }
     void CloseReportWindow() override

@@ -81,21 +81,26 @@ QWidget* DataExchange::PrepareEditCtrl(unsigned id)
     return m_control;
 }
 
+void FocusControl(QWidget* control, bool selectText)
+{
+    if (!control)
+        return;
+    control->setFocus();
+    if (!selectText)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        rich->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        spin->selectAll();
+}
+
 void DataExchange::Fail()
 {
-    if (m_control) {
-        m_control->setFocus();
-        if (m_editControl) {
-            if (auto* edit = qobject_cast<QLineEdit*>(m_control))
-                edit->selectAll();
-            else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_control))
-                plain->selectAll();
-            else if (auto* rich = qobject_cast<QTextEdit*>(m_control))
-                rich->selectAll();
-            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(m_control))
-                spin->selectAll();
-        }
-    }
+    FocusControl(m_control, m_editControl);
     throw DataExchangeFailure();
 }
 

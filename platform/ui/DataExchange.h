@@ -43,6 +43,10 @@ private:
     bool m_editControl = false;
 };
 
+// Gives the focus to a dialog's control; with `selectText` an edit gets its text selected, so that
+// what the user types next replaces the value a message refused.
+void FocusControl(QWidget* control, bool selectText = true);
+
 // Numbers as the dialogs show them: doubles with 15 significant digits ("%.*g"), integers in
 // decimal, both in the display locale's separator. Reading allows blanks and tabs around one
 // number and nothing else; infinities and NaN are not numbers.

@@ -125,6 +125,8 @@ struct MainFrame::Impl {
     std::vector<QLabel*> panes;
     // The stretching message pane before them (pane 0), which shows the status bar's message.
     QLabel* message = nullptr;
+    // What shares the bar's width between the message and the panes (owned by the status bar).
+    QObject* statusFit = nullptr;
     std::vector<ChildFrame*> unseen;
     QObject* watcher = nullptr;
     bool updatePending = false;
@@ -310,6 +312,25 @@ void MainFrame::MDIActivate(ChildFrame* frame)
         m_activeChild = frame;
         OnActiveChildChanged(frame);
     }
+}
+
+void MainFrame::MDIActivateInFront(ChildFrame* frame)
+{
+    QMdiArea* area = m_impl->area;
+    auto* window = frame && !frame->IsUnseen() ? qobject_cast<QMdiSubWindow*>(frame->GetWidget()) : nullptr;
+    if (!window || !area)
+        return;
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    const bool overMaximised = std::any_of(windows.begin(), windows.end(), [window](QMdiSubWindow* other) {
+        return other != window && !other->isHidden() && other->isMaximized();
+    });
+    const bool keepMaximised = area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    MDIActivate(frame);
+    if (overMaximised)
+        window->showMaximized();
+    window->raise();
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keepMaximised);
 }
 
 void MainFrame::ActiveChildFromArea()
@@ -818,7 +839,21 @@ public:
         m_wanted = std::max(0, width);
         updateGeometry();
     }
-    QSize sizeHint() const override { return QSize(m_wanted, QLabel::sizeHint().height()); }
+    int WantedWidth() const { return m_wanted; }
+    // Where the bar is too narrow for every pane's width, a pane first gives up the room it holds
+    // beyond its text, and only then cuts the text.
+    void SetTight(bool tight)
+    {
+        if (tight != m_tight) {
+            m_tight = tight;
+            updateGeometry();
+        }
+    }
+    QSize sizeHint() const override
+    {
+        const int width = m_tight ? std::min(m_wanted, WidthFor(text())) : m_wanted;
+        return QSize(width, QLabel::sizeHint().height());
+    }
     QSize minimumSizeHint() const override
     {
         const int mark = fontMetrics().horizontalAdvance(QString(QChar(0x2026)));
@@ -863,6 +898,50 @@ private:
     }
 
     int m_wanted = 0;
+    bool m_tight = false;
+};
+
+// The message pane takes the room its message needs first, up to half the bar (more where the
+// other panes leave it): a prompt is read while it shows, the panes' values stay in their tool tips.
+// The panes then share what is left, giving up their room beyond their texts first.
+class StatusBarFit : public QObject {
+public:
+    StatusBarFit(QStatusBar* bar, StatusPane* message) : QObject(bar), m_bar(bar), m_message(message)
+    {
+        bar->installEventFilter(this);
+        QObject::connect(bar, &QStatusBar::messageChanged, this, [this] { Fit(); });
+    }
+    void AddPane(StatusPane* pane) { m_panes.push_back(pane); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Resize)
+            Fit();
+        return QObject::eventFilter(watched, event);
+    }
+    void Fit()
+    {
+        const int width = m_bar->contentsRect().width();
+        const QString text = m_message->text();
+        const int claim = std::min(text.isEmpty() ? 0 : m_message->WidthFor(text), width / 2);
+        m_message->setMinimumWidth(claim);
+        // The bar's own room: its edges, the gaps between the panes and the size grip.
+        int wanted = claim + kBarEdges + kPaneGap * static_cast<int>(m_panes.size());
+        if (m_bar->isSizeGripEnabled())
+            wanted += m_bar->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, m_bar);
+        for (const StatusPane* pane : m_panes)
+            wanted += pane->isHidden() ? 0 : pane->WantedWidth();
+        for (StatusPane* pane : m_panes)
+            pane->SetTight(wanted > width);
+    }
+
+private:
+    // As the status bar lays out its permanent widgets.
+    static constexpr int kBarEdges = 4;
+    static constexpr int kPaneGap = 6;
+
+    QStatusBar* m_bar;
+    StatusPane* m_message;
+    std::vector<StatusPane*> m_panes;
 };
 
 } // namespace
@@ -880,19 +959,25 @@ void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
     message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addPermanentWidget(message, 1);
     QObject::connect(status, &QStatusBar::messageChanged, message, &QLabel::setText);
+    auto* fit = new StatusBarFit(status, message);
+    m_impl->statusFit = fit;
     m_impl->message = message;
     for (int width : paneWidths) {
         auto* pane = new StatusPane(status);
         pane->SetWantedWidth(width);
         status->addPermanentWidget(pane);
         m_impl->panes.push_back(pane);
+        fit->AddPane(pane);
     }
+    fit->Fit();
 }
 
 void MainFrame::SetPaneWidth(int pane, int width)
 {
     if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
         static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])->SetWantedWidth(width);
+    if (m_impl->statusFit)
+        static_cast<StatusBarFit*>(m_impl->statusFit)->Fit();
 }
 
 int MainFrame::GetPaneWidthFor(int pane, const std::string& text) const
@@ -924,7 +1009,11 @@ void MainFrame::SetPaneText(int pane, const std::string& text)
     if (pane == 0) {
         SetMessageText(text);
     } else if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size())) {
-        m_impl->panes[static_cast<std::size_t>(pane - 1)]->setText(QString::fromStdString(text));
+        // A pane that gives way shows what fits of its value: the tool tip gives it whole.
+        QLabel* label = m_impl->panes[static_cast<std::size_t>(pane - 1)];
+        label->setText(QString::fromStdString(text));
+        label->setToolTip(QString::fromStdString(text));
+        label->updateGeometry();
     }
 }
 

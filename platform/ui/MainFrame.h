@@ -52,6 +52,11 @@ public:
     // never activated).
     ChildFrame* MDIGetActive() const;
     void MDIActivate(ChildFrame* frame);
+    // Activates the window in front of the others and leaves theirs as they are: over a maximised
+    // window it fills the area too, and the maximised ones stay so behind it (the area's own
+    // activation restores them, and they would come back too small for what they show when it
+    // closes).
+    void MDIActivateInFront(ChildFrame* frame);
     std::vector<ChildFrame*> GetChildFrames() const;
     void MDICascade();
     void MDITile();
@@ -94,6 +99,8 @@ public:
     void ShowControlBars(unsigned mask);
 
     // Status bar: pane 0 shows prompts and messages and stretches; panes 1.. have the widths given.
+    // A message gets the room it needs first, up to half the bar; the panes give way to it, and each
+    // pane's tool tip gives its whole text.
     void CreateStatusBar(const std::vector<int>& paneWidths);
     int GetPaneCount() const;
     void SetPaneText(int pane, const std::string& text);

@@ -14,6 +14,7 @@
 #include "model/base/Helpers.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <fstream>
 
@@ -160,12 +161,28 @@ TEST_F(NewProcessTest, OkRefusedForAForbiddenNameOrADeclinedReplacement)
     CZorTabSheet& sheet = named.sheet;
     ASSERT_TRUE(sheet.Create());
 
-    page.SetDlgItemText(CLayoutSpecifications::IDC_NAME, "a/b");
-    sheet.DispatchCommand(IDOK);
-    EXPECT_TRUE(page.GetError());
-    EXPECT_TRUE(sheet.isVisible());
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text.rfind("Name must not contain", 0), 0u);
+    // A name that cannot name a file is told, and the focus is in the name, its text selected for
+    // the one typed next.
+    auto* name = page.ControlAs<QLineEdit>(CLayoutSpecifications::IDC_NAME);
+    ASSERT_NE(name, nullptr);
+    struct Case {
+        const char* name;
+        const char* message; // its start
+    };
+    for (const Case c :
+         {Case{"", "The new rolling process needs a name"}, Case{"a/b", "Name must not contain"}}) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS)->setFocus();
+        page.SetDlgItemText(CLayoutSpecifications::IDC_NAME, c.name);
+        sheet.DispatchCommand(IDOK);
+        EXPECT_TRUE(page.GetError());
+        EXPECT_TRUE(sheet.isVisible());
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.rfind(c.message, 0), 0u) << boxes.Shown()[0].text;
+        EXPECT_EQ(sheet.focusWidget(), name);
+        EXPECT_EQ(name->selectedText().toStdString(), c.name);
+    }
 
     page.SetDlgItemText(CLayoutSpecifications::IDC_NAME, "Old");
     boxes.Answer(IDNO);

@@ -889,8 +889,9 @@ TEST_F(NewUserTest, StatusPanesShowTheWholeTextAndClearWhenTheProcessCloses)
     EXPECT_EQ(frame()->GetPaneText(2), slab);
     const QList<QLabel*> panes =
         frame()->GetMainWindow()->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    ASSERT_GE(panes.size(), 4);
-    QLabel* pane = panes[1];
+    ASSERT_GE(panes.size(), 5);
+    // The message pane comes first: pane 2 is the third label.
+    QLabel* pane = panes[2];
     // The pane asks for the width of its text; the status bar's layout gives it.
     frame()->GetMainWindow()->statusBar()->layout()->activate();
     EXPECT_GE(pane->width(), pane->fontMetrics().horizontalAdvance(QString::fromStdString(slab)));
@@ -939,3 +940,66 @@ TEST(ProgressDialog, SaysWhatItsBarShows)
 }
 
 } // namespace
+
+// On 1366 x 768 at 150 % the final mechanical properties window fills the area after Compute
+// properties. The report the Report command opens, or brings up again, then comes in front of it,
+// active, and closing the report leaves the others as they were: the properties window still fills
+// the area.
+TEST_F(NewUserTest, TheReportComesInFrontOfAMaximisedResultWindowAndLeavesItSoWhenItCloses)
+{
+    frame()->GetMainWindow()->resize(911, 512);
+    ProcessEvents();
+    SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    doc->OnComputeProperties();
+    ProcessEvents();
+    QMdiSubWindow* properties = Area()->activeSubWindow();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->windowTitle().endsWith("Final mechanical properties"))
+        << properties->windowTitle().toStdString();
+    ASSERT_TRUE(properties->isMaximized());
+
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    QMdiSubWindow* report = Area()->activeSubWindow();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->windowTitle().endsWith("- Report")) << report->windowTitle().toStdString();
+    EXPECT_EQ(frame()->GetActiveMenuId(), IDR_REPORTTYPE);
+    EXPECT_EQ(ShownWindows().back(), report) << "the report is not in front";
+    EXPECT_TRUE(report->isMaximized());
+    EXPECT_TRUE(properties->isMaximized());
+
+    // Brought up again over the properties window (chosen from the Windows menu meanwhile), it
+    // comes in front the same way.
+    auto* propertiesFrame = dynamic_cast<plat::ChildFrame*>(plat::Window::FromWidget(properties));
+    ASSERT_NE(propertiesFrame, nullptr);
+    frame()->MDIActivate(propertiesFrame);
+    ProcessEvents();
+    ASSERT_EQ(ShownWindows().back(), properties);
+    ASSERT_TRUE(properties->isMaximized());
+    ASSERT_TRUE(frame()->RunCommand(ID_REPORT));
+    ProcessEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), report);
+    EXPECT_EQ(ShownWindows().back(), report);
+    EXPECT_TRUE(properties->isMaximized());
+
+    // Closing it leaves every other window where and as it was.
+    std::vector<std::pair<QMdiSubWindow*, QRect>> before;
+    for (QMdiSubWindow* window : ShownWindows()) {
+        if (window != report)
+            before.emplace_back(window, window->isMaximized() ? QRect() : window->geometry());
+    }
+    report->close();
+    ProcessEvents();
+    EXPECT_EQ(frame()->FindDocument("CReportDoc"), nullptr);
+    EXPECT_EQ(Area()->activeSubWindow(), properties);
+    std::vector<std::pair<QMdiSubWindow*, QRect>> after;
+    for (QMdiSubWindow* window : ShownWindows())
+        after.emplace_back(window, window->isMaximized() ? QRect() : window->geometry());
+    std::sort(before.begin(), before.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::sort(after.begin(), after.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(properties->isMaximized());
+    SetGraphViewFactoryHolderMaker(nullptr);
+}

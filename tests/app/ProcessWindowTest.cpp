@@ -11,10 +11,11 @@
 #include "dialogs/ZorTableEx.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include "devices/line/ui/TechnologyExchangeDialog.h"
 #include "process/ProcessCommands.h"
+#include "process/ZorDoc.h"
 #include "process/ui/ProcessView.h"
 #include "process/ui/WaterboxSettingsDialog.h"
-#include "process/ZorDoc.h"
 
 #include "devices/line/Descaler.h"
 #include "materials/SlabRecord.h"
@@ -30,6 +31,8 @@
 #include "platform/core/Mapping.h"
 #include "platform/core/PrintfText.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 
@@ -111,6 +114,58 @@ TEST_F(ProcessWindowTest, ModifySlabTakesTheProcessSlabOnOkOnly)
     ASSERT_TRUE(frame()->RunCommand(processcmd::kModifySlab));
     EXPECT_EQ(layout().GetLayoutTechnology()->GetSlabRecord().Name, "renamed");
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{16, 16}));
+}
+
+// A command that changes what a status pane shows of the process leaves the pane showing it.
+TEST_F(ProcessWindowTest, StatusPanesFollowTheCommandsThatChangeWhatTheyShow)
+{
+    ASSERT_NE(app->OpenDocumentFile(data + "/Projects/WireRodGrades_WIRE.prj"), nullptr);
+    doc = dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc"));
+    ASSERT_NE(doc, nullptr);
+    ProcessEvents();
+    ASSERT_EQ(frame()->GetPaneText(2), "150x150 mm / 12 m");
+    ASSERT_EQ(frame()->GetPaneText(1).rfind("SAE 1008, ", 0), 0u) << frame()->GetPaneText(1);
+    struct Case {
+        const char* command;
+        unsigned id;
+        std::function<void(plat::DialogBase&)> edit;
+        int pane;
+        const char* shown; // the pane's text, or its start
+    };
+    const Case cases[] = {
+        {"Modify Slab: the length 12 -> 13 m", processcmd::kModifySlab,
+         [](plat::DialogBase& dialog) {
+             dialog.SetDlgItemText(33002, "13");
+             Q_EMIT dialog.ControlAs<QLineEdit>(33002)->editingFinished();
+             EXPECT_EQ(dialog.GetDlgItemText(1492), "150x150 mm / 13 m");
+             dialog.DispatchCommand(IDOK);
+         },
+         2, "150x150 mm / 13 m"},
+        {"Exchange Technology data: the material of the second grade", processcmd::kExchangeTechnologyData,
+         [](plat::DialogBase& dialog) {
+             dialog.ControlAs<QComboBox>(CDlgTechnologyExchangeEx::IDC_SOURCE)->setCurrentIndex(1);
+             dialog.ControlAs<QComboBox>(CDlgTechnologyExchangeEx::IDC_TARGET)->setCurrentIndex(0);
+             dialog.CheckDlgButton(CDlgTechnologyExchangeEx::IDC_MATERIAL, 1);
+             dialog.DispatchCommand(CDlgTechnologyExchangeEx::IDC_COPY);
+             dialog.DispatchCommand(IDOK);
+         },
+         1, "C72D2, "},
+        {"Save active Layout under another name", processcmd::kSaveActiveLayout,
+         [](plat::DialogBase& dialog) {
+             dialog.SetDlgItemText(CDlgRename::IDC_NAME, "Renamed");
+             dialog.DispatchCommand(IDOK);
+         },
+         3, "Renamed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ModalScript script;
+        script.Then(c.edit);
+        ASSERT_TRUE(frame()->RunCommand(c.id));
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+        EXPECT_EQ(frame()->GetPaneText(c.pane).rfind(c.shown, 0), 0u) << frame()->GetPaneText(c.pane);
+    }
 }
 
 TEST_F(ProcessWindowTest, LayoutTableKeepsItsEditsOnOkOnly)

@@ -58,6 +58,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/ResourceText.h"
 #include "platform/ui/View.h"
 #include "process/ZorDoc.h"
 #include "process/ui/DlgDummyResult.h"
@@ -335,6 +336,11 @@ TEST_F(GalleryTest, MainWindowFramesAndSplash)
     CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
     ASSERT_NE(doc, nullptr);
     LookAtMainWindow("process");
+    // A menu item's prompt in the status bar, as pointing at the item shows it: it comes first,
+    // the panes give way.
+    frame()->SetMessageText(plat::CommandPrompt(33053));
+    TheGallery().Look(MainWindow(), "CMainFrame-prompt");
+    frame()->SetMessageText(std::string());
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
     LookAtMainWindow("layout-manager");
     // A calculated process: its result windows in their frames.

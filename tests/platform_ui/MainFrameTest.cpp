@@ -633,7 +633,10 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
             EXPECT_EQ(kept.back(), ' ') << pane;
         }
     }
-    // At the narrowest the material pane is cut, after whole words and with the mark.
+    // At the narrowest the material pane is cut, after whole words and with the mark (without a
+    // message, which would take half the bar first).
+    frame->SetPaneText(0, "");
+    QApplication::processEvents();
     const std::string shown = frame->GetShownPaneText(1);
     ASSERT_GT(shown.size(), 3u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
@@ -644,6 +647,78 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
     window->resize(1600, 300);
     QApplication::processEvents();
     EXPECT_EQ(frame->GetShownPaneText(1), material);
+}
+
+// On 1366 x 768 at 150 % the main window is 911 pixels wide (in the program's pixels). A menu's
+// prompt takes the room it needs first, up to half the bar and more where the panes leave it; the
+// panes give way, first the room beyond their texts, then each cut after a whole word with the mark,
+// its whole text in its tool tip.
+TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
+{
+    Shell shell;
+    plat::MainFrame* frame = shell.frame();
+    frame->CreateStatusBar({320, 110, 200, 85});
+    const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06",
+                                            "150x150 mm / 12 m", "WireRodMill", "WIRE ROD"};
+    const int wanted[] = {320, 110, 200, 85};
+    for (int pane = 1; pane <= 4; ++pane) {
+        const std::string& text = texts[static_cast<std::size_t>(pane - 1)];
+        frame->SetPaneText(pane, text);
+        // As the program asks: the pane's width, or its text's where that is wider.
+        frame->SetPaneWidth(pane, std::max(wanted[pane - 1], frame->GetPaneWidthFor(pane, text)));
+    }
+    QMainWindow* window = frame->GetMainWindow();
+    window->resize(911, 512);
+    window->show();
+    QApplication::processEvents();
+    QList<QLabel*> labels = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 5);
+    QLabel* message = labels.takeFirst();
+    const int bar = window->statusBar()->contentsRect().width();
+
+    const std::string longest =
+        "Shows the final mechanical properties of the process after a calculation, with the "
+        "structure shares and the hardness of every grade, for the print and the report";
+    for (const std::string& prompt :
+         {std::string(), std::string("Compute properties"), std::string("Standard HTC for all Water boxes"),
+          std::string("Database of Heat Transfers"), longest}) {
+        SCOPED_TRACE(prompt);
+        frame->SetMessageText(prompt);
+        QApplication::processEvents();
+        if (prompt.empty()) {
+            // Without a message every pane shows its value whole.
+            for (int pane = 1; pane <= 4; ++pane)
+                EXPECT_EQ(frame->GetShownPaneText(pane), texts[static_cast<std::size_t>(pane - 1)]) << pane;
+            continue;
+        }
+        if (prompt == longest) {
+            EXPECT_GE(2 * message->width() + 1, bar);
+        } else {
+            EXPECT_EQ(frame->GetShownPaneText(0), prompt);
+        }
+        for (int pane = 1; pane <= 4; ++pane) {
+            SCOPED_TRACE(pane);
+            QLabel* label = labels[pane - 1];
+            const std::string& full = texts[static_cast<std::size_t>(pane - 1)];
+            EXPECT_TRUE(window->statusBar()->rect().contains(label->geometry()));
+            const QLabel* before = pane == 1 ? message : labels[pane - 2];
+            EXPECT_LE(before->geometry().right(), label->geometry().left());
+            EXPECT_EQ(label->toolTip().toStdString(), full);
+            const std::string shown = frame->GetShownPaneText(pane);
+            // The room a pane holds beyond its text goes first: beside a prompt every value stays
+            // whole; beside a message of half the bar they are cut.
+            if (prompt != longest) {
+                EXPECT_EQ(shown, full);
+                continue;
+            }
+            if (shown == full || shown.empty() || shown == "\u2026")
+                continue;
+            ASSERT_GE(shown.size(), 4u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+            EXPECT_EQ(full.compare(0, shown.size() - 3, shown.substr(0, shown.size() - 3)), 0);
+            EXPECT_EQ(shown[shown.size() - 4], ' ');
+        }
+    }
 }
 
 // The application's side of a recent-file list, as a program's list manager does it.

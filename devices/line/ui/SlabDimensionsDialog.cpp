@@ -9,6 +9,8 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/DataExchange.h"
+#include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 
 #include <QComboBox>
@@ -33,10 +35,7 @@ constexpr unsigned kEnterName = 850;
 
 void FocusEdit(plat::DialogBase& dialog, unsigned id)
 {
-    if (auto* edit = dialog.ControlAs<QLineEdit>(id)) {
-        edit->setFocus();
-        edit->selectAll();
-    }
+    plat::FocusControl(dialog.ControlAs<QLineEdit>(id));
 }
 
 } // namespace
@@ -238,6 +237,8 @@ int ModifyProcessSlab(CZorDoc& doc, QWidget* parent)
     if (result == IDOK) {
         layout->RecalculateTechnology();
         doc.BackupLayout();
+        // The slab's name is its dimensions: the status bar shows the new one.
+        UpdateStatusBar(doc);
         doc.UpdateAllViews(nullptr);
     } else {
         technology->GetSlabRecord() = copy;

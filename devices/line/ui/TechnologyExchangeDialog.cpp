@@ -8,6 +8,7 @@
 #include "model/Technology.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 
 #include <QCheckBox>
@@ -237,6 +238,8 @@ int ExchangeTechnologyData(CZorDoc& doc, QWidget* parent)
             layout->FindDescendantOfClass(ElementClass(ElementKind::Shears)))
             layout->RecalculateTechnology();
         doc.BackupLayout();
+        // Slab and material may have been copied into the current technology.
+        UpdateStatusBar(doc);
         doc.UpdateAllViews(nullptr);
     } else {
         doc.RestoreLayout();
