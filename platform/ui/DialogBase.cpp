@@ -320,6 +320,10 @@ int DialogBase::DoModal()
         const ModalObserver observer = Observer();
         if (const std::optional<int> answer = observer(*this))
             return *answer;
+        // The observer may have run the event loop, and a worker's close posted meanwhile ended the
+        // dialog already: a modal loop started now would wait for a close that never comes again.
+        if (m_ended)
+            return result();
     }
     return exec();
 }

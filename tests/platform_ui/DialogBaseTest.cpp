@@ -227,6 +227,24 @@ TEST(DialogBase, WorkerStepsAndClosesTheModalDialog)
     EXPECT_EQ(dialog.stepThreads, std::vector<QThread*>(3, QApplication::instance()->thread()));
 }
 
+// A worker that ends the dialog while something looking at it before its modal loop (the gallery's
+// picture, a test seam) runs the event loop: DoModal returns the worker's result instead of waiting.
+TEST(DialogBase, AWorkerThatEndsTheDialogBeforeItsLoopIsHeard)
+{
+    ProgressDialog dialog;
+    std::thread worker;
+    const plat::DialogBase::ModalObserver previous =
+        plat::DialogBase::SetModalObserver([&](plat::DialogBase&) -> std::optional<int> {
+            worker = std::thread([&] { dialog.PostCommand(4); });
+            worker.join();
+            QCoreApplication::processEvents();
+            return std::nullopt;
+        });
+    QTimer::singleShot(2000, &dialog, [&] { dialog.EndDialog(IDCANCEL); }); // never hang the suite
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    plat::DialogBase::SetModalObserver(previous);
+}
+
 // Controls anchored to a 400 x 300 dialog that grows to 500 x 360.
 TEST(Anchors, ControlsFollowTheEdgesTheyAreAnchoredTo)
 {
