@@ -227,7 +227,8 @@ void CLayoutSpecifications::OnOK()
     SetError(true);
     m_layoutFilePath = CombinePath(LayoutsFolder(), m_layoutName + m_layoutFileSuffix);
     // A name that cannot make the process's file is told, and the name is where the user mends it.
-    if (m_processName.empty()) {
+    // Blanks alone name no file a user could find again.
+    if (m_processName.find_first_not_of(" \t") == std::string::npos) {
         plat::MessageBox(kProcessNameNeeded, MB_OK);
         plat::FocusControl(Control(IDC_NAME));
         return;

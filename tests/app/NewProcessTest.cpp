@@ -170,7 +170,8 @@ TEST_F(NewProcessTest, OkRefusedForAForbiddenNameOrADeclinedReplacement)
         const char* message; // its start
     };
     for (const Case c :
-         {Case{"", "The new rolling process needs a name"}, Case{"a/b", "Name must not contain"}}) {
+         {Case{"", "The new rolling process needs a name"}, Case{"   ", "The new rolling process needs a name"},
+          Case{"a/b", "Name must not contain"}}) {
         SCOPED_TRACE(c.name);
         boxes.Clear();
         page.ControlAs<QComboBox>(CLayoutSpecifications::IDC_LAYOUTS)->setFocus();
