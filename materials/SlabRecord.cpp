@@ -105,10 +105,15 @@ std::string CSlabDbRecord::GetXmlName() const
     return GetStringNoSpaces(kSlabTechnologyStringId);
 }
 
+std::string CSlabDbRecord::NameFromSection() const
+{
+    return FormatSectionAndLength(CrossSectionType, Length, Diameter * 1000, EdgeLength * 1000,
+                                  SideLengthA * 1000, SideLengthB * 1000);
+}
+
 void CSlabDbRecord::MakeNameFromSection()
 {
-    Name = FormatSectionAndLength(CrossSectionType, Length, Diameter * 1000, EdgeLength * 1000,
-                                  SideLengthA * 1000, SideLengthB * 1000);
+    Name = NameFromSection();
 }
 
 bool CSlabDbRecord::LoadXml(const plat::xml::Node& element)

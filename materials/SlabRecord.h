@@ -55,6 +55,9 @@ public:
     static void SetDefaultProfile(C2DPointArray& points);
     static void DeleteProfilePoints(C2DPointArray& points) { points.clear(); }
 
+    // The name a slab is given from its section and length ("150x150 mm / 12 m").
+    std::string NameFromSection() const;
+
     // Area [m²] of the section by its type; 0 for an unknown type.
     double GetCrossSectionArea() const;
     void SetCrossSectionType(int type) { CrossSectionType = type; }

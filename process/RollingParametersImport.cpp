@@ -1,5 +1,6 @@
 #include "process/RollingParametersImport.h"
 
+#include "process/ProcessCommands.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
 #include "process/ZorDocWindows.h"
@@ -290,7 +291,12 @@ void ImportRollingParameters(CZorDoc& doc)
         TechnologyNameWithoutPrefix(overview.names[index], layout->GetLayoutType()));
     doc.FillTechnologyCombo();
     if (CSlabDbRecord* slab = layout->GetSlabRecord()) {
+        // A slab named after its section and length keeps telling them (the status bar shows the
+        // name); a name the user gave it stays.
+        const bool nameTellsSection = slab->Name == slab->NameFromSection();
         slab->Length = values.slabLength;
+        if (nameTellsSection)
+            slab->Name = slab->NameFromSection();
         slab->TempCentre = values.tempCentre;
         slab->TempSurface = values.tempSurface;
     }
@@ -307,6 +313,7 @@ void ImportRollingParameters(CZorDoc& doc)
     layout->RecalculateSpeeds(first);
     doc.CloseAllResultWindows();
     doc.BackupLayout();
+    UpdateStatusBar(doc);
     if (IZorDocWindows* windows = GetZorDocWindows())
         windows->RedrawLayoutView(doc, false);
 }

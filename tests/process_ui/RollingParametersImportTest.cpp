@@ -199,6 +199,32 @@ TEST_F(RollingParametersImportTest, StandRowsAsTheLayoutTakesThem)
 
 // A mill whose rows have no speed gets no reference stand: its stands follow the next mill's first
 // stand by continuity.
+// The slab's name tells its section and length where it was made from them, so it follows the
+// imported length, and the status bar with it; a name the user gave the slab stays.
+TEST_F(RollingParametersImportTest, ASlabNamedAfterItsLengthFollowsTheImportedLength)
+{
+    Technology chosen{"Chosen", "BAR - 28 mm"};
+    chosen.rows = Rows({18000.0, 15000.0, 12000.0}, 4.0);
+    WriteWorkbook(BarWorkbook(), {chosen});
+    for (const bool userNamed : {false, true}) {
+        SCOPED_TRACE(userNamed ? "named by the user" : "named after its section");
+        RecordingWindows windows;
+        CZorDoc doc;
+        Open(doc, *MakeBarProcess(3), 0);
+        CSlabDbRecord& slab = *doc.GetLayout()->GetSlabRecord();
+        slab.Length = 12.0;
+        slab.Name = slab.NameFromSection();
+        const std::string before = slab.Name;
+        ASSERT_EQ(before.substr(before.size() - 6), "/ 12 m");
+        if (userNamed)
+            slab.Name = "Billet of the day";
+        RunImport(doc);
+        EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Texts().front();
+        EXPECT_DOUBLE_EQ(11.0, slab.Length);
+        EXPECT_EQ(slab.Name, userNamed ? "Billet of the day" : before.substr(0, before.size() - 6) + "/ 11 m");
+    }
+}
+
 TEST_F(RollingParametersImportTest, ABlockWithoutSpeedFollowsTheNextMill)
 {
     auto layout = MakeBarProcess(2);
