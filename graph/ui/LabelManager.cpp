@@ -626,7 +626,7 @@ bool RunCommand(plat::CommandTarget& target, unsigned id)
 
 // ---- Clipboard picture ----
 
-bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size)
+bool CLabelManager::PictureSize(QSize himetric, QSize& size)
 {
     if (!HasWindow())
         return false;
@@ -636,10 +636,13 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
         if (himetric.width() > 0 && himetric.height() > 0)
             size = client->GetMapping().HimetricToPixels(himetric);
     }
-    if (size.width() <= 0 || size.height() <= 0)
-        return false;
-    QPainter painter(&picture);
+    return size.width() > 0 && size.height() > 0;
+}
+
+void CLabelManager::DrawPictureLabels(QPainter& painter, QSize size)
+{
     plat::DC dc(painter);
+    dc.SetPicture(true);
     const LayoutPass pass(*this);
     PrepareDC(dc, plat::Rect{0, 0, size.width(), size.height()});
     for (const auto& label : m_labels) {
@@ -649,6 +652,14 @@ bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& 
         label->DrawContents(dc);
         label->FinishDraw(dc);
     }
+}
+
+bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size)
+{
+    if (!PictureSize(himetric, size))
+        return false;
+    QPainter painter(&picture);
+    DrawPictureLabels(painter, size);
     return true;
 }
 
@@ -692,12 +703,13 @@ bool CLabelManager::CopyAsMetafile(QSize himetric)
                     generator.setOutputDevice(&svgBuffer);
                     generator.setSize(size);
                     generator.setViewBox(QRect(QPoint(0, 0), size));
-                    // A picture played on a device of another resolution is scaled by the ratio of
-                    // the two (72 dpi of the generator against the picture's 96 gave three quarters
-                    // of the canvas): at the picture's own resolution it fills the canvas.
+                    // At the picture's own resolution the labels fill the canvas as in the PNG
+                    // (the generator's 72 dpi against the picture's 96 gave three quarters of it).
                     generator.setResolution(picture.logicalDpiX());
+                    // Drawn again rather than played from the picture: the SVG writer keeps no
+                    // pattern brushes, and on it the context draws hatches as shapes instead.
                     QPainter painter(&generator);
-                    picture.play(&painter);
+                    DrawPictureLabels(painter, size);
                     painter.end();
                     data->setData(QStringLiteral("image/svg+xml"), svg);
                 }

@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+class QPainter;
 class QPicture;
 
 #include <array>
@@ -166,6 +167,10 @@ private:
     // The drawing of the visible labels at the size in HIMETRIC (the client area for (0, 0)); the
     // size in pixels. False when there is nothing to draw on.
     bool DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size);
+    // The size in pixels of that drawing; false when there is nothing to draw on.
+    bool PictureSize(QSize himetric, QSize& size);
+    // The visible labels drawn as a picture for another program, filling `size` pixels.
+    void DrawPictureLabels(QPainter& painter, QSize size);
     friend class CLabel;
     void InsertLabel(std::unique_ptr<CLabel> label);
     std::unique_ptr<CLabel> TakeLabel(int index);

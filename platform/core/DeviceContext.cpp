@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace plat {
 
@@ -304,10 +306,116 @@ bool BandArea(const QPainter& painter, QRect& area)
     return true;
 }
 
+// Whether a set pixel of the pattern at a device position (the pattern repeats from the origin,
+// as a texture brush does).
+bool PatternBitAt(const Pattern8x8& pattern, int x, int y)
+{
+    const int row = ((y % 8) + 8) % 8;
+    const int col = ((x % 8) + 8) % 8;
+    return (pattern[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
+}
+
+// The part of the painter's coordinates that can show anything: the device, within the clip.
+QRect PaintableArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return QRect();
+    const QRectF whole(0, 0, device->width(), device->height());
+    QRect area = painter.worldTransform().inverted().mapRect(whole).toAlignedRect();
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect().toAlignedRect();
+    return area;
+}
+
+// The pixels of `area` that a raster fill of the polygon paints (centre inside, odd-even rule) and
+// where the pattern has a clear bit (its text colour), as rectangles: runs along a row, and a run
+// over the same columns in the rows below it as one rectangle. The shape is cut here rather than
+// by clipping, which not every vector device keeps.
+QPainterPath PatternInk(const QPolygonF& polygon, const Pattern8x8& pattern, const QRect& area)
+{
+    QPainterPath ink;
+    // Cut in floating point first: a polygon may reach far past what whole pixels can number.
+    const QRect rows = (polygon.boundingRect() & QRectF(area)).toAlignedRect() & area;
+    if (rows.isEmpty() || polygon.size() < 3)
+        return ink;
+    std::vector<QRect> rects;
+    std::map<std::pair<int, int>, std::size_t> open;
+    std::map<std::pair<int, int>, std::size_t> next;
+    std::vector<double> crossings;
+    const auto addRun = [&](int y, int first, int end) {
+        const std::pair<int, int> key(first, end);
+        const auto above = open.find(key);
+        if (above != open.end()) {
+            rects[above->second].setBottom(y);
+            next[key] = above->second;
+            return;
+        }
+        rects.emplace_back(first, y, end - first, 1);
+        next[key] = rects.size() - 1;
+    };
+    const double left = rows.left();
+    const double right = rows.left() + rows.width();
+    for (int y = rows.top(); y < rows.top() + rows.height(); ++y) {
+        const double centre = y + 0.5;
+        crossings.clear();
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % polygon.size()];
+            if ((a.y() <= centre) != (b.y() <= centre))
+                crossings.push_back(a.x() + (centre - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        next.clear();
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            // Columns whose centre lies in [crossings[k], crossings[k + 1]).
+            const int first = static_cast<int>(std::ceil(std::clamp(crossings[k] - 0.5, left, right)));
+            const int end = static_cast<int>(std::ceil(std::clamp(crossings[k + 1] - 0.5, left, right)));
+            for (int x = first; x < end;) {
+                if (PatternBitAt(pattern, x, y)) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < end && !PatternBitAt(pattern, x, y))
+                    ++x;
+                addRun(y, start, x);
+            }
+        }
+        std::swap(open, next);
+    }
+    for (const QRect& r : rects)
+        ink.addRect(QRectF(r));
+    return ink;
+}
+
 } // namespace
+
+bool DC::FillsPatternAsShapes(const Brush& brush) const
+{
+    // Qt's SVG writer leaves texture brushes out: the shape would come out unfilled.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return brush.kind == Brush::Kind::Pattern && engine && engine->type() == QPaintEngine::SVG;
+}
+
+void DC::FillPatternAsShapes(const QPolygonF& polygon, const Brush& brush)
+{
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(ToQColor(m_bkColor));
+    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    const QPainterPath ink = PatternInk(polygon, brush.pattern, PaintableArea(m_painter));
+    if (!ink.isEmpty())
+        m_painter.fillPath(ink, ToQColor(m_textColor));
+    m_painter.restore();
+}
 
 void DC::DrawPolygonFill(const QPolygonF& polygon, const Brush& brush)
 {
+    if (FillsPatternAsShapes(brush)) {
+        FillPatternAsShapes(polygon, brush);
+        return;
+    }
     QRect area;
     if (brush.kind != Brush::Kind::Pattern || !BandArea(m_painter, area)) {
         m_painter.drawPolygon(polygon, Qt::OddEvenFill);
@@ -401,15 +509,26 @@ void DC::Polygon(const std::vector<QPoint>& points)
     for (const QPoint& p : points)
         polygon << Device(p.x(), p.y());
     ApplyPen();
-    ApplyBrush(m_brush);
+    if (FillsPatternAsShapes(m_brush)) {
+        FillPatternAsShapes(polygon, m_brush);
+        m_painter.setBrush(Qt::NoBrush);
+    } else {
+        ApplyBrush(m_brush);
+    }
     m_painter.drawPolygon(polygon, Qt::OddEvenFill);
 }
 
 void DC::Rectangle(const Rect& rect)
 {
     ApplyPen();
-    ApplyBrush(m_brush);
-    m_painter.drawRect(DeviceRect(rect));
+    const QRectF device = DeviceRect(rect);
+    if (FillsPatternAsShapes(m_brush)) {
+        FillPatternAsShapes(QPolygonF(device), m_brush);
+        m_painter.setBrush(Qt::NoBrush);
+    } else {
+        ApplyBrush(m_brush);
+    }
+    m_painter.drawRect(device);
 }
 
 void DC::Rectangles(const std::vector<Rect>& rects)
@@ -421,21 +540,39 @@ void DC::Rectangles(const std::vector<Rect>& rects)
     for (const Rect& rect : rects)
         m_rectBuffer.push_back(DeviceRect(rect));
     ApplyPen();
-    ApplyBrush(m_brush);
+    if (FillsPatternAsShapes(m_brush)) {
+        for (const QRectF& device : m_rectBuffer)
+            FillPatternAsShapes(QPolygonF(device), m_brush);
+        m_painter.setBrush(Qt::NoBrush);
+    } else {
+        ApplyBrush(m_brush);
+    }
     m_painter.drawRects(m_rectBuffer.data(), static_cast<int>(m_rectBuffer.size()));
 }
 
 void DC::Ellipse(const Rect& rect)
 {
     ApplyPen();
-    ApplyBrush(m_brush);
-    m_painter.drawEllipse(DeviceRect(rect));
+    const QRectF device = DeviceRect(rect);
+    if (FillsPatternAsShapes(m_brush)) {
+        QPainterPath ellipse;
+        ellipse.addEllipse(device);
+        FillPatternAsShapes(ellipse.toFillPolygon(), m_brush);
+        m_painter.setBrush(Qt::NoBrush);
+    } else {
+        ApplyBrush(m_brush);
+    }
+    m_painter.drawEllipse(device);
 }
 
 void DC::FillRect(const Rect& rect, const Brush& brush)
 {
     if (brush.kind == Brush::Kind::Null)
         return;
+    if (FillsPatternAsShapes(brush)) {
+        FillPatternAsShapes(QPolygonF(DeviceRect(rect)), brush);
+        return;
+    }
     QBrush qbrush =
         brush.kind == Brush::Kind::Solid ? QBrush(ToQColor(brush.color)) : QBrush(PatternFor(brush));
     m_painter.fillRect(DeviceRect(rect), qbrush);
@@ -550,8 +687,7 @@ QImage PatternImage(const Pattern8x8& pattern, COLORREF textColor, COLORREF bkCo
     QRgb back = ToQColor(bkColor).rgb();
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            bool set = (pattern[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
-            image.setPixel(col, row, set ? back : fore);
+            image.setPixel(col, row, PatternBitAt(pattern, col, row) ? back : fore);
         }
     }
     return image;

@@ -186,6 +186,11 @@ private:
     const QImage& PatternFor(const Brush& brush);
     // Fills the device polygon with the painter's brush (already set from `brush`), no outline.
     void DrawPolygonFill(const QPolygonF& polygon, const Brush& brush);
+    // Whether a fill with the brush is drawn as shapes of its two colours instead of a texture.
+    bool FillsPatternAsShapes(const Brush& brush) const;
+    // The device polygon in the pattern's background colour with the text-colour pixels of the
+    // pattern over it, as a texture fill paints them; no outline.
+    void FillPatternAsShapes(const QPolygonF& polygon, const Brush& brush);
     QPointF Device(int x, int y) const;
     QRectF DeviceRect(const Rect& rect) const;
     const QTransform& DeviceTransform() const;

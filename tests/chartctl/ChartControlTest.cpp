@@ -180,6 +180,26 @@ TEST(ChartControl, DataObjectFormatsFollowTheExtent)
     EXPECT_TRUE(svg.contains("width=\"100mm\" height=\"50mm\"")) << svg.left(200).constData();
 }
 
+// The copy's SVG shows a hatched column as its PNG does, whatever the extent's resolution.
+TEST(ChartControl, CopiesShowHatchesInTheSvg)
+{
+    const COLORREF fill = RGB(255, 200, 0);
+    const COLORREF ink = RGB(0, 0, 160);
+    Window window;
+    window.Add(std::make_unique<C2DLabel>(&window.manager, HatchedColumnSet(3, fill, ink).release()))
+        ->SetPosition(0, 0, 2000, -2000);
+    const QByteArray archive = ArchiveOf(window.manager);
+    CTeskChartCtl control;
+    ASSERT_EQ(control.Initialize(archive.constData(), static_cast<int>(archive.size())), plat::com::S_OK);
+    for (const QSize extent : {QSize(13000, 8000), QSize(7000, 9000)}) {
+        SCOPED_TRACE(extent.width());
+        control.SetExtent(extent);
+        std::unique_ptr<QMimeData> data(control.GetDataObject());
+        ExpectSvgHatchAsInPng(QImage::fromData(data->data("image/png"), "PNG"), data->data("image/svg+xml"), fill,
+                              ink);
+    }
+}
+
 // Handles are drawn on a screen only: a new control shows none, and no copy of it carries them,
 // not even while a label is selected.
 TEST(ChartControl, CopiesCarryNoSelectionHandles)

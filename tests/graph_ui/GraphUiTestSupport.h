@@ -19,6 +19,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QSvgRenderer>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -296,6 +299,56 @@ inline std::unique_ptr<C2DGraphSet> LineSet(const std::vector<double>& levels,
     set->GetAxisFont().lfHeight = 8;
     plat::SetFaceName(set->GetAxisFont(), "Arial");
     return set;
+}
+
+// A set with one vertical column at x = 1 reaching 80, axes fixed to 0..2 and 0..100, hatched with a pattern
+// of the graph set's table: the column's colour with the outline colour's ink over it.
+inline std::unique_ptr<C2DGraphSet> HatchedColumnSet(int hatch, COLORREF color, COLORREF outline)
+{
+    auto set = std::make_unique<C2DGraphSet>();
+    C2DGraphSubSet* subset = sets_test::AddSubSet(*set, 0);
+    graph::_2D_GRAPH_DATA data = sets_test::LineData({{1.0, 80.0}}, color);
+    data.name = "Hatched";
+    data.column = true;
+    data.verticalColumns = true;
+    data.outlineColor = outline;
+    data.patternBrush = C2DGraphSet::GetPatternBrush(hatch);
+    subset->AddGraph(data);
+    subset->SetAxisMin(0.0);
+    subset->SetAxisMax(100.0);
+    set->SetXRange(0.0, 2.0);
+    return set;
+}
+
+// A copied picture's SVG against its PNG, for a hatched column of `fill` with `ink` alone in the
+// PNG's drawing: inside the column (clear of its outline) the SVG, drawn as a program pasting it
+// draws it, shows both colours of the hatch, pixel for pixel as the PNG has them.
+inline void ExpectSvgHatchAsInPng(const QImage& image, const QByteArray& svg, COLORREF fill, COLORREF ink)
+{
+    const QImage png = image.convertToFormat(QImage::Format_RGB32);
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage drawn(png.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+    }
+    QRect column;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x)
+            if (png.pixel(x, y) == Rgb(fill))
+                column |= QRect(x, y, 1, 1);
+    ASSERT_GT(column.width(), 10);
+    ASSERT_GT(column.height(), 50);
+    const plat::Rect inside{column.left() + 3, column.top() + 3, column.right() - 2, column.bottom() - 2};
+    EXPECT_GT(CountPixels(drawn, inside, Rgb(fill)), 0);
+    EXPECT_GT(CountPixels(drawn, inside, Rgb(ink)), 0);
+    int differing = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x)
+            differing += drawn.pixel(x, y) != png.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 // The system's reason of a write into a folder that is not there, as a failed export shows it.

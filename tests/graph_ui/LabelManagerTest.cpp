@@ -275,3 +275,23 @@ TEST(LabelManagerClipboard, CopyAsPictureOrSayItFailed)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Copying to the clipboard has failed.");
 }
+
+// A hatched column shows its hatch in the SVG as in the PNG: the column's colour with the outline
+// colour's ink, pixel for pixel inside the column, for a hatch of lines and one of dots.
+TEST(LabelManagerClipboard, HatchesComeOutInTheSvgAsInThePng)
+{
+    const COLORREF fill = RGB(255, 200, 0);
+    const COLORREF ink = RGB(0, 0, 160);
+    for (const int hatch : {2, 8}) {
+        Window window;
+        auto* label = window.Add(
+            std::make_unique<C2DLabel>(&window.manager, HatchedColumnSet(hatch, fill, ink).release()));
+        label->SetPosition(0, 0, 2000, -2000);
+        ASSERT_TRUE(window.manager.CopyAsMetafile());
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        SCOPED_TRACE(hatch);
+        ExpectSvgHatchAsInPng(qvariant_cast<QImage>(data->imageData()), data->data("image/svg+xml"), fill,
+                              ink);
+    }
+}

@@ -1,8 +1,13 @@
 #include "platform/core/DeviceContext.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -138,5 +143,85 @@ TEST(DeviceContext, TallPatternFillPaintsAsOneFill)
         }
         EXPECT_GT(CountColour(actual, qRgb(200, 0, 0)), 0);
         EXPECT_TRUE(actual == expected);
+    }
+}
+
+// An SVG keeps no pattern brushes: every figure a pattern can fill shows, drawn into an SVG and
+// that rendered, the pixels of a raster drawing inside it (two pixels clear of any other colour).
+TEST(DeviceContext, PatternFillsInAnSvgShowTheRasterPixels)
+{
+    const plat::Pattern8x8 diagonal{0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F};
+    const plat::Brush brush = plat::Brush::FromPattern(diagonal);
+    const QRgb text = qRgb(200, 0, 0);
+    const QRgb back = qRgb(0, 0, 200);
+    const std::vector<QPoint> zigzag{{5, 115}, {30, 10}, {50, 100}, {70, 20}, {110, 110}, {40, 60}};
+    struct Case {
+        const char* name;
+        std::function<void(plat::DC&)> draw;
+    };
+    const Case cases[] = {
+        {"FillRect", [&](plat::DC& dc) { dc.FillRect(plat::Rect{10, 13, 97, 111}, brush); }},
+        {"FillPolygon", [&](plat::DC& dc) { dc.FillPolygon(zigzag, brush); }},
+        {"FillPolygon far past the device",
+         [&](plat::DC& dc) { dc.FillPolygon({{-900000, 2000000}, {20, -3000000}, {900000, 50}}, brush); }},
+        {"Polygon", [&](plat::DC& dc) { dc.Polygon(zigzag); }},
+        {"Rectangle", [&](plat::DC& dc) { dc.Rectangle(plat::Rect{11, 9, 90, 100}); }},
+        {"Rectangles", [&](plat::DC& dc) { dc.Rectangles({{5, 5, 50, 60}, {60, 40, 115, 117}}); }},
+        {"Ellipse", [&](plat::DC& dc) { dc.Ellipse(plat::Rect{4, 10, 116, 100}); }},
+    };
+    const auto drawOn = [&](QPaintDevice& device, const Case& c) {
+        QPainter painter(&device);
+        plat::DC dc(painter);
+        dc.SetTextColor(RGB(200, 0, 0));
+        dc.SetBkColor(RGB(0, 0, 200));
+        dc.SelectPen(plat::Pen{PS_SOLID, 0, RGB(0, 0, 0), {}});
+        dc.SelectBrush(brush);
+        c.draw(dc);
+    };
+    const QSize size(120, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage raster(size, QImage::Format_RGB32);
+        raster.fill(Qt::white);
+        drawOn(raster, c);
+        QByteArray svg;
+        {
+            QBuffer buffer(&svg);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            QSvgGenerator generator;
+            generator.setOutputDevice(&buffer);
+            generator.setSize(size);
+            generator.setViewBox(QRect(QPoint(0, 0), size));
+            generator.setResolution(raster.logicalDpiX());
+            drawOn(generator, c);
+        }
+        QImage rendered(size, QImage::Format_RGB32);
+        rendered.fill(Qt::white);
+        {
+            QSvgRenderer renderer(svg);
+            ASSERT_TRUE(renderer.isValid());
+            QPainter painter(&rendered);
+            renderer.render(&painter);
+        }
+        const auto hatched = [&](int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    if (!raster.rect().contains(p) || (raster.pixel(p) != text && raster.pixel(p) != back))
+                        return false;
+                }
+            return true;
+        };
+        int inside = 0;
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (hatched(x, y)) {
+                    ++inside;
+                    differing += rendered.pixel(x, y) != raster.pixel(x, y);
+                }
+        EXPECT_GT(inside, 500);
+        EXPECT_GT(CountColour(rendered, text), inside / 16);
+        EXPECT_EQ(differing, 0);
     }
 }
