@@ -21,6 +21,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/View.h"
 #include "process/ui/InstallDialogs.h"
+#include "results/GraphViewFactoryHolder.h"
 
 #include "tests/common/ModalScript.h"
 
@@ -324,6 +325,20 @@ struct ProgramFixture : AppFixture {
             ProcessEvents();
         }
         EXPECT_TRUE(app->GetDocuments().empty());
+    }
+};
+
+// The program as above, whose calculations make the program's own result windows.
+struct ProgramWithResultsFixture : ProgramFixture {
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    }
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        SetGraphViewFactoryHolderMaker(nullptr);
     }
 };
 

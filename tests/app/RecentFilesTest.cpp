@@ -140,17 +140,7 @@ TEST_F(RecentFilesTest, MenuShowsTheEntriesInPlaceOfThePlaceholder)
 }
 
 // The program's own process with its result windows.
-struct RecentProcessTest : ProgramFixture {
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
-    }
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        SetGraphViewFactoryHolderMaker(nullptr);
-    }
+struct RecentProcessTest : ProgramWithResultsFixture {
     int Windows() const
     {
         return static_cast<int>(qobject_cast<QMdiArea*>(frame()->GetMDIClient())->subWindowList().size());

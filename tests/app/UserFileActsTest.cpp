@@ -98,22 +98,11 @@ enum class Other { Changes, Creates, Removes, RemovesFolder, Garbles, Loops, Fol
 constexpr unsigned kPrint = 57607;
 
 
-struct UserFileActsTest : ProgramFixture {
+struct UserFileActsTest : ProgramWithResultsFixture {
     ScopedProcessDialogs processDialogs;
     // What a calculated process had open when the command came.
     CZorDoc* held = nullptr;
     int heldWindows = 0;
-
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
-    }
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        SetGraphViewFactoryHolderMaker(nullptr);
-    }
 
     CZorDoc* Process() const { return dynamic_cast<CZorDoc*>(frame()->FindDocument("CZorDoc")); }
     CLayoutDoc* Layout() const { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
