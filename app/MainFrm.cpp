@@ -436,10 +436,10 @@ void CMainFrame::OnOpenProcess()
     RunOpenProcessSheet(*this);
 }
 
-void CMainFrame::OpenProcessFile(const std::string& path)
+void CMainFrame::OpenProcessFile(const std::string& path, const std::function<void()>& agreed)
 {
     if (CZorApp* app = App())
-        app->OpenDocumentFile(path);
+        app->OpenDocumentFile(path, agreed);
 }
 
 namespace {
@@ -491,14 +491,14 @@ void CMainFrame::OpenMillLayout()
     RunOpenMillLayout(*this);
 }
 
-void CMainFrame::OpenLayoutFile(const std::string& path)
+void CMainFrame::OpenLayoutFile(const std::string& path, const std::function<void()>& agreed)
 {
     CZorApp* app = App();
     plat::Document* layout = FindDocument(kLayoutDocClass);
     if (!app || !layout)
         return;
     // The open layout is asked (and closed) by the replacement.
-    app->OpenLayoutDocument(path, true);
+    app->OpenLayoutDocument(path, true, agreed);
 }
 
 void CMainFrame::OnNewProcess()

@@ -7,6 +7,7 @@
 #include "platform/ui/FrameIndicators.h"
 #include "platform/ui/MainFrame.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -74,13 +75,16 @@ public:
     void OnNewProcess();
     // Open a process with the open dialog in the processes folder.
     void OnOpenProcess();
-    void OpenProcessFile(const std::string& path);
+    // Opens the process file in place of the open process; `agreed` runs once the documents it
+    // replaces agreed, right before they close (CZorApp::OpenDocumentFile).
+    void OpenProcessFile(const std::string& path, const std::function<void()>& agreed = {});
     // Activates the layout window, or opens an empty layout.
     void OnLayoutManager();
     // Open a layout with the open dialog in the layouts folder (for the layout view's command).
     void OpenMillLayout();
-    // Replaces the open layout by the file when it agrees to close; nothing without one.
-    void OpenLayoutFile(const std::string& path);
+    // Replaces the open layout by the file when it agrees to close; nothing without one. `agreed`
+    // runs once it agreed, right before it closes.
+    void OpenLayoutFile(const std::string& path, const std::function<void()>& agreed = {});
     // Deletes the open layout's file after asking, and closes its window.
     void DeleteActiveLayout();
     // Ends a pick mode of the process view. The process view answers the command itself, before

@@ -77,15 +77,14 @@ void RunOpenMillLayout(CMainFrame& frame)
     CDlgLayoutOpen dialog(frame.GetMainWindow());
     if (dialog.DoModal() != IDOK)
         return;
-    // A layout that cannot be read is told before anything closes, so the process keeps its results.
-    CZorApp* app = App();
-    const bool chosen = !dialog.m_layoutName.empty();
-    if (chosen && frame.FindDocument(kLayoutDocClass) && app &&
-        !app->MayOpenDocumentFile(dialog.m_layoutFilePath))
+    if (dialog.m_layoutName.empty() || !frame.FindDocument(kLayoutDocClass)) {
+        CloseProcessResultWindows(frame);
         return;
-    CloseProcessResultWindows(frame);
-    if (chosen)
-        frame.OpenLayoutFile(dialog.m_layoutFilePath);
+    }
+    // The process's result windows close only once the open layout agreed to go, after the user's
+    // last answer: Cancel, or a layout that cannot be read, leaves the boxes the user moved where
+    // they are, and the computed results.
+    frame.OpenLayoutFile(dialog.m_layoutFilePath, [&frame] { CloseProcessResultWindows(frame); });
 }
 
 void RunGlobalSettings(CMainFrame& frame)
@@ -241,11 +240,12 @@ void RunOpenProcessSheet(CMainFrame& frame)
         return;
     }
     registry.SetWorkingFolders(folders.m_names, folders.m_locations);
-    // A file that cannot be read is told before anything closes: the open process keeps its result
-    // windows, where the user may have moved the boxes, and its computed results.
-    if (selection.HasSelection() && !app->MayOpenDocumentFile(selection.m_processFilePath))
+    if (!selection.HasSelection()) {
+        CloseProcessResultWindows(frame);
         return;
-    CloseProcessResultWindows(frame);
-    if (selection.HasSelection())
-        frame.OpenProcessFile(selection.m_processFilePath);
+    }
+    // The result windows close only once the process and its report agreed to be replaced, after the
+    // user's last answer: a file that cannot be read, or Cancel to a question about saving, leaves the
+    // windows where the user may have moved the boxes, and the computed results.
+    frame.OpenProcessFile(selection.m_processFilePath, [&frame] { CloseProcessResultWindows(frame); });
 }

@@ -14,8 +14,8 @@ class CMainFrame;
 // The Delete Processes (layouts false) or Delete Layouts dialog; the file of the open document of
 // that kind is not offered.
 void RunDeleteFiles(CMainFrame& frame, bool layouts);
-// The Open Mill Layout dialog; on OK the open process's result windows close and the chosen layout
-// replaces the open one.
+// The Open Mill Layout dialog; on OK, once the open layout agreed to go, the open process's result
+// windows close and the chosen layout replaces it. Cancel to its question closes nothing.
 void RunOpenMillLayout(CMainFrame& frame);
 // The Global settings sheet; on OK the folders, the default slab and the options are stored and
 // the open process's result windows close.
@@ -34,8 +34,9 @@ struct SNewProcessChoice {
 };
 bool RunNewProcessSheet(CMainFrame& frame, SNewProcessChoice& choice);
 void StoreWorkingFolders(const SNewProcessChoice& choice);
-// The Open Rolling process sheet: OK stores the working folders and opens the chosen process;
-// Cancel restores the folders in force before.
+// The Open Rolling process sheet: OK stores the working folders and opens the chosen process, whose
+// result windows close once the process and its report agreed to be replaced; Cancel restores the
+// folders in force before.
 void RunOpenProcessSheet(CMainFrame& frame);
 // Closes the result windows of the open process and redraws the active view.
 void CloseProcessResultWindows(CMainFrame& frame);

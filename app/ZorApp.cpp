@@ -339,13 +339,25 @@ plat::DocTemplate* CZorApp::TemplateOfOpenDocument(std::string_view docClassName
     return nullptr;
 }
 
-bool CZorApp::ReplaceDocumentsOf(plat::DocTemplate* docTemplate)
+bool CZorApp::ReplaceDocumentsOfKind(std::string_view docClassName, const ReplaceAgreed& agreed)
 {
-    if (!docTemplate)
-        return true;
-    if (!docTemplate->SaveAllModified())
-        return false;
-    docTemplate->CloseAllDocuments(true);
+    // A new process replaces the open one and its report. Every one is asked before any closes, and
+    // what the command closes of its own waits for the last answer too: Cancel leaves all as it was.
+    std::vector<plat::DocTemplate*> replaced;
+    if (docClassName == kProcessDocClass)
+        replaced = {TemplateOfOpenDocument(kReportDocClass), TemplateOfOpenDocument(kProcessDocClass)};
+    else
+        replaced = {TemplateOfOpenDocument(docClassName)};
+    for (plat::DocTemplate* docTemplate : replaced) {
+        if (docTemplate && !docTemplate->SaveAllModified())
+            return false;
+    }
+    if (agreed)
+        agreed();
+    for (plat::DocTemplate* docTemplate : replaced) {
+        if (docTemplate)
+            docTemplate->CloseAllDocuments(true);
+    }
     return true;
 }
 
@@ -385,26 +397,23 @@ bool CZorApp::MayOpenDocumentFile(const std::string& path)
 
 plat::Document* CZorApp::OpenDocumentFile(const std::string& path)
 {
+    return OpenDocumentFile(path, ReplaceAgreed());
+}
+
+plat::Document* CZorApp::OpenDocumentFile(const std::string& path, const ReplaceAgreed& agreed)
+{
     SetOpenCancelled(false);
     // What is open stays open unless the new file can be read: the window of a document that fails
     // to open takes the result windows with it as it closes.
     if (!MayOpenDocumentFile(path))
         return nullptr;
-    if (OpenRefusal(path))
+    if (OpenRefusal(path)) {
+        // The document already open on it comes to the front; nothing is replaced.
+        if (agreed)
+            agreed();
         return CTeskWinApp::OpenDocumentFile(path);
-    if (!IsLayoutFile(path)) {
-        // A new process replaces the open one and its report; both are asked before either closes.
-        plat::DocTemplate* reports = TemplateOfOpenDocument(kReportDocClass);
-        plat::DocTemplate* processes = TemplateOfOpenDocument(kProcessDocClass);
-        if ((reports && !reports->SaveAllModified()) || (processes && !processes->SaveAllModified())) {
-            SetOpenCancelled(true);
-            return nullptr;
-        }
-        if (reports)
-            reports->CloseAllDocuments(true);
-        if (processes)
-            processes->CloseAllDocuments(true);
-    } else if (!ReplaceDocumentsOf(TemplateOfOpenDocument(kLayoutDocClass))) {
+    }
+    if (!ReplaceDocumentsOfKind(IsLayoutFile(path) ? kLayoutDocClass : kProcessDocClass, agreed)) {
         SetOpenCancelled(true);
         return nullptr;
     }
@@ -418,7 +427,7 @@ void CZorApp::AddToRecentFileList(const std::string& path)
 }
 
 plat::Document* CZorApp::OpenDocumentOfKind(std::string_view docClassName, const std::string& path,
-                                            bool makeVisible)
+                                            bool makeVisible, const ReplaceAgreed& agreed)
 {
     plat::DocTemplate* docTemplate = FindTemplate(docClassName);
     if (!docTemplate)
@@ -426,7 +435,7 @@ plat::Document* CZorApp::OpenDocumentOfKind(std::string_view docClassName, const
     const bool process = docClassName == kProcessDocClass;
     if (!path.empty() && (process || docClassName == kLayoutDocClass) && TellUnreadable(path, process))
         return nullptr;
-    if (!ReplaceDocumentsOf(docTemplate))
+    if (!ReplaceDocumentsOfKind(docClassName, agreed))
         return nullptr;
     return docTemplate->OpenDocumentFile(path, makeVisible);
 }
@@ -436,9 +445,10 @@ plat::Document* CZorApp::OpenProcessDocument(const std::string& path, bool makeV
     return OpenDocumentOfKind(kProcessDocClass, path, makeVisible);
 }
 
-plat::Document* CZorApp::OpenLayoutDocument(const std::string& path, bool makeVisible)
+plat::Document* CZorApp::OpenLayoutDocument(const std::string& path, bool makeVisible,
+                                            const ReplaceAgreed& agreed)
 {
-    return OpenDocumentOfKind(kLayoutDocClass, path, makeVisible);
+    return OpenDocumentOfKind(kLayoutDocClass, path, makeVisible, agreed);
 }
 
 plat::Document* CZorApp::OpenReportDocument(const std::string& path, bool makeVisible)

@@ -68,10 +68,17 @@ public:
     // cannot be opened at all, a missing one among them, with the system's) before anything open is
     // closed.
     plat::Document* OpenDocumentFile(const std::string& path) override;
+    // What a command closes of its own when it opens a file (the open process's result windows). It
+    // runs once every document the open replaces has agreed, after the user's last answer, right
+    // before they close; it does not run when one answered Cancel, so nothing closes then.
+    using ReplaceAgreed = std::function<void()>;
+    // The same, running `agreed` as said; also when only the document already open on the file comes
+    // to the front (its file cannot be opened now).
+    plat::Document* OpenDocumentFile(const std::string& path, const ReplaceAgreed& agreed);
     // Whether OpenDocumentFile would open the file rather than refuse it: a process or layout file by
     // its name that can be read, or the file of a document already open (brought to the front). A
     // refusal is told with its reason; nothing is closed either way. Commands that close windows of
-    // their own before an open ask this first.
+    // their own ask this first, or open through OpenDocumentFile with `agreed`.
     bool MayOpenDocumentFile(const std::string& path);
     // Only process and layout files (by the exact suffixes) are remembered.
     void AddToRecentFileList(const std::string& path) override;
@@ -88,10 +95,13 @@ public:
     const std::string& GetHelpFile() const { return m_helpFile; }
 
     // The documents of the kind are closed (each asked to save first; Cancel gives null), then the
-    // file (an empty path: a new document) is opened by its template. Null without a template. A
-    // process or layout file that cannot be read is refused with its reason before anything closes.
+    // file (an empty path: a new document) is opened by its template. A process replaces the report
+    // as well, asked before the process. Null without a template. A process or layout file that
+    // cannot be read is refused with its reason before anything closes. `agreed` as for
+    // OpenDocumentFile.
     plat::Document* OpenProcessDocument(const std::string& path, bool makeVisible);
-    plat::Document* OpenLayoutDocument(const std::string& path, bool makeVisible);
+    plat::Document* OpenLayoutDocument(const std::string& path, bool makeVisible,
+                                       const ReplaceAgreed& agreed = {});
     plat::Document* OpenReportDocument(const std::string& path, bool makeVisible);
     // The report template as an invisible report. A missing template shows message 313 and gives
     // null; the program runs on with the report commands disabled.
@@ -136,10 +146,12 @@ protected:
     virtual std::unique_ptr<CMainFrame> CreateMainFrame();
 
 private:
-    // Closes every document of the template after asking each; false when one answered Cancel.
-    bool ReplaceDocumentsOf(plat::DocTemplate* docTemplate);
+    // Closes the documents a new document of the kind replaces (a process: the report and the
+    // process; any other kind: its own) after asking each; `agreed` runs between the last answer and
+    // the first close. False, with nothing closed, when one answered Cancel.
+    bool ReplaceDocumentsOfKind(std::string_view docClassName, const ReplaceAgreed& agreed);
     plat::Document* OpenDocumentOfKind(std::string_view docClassName, const std::string& path,
-                                       bool makeVisible);
+                                       bool makeVisible, const ReplaceAgreed& agreed = {});
     // Whether the file can be read as a process or layout; when not, the reason has been told.
     bool TellUnreadable(const std::string& path, bool process);
     // The template of the first open document of the kind, or null.

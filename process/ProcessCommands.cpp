@@ -136,11 +136,14 @@ void SaveActiveLayout(CZorDoc& doc)
     plat::ClearFileError();
     if (SaveLayoutCopy(doc, path))
         return;
-    // No to a change made meanwhile leaves everything as it was; a failure says why.
-    if (plat::WriteDeclined())
+    // No to a change made meanwhile leaves everything as it was, the status bar's name too; a failure
+    // says why.
+    if (plat::WriteDeclined()) {
         layout->SetName(before);
-    else
+        UpdateStatusBar(doc);
+    } else {
         plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVING_FAILED)), MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void WithTextOf(unsigned templateId, std::string text, const std::function<void(const std::string&)>& apply)

@@ -12,6 +12,11 @@
 #include "app/ProcessSheets.h"
 #include "dialogs/NameDialogs.h"
 #include "dialogs/ZorTabSheet.h"
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/Label.h"
+#include "graph/ui/LabelHost.h"
+#include "graph/ui/LabelManager.h"
+#include "graph/ui/LabelOwner.h"
 #include "graph/ui/LabelView.h"
 #include "materials/Databases.h"
 #include "materials/ui/DbDialogs.h"
@@ -34,6 +39,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <optional>
 #include <random>
@@ -139,6 +145,90 @@ struct UserFileActsTest : ProgramWithResultsFixture {
     }
     // Whether the calculated process is still open with every result window.
     bool ResultsKept() const { return held && Process() == held && Windows() == heldWindows; }
+    // What the user arranged among the result windows: a box moved in a graph, the graph's window
+    // moved, the window in front.
+    struct Arrangement {
+        std::vector<QPointer<QMdiSubWindow>> windows;
+        std::vector<QRect> places;
+        QPointer<QMdiSubWindow> active;
+        CLabel* box = nullptr;
+        plat::Rect boxPlace;
+    } arranged;
+    static plat::Rect PlaceOf(C2DView& view, CLabel& box)
+    {
+        ClientDC dc(view.GetHost());
+        view.GetLabelManager()->PrepareDC(*dc);
+        return box.GetRect(*dc);
+    }
+    void Arrange()
+    {
+        arranged = Arrangement();
+        auto* view = dynamic_cast<C2DView*>(GraphView());
+        ASSERT_NE(view, nullptr);
+        CLabelManager& labels = *view->GetLabelManager();
+        for (int i = 0; i < labels.GetLabelCount() && !arranged.box; ++i) {
+            if (labels.GetLabel(i) != view->GetGraphLabel())
+                arranged.box = labels.GetLabel(i);
+        }
+        ASSERT_NE(arranged.box, nullptr);
+        const plat::Rect was = PlaceOf(*view, *arranged.box);
+        arranged.box->SetPosition(was.left + 300, was.top + 200, was.right + 300, was.bottom + 200);
+        arranged.boxPlace = PlaceOf(*view, *arranged.box);
+        ASSERT_NE(arranged.boxPlace, was);
+        for (QMdiSubWindow* window : Area()->subWindowList()) {
+            if (plat::Window::FromWidget(window) == view->GetParentFrame())
+                window->move(window->pos() + QPoint(40, 30));
+        }
+        for (QMdiSubWindow* window : Area()->subWindowList()) {
+            arranged.windows.emplace_back(window);
+            arranged.places.push_back(window->geometry());
+        }
+        arranged.active = Area()->activeSubWindow();
+        ASSERT_NE(arranged.active, nullptr);
+    }
+    // Whether the calculated process is still open with every result window as the user arranged it,
+    // and the window that was in front still is.
+    bool ArrangementKept() const
+    {
+        if (!ResultsKept() || Area()->activeSubWindow() != arranged.active)
+            return false;
+        for (std::size_t i = 0; i < arranged.windows.size(); ++i) {
+            if (!arranged.windows[i] || arranged.windows[i]->geometry() != arranged.places[i])
+                return false;
+        }
+        auto* view = dynamic_cast<C2DView*>(GraphView());
+        return view && PlaceOf(*view, *arranged.box) == arranged.boxPlace;
+    }
+    // The Open Process sheet: the process chosen by its name, OK.
+    void OpenThroughSheet(const std::string& name)
+    {
+        CProjectSpecification::MillType() = LayoutWireRod;
+        ModalScript script;
+        script.Then([&](plat::DialogBase& dialog) {
+            auto& sheet = dynamic_cast<CZorTabSheet&>(dialog);
+            Choose(*sheet.FindPage<CProjectSpecification>(), CProjectSpecification::IDC_PROCESSES, name);
+            sheet.DispatchCommand(IDOK);
+        });
+        EXPECT_TRUE(frame()->RunCommand(ID_OPEN_PROCESS));
+        EXPECT_TRUE(script.Done());
+    }
+    // Open Mill Layout: the layout chosen by its name, OK.
+    void OpenMillLayout(const std::string& name)
+    {
+        CDlgLayoutOpen::MillType() = LayoutWireRod;
+        ModalScript script;
+        script.Then([&](plat::DialogBase& dialog) {
+            Choose(dialog, CDlgLayoutOpen::IDC_LAYOUTS, name);
+            dialog.DispatchCommand(IDOK);
+        });
+        frame()->OpenMillLayout();
+        EXPECT_TRUE(script.Done());
+    }
+    // Whether the layout pane of the status bar names the open process's layout.
+    bool LayoutPaneTellsTheLayout() const
+    {
+        return Process() && frame()->GetPaneText(3) == Process()->GetLayout()->GetName();
+    }
     // The view of the first result window that is a graph.
     plat::View* GraphView() const
     {
@@ -297,7 +387,9 @@ std::vector<Act> Acts()
              WriteFile(taken, ReadBytes(t.Layouts("WireRodMill_WIRE.lay")));
              return taken;
          },
-         [](UserFileActsTest& t) { t.Rename(processcmd::kSaveActiveLayout, "Taken"); }, processOpen},
+         [](UserFileActsTest& t) { t.Rename(processcmd::kSaveActiveLayout, "Taken"); },
+         // The layout's name as it stands after the command, written or not.
+         [](UserFileActsTest& t) { return t.LayoutPaneTellsTheLayout(); }},
         {"Close process with save", openProcess,
          [](UserFileActsTest& t) {
              EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
@@ -422,18 +514,7 @@ std::vector<Act> Acts()
              WriteFile(path, ReadBytes(t.Projects("WireRodGrades_WIRE.prj")));
              return path;
          },
-         [](UserFileActsTest& t) {
-             CProjectSpecification::MillType() = LayoutWireRod;
-             ModalScript script;
-             script.Then([](plat::DialogBase& dialog) {
-                 auto& sheet = dynamic_cast<CZorTabSheet&>(dialog);
-                 UserFileActsTest::Choose(*sheet.FindPage<CProjectSpecification>(),
-                                          CProjectSpecification::IDC_PROCESSES, "Garbage");
-                 sheet.DispatchCommand(IDOK);
-             });
-             EXPECT_TRUE(t.frame()->RunCommand(ID_OPEN_PROCESS));
-             EXPECT_TRUE(script.Done());
-         },
+         [](UserFileActsTest& t) { t.OpenThroughSheet("Garbage"); },
          [](UserFileActsTest& t) { return t.ResultsKept(); }},
         {"Open Mill Layout",
          [](UserFileActsTest& t) {
@@ -443,20 +524,57 @@ std::vector<Act> Acts()
              WriteFile(path, ReadBytes(t.Layouts("WireRodMill_WIRE.lay")));
              return path;
          },
-         [](UserFileActsTest& t) {
-             CDlgLayoutOpen::MillType() = LayoutWireRod;
-             ModalScript script;
-             script.Then([](plat::DialogBase& dialog) {
-                 UserFileActsTest::Choose(dialog, CDlgLayoutOpen::IDC_LAYOUTS, "Garbage");
-                 dialog.DispatchCommand(IDOK);
-             });
-             t.frame()->OpenMillLayout();
-             EXPECT_TRUE(script.Done());
-         },
+         [](UserFileActsTest& t) { t.OpenMillLayout("Garbage"); },
          [](UserFileActsTest& t) {
              return t.ResultsKept() && t.Layout() &&
                     t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
          }},
+        // The same commands over a calculated process with a change (a new technology), a box moved
+        // in a graph and its window moved: the process, or the layout the Layout Manager changed, is
+        // asked about before anything closes. The file the rows act on is the one asked about.
+        {"Open Process over a changed process",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
+             t.Arrange();
+             return t.Projects("WireRodMill_WIRE.prj");
+         },
+         [](UserFileActsTest& t) { t.OpenThroughSheet("WireRodGrades"); },
+         [](UserFileActsTest& t) { return t.ArrangementKept(); }},
+        {"Open Mill Layout over a changed layout",
+         [](UserFileActsTest& t) {
+             t.Open(t.Layouts("WireRodMill_WIRE.lay"));
+             t.Calculated();
+             t.Layout()->GetLayout().SetDescription("Changed in the Layout Manager");
+             t.Arrange();
+             return t.Layouts("WireRodMill_WIRE.lay");
+         },
+         [](UserFileActsTest& t) { t.OpenMillLayout("Example"); },
+         [](UserFileActsTest& t) {
+             return t.ArrangementKept() && t.Layout() &&
+                    t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
+        // A new process replaces the process and its report: the report the user edited is asked
+        // about before the process goes.
+        {"New Process over a changed report",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kReport));
+             ProcessEvents();
+             EXPECT_NE(t.Report(), nullptr);
+             t.heldWindows = t.Windows();
+             t.Report()->SetModifiedFlag(true);
+             t.Arrange();
+             return t.Report()->GetPathName();
+         },
+         [](UserFileActsTest& t) {
+             CLayoutSpecifications::MillType() = LayoutWireRod;
+             ModalScript script;
+             script.Then([](plat::DialogBase& page) { page.DispatchCommand(IDOK); });
+             EXPECT_TRUE(t.frame()->RunCommand(ID_NEW_PROCESS));
+             EXPECT_TRUE(script.Done());
+         },
+         [](UserFileActsTest& t) { return t.ArrangementKept() && t.Report() != nullptr; }},
     };
 }
 
@@ -505,7 +623,8 @@ std::vector<Row> Rows()
         // Save As onto another process's file, changed while 711 is on screen.
         {act("Save process as a taken name"), Other::Changes, {IDYES, IDNO}, 0,
          [](T&, auto& p) { return Texts{plat::LoadString(711), SaveOverChange(p)}; }, After::AsLeft, true},
-        // Save active Layout: changed while 811 is on screen, the writer asks before it goes.
+        // Save active Layout: changed while 811 is on screen, the writer asks before it goes. After
+        // No the layout's name goes back, in the status bar too.
         {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDNO}, 0,
          [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::AsLeft, true},
         {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDYES}, 0,
@@ -627,6 +746,25 @@ std::vector<Row> Rows()
          [](T&, auto& p) { return Texts{FileReadErrorMessage(p, true)}; }, After::AsLeft, true},
         {act("Open Mill Layout"), Other::Garbles, {}, -1,
          [](T&, auto& p) { return Texts{FileReadErrorMessage(p, false)}; }, After::AsLeft, true},
+        // Nothing closes before the last answer: Cancel to "Save changes", or No to the question
+        // about another copy's change while it was on screen, leaves every window as it was. After
+        // Yes to both, the file is written and the chosen file replaces it.
+        {act("Open Process over a changed process"), Other::Changes, {IDCANCEL}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p)}; }, After::AsLeft, true},
+        {act("Open Process over a changed process"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Open Process over a changed process"), Other::Changes, {IDYES, IDYES}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::Written, false},
+        {act("Open Mill Layout over a changed layout"), Other::Changes, {IDCANCEL}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p)}; }, After::AsLeft, true},
+        {act("Open Mill Layout over a changed layout"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Open Mill Layout over a changed layout"), Other::Changes, {IDYES, IDYES}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::Written, false},
+        {act("New Process over a changed report"), Other::Changes, {IDCANCEL}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p)}; }, After::AsLeft, true},
+        {act("New Process over a changed report"), Other::Changes, {IDYES, IDNO}, 0,
+         [](T&, auto& p) { return Texts{SaveChanges(p), SaveOverChange(p)}; }, After::AsLeft, true},
     };
 }
 
