@@ -1,5 +1,5 @@
 // Saves a form holding the chart control as Qt Designer saves one: the widget comes from the
-// control's Designer plug-in, found where Designer finds it (designer/ below each Qt plug-in path,
+// control's Designer plug-in, found where Designer finds it (designer/ below each path of
 // QT_PLUGIN_PATH), and Qt's own form writer (QFormBuilder::save) writes it, with the class of the
 // widget the plug-in made. Two things Designer's writer adds are done here as Designer does them:
 // a plug-in's widget that is no container is written without its insides (they are the widget's
@@ -62,9 +62,11 @@ int main(int argc, char** argv)
         return 2;
     }
     DesignerFormBuilder builder;
-    // Where Designer and QUiLoader look for plug-ins.
+    // Where Designer looks for plug-ins, designer/ below each plug-in path, of QT_PLUGIN_PATH only:
+    // Qt's own plug-ins are not this form's.
     QStringList paths;
-    for (const QString& path : QCoreApplication::libraryPaths())
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         paths << path + QStringLiteral("/designer");
     builder.setPluginPath(paths);
     QDesignerCustomWidgetInterface* chart = nullptr;
