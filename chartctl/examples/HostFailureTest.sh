@@ -30,5 +30,6 @@ status=0
 (cd "$work" && "$host" --library missing/libplotvane.so build chart.state) 2>"$work/stderr" || status=$?
 echo "--library missing/libplotvane.so: exit code $status: $(cat "$work/stderr")"
 [ "$status" -eq 1 ] || fail "a missing library ended the host with exit code $status, not 1"
-grep -qF "$work/missing/libplotvane.so" "$work/stderr" || fail "the host did not name the library it looked for"
+grep -qF "$work/missing/libplotvane.so" "$work/stderr" ||
+    fail "the host did not name the library it looked for"
 echo "the host named each state file it could not show, and the library it did not find"

@@ -27,8 +27,8 @@ for file in include/plotvane/Plotvane.h include/plotvane/ChartControl.h include/
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 # Designer's plug-in is the control's library itself, where QT_PLUGIN_PATH=<prefix>/lib/varosk finds it.
-[ "$(readlink -f "$prefix/lib/varosk/designer/libplotvane.so")" = "$(readlink -f "$prefix/lib/varosk/libplotvane.so")" ] ||
-    fail "the Designer plug-in is not the installed control"
+plugin=$(readlink -f "$prefix/lib/varosk/designer/libplotvane.so")
+[ "$plugin" = "$(readlink -f "$prefix/lib/varosk/libplotvane.so")" ] || fail "the Designer plug-in is not the control"
 
 # The host's sources away from the source tree, so nothing but the prefix can be found.
 cp "$examples/Host.cpp" "$examples/CMakeLists.txt" "$work/src/"
@@ -52,7 +52,8 @@ mkdir -p "$work/form"
 "$cmake" -S "$form" -B "$work/saver" -G Ninja -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     >"$work/saver.log" 2>&1 && "$cmake" --build "$work/saver" >>"$work/saver.log" 2>&1 ||
     { cat "$work/saver.log"; fail "the form saver does not build"; }
-QT_PLUGIN_PATH=$prefix/lib/varosk "$work/saver/save-form" "$work/form/chart.ui" || fail "the form was not saved"
+QT_PLUGIN_PATH=$prefix/lib/varosk "$work/saver/save-form" "$work/form/chart.ui" ||
+    fail "the form was not saved"
 cat "$work/form/chart.ui"
 cat >"$work/form/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
@@ -91,6 +92,7 @@ rm "$prefix/lib/varosk/libplotvane.so"
 if grep -q "98098DBC" "$XDG_CONFIG_HOME/Tesk Ltd./Classes.ini" 2>/dev/null; then
     fail "the registration of the removed library stays"
 fi
-[ ! -e "$XDG_CONFIG_HOME/Tesk Ltd./Classes.ini" ] || fail "plotvane-register /u left a file of no registrations"
+[ ! -e "$XDG_CONFIG_HOME/Tesk Ltd./Classes.ini" ] ||
+    fail "plotvane-register /u left a file of no registrations"
 echo "a host built against $prefix alone created the control by its ProgID and copied it, and a form saved" \
     "as Designer saves it built and made the control"
