@@ -8,6 +8,7 @@
 #include "graph/Register.h"
 #include "graph/ui/Register.h"
 #include "platform/ui/Register.h"
+#include "plotvane/TeskChartCtl.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -69,7 +70,8 @@ QIcon TeskChartCtlWidget::icon() const
 QWidget* TeskChartCtlWidget::createWidget(QWidget* parent)
 {
     StartChartControlInHost();
-    return new CTeskChartCtl(parent);
+    // The class the plug-in names: Designer writes the class of the widget it gets into the form.
+    return new TeskChartCtl(new CTeskChartCtl(), parent);
 }
 
 QString TeskChartCtlWidget::domXml() const

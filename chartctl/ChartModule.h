@@ -14,8 +14,9 @@
 
 inline constexpr plat::com::HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<plat::com::HRESULT>(0x80040111u);
 
-// The control as Designer and QUiLoader hosts see it. A form compiled with uic makes the public
-// widget of the same name (plotvane/TeskChartCtl.h), which makes the registered control.
+// The control as Designer and QUiLoader hosts see it: the public widget TeskChartCtl
+// (plotvane/TeskChartCtl.h) showing a control of this library, so that a form Designer saves names
+// that class and its header, and compiled with uic makes the same widget over the registered control.
 class TeskChartCtlWidget : public QObject, public QDesignerCustomWidgetInterface {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)

@@ -19,6 +19,7 @@ constexpr unsigned IDS_STATE_LATER_VERSION = 311;
 constexpr unsigned IDS_STATE_CHART_SET_READ = 312;
 constexpr unsigned IDS_EXTENT_TOO_LARGE = 313;
 constexpr unsigned IDS_EXTENT_NOT_A_SIZE = 314;
+constexpr unsigned IDS_EXTENT_TOO_SMALL = 315;
 
 std::string LoadString(unsigned id);
 

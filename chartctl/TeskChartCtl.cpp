@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 int& LiveCount()
@@ -126,6 +128,9 @@ std::string CTeskChartCtl::ExtentRefusal(QSize himetric)
     if (himetric.width() > kMaxExtent || himetric.height() > kMaxExtent)
         return plat::Printf(chartctl::LoadString(chartctl::IDS_EXTENT_TOO_LARGE), himetric.width(),
                             himetric.height(), kMaxExtent, kMaxExtent);
+    if (himetric.width() < kMinExtent || himetric.height() < kMinExtent)
+        return plat::Printf(chartctl::LoadString(chartctl::IDS_EXTENT_TOO_SMALL), himetric.width(),
+                            himetric.height(), kMinExtent, kMinExtent);
     return std::string();
 }
 
@@ -182,7 +187,9 @@ QSize CTeskChartCtl::ExtentInPixels() const
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return QSize(qRound(m_extent.width() * dpiX / 2540.0), qRound(m_extent.height() * dpiY / 2540.0));
+    // A screen of a very low resolution would round the smallest extent to nothing.
+    return QSize(std::max(1, qRound(m_extent.width() * dpiX / 2540.0)),
+                 std::max(1, qRound(m_extent.height() * dpiY / 2540.0)));
 }
 
 void CTeskChartCtl::Draw(QPainter& painter, const QRect& bounds)

@@ -41,6 +41,9 @@ public:
     // than a window across two 1440p screens at 100 %. Its picture at 96 dpi stays within what Qt's
     // image readers take (128 MB); a picture of ten metres would take gigabytes.
     static constexpr int kMaxExtent = 150000;
+    // The smallest extent on either side (HIMETRIC): a pixel at 96 dpi (26.5). A smaller one would
+    // make a picture of no pixels.
+    static constexpr int kMinExtent = 27;
 
     explicit CTeskChartCtl(QWidget* parent = nullptr);
     ~CTeskChartCtl() override;
@@ -67,17 +70,18 @@ public:
     // little-endian, HIMETRIC), the byte 1 and the archived label manager.
     Q_INVOKABLE QByteArray SaveState() const;
     // Replaces the content by the state's. Refused (false, content kept) while the chart set is
-    // handed out and for a header that does not read (another version, an extent that is no size
-    // or larger than kMaxExtent); false after a damaged archive, which leaves the default content.
-    // RefusalReason says why.
+    // handed out and for a header that does not read (another version, an extent that is no size,
+    // smaller than kMinExtent or larger than kMaxExtent); false after a damaged archive, which
+    // leaves the default content. RefusalReason says why.
     Q_INVOKABLE bool LoadState(const QByteArray& state);
 
     QSize GetExtent() const { return m_extent; }
-    // False, the extent kept, for a size that is not positive or larger than kMaxExtent on a side.
+    // The size of the picture of the data object (GetDataObject). False, the extent kept, for a
+    // size that is not positive, smaller than kMinExtent or larger than kMaxExtent on a side.
     Q_INVOKABLE bool SetExtent(QSize himetric);
     // Why the last LoadState or SetExtent was refused; empty after one that succeeded.
     Q_INVOKABLE QString RefusalReason() const { return m_refusal; }
-    // The control's size in pixels of the screen.
+    // The control's size in pixels of the screen, at least one on a side.
     QSize ExtentInPixels() const;
 
     CLabelManager* GetLabelManager() const { return m_manager.get(); }

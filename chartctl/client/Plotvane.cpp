@@ -23,6 +23,12 @@ QObject* CreateObject(const QString& classIdOrProgId, QString* error)
     std::optional<plat::com::Guid> clsid = plat::com::Guid::Parse(name);
     if (!clsid)
         clsid = plat::com::ClassFromProgId(name);
+    if (!clsid && classIdOrProgId == QLatin1String(kChartPageProgId)) {
+        Tell(error, QStringLiteral("the property page's ProgID %1 is not registered: make the page by its "
+                                   "class id %2")
+                        .arg(classIdOrProgId, QLatin1String(kChartPageClassId)));
+        return nullptr;
+    }
     if (!clsid) {
         Tell(error, QStringLiteral("%1 is no class id and no registered ProgID (register the chart control "
                                    "with plotvane-register)")
@@ -55,12 +61,17 @@ QObject* CreateObject(const QString& classIdOrProgId, QString* error)
 QObject* CreateObjectFromLibrary(const QString& library, const QString& classIdOrProgId, QString* error)
 {
     // A plugin loader looks for a relative name in Qt's library paths, not in the current folder.
-    QPluginLoader loader(QFileInfo(library).absoluteFilePath());
+    const QString path = QFileInfo(library).absoluteFilePath();
+    QPluginLoader loader(path);
     QObject* root = loader.instance();
     auto* module = qobject_cast<plat::com::IComModule*>(root);
     if (!module) {
-        Tell(error,
-             root ? QStringLiteral("%1 is no chart control library").arg(library) : loader.errorString());
+        if (root)
+            Tell(error, QStringLiteral("%1 is no chart control library").arg(library));
+        else if (loader.fileName().isEmpty()) // the loader's own text names no file then
+            Tell(error, QStringLiteral("The shared library %1 was not found.").arg(path));
+        else
+            Tell(error, loader.errorString());
         return nullptr;
     }
     QObject* object = nullptr;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The example host says on stderr what is wrong with a state file it cannot show: a missing one, one
 # cut short and one that is no chart state at all each end the host with exit code 1, a message that
-# names the file, and no picture.
+# names the file, and no picture. A control library that is not there is named as well.
 #
 #   HostFailureTest.sh HOST LIBRARY
 set -euo pipefail
@@ -26,4 +26,10 @@ for state in missing.state cut.state text.state; do
     grep -qF "$work/$state" "$work/stderr" || fail "show $state did not name the file on stderr"
     [ ! -e "$work/shown.png" ] || fail "show $state drew a picture"
 done
-echo "the host named each state file it could not show"
+status=0
+(cd "$work" && "$host" --library missing/libplotvane.so build chart.state) 2>"$work/stderr" || status=$?
+echo "--library missing/libplotvane.so: exit code $status: $(cat "$work/stderr")"
+[ "$status" -eq 1 ] || fail "a missing library ended the host with exit code $status, not 1"
+grep -qF "$work/missing/libplotvane.so" "$work/stderr" ||
+    fail "the host did not name the library it looked for"
+echo "the host named each state file it could not show, and the library it did not find"

@@ -3,14 +3,15 @@
 # a scratch prefix, the example host is configured with find_package(Plotvane) from that prefix and
 # built, the installed plotvane-register registers the installed control for a scratch user, and the
 # host creates the control by its ProgID, builds a chart and copies it through the chart's own menu:
-# the picture comes back from the clipboard and nothing names the program. A Designer form holding the
-# control (the class and include file the Designer plug-in reports) compiles against the prefix and
-# makes the registered control. Then the control's library goes, and plotvane-register /u still
-# removes its registration.
+# the picture comes back from the clipboard and nothing names the program. A form holding the control
+# is saved as Designer saves it (the installed Designer plug-in makes the widget, found through
+# QT_PLUGIN_PATH, and Qt's form writer writes it: FORM's saver); that form compiles with uic against
+# the prefix and makes the registered control. Then the control's library goes, and
+# plotvane-register /u still removes its registration, leaving no file of registrations behind.
 #
-#   InstalledHostTest.sh CMAKE BUILD EXAMPLES WORK [FLAGS]   (FLAGS: the build's sanitizer flags)
+#   InstalledHostTest.sh CMAKE BUILD EXAMPLES FORM WORK [FLAGS]   (FLAGS: the build's sanitizer flags)
 set -euo pipefail
-cmake=$1 build=$2 examples=$3 work=$4 flags=${5:-}
+cmake=$1 build=$2 examples=$3 form=$4 work=$5 flags=${6:-}
 
 fail() {
     echo "FAILED: $*" >&2
@@ -25,6 +26,9 @@ for file in include/plotvane/Plotvane.h include/plotvane/ChartControl.h include/
     lib/cmake/Plotvane/PlotvaneConfig.cmake lib/varosk/libplotvane.so bin/plotvane-register; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
+# Designer's plug-in is the control's library itself, where QT_PLUGIN_PATH=<prefix>/lib/varosk finds it.
+plugin=$(readlink -f "$prefix/lib/varosk/designer/libplotvane.so")
+[ "$plugin" = "$(readlink -f "$prefix/lib/varosk/libplotvane.so")" ] || fail "the Designer plug-in is not the control"
 
 # The host's sources away from the source tree, so nothing but the prefix can be found.
 cp "$examples/Host.cpp" "$examples/CMakeLists.txt" "$work/src/"
@@ -43,8 +47,14 @@ if grep -q "Varosk" "$work/copy.err"; then
     fail "the copy in a host names the program: $(cat "$work/copy.err")"
 fi
 
-# A form with the control, as uic compiles it.
+# A form with the control, saved as Designer saves it and compiled with uic.
 mkdir -p "$work/form"
+"$cmake" -S "$form" -B "$work/saver" -G Ninja -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    >"$work/saver.log" 2>&1 && "$cmake" --build "$work/saver" >>"$work/saver.log" 2>&1 ||
+    { cat "$work/saver.log"; fail "the form saver does not build"; }
+QT_PLUGIN_PATH=$prefix/lib/varosk "$work/saver/save-form" "$work/form/chart.ui" ||
+    fail "the form was not saved"
+cat "$work/form/chart.ui"
 cat >"$work/form/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(PlotvaneForm LANGUAGES CXX)
@@ -54,20 +64,6 @@ find_package(Plotvane 1.0 REQUIRED)
 add_executable(form-host main.cpp chart.ui)
 target_link_libraries(form-host PRIVATE Plotvane::Plotvane)
 CMAKE
-cat >"$work/form/chart.ui" <<'UI'
-<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0">
- <class>ChartForm</class>
- <widget class="QWidget" name="ChartForm">
-  <layout class="QVBoxLayout" name="layout">
-   <item><widget class="TeskChartCtl" name="teskChartCtl"/></item>
-  </layout>
- </widget>
- <customwidgets>
-  <customwidget><class>TeskChartCtl</class><extends>QWidget</extends><header>plotvane/TeskChartCtl.h</header></customwidget>
- </customwidgets>
-</ui>
-UI
 cat >"$work/form/main.cpp" <<'CPP'
 #include "ui_chart.h"
 #include <QApplication>
@@ -96,4 +92,7 @@ rm "$prefix/lib/varosk/libplotvane.so"
 if grep -q "98098DBC" "$XDG_CONFIG_HOME/Tesk Ltd./Classes.ini" 2>/dev/null; then
     fail "the registration of the removed library stays"
 fi
-echo "a host built against $prefix alone created the control by its ProgID and copied it"
+[ ! -e "$XDG_CONFIG_HOME/Tesk Ltd./Classes.ini" ] ||
+    fail "plotvane-register /u left a file of no registrations"
+echo "a host built against $prefix alone created the control by its ProgID and copied it, and a form saved" \
+    "as Designer saves it built and made the control"

@@ -3,6 +3,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/TextCase.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -119,6 +120,18 @@ struct OpenedKey {
     }
 };
 
+// Writes a deletion through. A branch left with nothing keeps no file: removing its last key, or
+// removing one from a file that held none, leaves no empty file behind.
+bool SyncDeletion(QSettings& settings)
+{
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return false;
+    if (settings.allKeys().isEmpty() && QFile::exists(settings.fileName()))
+        return QFile::remove(settings.fileName());
+    return true;
+}
+
 // The settings object of the key's branch; none for an invalid key or value name.
 OpenedKey Open(bool valid, const char* branchName, const std::string& group) {
     if (!valid)
@@ -171,8 +184,7 @@ bool Registry::DeleteValue(const std::string& valueName) {
     if (!key.settings->contains(name))
         return true;
     key.settings->remove(name);
-    key.settings->sync();
-    return key.settings->status() == QSettings::NoError;
+    return SyncDeletion(*key.settings);
 }
 
 bool Registry::DeleteKey() {
@@ -183,8 +195,7 @@ bool Registry::DeleteKey() {
         key.settings->clear();
     else
         key.settings->remove(key.group);
-    key.settings->sync();
-    return key.settings->status() == QSettings::NoError;
+    return SyncDeletion(*key.settings);
 }
 
 std::vector<std::string> Registry::ValueNames() const {

@@ -1,7 +1,8 @@
-// The control's extent has a bound: a state or a SetExtent of a size no screen or page needs is
-// refused with its reason and the control keeps its size, so a Copy afterwards stays small; a size
-// at the bound copies. Each case runs in a child process (this executable again) whose address
-// space is limited, as a host's may be, so a picture that ran away would end it.
+// The control's extent has bounds: a state or a SetExtent of a size no screen or page needs, or of
+// one below a pixel, is refused with its reason and the control keeps its size, so a Copy afterwards
+// stays small and is never a picture of no pixels; a size at either bound copies. Each case runs in
+// a child process (this executable again) whose address space is limited, as a host's may be, so a
+// picture that ran away would end it.
 
 #include "chartctl/TeskChartCtl.h"
 
@@ -38,6 +39,12 @@ const ExtentCase kCases[] = {
     {"extent_one_past_the_bound", false, 8000, CTeskChartCtl::kMaxExtent + 1, false},
     {"extent_of_no_size", false, 0, 8000, false},
     {"state_at_the_bound", true, CTeskChartCtl::kMaxExtent, CTeskChartCtl::kMaxExtent, true},
+    {"extent_of_a_hundredth_mm", false, 1, 1, false},
+    {"extent_of_half_a_pixel", false, 13, 13, false},
+    {"extent_one_hundredth_mm_high", false, 13000, 1, false},
+    {"state_below_a_pixel_wide", true, 13, 8000, false},
+    {"extent_at_the_smallest", false, CTeskChartCtl::kMinExtent, CTeskChartCtl::kMinExtent, true},
+    {"state_at_the_smallest", true, 13000, CTeskChartCtl::kMinExtent, true},
 };
 
 // The size of this process's address space in bytes.
@@ -160,6 +167,9 @@ TEST(ChartExtent, TheRefusalSaysWhy)
                                                      "any screen or page needs: at most 150000 x 150000.");
     EXPECT_TRUE(control.SetExtent(QSize(15000, 9000)));
     EXPECT_TRUE(control.RefusalReason().isEmpty());
+    EXPECT_FALSE(control.SetExtent(QSize(13000, 1)));
+    EXPECT_EQ(control.RefusalReason().toStdString(),
+              "The size 13000 x 1 (1/100 mm) is smaller than a pixel: at least 27 x 27.");
 
     QByteArray later = control.SaveState();
     later[2] = 2;

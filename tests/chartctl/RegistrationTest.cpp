@@ -10,6 +10,7 @@
 #include "chartctl/TeskChartCtl.h"
 #include "graph/ui/ChartControl.h"
 #include "platform/core/Registry.h"
+#include "plotvane/TeskChartCtl.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -74,6 +75,11 @@ TEST(ChartRegistration, RegistersOnceAndUnregistersCompletely)
     EXPECT_EQ(plat::com::CoCreateInstance(ControlClass(), &object), plat::com::REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(plat::com::ClassFromProgId(kChartControlProgId));
     EXPECT_FALSE(plat::Registry("Software\\Classes\\TypeLib\\{F3E827B8-7BB9-4FA8-9ACD-8FEDBD9A7860}").Exists());
+    // Nothing else was registered: no file of registrations stays, not even after a second /u.
+    const QString classes = registry.folder.path() + "/Tesk Ltd./Classes.ini";
+    EXPECT_FALSE(QFile::exists(classes));
+    ASSERT_EQ(registry.Tool(true), 0);
+    EXPECT_FALSE(QFile::exists(classes));
 }
 
 TEST(ChartRegistration, EntryPointsAndTheirCodes)
@@ -203,10 +209,17 @@ TEST(ChartDesigner, TheModuleMakesAControlForDesignerHosts)
     EXPECT_EQ(widget->includeFile(), "plotvane/TeskChartCtl.h");
     EXPECT_FALSE(widget->icon().isNull());
     QWidget parent;
-    QWidget* control = widget->createWidget(&parent);
-    ASSERT_NE(control, nullptr);
-    EXPECT_NE(qobject_cast<ITeskChartCtlInit*>(control), nullptr);
-    EXPECT_EQ(control->parent(), &parent);
+    QWidget* made = widget->createWidget(&parent);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), &parent);
+    // The class it names, as Designer checks and writes into the form, around a control of the
+    // library Designer loaded: no registration needed.
+    EXPECT_STREQ(made->metaObject()->className(), "TeskChartCtl");
+    auto* form = qobject_cast<TeskChartCtl*>(made);
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(qobject_cast<ITeskChartCtlInit*>(form->control()), nullptr)
+        << form->errorString().toStdString();
+    EXPECT_TRUE(form->errorString().isEmpty());
     // The page comes from the same module by its class id.
     auto* module = qobject_cast<plat::com::IComModule*>(root);
     std::unique_ptr<QObject> page(module->CreateInstance(*plat::com::Guid::Parse(kChartPageClassId)));

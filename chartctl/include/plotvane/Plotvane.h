@@ -13,14 +13,14 @@
 
 namespace plotvane {
 
-// A new object of the chart control's library, owned by the caller: the control or its property
-// page, named by class id ("{98098DBC-9755-43B1-BA8B-B55C8E82E8E4}") or ProgID
-// ("Plotvane.TeskChartCtl.1"), from the user's registration. Null when none can be made, and then
-// *error (when given) says why.
+// A new object of the chart control's library, owned by the caller, from the user's registration:
+// the control, named by its class id (kChartControlClassId) or its ProgID ("Plotvane.TeskChartCtl.1"),
+// or its property page, named by its class id (kChartPageClassId) only: the page's ProgID is not
+// registered. Null when none can be made, and then *error (when given) says why.
 PLOTVANE_EXPORT QObject* CreateObject(const QString& classIdOrProgId, QString* error = nullptr);
 
 // The same from the library file given, registered or not; a relative path is taken from the
-// current folder.
+// current folder. The library's own factory knows both ProgIDs (kChartPageProgId too).
 PLOTVANE_EXPORT QObject* CreateObjectFromLibrary(const QString& library, const QString& classIdOrProgId,
                                                  QString* error = nullptr);
 
