@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/types.h>
+
 namespace plat {
 
 // Forgets the reason: called before an act whose failure is to be told, so an older one is not
@@ -77,17 +79,52 @@ enum class ReplaceMode {
 // so a write that fails part way (a full disk, a write limit) leaves the older file as it was. The
 // new file has no name until it is complete (where the file system allows unnamed files), so a
 // program killed while it writes leaves nothing in the folder; elsewhere it has a short name of its
-// own, removed on every failure. Its data reach the disk before it takes the old file's place. A file
-// the user may not write is refused as it stands (FileWriteRefusal). A link is followed: its target
-// is replaced. The file keeps the permissions of the one it replaces. A consent held for the path is
-// asked right before the replacement (WriteConsent). On failure the error of the call that failed,
-// which is also carried (SetFileError); nothing of the new file is left.
+// own, removed on every failure. Its data reach the disk before it takes the old file's place, and
+// the folder's record of the new name right after, so a file told as saved is there after a power
+// cut. A file the user may not write is refused as it stands (FileWriteRefusal). A link is followed:
+// its target is replaced. The file keeps the permissions, group and owner of the one it replaces, as
+// far as the file system keeps them (FAT keeps none, and a mode it cannot store is no reason to
+// refuse the save) and the user may set them (a group the user is a member of).
+//
+// Where a new file cannot keep what others rely on (a group the user is no member of, an owner who
+// would lose their rights, a mode the file system would not keep), or the folder refuses the user a
+// new name while the file lets them write (a file the user may write in a folder they may not, a
+// folder with the sticky bit), the bytes are written into the file itself, so everyone who could
+// save it before still can. That write is made as safe as a write in place can be: the old bytes are
+// read first and kept; the part past the old end is written first, so a full disk or a write limit
+// is met before a byte of the old file is touched and leaves it as it was; then the rest is written
+// over the old bytes and the file cut to the new length and synced. A failure on the way puts the
+// old bytes back and is told. Only a kill or a power cut in the middle of that write can leave a mix
+// of both, which no write in place avoids; a copy beside the file is not made, since there is no
+// room for one in a folder the user may not write and a kill would leave it lying there.
+//
+// A consent held for the path is asked right before the replacement (WriteConsent). On failure the
+// error of the call that failed, which is also carried (SetFileError); nothing of the new file is
+// left.
 std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
                             ReplaceMode mode = ReplaceMode::Over);
 // The same with the bytes of the file at `from`, read as they are written; the new file gets the
-// permissions of `from`.
+// permissions of `from` (a copy written into the file in place keeps the file's own).
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from,
                                     ReplaceMode mode = ReplaceMode::Over);
+
+// The calls through which the writer uses what not every file system has: unnamed files, hard
+// links, a rename that never replaces, modes and owners, and the sync of a folder. They are the
+// system's own; a test replaces some of them for its scope to stand for a file system that refuses
+// them (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first four).
+struct WriterCalls {
+    int (*openUnnamed)(const char* folder, mode_t mode); // open(folder, O_TMPFILE | O_WRONLY, mode)
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*link)(const char* from, const char* to);
+    int (*renameNoReplace)(const char* from, const char* to); // renameat2 with RENAME_NOREPLACE
+    int (*fchown)(int file, uid_t owner, gid_t group);
+    int (*fchmod)(int file, mode_t mode);
+    int (*fsync)(int file);
+};
+// The calls the writer uses now; the system's own unless a test replaced them.
+WriterCalls& FileSystemCalls();
+// The system's own calls.
+WriterCalls SystemCalls();
 
 // The program's start-up (and every test main, so the children of tests act as the program does): a
 // write past the size limit of the process fails with "File too large" and is told as a full disk is,
