@@ -1,5 +1,6 @@
 #include "platform/core/FileError.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -11,6 +12,9 @@
 #include <sys/stat.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace plat {
@@ -120,11 +124,160 @@ std::error_code SystemError()
     return std::error_code(errno, std::generic_category());
 }
 
+int OpenUnnamed(const char* folder, mode_t mode)
+{
+    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+int RenameNoReplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 // Whether unnamed files can be given a name through /proc (linkat of /proc/self/fd/N).
 bool CanLinkUnnamedFiles()
 {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;
+}
+
+// Closes a descriptor at the end of its scope.
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd) : m_fd(fd) {}
+    ~OwnedFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::error_code WriteAll(int file, std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno != EINTR)
+            return SystemError();
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written =
+            ::pwrite(file, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (written < 0 && errno != EINTR)
+            return SystemError();
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+// Reads what is left to read of the file.
+std::error_code ReadAll(int file, std::string& bytes)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t count = ::read(file, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return SystemError();
+        if (count == 0)
+            return {};
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+// What the writer puts in place: bytes in memory, or those of an open file read as they are written.
+struct Source {
+    std::string_view bytes;
+    int from = -1;
+
+    std::error_code WriteTo(int file) const
+    {
+        if (from < 0)
+            return WriteAll(file, bytes);
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const ssize_t count = ::read(from, buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                return SystemError();
+            if (count == 0)
+                return {};
+            if (const std::error_code written =
+                    WriteAll(file, std::string_view(buffer.data(), static_cast<std::size_t>(count))))
+                return written;
+        }
+    }
+};
+
+// Whether the owner of a file is a member of the group, by the system's user and group records; an
+// owner they do not know is taken for none.
+bool OwnerIsMember(uid_t owner, gid_t group)
+{
+    std::vector<char> record(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(owner, &entry, record.data(), record.size(), &found) != 0 || !found)
+        return false;
+    if (found->pw_gid == group)
+        return true;
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    while (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        if (count <= static_cast<int>(groups.size()))
+            return false;
+        groups.resize(static_cast<std::size_t>(count));
+    }
+    return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+}
+
+// Whether the owner of the old file keeps every right they had to it (read, write) once a new file
+// of another owner with the same group and mode takes its place: as a member of the group or as
+// anyone else.
+bool OwnerKeepsRights(const struct stat& old)
+{
+    const mode_t asOwner = (old.st_mode >> 6) & 07;
+    const mode_t after = OwnerIsMember(old.st_uid, old.st_gid) ? (old.st_mode >> 3) & 07 : old.st_mode & 07;
+    return (asOwner & ~after) == 0;
+}
+
+// Whether the folder lets the user put a new file in place of this one: in a folder with the sticky
+// bit only the file's or the folder's owner may (and root).
+bool FolderLetsReplace(const fs::path& folder, const struct stat& old)
+{
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !(status.st_mode & S_ISVTX))
+        return true;
+    const uid_t user = ::geteuid();
+    return user == 0 || user == old.st_uid || user == status.st_uid;
+}
+
+// Syncs the folder's record of its names, so a name just given or replaced survives a power cut. A
+// folder that cannot be opened or synced where the file system has no such sync is left as it is;
+// a disk that fails the sync is told.
+std::error_code SyncFolder(const fs::path& folder)
+{
+    const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0 || FileSystemCalls().fsync(dir.Get()) == 0)
+        return {};
+    const int error = errno;
+    if (error == EINVAL || error == EROFS || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
+        return {};
+    return std::error_code(error, std::generic_category());
 }
 
 // The new file of a write until it takes the target's place: unnamed where the file system has
@@ -133,19 +286,13 @@ bool CanLinkUnnamedFiles()
 // replaced). Whatever is left of it goes when it is dropped.
 class StagedFile {
 public:
-    ~StagedFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_name.empty())
-            ::unlink(m_name.c_str());
-    }
+    ~StagedFile() { Drop(); }
 
     std::error_code Create(const fs::path& folder, mode_t mode)
     {
-        m_folder = folder.empty() ? fs::path(".") : folder;
+        m_folder = folder;
         if (CanLinkUnnamedFiles()) {
-            m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            m_fd = FileSystemCalls().openUnnamed(m_folder.c_str(), mode);
             if (m_fd >= 0)
                 return {};
             // Only a file system without unnamed files goes on to a named one.
@@ -165,7 +312,42 @@ public:
         return std::make_error_code(std::errc::file_exists);
     }
 
+    // Nothing of the file left.
+    void Drop()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_name.empty())
+            ::unlink(m_name.c_str());
+        m_name.clear();
+    }
+
     int Descriptor() const { return m_fd; }
+
+    // Gives the file the owner, group and mode of the old one as far as the file system keeps them
+    // and the user may set them; whether it then keeps what others rely on. A file system without
+    // owners or modes (FAT) refuses to set them but gives every file the same, so only what the file
+    // has afterwards counts. A new owner is no loss where the old one keeps every right they had.
+    bool TakeOver(const struct stat& old)
+    {
+        const WriterCalls& calls = FileSystemCalls();
+        struct stat own {};
+        if (::fstat(m_fd, &own) != 0)
+            return false;
+        if (own.st_uid != old.st_uid || own.st_gid != old.st_gid) {
+            // The owner only root may give; the group any member of it.
+            if (calls.fchown(m_fd, old.st_uid, old.st_gid) != 0 && own.st_gid != old.st_gid)
+                calls.fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
+        }
+        // After the owner: a change of it clears the set-id bits.
+        if ((own.st_mode & 07777) != (old.st_mode & 07777))
+            calls.fchmod(m_fd, old.st_mode & 07777);
+        if (::fstat(m_fd, &own) != 0)
+            return false;
+        return (own.st_mode & 07777) == (old.st_mode & 07777) && own.st_gid == old.st_gid &&
+               (own.st_uid == old.st_uid || OwnerKeepsRights(old));
+    }
 
     // The data on the disk and the file closed.
     std::error_code Finish()
@@ -186,13 +368,8 @@ public:
     std::error_code PutInPlace(const std::string& target, ReplaceMode mode)
     {
         if (!m_name.empty()) {
-            if (mode == ReplaceMode::NeverOver) {
-                if (::link(m_name.c_str(), target.c_str()) != 0)
-                    return SystemError();
-                ::unlink(m_name.c_str());
-                m_name.clear();
-                return {};
-            }
+            if (mode == ReplaceMode::NeverOver)
+                return PutNamedWhereFree(target);
             if (::rename(m_name.c_str(), target.c_str()) != 0)
                 return SystemError();
             m_name.clear();
@@ -229,7 +406,52 @@ private:
     {
         std::array<char, 32> self{};
         std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", m_fd);
-        return ::linkat(AT_FDCWD, self.data(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        return FileSystemCalls().linkat(AT_FDCWD, self.data(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    }
+
+    // The named file to a free name, never over a file there: a rename that refuses to replace;
+    // where the file system has none, a second link; where it has neither (exFAT and FAT through
+    // FUSE), the name is claimed by creating it, which fails where a file is, and the file renamed
+    // over that claim while it is still the empty one this writer made.
+    std::error_code PutNamedWhereFree(const std::string& target)
+    {
+        const WriterCalls& calls = FileSystemCalls();
+        if (calls.renameNoReplace(m_name.c_str(), target.c_str()) == 0) {
+            m_name.clear();
+            return {};
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return SystemError();
+        if (calls.link(m_name.c_str(), target.c_str()) == 0) {
+            ::unlink(m_name.c_str());
+            m_name.clear();
+            return {};
+        }
+        if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+            return SystemError();
+        struct stat claim {};
+        {
+            const OwnedFd claimed(
+                ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+            if (claimed.Get() < 0 || ::fstat(claimed.Get(), &claim) != 0)
+                return SystemError();
+        }
+        const auto stillClaimed = [&] {
+            struct stat now {};
+            return ::lstat(target.c_str(), &now) == 0 && now.st_dev == claim.st_dev &&
+                   now.st_ino == claim.st_ino && now.st_size == 0;
+        };
+        // Another program that wrote into the claim or put its own file there keeps it.
+        if (!stillClaimed())
+            return std::make_error_code(std::errc::file_exists);
+        if (::rename(m_name.c_str(), target.c_str()) != 0) {
+            const std::error_code error = SystemError();
+            if (stillClaimed())
+                ::unlink(target.c_str());
+            return error;
+        }
+        m_name.clear();
+        return {};
     }
 
     fs::path m_folder;
@@ -237,21 +459,53 @@ private:
     int m_fd = -1;
 };
 
-std::error_code WriteAll(int file, std::string_view bytes)
+// Writes the bytes into the file itself, for a file whose replacement would take from others what
+// they rely on or which the folder does not let the user replace (see ReplaceFile in the header for
+// the order of the steps and why).
+std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes)
 {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno != EINTR)
-            return SystemError();
-        if (written > 0)
-            done += static_cast<std::size_t>(written);
+    const OwnedFd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+    if (file.Get() < 0)
+        return SystemError();
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
+        return SystemError();
+    if (!S_ISREG(status.st_mode))
+        return std::make_error_code(std::errc::operation_not_supported);
+    std::string old;
+    if (const std::error_code error = ReadAll(file.Get(), old))
+        return error;
+    if (!ConsentsHold(path, target.string())) {
+        Declined() = true;
+        return std::make_error_code(std::errc::operation_canceled);
     }
+    const int fd = file.Get();
+    const auto restore = [&](std::error_code error) {
+        (void)WriteAt(fd, old, 0);
+        (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
+        (void)::fsync(fd);
+        return error;
+    };
+    // Room first: a full disk or a write limit is met before a byte of the old file is touched.
+    if (bytes.size() > old.size()) {
+        if (const std::error_code error =
+                WriteAt(fd, bytes.substr(old.size()), static_cast<off_t>(old.size()))) {
+            (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
+            return error;
+        }
+    }
+    if (const std::error_code error = WriteAt(fd, bytes.substr(0, std::min(bytes.size(), old.size())), 0))
+        return restore(error);
+    if (bytes.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return restore(SystemError());
+    if (::fsync(fd) != 0)
+        return restore(SystemError());
     return {};
 }
 
-// The one writer of a user's file: `fill` writes the new file's bytes into the descriptor.
-template <typename Fill>
-std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const mode_t* ownMode, Fill fill)
+// The one writer of a user's file.
+std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const mode_t* ownMode,
+                               const Source& source)
 {
     const auto fail = [](std::error_code error) {
         SetFileError(error);
@@ -273,17 +527,39 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
             return fail(error);
         target = resolved;
     }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     struct stat existing {};
     const bool replaces = mode == ReplaceMode::Over && ::stat(target.c_str(), &existing) == 0;
+    const auto inPlace = [&]() {
+        if (source.from < 0)
+            return WriteInPlace(path, target, source.bytes);
+        // The whole copy is read before the file is touched.
+        std::string bytes;
+        if (const std::error_code error = ReadAll(source.from, bytes))
+            return error;
+        return WriteInPlace(path, target, bytes);
+    };
+    const auto inPlaceTold = [&]() {
+        const std::error_code error = inPlace();
+        return error ? fail(error) : error;
+    };
+    if (replaces && !FolderLetsReplace(folder, existing))
+        return inPlaceTold();
     // A new file's mode is cut by the umask; a replaced file's own is kept whole.
     const bool keepsMode = replaces && !ownMode;
     StagedFile staged;
     const mode_t createdMode = keepsMode ? 0600 : ownMode ? *ownMode : 0666;
-    if (const std::error_code error = staged.Create(target.parent_path(), createdMode))
+    if (const std::error_code error = staged.Create(folder, createdMode)) {
+        // A file the user may write in a folder they may not.
+        if (replaces && error == std::errc::permission_denied)
+            return inPlaceTold();
         return fail(error);
-    if (keepsMode && ::fchmod(staged.Descriptor(), existing.st_mode & 07777) != 0)
-        return fail(SystemError());
-    if (const std::error_code error = fill(staged.Descriptor()))
+    }
+    if (keepsMode && !staged.TakeOver(existing)) {
+        staged.Drop();
+        return inPlaceTold();
+    }
+    if (const std::error_code error = source.WriteTo(staged.Descriptor()))
         return fail(error);
     if (const std::error_code error = staged.Finish())
         return fail(error);
@@ -292,6 +568,8 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
         return fail(std::make_error_code(std::errc::operation_canceled));
     }
     if (const std::error_code error = staged.PutInPlace(target.string(), mode))
+        return fail(error);
+    if (const std::error_code error = SyncFolder(folder))
         return fail(error);
     return {};
 }
@@ -340,36 +618,31 @@ bool WriteDeclined()
 
 std::error_code ReplaceFile(const std::string& path, std::string_view bytes, ReplaceMode mode)
 {
-    return PutFileInPlace(path, mode, nullptr, [bytes](int file) { return WriteAll(file, bytes); });
+    return PutFileInPlace(path, mode, nullptr, Source{bytes});
 }
 
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from, ReplaceMode mode)
 {
-    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) {
+    const OwnedFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0) {
         const std::error_code error = SystemError();
         SetFileError(error);
         return error;
     }
     struct stat status {};
-    const mode_t own = ::fstat(source, &status) == 0 ? (status.st_mode & 07777) : 0644;
-    const std::error_code error = PutFileInPlace(path, mode, &own, [source](int file) {
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            const ssize_t count = ::read(source, buffer.data(), buffer.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                return SystemError();
-            if (count == 0)
-                return std::error_code();
-            if (const std::error_code written =
-                    WriteAll(file, std::string_view(buffer.data(), static_cast<std::size_t>(count))))
-                return written;
-        }
-    });
-    ::close(source);
-    return error;
+    const mode_t own = ::fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    return PutFileInPlace(path, mode, &own, Source{{}, source.Get()});
+}
+
+WriterCalls SystemCalls()
+{
+    return WriterCalls{OpenUnnamed, ::linkat, ::link, RenameNoReplace, ::fchown, ::fchmod, ::fsync};
+}
+
+WriterCalls& FileSystemCalls()
+{
+    static WriterCalls calls = SystemCalls();
+    return calls;
 }
 
 void IgnoreFileSizeSignal()

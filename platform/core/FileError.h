@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/types.h>
+
 namespace plat {
 
 // Forgets the reason: called before an act whose failure is to be told, so an older one is not
@@ -77,17 +79,65 @@ enum class ReplaceMode {
 // so a write that fails part way (a full disk, a write limit) leaves the older file as it was. The
 // new file has no name until it is complete (where the file system allows unnamed files), so a
 // program killed while it writes leaves nothing in the folder; elsewhere it has a short name of its
-// own, removed on every failure. Its data reach the disk before it takes the old file's place. A file
-// the user may not write is refused as it stands (FileWriteRefusal). A link is followed: its target
-// is replaced. The file keeps the permissions of the one it replaces. A consent held for the path is
-// asked right before the replacement (WriteConsent). On failure the error of the call that failed,
-// which is also carried (SetFileError); nothing of the new file is left.
+// own, removed on every failure. Its data reach the disk before it takes the old file's place, and
+// the folder's record of the name right after (a sync of the folder), so a file told as saved is
+// still there after a power cut. A file the user may not write is refused as it stands
+// (FileWriteRefusal). A link is followed: its target is replaced.
+//
+// The new file keeps the mode, group and owner of the one it replaces, as far as the user may set
+// them (a group the user is a member of; an owner only root may give). A file system that keeps none
+// of them (FAT) refuses to set them but gives every file the same, so what counts is what the new
+// file has once they are set; a mode such a file system cannot store is no reason to refuse the
+// save. The user who saves becomes the owner where the old owner keeps every right they had to the
+// file, as a member of its group or as anyone else.
+//
+// Where a new file would not keep what others rely on (a group the user is no member of, an owner
+// who would lose rights, a mode the file system keeps but would not set), or the folder refuses the
+// user a new name while the file lets them write it (a file the user may write in a folder they
+// may not, a folder with the sticky bit), the bytes are written into the file itself, so everyone
+// who could save it before still can, and nothing is refused that the user may do. That write is as
+// safe as a write in place can be: the old bytes are read and kept first; the part past the old end
+// is written first, so a full disk or a write limit is met before a byte of the old file is touched
+// and leaves it as it was; then the rest goes over the old bytes, and the file is cut to the new
+// length and synced. A failure on the way puts the old bytes back and is told. Only a kill or a
+// power cut in the middle of that write can leave a mix of both, which no write in place avoids: a
+// copy of the old file beside it is not made, since a folder the user may not write has no room for
+// one and a kill would leave it lying there.
+//
+// With NeverOver the new file takes the name only where it is free, in one step: by a rename that
+// never replaces, by a second link where the file system has no such rename, and where it has
+// neither (exFAT and FAT32 through FUSE) by claiming the name with a file created only where none is
+// and renaming the new file over that claim while it is still the empty one the writer made. A kill
+// in the moment between the claim and the rename leaves the claim, an empty file of the new name.
+//
+// A consent held for the path is asked right before the replacement (WriteConsent). On failure the
+// error of the call that failed, which is also carried (SetFileError); nothing of the new file is
+// left.
 std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
                             ReplaceMode mode = ReplaceMode::Over);
 // The same with the bytes of the file at `from`, read as they are written; the new file gets the
-// permissions of `from`.
+// permissions of `from` (a copy written into the file in place keeps the file's own).
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from,
                                     ReplaceMode mode = ReplaceMode::Over);
+
+// The calls through which the writer uses what not every file system has: unnamed files, hard
+// links, a rename that never replaces, modes and owners, and the sync of a folder. They are the
+// system's own; a test replaces some of them for its scope to stand for a file system that refuses
+// them (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first three,
+// and keep no mode or owner of a file's own).
+struct WriterCalls {
+    int (*openUnnamed)(const char* folder, mode_t mode); // open(folder, O_TMPFILE | O_WRONLY, mode)
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*link)(const char* from, const char* to);
+    int (*renameNoReplace)(const char* from, const char* to); // renameat2 with RENAME_NOREPLACE
+    int (*fchown)(int file, uid_t owner, gid_t group);
+    int (*fchmod)(int file, mode_t mode);
+    int (*fsync)(int file);
+};
+// The calls the writer uses now; the system's own unless a test replaced them.
+WriterCalls& FileSystemCalls();
+// The system's own calls.
+WriterCalls SystemCalls();
 
 // The program's start-up (and every test main, so the children of tests act as the program does): a
 // write past the size limit of the process fails with "File too large" and is told as a full disk is,

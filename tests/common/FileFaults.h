@@ -2,8 +2,12 @@
 // What the system and other programs can do to a write or a removal that the program cannot
 // prevent, for a test's scope: a disk that refuses part way through a write, a folder that refuses
 // every change, a loop of links in place of a file, the rights of an ordinary user, and a kill in
-// the middle of an act (run in a child process).
+// the middle of an act (run in a child process), and a file system that has less than the one the
+// tests run on.
 
+#include "platform/core/FileError.h"
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -164,6 +168,45 @@ public:
 
 private:
     bool m_changed = false;
+};
+
+// A file system without what the writer uses where it can (for the scope): unnamed files, hard
+// links, a rename that never replaces (exFAT and FAT32 through FUSE have none of them), modes and
+// owners (FAT keeps none). Each call it lacks fails as such a file system fails it.
+struct FileSystemLacks {
+    bool unnamedFiles = false;
+    bool links = false;
+    bool renameNoReplace = false;
+    bool modes = false;
+};
+class LesserFileSystem {
+public:
+    explicit LesserFileSystem(FileSystemLacks lacks)
+    {
+        plat::WriterCalls& calls = plat::FileSystemCalls();
+        if (lacks.unnamedFiles)
+            calls.openUnnamed = [](const char*, mode_t) { return Refuse(EOPNOTSUPP); };
+        if (lacks.links) {
+            calls.linkat = [](int, const char*, int, const char*, int) { return Refuse(EPERM); };
+            calls.link = [](const char*, const char*) { return Refuse(EPERM); };
+        }
+        if (lacks.renameNoReplace)
+            calls.renameNoReplace = [](const char*, const char*) { return Refuse(EINVAL); };
+        if (lacks.modes) {
+            calls.fchown = [](int, uid_t, gid_t) { return Refuse(EPERM); };
+            calls.fchmod = [](int, mode_t) { return Refuse(ENOSYS); };
+        }
+    }
+    ~LesserFileSystem() { plat::FileSystemCalls() = plat::SystemCalls(); }
+    LesserFileSystem(const LesserFileSystem&) = delete;
+    LesserFileSystem& operator=(const LesserFileSystem&) = delete;
+
+private:
+    static int Refuse(int error)
+    {
+        errno = error;
+        return -1;
+    }
 };
 
 } // namespace testsupport

@@ -21,6 +21,10 @@
 #include <functional>
 #include <string>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -573,5 +577,212 @@ TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
         EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message(), end.told);
         EXPECT_EQ("the old process", Read(file));
         EXPECT_EQ((std::vector<std::string>{"Large_WIRE.prj", "WireRodMill_WIRE.prj"}), Names(folder));
+    }
+}
+
+namespace {
+
+// What the file being watched held each time the writer synced a folder.
+std::string& Watched()
+{
+    static std::string path;
+    return path;
+}
+std::vector<std::string>& HeldAtFolderSync()
+{
+    static std::vector<std::string> held;
+    return held;
+}
+int RecordingSync(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        HeldAtFolderSync().push_back(Read(Watched()));
+    return ::fsync(fd);
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+mode_t Mode(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBeside)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    struct Case {
+        const char* name;
+        testsupport::FileSystemLacks lacks;
+        bool inPlace; // a save over a file whose mode the new file cannot be given
+    };
+    const Case cases[] = {
+        {"everything (ext4)", {}, false},
+        {"no unnamed files", {.unnamedFiles = true}, false},
+        {"no unnamed files, no rename that never replaces",
+         {.unnamedFiles = true, .renameNoReplace = true},
+         false},
+        {"no unnamed files, no links", {.unnamedFiles = true, .links = true}, false},
+        {"none of them (exFAT through FUSE)",
+         {.unnamedFiles = true, .links = true, .renameNoReplace = true},
+         false},
+        {"unnamed files, no modes", {.modes = true}, true},
+        {"nothing (FAT32 through FUSE)",
+         {.unnamedFiles = true, .links = true, .renameNoReplace = true, .modes = true},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = temp.filePath(c.name).toStdString();
+        fs::create_directory(folder);
+        const auto in = [&](const char* name) { return (fs::path(folder) / name).string(); };
+        const std::string kept = in("Kept_WIRE.prj"); // a mode the file system without modes cannot give
+        const std::string same = in("Same_WIRE.prj"); // the mode every new file has there
+        const std::string from = in("A_WIRE.lay");
+        const std::string taken = in("Taken_WIRE.lay");
+        Write(kept, "old");
+        fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        Write(same, "old");
+        fs::permissions(same, fs::perms::owner_read | fs::perms::owner_write);
+        Write(from, "layout");
+        Write(taken, "another's");
+        testsupport::LesserFileSystem fileSystem(c.lacks);
+        plat::FileSystemCalls().fsync = RecordingSync;
+
+        // A save over a file: whole, with its mode, and the folder synced once the new file is in
+        // place; where the new file cannot have the mode, written into the file itself.
+        for (const std::string& file : {kept, same}) {
+            SCOPED_TRACE(file);
+            const ino_t before = Inode(file);
+            const mode_t mode = Mode(file);
+            Watched() = file;
+            HeldAtFolderSync().clear();
+            EXPECT_FALSE(plat::ReplaceFile(file, "new"));
+            EXPECT_EQ("new", Read(file));
+            EXPECT_EQ(mode, Mode(file));
+            const bool inPlace = c.inPlace && file == kept;
+            EXPECT_EQ(inPlace, before == Inode(file));
+            EXPECT_EQ(inPlace ? std::vector<std::string>{} : std::vector<std::string>{"new"},
+                      HeldAtFolderSync());
+        }
+        // A copy to a free name, a name taken, and a name taken while the copy is written.
+        const std::string copy = in("Copy_WIRE.lay");
+        Watched() = copy;
+        HeldAtFolderSync().clear();
+        EXPECT_FALSE(plat::ReplaceFileWithCopy(copy, from, plat::ReplaceMode::NeverOver));
+        EXPECT_EQ("layout", Read(copy));
+        EXPECT_EQ(std::vector<std::string>{"layout"}, HeldAtFolderSync());
+        EXPECT_EQ(std::make_error_code(std::errc::file_exists),
+                  plat::ReplaceFile(taken, "layout", plat::ReplaceMode::NeverOver));
+        EXPECT_EQ("another's", Read(taken));
+        const std::string late = in("Late_WIRE.lay");
+        {
+            const plat::WriteConsent another(late, [&] {
+                Write(late, "another's");
+                return true;
+            });
+            EXPECT_EQ(std::make_error_code(std::errc::file_exists),
+                      plat::ReplaceFileWithCopy(late, from, plat::ReplaceMode::NeverOver));
+        }
+        EXPECT_EQ("another's", Read(late));
+        // A write limit part way: told, and both files as they were, written in place or not.
+        for (const std::string& file : {kept, same}) {
+            SCOPED_TRACE(file);
+            const testsupport::ChildEnd end = testsupport::InChild([&] {
+                testsupport::WriteLimit limit(1 << 16);
+                const std::error_code error = plat::ReplaceFile(file, std::string(1 << 20, 'n'));
+                return error ? plat::LastFileError() : std::string("saved");
+            });
+            EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message(), end.told);
+            EXPECT_EQ("new", Read(file));
+        }
+        EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "Copy_WIRE.lay", "Kept_WIRE.prj", "Late_WIRE.lay",
+                                            "Same_WIRE.prj", "Taken_WIRE.lay"}),
+                  Names(folder));
+    }
+}
+
+TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as the users of a shared folder";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    fs::permissions(temp.path().toStdString(), fs::perms::all);
+    // The team's group: the system's "nogroup", the group of its user "nobody" (A); B is a member
+    // the system does not know by name, C no member at all.
+    constexpr gid_t team = 65534;
+    struct User {
+        const char* name;
+        uid_t uid;
+        gid_t gid;
+        std::vector<gid_t> groups;
+    };
+    const User a{"A", 65534, 65534, {team}};
+    const User b{"B", 4242, 4242, {4242, team}};
+    const User c{"C", 4343, 4343, {4343}};
+    const User root{"root", 0, 0, {0}};
+    struct Save {
+        const User* who;
+        bool inPlace; // written into the file itself
+        uid_t ownerAfter;
+    };
+    struct Case {
+        const char* name;
+        mode_t folderMode; // the folder of root and the team
+        uid_t owner;       // of the file, of the team's group
+        mode_t fileMode;
+        std::vector<Save> saves;
+    };
+    const Case cases[] = {
+        // B's new file keeps the team's group; A, a member, keeps every right. A's save over B's
+        // file cannot tell whether B is a member, so it writes the file itself.
+        {"a team's folder", 0775, a.uid, 0664, {{&b, false, b.uid}, {&a, true, b.uid}, {&b, false, b.uid}}},
+        {"the owner would lose the right to write", 0775, c.uid, 0664, {{&a, true, c.uid}}},
+        {"a saver who is no member of the group", 0777, a.uid, 0666, {{&c, true, a.uid}}},
+        {"a file the saver may write in a folder they may not", 0755, a.uid, 0666, {{&b, true, a.uid}}},
+        {"a folder with the sticky bit", 01777, a.uid, 0666, {{&b, true, a.uid}}},
+        {"root keeps the owner", 0775, a.uid, 0664, {{&root, false, a.uid}}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const std::string folder = temp.filePath(cs.name).toStdString();
+        fs::create_directory(folder);
+        ASSERT_EQ(0, ::chown(folder.c_str(), 0, team));
+        ASSERT_EQ(0, ::chmod(folder.c_str(), cs.folderMode));
+        const std::string file = (fs::path(folder) / "WireRodMill_WIRE.prj").string();
+        Write(file, "the team's process");
+        ASSERT_EQ(0, ::chown(file.c_str(), cs.owner, team));
+        ASSERT_EQ(0, ::chmod(file.c_str(), cs.fileMode));
+        for (const Save& save : cs.saves) {
+            SCOPED_TRACE(std::string("saved by ") + save.who->name);
+            const ino_t before = Inode(file);
+            const std::string bytes = std::string("saved by ") + save.who->name;
+            const testsupport::ChildEnd end = testsupport::InChild([&] {
+                const User& user = *save.who;
+                if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
+                    ::setuid(user.uid) != 0)
+                    return std::string("no such user");
+                const std::error_code error = plat::ReplaceFile(file, bytes);
+                return error ? plat::LastFileError() : std::string("saved");
+            });
+            EXPECT_EQ("saved", end.told);
+            EXPECT_EQ(bytes, Read(file));
+            struct stat status {};
+            ASSERT_EQ(0, ::stat(file.c_str(), &status));
+            EXPECT_EQ(team, status.st_gid);
+            EXPECT_EQ(cs.fileMode, status.st_mode & 07777);
+            EXPECT_EQ(save.ownerAfter, status.st_uid);
+            EXPECT_EQ(save.inPlace, before == status.st_ino);
+            EXPECT_EQ(std::vector<std::string>{"WireRodMill_WIRE.prj"}, Names(folder));
+        }
     }
 }
