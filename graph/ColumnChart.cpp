@@ -173,7 +173,8 @@ namespace {
 
 // Columns stand on the value 0: a range of values all on one side of 0 is extended to it, and
 // a range of zeros becomes 0..1. A logarithmic value axis has no place for 0: its columns rise
-// from the edge of the plot, and its range stays that of the values.
+// from the edge of the plot, and the range stays that of the values here; the axis' range is
+// taken below the lowest column where no other graph reaches below it (RangeMinimumUnder).
 void IncludeZero(const CAxis* valueAxis, double& minimum, double& maximum)
 {
     if (minimum > maximum || (valueAxis && !valueAxis->CanPlace(0.0)))
@@ -201,6 +202,13 @@ void WidenByHalf(const CAxis* placingAxis, double& minimum, double& maximum)
 }
 
 } // namespace
+
+double C2DColumnChartSkeleton::RangeMinimumUnder(const CAxis& valueAxis, double lowest, double minimum)
+{
+    if (valueAxis.CanPlace(0.0) || !valueAxis.CanPlace(lowest) || minimum < lowest)
+        return minimum;
+    return valueAxis.PowerBelow(lowest, false);
+}
 
 void C2DColumnChartSkeleton::GetXRange(double& xMin, double& xMax) const
 {
