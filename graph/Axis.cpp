@@ -360,7 +360,12 @@ double CAxis::PowerOfBaseBelow(double base, double value, bool orAt)
     auto power = [base, e](double k) {
         return base == 10.0 ? IntPow(10.0, TruncToInt(k)) : e ? std::exp(k) : std::pow(base, k);
     };
-    auto below = [&](double p) { return orAt ? p <= value : p < value; };
+    // A power computed a rounding away from the value is the value: 1e-300 is no power below
+    // itself because IntPow gives it one unit in the last place lower.
+    constexpr double kSameShare = 1e-12;
+    const double lowest = value * (1 - kSameShare);
+    const double highest = value * (1 + kSameShare);
+    auto below = [&](double p) { return orAt ? p <= highest : p < lowest; };
     // The logarithm's rounding may put k one off either way.
     double k = k0;
     while (k > k0 - 3 && !below(power(k)))
@@ -368,7 +373,9 @@ double CAxis::PowerOfBaseBelow(double base, double value, bool orAt)
     while (k < k0 + 2 && below(power(k + 1)))
         ++k;
     const double result = power(k);
-    return result > 0 && std::isfinite(result) && below(result) ? result : value;
+    if (!(result > 0) || !std::isfinite(result) || !below(result))
+        return value;
+    return result >= lowest ? value : result;
 }
 
 double CAxis::PowerBelow(double value, bool orAt) const

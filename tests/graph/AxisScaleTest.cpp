@@ -258,13 +258,24 @@ TEST(AxisTicks, PowersOfTheBaseBelowAValue)
         bool orAt;
         double power;
     } cases[] = {
-        {10, 4, true, 1},        {10, 2.51, true, 1},
-        {10, 10, true, 10},      {10, 10, false, 1},
-        {10, 1000, true, 1000},  {10, 1000, false, 100},
-        {10, 1, false, 0.1},     {10, 0.05, true, 0.01},
-        {10, 999.99, true, 100}, {10, 1e300, false, 1e299},
-        {10, 0, true, 0},        {10, -5, false, -5},
-        {10, inf, true, inf},    {10, 4.9e-324, false, 4.9e-324},
+        {10, 4, true, 1},
+        {10, 2.51, true, 1},
+        {10, 10, true, 10},
+        {10, 10, false, 1},
+        {10, 1000, true, 1000},
+        {10, 1000, false, 100},
+        {10, 1, false, 0.1},
+        {10, 0.05, true, 0.01},
+        {10, 999.99, true, 100},
+        {10, 1e300, false, 1e299},
+        {10, 0, true, 0},
+        {10, -5, false, -5},
+        {10, inf, true, inf},
+        {10, 4.9e-324, false, 4.9e-324},
+        // Powers that the computation rounds a unit in the last place off the value.
+        {10, 1e-300, false, 1e-301},
+        {10, 1e-300, true, 1e-300},
+        {10, 1e300, true, 1e300},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CAxis::PowerOfBaseBelow(c.base, c.value, c.orAt), c.power)

@@ -422,3 +422,26 @@ TEST(BadValues, BarsAloneOnALogarithmicXAxisEachShow)
         ExpectOrderedAsValues(lengths);
     }
 }
+
+// Columns on a logarithmic axis of 600 decades: cut to the plot, each keeps its foot at the plot's
+// bottom under a top of 1e300, and rises to its value.
+TEST(BadValues, ColumnsOverHundredsOfDecadesEachShow)
+{
+    BadValuePlot plot(CAxis::kLog10, {{1, 1e-300}}, {{2, 1e-100}, {3, 1e100}, {4, 1e300}});
+    Canvas canvas;
+    plot.set.Draw(canvas.dc, canvas.chart);
+    ASSERT_TRUE(plot.set.IsLayoutValid());
+    EXPECT_DOUBLE_EQ(plot.top->GetAxisMin(), 1e-300);
+    EXPECT_DOUBLE_EQ(plot.top->GetAxisMax(), 1e300);
+    const plat::Rect area = plot.set.GetTopAreaRect().Normalized();
+    const int half = (area.right - area.left) / 20;
+    std::vector<std::pair<double, int>> heights;
+    for (const double y : {1e-100, 1e100, 1e300}) {
+        const int at = plot.At(y == 1e-100 ? 2 : y == 1e100 ? 3 : 4, y).x();
+        heights.emplace_back(y, GreenLength(canvas, {at - half, area.top, at + half, area.bottom}, true));
+    }
+    ExpectOrderedAsValues(heights);
+    // The highest rises from the plot's bottom to its top.
+    EXPECT_GT(heights.back().second,
+              canvas.dc.GetMapping().LPtoDP(QSize(0, area.bottom - area.top)).height() * 9 / 10);
+}
