@@ -954,11 +954,14 @@ int CAxis::DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startI
     long long lastMark = kNoMark;
     if (m_scaling == kLog10 || m_scaling == kLn) {
         const AxisEnds ends{ValueToScreen(lo), ValueToScreen(hi)};
+        // Measured once: the widest label is looked for over every decade of the axis.
+        const int extent = LabelExtent(dc, horizontal);
         // Each decade is divided by a step of its own; the axis keeps the largest, so that a
         // narrow last decade left undivided does not read as an axis without division.
         double widest = 0.0;
         for (const auto& [from, to] : LogDecades(lo, hi)) {
-            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &ends, &lastMark);
+            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &ends, &lastMark,
+                      extent);
             widest = std::max(widest, m_step);
         }
         if (std::isfinite(widest))
@@ -988,7 +991,7 @@ void CAxis::DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coo
 
 int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
                      bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
-                     const AxisEnds* ends, long long* lastMark)
+                     const AxisEnds* ends, long long* lastMark, int labelExtent)
 {
     const int p0 = ValueToScreen(lo);
     const int p1 = ValueToScreen(hi);
@@ -996,7 +999,7 @@ int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const 
     const QSize mark = graph::HimetricToLogical(dc, kTickMarkHimetric, kTickMarkHimetric);
     const int markLength = horizontal ? mark.height() : mark.width();
     const int axisLine = AxisLinePosition(horizontal, coords);
-    const int extent = LabelExtent(dc, horizontal);
+    const int extent = labelExtent >= 0 ? labelExtent : LabelExtent(dc, horizontal);
 
     const int previousBkMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF previousTextColor = dc.SetTextColor(0);

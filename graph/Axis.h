@@ -320,11 +320,12 @@ private:
     int DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startInset, int endInset, int side);
     // `ends`, for the decades of a logarithmic axis: the ends of the whole axis (see LayoutTicks).
     // `lastMark`: the position of the last tick drawn, kNoMark before the first, carried from
-    // piece to piece; an unlabelled tick a few pixels from it is left out.
+    // piece to piece; an unlabelled tick a few pixels from it is left out. `labelExtent`: the
+    // label extent measured for the whole axis, or -1 to measure it here.
     static constexpr long long kNoMark = LLONG_MIN / 2;
     int DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
                   bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
-                  const AxisEnds* ends = nullptr, long long* lastMark = nullptr);
+                  const AxisEnds* ends = nullptr, long long* lastMark = nullptr, int labelExtent = -1);
     void DrawTickMarks(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, int markType,
                        int length) const;
     void DrawCross(plat::DC& dc, bool horizontal, int pos, const int* coords) const;
