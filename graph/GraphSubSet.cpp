@@ -503,6 +503,7 @@ bool C2DGraphSubSet::UpdateYRange()
     }
     if (r.min == DBL_MAX || r.max == -DBL_MAX || r.max < r.min)
         return false;
+    // Columns rise from the plot's bottom where the axis has no place for 0: it reaches below them.
     if (!m_fixedMin)
         r.min = C2DColumnChartSkeleton::RangeMinimumUnder(*m_axis, lowestColumn, r.min);
 
