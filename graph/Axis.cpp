@@ -24,6 +24,8 @@ constexpr int kTickMarkHimetric = 250;
 constexpr int kMaxTextAxisTicks = 1000;
 // Bounds the halving and doubling of the automatic step, which only take a few turns on sane ranges.
 constexpr int kMaxStepAdjustments = 2200;
+// Tick marks nearer than this many device pixels to the one before run together into a bar.
+constexpr int kLeastMarkGapPixels = 3;
 
 // The axis font is one selection for the whole process with a nesting count, so that nested
 // measuring and drawing reuse it.
@@ -343,6 +345,49 @@ double CAxis::ToScale(double value) const
 bool CAxis::CanPlace(double value) const
 {
     return std::isfinite(ToScale(value));
+}
+
+double CAxis::PowerOfBaseBelow(double base, double value, bool orAt)
+{
+    if (!(value > 0) || !std::isfinite(value) || !(base > 1) || !std::isfinite(base))
+        return value;
+    const double k0 = std::floor(std::log(value) / std::log(base));
+    if (!std::isfinite(k0))
+        return value;
+    // The powers as the decades of the drawing are bounded: of 10 by repeated squaring, of e by
+    // the exponential.
+    const bool e = base == std::exp(1.0);
+    auto power = [base, e](double k) {
+        return base == 10.0 ? IntPow(10.0, TruncToInt(k)) : e ? std::exp(k) : std::pow(base, k);
+    };
+    // A power computed a rounding away from the value is the value: 1e-300 is no power below
+    // itself because IntPow gives it one unit in the last place lower.
+    constexpr double kSameShare = 1e-12;
+    const double lowest = value * (1 - kSameShare);
+    const double highest = value * (1 + kSameShare);
+    auto below = [&](double p) { return orAt ? p <= highest : p < lowest; };
+    // The logarithm's rounding may put k one off either way.
+    double k = k0;
+    while (k > k0 - 3 && !below(power(k)))
+        --k;
+    while (k < k0 + 2 && below(power(k + 1)))
+        ++k;
+    const double result = power(k);
+    if (!(result > 0) || !std::isfinite(result) || !below(result))
+        return value;
+    return result >= lowest ? value : result;
+}
+
+double CAxis::PowerBelow(double value, bool orAt) const
+{
+    switch (m_scaling) {
+    case kLog10:
+        return PowerOfBaseBelow(10.0, value, orAt);
+    case kLn:
+        return PowerOfBaseBelow(std::exp(1.0), value, orAt);
+    default:
+        return value;
+    }
 }
 
 double CAxis::ScaledOffset(double scaled, double scaledMin, double scale)
@@ -906,13 +951,25 @@ int CAxis::DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startI
     Pens pens{MakePen(PS_SOLID, 0), MakePen(m_mainGridPenStyle, m_mainGridColor),
               MakePen(m_auxGridPenStyle, m_auxGridColor), MakePen(m_checkPtPenStyle, m_checkPtColor)};
     int lastLabel = dir > 0 ? INT_MIN : INT_MAX;
+    long long lastMark = kNoMark;
     if (m_scaling == kLog10 || m_scaling == kLn) {
         const AxisEnds ends{ValueToScreen(lo), ValueToScreen(hi)};
-        for (const auto& [from, to] : LogDecades(lo, hi))
-            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &ends);
+        // Measured once: the widest label is looked for over every decade of the axis.
+        const int extent = LabelExtent(dc, horizontal);
+        // Each decade is divided by a step of its own; the axis keeps the largest, so that a
+        // narrow last decade left undivided does not read as an axis without division.
+        double widest = 0.0;
+        for (const auto& [from, to] : LogDecades(lo, hi)) {
+            DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &ends, &lastMark,
+                      extent);
+            widest = std::max(widest, m_step);
+        }
+        if (std::isfinite(widest))
+            m_step = widest;
         return 1;
     }
-    return DrawTicks(dc, horizontal, lo, hi, coords, side, m_describeMin, m_describeMax, lastLabel, pens);
+    return DrawTicks(dc, horizontal, lo, hi, coords, side, m_describeMin, m_describeMax, lastLabel, pens,
+                     nullptr, &lastMark);
 }
 
 void CAxis::DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, double value,
@@ -934,7 +991,7 @@ void CAxis::DrawTickLabel(plat::DC& dc, bool horizontal, int pos, const int* coo
 
 int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
                      bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
-                     const AxisEnds* ends)
+                     const AxisEnds* ends, long long* lastMark, int labelExtent)
 {
     const int p0 = ValueToScreen(lo);
     const int p1 = ValueToScreen(hi);
@@ -942,7 +999,7 @@ int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const 
     const QSize mark = graph::HimetricToLogical(dc, kTickMarkHimetric, kTickMarkHimetric);
     const int markLength = horizontal ? mark.height() : mark.width();
     const int axisLine = AxisLinePosition(horizontal, coords);
-    const int extent = LabelExtent(dc, horizontal);
+    const int extent = labelExtent >= 0 ? labelExtent : LabelExtent(dc, horizontal);
 
     const int previousBkMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF previousTextColor = dc.SetTextColor(0);
@@ -962,8 +1019,22 @@ int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const 
     double step = 0.0;
     const std::vector<Tick> ticks =
         LayoutTicks(lo, hi, extent, horizontal, describeMin, describeMax, lastLabel, step, ends);
+    // Ticks too close to the one drawn before (the decades of a logarithmic axis over hundreds of
+    // them, the steps of a long text axis) would run together into a bar of marks and grid lines:
+    // such a tick is left out, unless it carries a label, ends the axis or is the line of 0.
+    const QSize gapSize = dc.GetMapping().DPtoLP(QSize(kLeastMarkGapPixels, kLeastMarkGapPixels));
+    const long long gap = std::llabs(horizontal ? gapSize.width() : gapSize.height());
+    const long long axisStart = ends ? ends->start : p0;
+    const long long axisEnd = ends ? ends->end : p1;
+    long long ownLastMark = kNoMark;
+    long long& drawnMark = lastMark ? *lastMark : ownLastMark;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick& tick = ticks[i];
+        const bool kept =
+            tick.labelled || tick.value == 0.0 || tick.position == axisStart || tick.position == axisEnd;
+        if (!kept && std::llabs(tick.position - drawnMark) < gap)
+            continue;
+        drawnMark = tick.position;
         if (m_mainGrid) {
             dc.SelectPen(tick.value == 0.0 ? pens.axis : pens.mainGrid);
             DrawCross(dc, horizontal, tick.position, coords);

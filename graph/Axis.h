@@ -11,6 +11,7 @@
 
 #include <QPoint>
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,7 +159,8 @@ public:
     }
     void SetAutomaticDivision() { m_fixedStep = false; }
     bool IsAutomaticDivision() const { return !m_fixedStep; }
-    // The fixed step, or the step computed by the last drawing under automatic division.
+    // The fixed step, or the step computed by the last drawing under automatic division (of a
+    // logarithmic axis, the largest of its decades'; 0 where none could be divided).
     double GetStep() const { return m_step; }
     void SetStepMultipliers(bool on) { m_stepMultipliers = on; }
     bool HasStepMultipliers() const { return m_stepMultipliers; }
@@ -211,6 +213,14 @@ public:
     // none for 0 and below, no axis one for an infinite value or NaN. Ranges and drawings leave
     // such values out.
     bool CanPlace(double value) const;
+    // The largest whole power of `base` (k in base^k an integer) below a positive finite value, or
+    // at it where `orAt` is set: where a logarithmic axis or a spreadsheet's logarithmic axis starts
+    // so that its divisions fall on powers. A value without such a power (0 and below, infinite,
+    // NaN, or below the smallest power a double holds) is given back as it is.
+    static double PowerOfBaseBelow(double base, double value, bool orAt);
+    // PowerOfBaseBelow in the base of this axis' logarithm (10, or e for natural logarithms);
+    // for a linear axis the value itself.
+    double PowerBelow(double value, bool orAt) const;
     // (scaled - scaledMin) * scale, the offset of a scale coordinate from the axis' start under a
     // mapping; also where the difference alone exceeds the largest double (ends of opposite signs
     // near it). The charts that read the mapping once use it as ScaleToScreen does.
@@ -309,9 +319,13 @@ private:
     };
     int DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startInset, int endInset, int side);
     // `ends`, for the decades of a logarithmic axis: the ends of the whole axis (see LayoutTicks).
+    // `lastMark`: the position of the last tick drawn, kNoMark before the first, carried from
+    // piece to piece; an unlabelled tick a few pixels from it is left out. `labelExtent`: the
+    // label extent measured for the whole axis, or -1 to measure it here.
+    static constexpr long long kNoMark = LLONG_MIN / 2;
     int DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const int* coords, int side,
                   bool describeMin, bool describeMax, int& lastLabel, const Pens& pens,
-                  const AxisEnds* ends = nullptr);
+                  const AxisEnds* ends = nullptr, long long* lastMark = nullptr, int labelExtent = -1);
     void DrawTickMarks(plat::DC& dc, bool horizontal, int pos, const int* coords, int side, int markType,
                        int length) const;
     void DrawCross(plat::DC& dc, bool horizontal, int pos, const int* coords) const;

@@ -9,9 +9,11 @@
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using namespace graph::charts;
 
@@ -173,7 +175,8 @@ namespace {
 
 // Columns stand on the value 0: a range of values all on one side of 0 is extended to it, and
 // a range of zeros becomes 0..1. A logarithmic value axis has no place for 0: its columns rise
-// from the edge of the plot, and its range stays that of the values.
+// from the edge of the plot, and the range stays that of the values here; the axis' range is
+// taken below the lowest column where no other graph reaches below it (RangeMinimumUnder).
 void IncludeZero(const CAxis* valueAxis, double& minimum, double& maximum)
 {
     if (minimum > maximum || (valueAxis && !valueAxis->CanPlace(0.0)))
@@ -200,7 +203,43 @@ void WidenByHalf(const CAxis* placingAxis, double& minimum, double& maximum)
         maximum = high;
 }
 
+// A column cut to the axes' ranges. Column and plot are rectangles with sides along the axes, so
+// the cut is the overlap of their extents along each axis: exact however many decades a
+// logarithmic axis spans, where cutting them as polygons in data values loses a foot of 1e-301
+// under a top of 1e300. Empty where they do not overlap; the outline follows the cut.
+std::vector<C2DPoint> CutToAxes(const CPolygon& column, const CAxis& xAxis, const CAxis& yAxis)
+{
+    double x0 = xAxis.GetMin();
+    double x1 = xAxis.GetMax();
+    double y0 = yAxis.GetMin();
+    double y1 = yAxis.GetMax();
+    double left = DBL_MAX;
+    double right = -DBL_MAX;
+    double bottom = DBL_MAX;
+    double top = -DBL_MAX;
+    for (const C2DPoint& p : column.GetPoints()) {
+        left = std::min(left, p.X());
+        right = std::max(right, p.X());
+        bottom = std::min(bottom, p.Y());
+        top = std::max(top, p.Y());
+    }
+    x0 = std::max(x0, left);
+    x1 = std::min(x1, right);
+    y0 = std::max(y0, bottom);
+    y1 = std::min(y1, top);
+    if (!(x0 < x1) || !(y0 < y1))
+        return {};
+    return {C2DPoint(x1, y0), C2DPoint(x0, y0), C2DPoint(x0, y1), C2DPoint(x1, y1)};
+}
+
 } // namespace
+
+double C2DColumnChartSkeleton::RangeMinimumUnder(const CAxis& valueAxis, double lowest, double minimum)
+{
+    if (valueAxis.CanPlace(0.0) || !valueAxis.CanPlace(lowest) || minimum < lowest)
+        return minimum;
+    return valueAxis.PowerBelow(lowest, false);
+}
 
 void C2DColumnChartSkeleton::GetXRange(double& xMin, double& xMax) const
 {
@@ -237,18 +276,17 @@ void C2DColumnChartSkeleton::Draw(plat::DC& dc, const plat::Rect& plot)
     graph::ScopedAxisMapping mapping(*xAxis, *yAxis, plot);
     ComputeLayout(dc, *xAxis, *yAxis);
 
-    const CPolygon clip = AxisRectangle(*xAxis, *yAxis);
-
     std::vector<std::vector<C2DPoint>> pieces;
     CPolygon column;
     const int count = GetPointCount();
     for (int i = 0; i < count; ++i) {
-        if (!BuildColumn(i, column))
+        // A point the axes cannot place has no column.
+        const C2DPoint p = GetPoint(i);
+        if (!xAxis->CanPlace(p.X()) || !yAxis->CanPlace(p.Y()) || !BuildColumn(i, column))
             continue;
-        std::vector<std::unique_ptr<CPolygon>> clipped;
-        column.Intersect(clip, clipped);
-        for (const auto& piece : clipped)
-            pieces.push_back(piece->GetPoints());
+        std::vector<C2DPoint> piece = CutToAxes(column, *xAxis, *yAxis);
+        if (!piece.empty())
+            pieces.push_back(std::move(piece));
     }
     PaintPolygons(dc, *xAxis, *yAxis, pieces);
 }

@@ -53,6 +53,12 @@ public:
     int GetColumnCount() const { return m_columnCount; }
     int GetColumnIndex() const { return m_columnIndex; }
     double GetColumnWidth() const { return m_columnWidth; }
+    // The minimum of a value axis' range under columns whose lowest value is `lowest` (DBL_MAX for
+    // none). An axis with a place for 0 keeps `minimum`: its columns stand on 0, which the charts'
+    // own ranges include. A logarithmic one has none, and its columns rise from the plot's edge at
+    // the minimum: a minimum that does not reach below the lowest column goes down to the power of
+    // the axis' base below it, so that column shows too.
+    static double RangeMinimumUnder(const CAxis& valueAxis, double lowest, double minimum);
     // The column of point i by the last layout; false (and an empty polygon) when the point's value
     // is exactly 0 or the layout found no slot.
     bool BuildColumn(int index, CPolygon& polygon) const;

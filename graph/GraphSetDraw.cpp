@@ -3,6 +3,7 @@
 
 #include "graph/Axis.h"
 #include "graph/ChartSupport.h"
+#include "graph/ColumnChart.h"
 #include "graph/DrawHelpers.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
@@ -201,28 +202,38 @@ bool C2DGraphSet::GetXRangeToLayOut(double& xMin, double& xMax) const
         double oneXMin = DBL_MAX;
         double oneXMax = -DBL_MAX;
         bool spanned = false;
+        // The lowest horizontal bars of the subsets that give the range, spanned or at one x.
+        double lowestBar = DBL_MAX;
+        double oneXLowestBar = DBL_MAX;
         for (const auto& entry : m_subsets) {
             double lo = 0.0;
             double hi = 0.0;
-            if (!entry.subset->GetXRange(lo, hi)) {
+            double bar = DBL_MAX;
+            if (!entry.subset->GetXRange(lo, hi, &bar)) {
                 if (lo <= hi) {
                     oneXMin = std::min(oneXMin, lo);
                     oneXMax = std::max(oneXMax, hi);
+                    oneXLowestBar = std::min(oneXLowestBar, bar);
                 }
                 continue;
             }
             spanned = true;
+            lowestBar = std::min(lowestBar, bar);
             if (!m_fixedXMin)
                 xMin = std::min(xMin, lo);
             if (!m_fixedXMax)
                 xMax = std::max(xMax, hi);
         }
         if (!spanned && oneXMin <= oneXMax) {
+            lowestBar = oneXLowestBar;
             if (!m_fixedXMin)
                 xMin = oneXMin;
             if (!m_fixedXMax)
                 xMax = oneXMax;
         }
+        // Bars rise from the plot's left edge where the axis has no place for 0.
+        if (!m_fixedXMin && xMin <= xMax)
+            xMin = C2DColumnChartSkeleton::RangeMinimumUnder(*m_xAxis, lowestBar, xMin);
     }
     return !(xMin == DBL_MAX || xMax == -DBL_MAX || !(xMin <= xMax));
 }

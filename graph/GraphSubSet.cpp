@@ -488,6 +488,7 @@ bool C2DGraphSubSet::UpdateYRange()
         r.min = DBL_MAX;
     if (!m_fixedMax)
         r.max = -DBL_MAX;
+    double lowestColumn = DBL_MAX;
     for (const auto& graph : m_graphs) {
         double lo = DBL_MAX;
         double hi = -DBL_MAX;
@@ -496,9 +497,15 @@ bool C2DGraphSubSet::UpdateYRange()
             r.min = lo;
         if (!m_fixedMax && hi > r.max)
             r.max = hi;
+        const auto* columns = plat::DynamicDowncast<C2DColumnChartSkeleton>(graph.get());
+        if (columns && columns->IsVertical() && lo <= hi)
+            lowestColumn = std::min(lowestColumn, lo);
     }
     if (r.min == DBL_MAX || r.max == -DBL_MAX || r.max < r.min)
         return false;
+    // Columns rise from the plot's bottom where the axis has no place for 0: it reaches below them.
+    if (!m_fixedMin)
+        r.min = C2DColumnChartSkeleton::RangeMinimumUnder(*m_axis, lowestColumn, r.min);
 
     // The inner margin belongs at the end next to the X axis line: the minimum end of an upward
     // top axis or a downward bottom axis.
@@ -518,10 +525,12 @@ bool C2DGraphSubSet::UpdateYRange()
     return true;
 }
 
-bool C2DGraphSubSet::GetXRange(double& minimum, double& maximum) const
+bool C2DGraphSubSet::GetXRange(double& minimum, double& maximum, double* lowestBar) const
 {
     minimum = DBL_MAX;
     maximum = -DBL_MAX;
+    if (lowestBar)
+        *lowestBar = DBL_MAX;
     for (const auto& graph : m_graphs) {
         const auto* points = plat::DynamicDowncast<C2DPointSkeleton>(graph.get());
         if (!points)
@@ -531,6 +540,9 @@ bool C2DGraphSubSet::GetXRange(double& minimum, double& maximum) const
         points->GetXRange(lo, hi);
         minimum = std::min(minimum, lo);
         maximum = std::max(maximum, hi);
+        const auto* bars = plat::DynamicDowncast<C2DColumnChartSkeleton>(points);
+        if (lowestBar && bars && !bars->IsVertical() && lo <= hi)
+            *lowestBar = std::min(*lowestBar, lo);
     }
     return minimum < maximum;
 }

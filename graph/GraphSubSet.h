@@ -161,7 +161,8 @@ public:
     bool UpdateYRange();
     // The x range of the point graphs; true when minimum < maximum. Points that all share one x
     // give that x as both ends (and false); without points the ends are DBL_MAX and -DBL_MAX.
-    bool GetXRange(double& minimum, double& maximum) const;
+    // `lowestBar`, where given, receives the lowest x of the horizontal bars (DBL_MAX for none).
+    bool GetXRange(double& minimum, double& maximum, double* lowestBar = nullptr) const;
     bool AllZoomMinimaPositive() const;
 
     // Zoom stack (the set pushes and pops the levels of all its subsets together).

@@ -13,6 +13,7 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/ExchangeDialogs.h"
 #include "graph/ui/GraphExchange.h"
+#include "platform/core/DeviceContext.h"
 #include "platform/core/FileError.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
@@ -170,6 +171,25 @@ bool ColumnsAlone(const C2DGraphSubSet& subset)
     return any;
 }
 
+// Whether an axis is written logarithmic: a logarithmic axis divided with a step (an axis that
+// was never divided keeps a linear scale).
+bool WrittenLogarithmic(const CAxis& axis)
+{
+    return (axis.GetScaling() == CAxis::kLog10 || axis.GetScaling() == CAxis::kLn) && axis.GetStep() > 0.0;
+}
+
+// The workbook's log axis. The spreadsheet labels a logarithmic axis at its minimum times the
+// powers of its base, and takes whole-number bases only (libxlsxwriter writes 2 to 1000): the base
+// is 10, for natural logarithms too, and the axis starts at the power of 10 at or below the
+// window's minimum, so its labels are the window's decade bounds (10, 100, 1000 rather than 4,
+// 40, 400 from a minimum of 4).
+constexpr int kWorkbookLogBase = 10;
+
+double WrittenMinimum(const CAxis& axis, double minimum)
+{
+    return WrittenLogarithmic(axis) ? CAxis::PowerOfBaseBelow(kWorkbookLogBase, minimum, true) : minimum;
+}
+
 class PanelWriter {
 public:
     PanelWriter(lxw_workbook* book, C2DLabel& panel, std::string suffix)
@@ -248,9 +268,10 @@ private:
         const double maximum = subset.GetAxisMax();
         const CAxis& yAxis = *subset.GetAxis();
         if (maximum > minimum) {
-            chart_axis_set_min(axis, minimum);
+            const double from = WrittenMinimum(yAxis, minimum);
+            chart_axis_set_min(axis, from);
             chart_axis_set_max(axis, maximum);
-            chart_axis_set_crossing(axis, minimum);
+            chart_axis_set_crossing(axis, from);
             SetGridlines(axis, yAxis.GetMainGrid(), yAxis.GetMainGridPenStyle(), yAxis.GetAuxGrid(),
                          yAxis.GetAuxGridPenStyle());
         }
@@ -280,8 +301,8 @@ private:
         const double step = source.GetStep();
         if (!(step > 0.0))
             return;
-        if (source.GetScaling() == 1 || source.GetScaling() == 2) {
-            chart_axis_set_log_base(axis, 10);
+        if (WrittenLogarithmic(source)) {
+            chart_axis_set_log_base(axis, kWorkbookLogBase);
         } else {
             chart_axis_set_major_unit(axis, step);
             chart_axis_set_minor_unit(axis, step * 0.5);
@@ -368,7 +389,7 @@ private:
         chart_series_set_values(series, m_sheetName.c_str(), 1, second, last, second);
         if (columns) {
             // Filled as the window fills them: the hatch's ink in the outline colour over the
-            // graph's colour, or the graph's colour alone; outlined in the outline colour.
+            // graph's colour; outlined in the outline colour.
             const lxw_color_t colour = ToLxwColor(graph.GetColor(nullptr, true));
             const lxw_color_t outline = ToLxwColor(columns->GetOutlineColor());
             const int hatch = C2DGraphSet::FindPatternBrush(columns->GetPatternBrush());
@@ -379,8 +400,13 @@ private:
                 pattern.type = kLxwPatterns[static_cast<std::size_t>(hatch)];
                 chart_series_set_pattern(series, &pattern);
             } else {
+                // Solid ink in the outline colour. A chart never given a pattern paints with the
+                // brush the window's context holds, its default white: hollow, not in its colour.
                 lxw_chart_fill fill{};
-                fill.color = hatch < 0 ? colour : outline; // no hatch, or solid ink
+                if (!columns->GetPatternBrush())
+                    fill.color = ToLxwColor(plat::Brush().color);
+                else
+                    fill.color = hatch < 0 ? colour : outline;
                 chart_series_set_fill(series, &fill);
             }
             lxw_chart_line line{};
@@ -452,9 +478,10 @@ private:
         chart_axis_set_name(x, XTitle().c_str());
         // A column chart's X axis is a category axis: no range, crossing or step.
         if (!m_columns && m_set.GetXMax() > m_set.GetXMin()) {
-            chart_axis_set_min(x, m_set.GetXMin());
+            const double from = WrittenMinimum(*m_set.GetXAxis(), m_set.GetXMin());
+            chart_axis_set_min(x, from);
             chart_axis_set_max(x, m_set.GetXMax());
-            chart_axis_set_crossing(x, m_set.GetXMin());
+            chart_axis_set_crossing(x, from);
             SetGridlines(x, m_set.GetXMainGrid(), m_set.GetXMainGridPenStyle(), m_set.GetXAuxGrid(),
                          m_set.GetXAuxGridPenStyle());
         }

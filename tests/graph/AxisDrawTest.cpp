@@ -173,6 +173,14 @@ TEST(AxisDraw, LogarithmicAxisDrawsEveryDecade)
         const int row = Row(axis.ValueToScreen(value));
         EXPECT_GT(canvas.CountInk(0, row - 6, Col(5000) - 12, row + 6), 5) << value;
     }
+    // The step kept is the largest of the decades', also where the last is too narrow to divide.
+    CAxis narrowLast;
+    narrowLast.SetScaling(CAxis::kLog10);
+    narrowLast.SetRange(2, 1005);
+    narrowLast.SetScreenRange(1000, 9000);
+    AxisTestCanvas other(400, 400, true);
+    EXPECT_EQ(narrowLast.DrawVertical(*other.dc, 1000, 5000, 9000, 0, 0, 0), 1);
+    EXPECT_GE(narrowLast.GetStep(), 100);
 }
 
 // A logarithmic axis of many decades in a short span: the decade bounds that would run into the
@@ -220,6 +228,48 @@ TEST(AxisDraw, NarrowDecadesWriteNoLabelOverAnother)
                 return std::abs((run.first + run.second) / 2 - centre) <= 3;
             })) << bound;
         }
+    }
+}
+
+// A logarithmic axis over 600 decades has a decade to less than a pixel: its marks keep a few
+// pixels apart rather than run together into a bar, and its ends keep their labels.
+TEST(AxisDraw, MarksOfHundredsOfDecadesKeepApart)
+{
+    for (const bool horizontal : {false, true}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        AxisTestCanvas canvas(400, 400, true);
+        CAxis axis;
+        axis.SetScaling(CAxis::kLog10);
+        axis.SetRange(1e-300, 1e300);
+        axis.SetScreenRange(1000, 9000);
+        axis.SetMainGrid(true);
+        EXPECT_EQ(horizontal ? axis.DrawHorizontal(*canvas.dc, 1000, 5000, 5000, 9000, 0, 0, 0)
+                             : axis.DrawVertical(*canvas.dc, 1000, 5000, 9000, 0, 0, 0),
+                  1);
+        canvas.Finish();
+        // Along a line beside the axis line, on the side away from the labels, only the marks
+        // and their grid lines cross.
+        const int from = horizontal ? Col(1000) : Row(9000);
+        const int to = horizontal ? Col(9000) : Row(1000);
+        int marks = 0;
+        int run = 0;
+        int longestRun = 0;
+        for (int along = from; along <= to; ++along) {
+            const bool ink =
+                horizontal ? !canvas.IsWhite(along, Row(5000) - 2) : !canvas.IsWhite(Col(5000) + 2, along);
+            run = ink ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+            marks += ink && run == 1;
+        }
+        EXPECT_LE(longestRun, 2);
+        EXPECT_GE(marks, 10);
+        EXPECT_LE(marks, (to - from) / 2);
+        // The grid lines are as far apart: the plot's middle shows through them.
+        const int middle = horizontal ? Row(7000) : Col(3000);
+        int inked = 0;
+        for (int along = from; along <= to; ++along)
+            inked += horizontal ? !canvas.IsWhite(along, middle) : !canvas.IsWhite(middle, along);
+        EXPECT_LE(inked, (to - from) * 2 / 3);
     }
 }
 

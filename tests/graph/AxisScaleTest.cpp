@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -245,4 +246,49 @@ TEST(AxisTicks, LogarithmicDecades)
     ASSERT_EQ(natural.size(), 3u);
     EXPECT_DOUBLE_EQ(natural[0].second, std::exp(1.0));
     EXPECT_DOUBLE_EQ(natural[2].second, 10);
+}
+
+// Where a logarithmic axis starts so that its divisions fall on powers of its base: the power
+// below a value, or at it.
+TEST(AxisTicks, PowersOfTheBaseBelowAValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double base, value;
+        bool orAt;
+        double power;
+    } cases[] = {
+        {10, 4, true, 1},
+        {10, 2.51, true, 1},
+        {10, 10, true, 10},
+        {10, 10, false, 1},
+        {10, 1000, true, 1000},
+        {10, 1000, false, 100},
+        {10, 1, false, 0.1},
+        {10, 0.05, true, 0.01},
+        {10, 999.99, true, 100},
+        {10, 1e300, false, 1e299},
+        {10, 0, true, 0},
+        {10, -5, false, -5},
+        {10, inf, true, inf},
+        {10, 4.9e-324, false, 4.9e-324},
+        // Powers that the computation rounds a unit in the last place off the value.
+        {10, 1e-300, false, 1e-301},
+        {10, 1e-300, true, 1e-300},
+        {10, 1e300, true, 1e300},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CAxis::PowerOfBaseBelow(c.base, c.value, c.orAt), c.power)
+            << c.value << (c.orAt ? " or at" : " below");
+    EXPECT_TRUE(std::isnan(CAxis::PowerOfBaseBelow(10, std::nan(""), true)));
+
+    // An axis in its own base: e for natural logarithms, none for a linear one.
+    CAxis axis;
+    axis.SetScaling(CAxis::kLn);
+    EXPECT_EQ(axis.PowerBelow(10, false), std::exp(2.0));
+    EXPECT_EQ(axis.PowerBelow(std::exp(2.0), false), std::exp(1.0));
+    axis.SetScaling(CAxis::kLog10);
+    EXPECT_EQ(axis.PowerBelow(100, false), 10.0);
+    axis.SetScaling(CAxis::kLinear);
+    EXPECT_EQ(axis.PowerBelow(100, false), 100.0);
 }

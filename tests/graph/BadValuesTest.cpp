@@ -62,6 +62,51 @@ struct BadValuePlot {
     QPoint At(double x, double y) { return sets_test::PointInArea(set, *top, x, y, set.GetTopAreaRect()); }
 };
 
+// The length in device pixels of the green column or bar inside a logical band: the longest run
+// from the first to the last green pixel along any device line through the band in the column's
+// direction (its outline's sides span the whole column).
+int GreenLength(const Canvas& canvas, const plat::Rect& logicalBand, bool vertical)
+{
+    const plat::Rect band = canvas.dc.GetMapping().LPtoDP(logicalBand).Normalized();
+    const int width = canvas.image.width();
+    const int height = canvas.image.height();
+    const int acrossFrom = std::max(vertical ? band.left : band.top, 0);
+    const int acrossTo = std::min(vertical ? band.right : band.bottom, (vertical ? width : height) - 1);
+    const int alongFrom = std::max((vertical ? band.top : band.left) - 2, 0);
+    const int alongTo = std::min((vertical ? band.bottom : band.right) + 2, (vertical ? height : width) - 1);
+    int length = 0;
+    for (int a = acrossFrom; a <= acrossTo; ++a) {
+        int first = -1;
+        int last = -1;
+        for (int b = alongFrom; b <= alongTo; ++b) {
+            if (canvas.image.pixel(vertical ? a : b, vertical ? b : a) != kGreen)
+                continue;
+            if (first < 0)
+                first = b;
+            last = b;
+        }
+        if (first >= 0)
+            length = std::max(length, last - first);
+    }
+    return length;
+}
+
+// The heights of columns, or the lengths of bars, by value: each is drawn, and a greater value
+// is a longer one.
+void ExpectOrderedAsValues(const std::vector<std::pair<double, int>>& lengths)
+{
+    for (const auto& [value, length] : lengths) {
+        EXPECT_GT(length, 2) << "nothing drawn for " << value;
+        for (const auto& [other, otherLength] : lengths) {
+            if (other < value) {
+                EXPECT_LT(otherLength, length) << other << " against " << value;
+            } else if (other == value) {
+                EXPECT_EQ(otherLength, length) << value;
+            }
+        }
+    }
+}
+
 // The texts of the Y axis' labels (left of the area) in a drawing of the set onto a recording
 // device, each required to lie inside the chart.
 std::vector<std::string> YLabels(BadValuePlot& plot)
@@ -185,6 +230,40 @@ TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis
          {0, 1},
          {{0, -0.6}, {1, 1}},
          "0.00"},
+        // Columns alone on a logarithmic axis reach down to the power of 10 below the lowest, so
+        // that one rises from the plot's bottom too.
+        {"columns 10, 100 and 1000 alone on a logarithmic axis",
+         CAxis::kLog10,
+         {},
+         {{1, 10}, {2, 100}, {3, 1000}},
+         {1, 1000},
+         {0.5, 3.5},
+         {},
+         "10.00"},
+        {"columns of one value alone on a logarithmic axis",
+         CAxis::kLog10,
+         {},
+         {{1, 100}, {2, 100}, {3, 100}},
+         {10, 100},
+         {0.5, 3.5},
+         {},
+         "100.0"},
+        {"columns 10, 1000, 1e6 and 50 alone on a logarithmic axis",
+         CAxis::kLog10,
+         {},
+         {{1, 10}, {2, 1000}, {3, 1e6}, {4, 50}},
+         {1, 1e6},
+         {0.5, 4.5},
+         {},
+         std::nullopt},
+        {"columns alone on a natural logarithmic axis",
+         CAxis::kLn,
+         {},
+         {{1, 10}, {2, 100}},
+         {std::exp(2.0), 100},
+         {0.5, 2.5},
+         {},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +296,16 @@ TEST(BadValues, ValuesTheAxesCannotPlaceAreLeftOutAndTheRestIsDrawnOnAProperAxis
         }
         EXPECT_EQ(heights.size(), values.size());
 
-        // Columns rise from the plot's bottom edge to their values.
+        // Columns rise from the plot's bottom edge to their values: each has a height, and the
+        // heights are ordered as the values are.
+        const int half = (area.Normalized().right - area.Normalized().left) / 20;
+        std::vector<std::pair<double, int>> columnHeights;
+        for (const auto& [x, y] : c.columns) {
+            const int at = plot.At(x, y).x();
+            columnHeights.emplace_back(
+                y, GreenLength(canvas, {at - half, area.top, at + half, area.bottom}, true));
+        }
+        ExpectOrderedAsValues(columnHeights);
         for (const auto& [x, y] : c.columns) {
             const QPoint top = plot.At(x, y);
             const QPoint bottom = plot.At(x, c.y.min);
@@ -294,4 +382,66 @@ TEST(BadValues, MarginsKeepARangeTheAxisCanPlace)
         for (const std::string& label : labels)
             EXPECT_EQ(label.find_first_of("ni"), std::string::npos) << label; // no inf, no nan
     }
+}
+
+// Horizontal bars on a logarithmic X axis: their value axis reaches below the lowest as that of
+// columns does, and each bar shows, from the plot's left edge.
+TEST(BadValues, BarsAloneOnALogarithmicXAxisEachShow)
+{
+    const struct {
+        const char* name;
+        Points bars;
+        double xMin, xMax;
+    } cases[] = {
+        {"10, 100 and 1000", {{10, 1}, {100, 2}, {1000, 3}}, 1, 1000},
+        {"one value", {{100, 1}, {100, 2}}, 10, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        C2DGraphSet set;
+        set.SetXAxisText("Force|kN");
+        set.GetXAxis()->SetScaling(CAxis::kLog10);
+        C2DGraphSubSet* top = AddSubSet(set, 0);
+        top->SetAxisText("Pass|-");
+        graph::_2D_GRAPH_DATA bars = GreenColumns(c.bars);
+        bars.verticalColumns = false;
+        top->AddGraph(bars);
+        Canvas canvas;
+        set.Draw(canvas.dc, canvas.chart);
+        ASSERT_TRUE(set.IsLayoutValid());
+        EXPECT_DOUBLE_EQ(set.GetXAxis()->GetMin(), c.xMin);
+        EXPECT_DOUBLE_EQ(set.GetXAxis()->GetMax(), c.xMax);
+        const plat::Rect area = set.GetTopAreaRect().Normalized();
+        const int half = (area.bottom - area.top) / 20;
+        std::vector<std::pair<double, int>> lengths;
+        for (const auto& [x, y] : c.bars) {
+            const int at = PointInArea(set, *top, x, y, set.GetTopAreaRect()).y();
+            lengths.emplace_back(x,
+                                 GreenLength(canvas, {area.left, at - half, area.right, at + half}, false));
+        }
+        ExpectOrderedAsValues(lengths);
+    }
+}
+
+// Columns on a logarithmic axis of 600 decades: cut to the plot, each keeps its foot at the plot's
+// bottom under a top of 1e300, and rises to its value.
+TEST(BadValues, ColumnsOverHundredsOfDecadesEachShow)
+{
+    BadValuePlot plot(CAxis::kLog10, {{1, 1e-300}}, {{2, 1e-100}, {3, 1e100}, {4, 1e300}});
+    Canvas canvas;
+    plot.set.Draw(canvas.dc, canvas.chart);
+    ASSERT_TRUE(plot.set.IsLayoutValid());
+    EXPECT_DOUBLE_EQ(plot.top->GetAxisMin(), 1e-300);
+    EXPECT_DOUBLE_EQ(plot.top->GetAxisMax(), 1e300);
+    const plat::Rect area = plot.set.GetTopAreaRect().Normalized();
+    const int half = (area.right - area.left) / 20;
+    std::vector<std::pair<double, int>> heights;
+    for (const double y : {1e-100, 1e100, 1e300}) {
+        const int at = plot.At(y == 1e-100 ? 2 : y == 1e100 ? 3 : 4, y).x();
+        heights.emplace_back(y, GreenLength(canvas, {at - half, area.top, at + half, area.bottom}, true));
+    }
+    ExpectOrderedAsValues(heights);
+    // The highest rises from the plot's bottom to its top.
+    EXPECT_GT(heights.back().second,
+              canvas.dc.GetMapping().LPtoDP(QSize(0, area.bottom - area.top)).height() * 9 / 10);
 }

@@ -293,6 +293,11 @@ TEST(Workbook, CategoriesHatchesAndStandIns)
     // The diagrams' "never reached" time comes out of e^ln(1e38) a little below 1e38.
     AddGraph(curves, "Fs",
              {{2, 700}, {std::exp(std::log(1e38)), 650}, {3, std::numeric_limits<double>::infinity()}});
+    // The window's fill of the column whose pattern was never set: the left one of the pair at 1.
+    sets_test::Canvas canvas;
+    set->Draw(canvas.dc, canvas.chart);
+    const QPoint insideRolling = sets_test::PointInArea(*set, *temperatures, 0.8, 500, set->GetTopAreaRect());
+    const QString windowFill = QColor(canvas.Pixel(insideRolling)).name().mid(1).toUpper();
     w.AddPanel(std::move(set));
     const std::string path = w.Export();
     ASSERT_FALSE(path.empty());
@@ -327,9 +332,12 @@ TEST(Workbook, CategoriesHatchesAndStandIns)
     const pugi::xml_node categories = series[0].node().child("c:cat");
     EXPECT_STREQ(categories.select_node(".//c:f").node().text().get(), "Data!$A$2:$A$4");
     EXPECT_STREQ(categories.select_node(".//c:pt[@idx='2']/c:v").node().text().get(), "3/13");
-    // Solid blue outlined in black; a cyan hatch over blue outlined in cyan.
+    // Without a pattern, hollow as the window paints it (white, not the graph's blue), outlined
+    // in black; a cyan hatch over blue outlined in cyan.
     const pugi::xml_node solid = series[0].node().child("c:spPr");
-    EXPECT_STREQ(solid.select_node("a:solidFill/a:srgbClr").node().attribute("val").value(), "0000FF");
+    EXPECT_EQ(windowFill, "FFFFFF");
+    EXPECT_EQ(solid.select_node("a:solidFill/a:srgbClr").node().attribute("val").value(),
+              windowFill.toStdString());
     EXPECT_STREQ(solid.select_node("a:ln/a:solidFill/a:srgbClr").node().attribute("val").value(), "000000");
     const pugi::xml_node hatched = series[1].node().child("c:spPr");
     const pugi::xml_node pattern = hatched.child("a:pattFill");
@@ -338,6 +346,113 @@ TEST(Workbook, CategoriesHatchesAndStandIns)
     EXPECT_STREQ(pattern.select_node("a:fgClr/a:srgbClr").node().attribute("val").value(), "00FFFF");
     EXPECT_STREQ(pattern.select_node("a:bgClr/a:srgbClr").node().attribute("val").value(), "0000FF");
     EXPECT_STREQ(hatched.select_node("a:ln/a:solidFill/a:srgbClr").node().attribute("val").value(), "00FFFF");
+}
+
+// Logarithmic axes ranged by their data (or their margins) in the window start where the data
+// does; the spreadsheet labels such an axis at its minimum times the powers of its base, so the
+// workbook's starts at the power of 10 at or below, and its labels are the window's decade bounds.
+TEST(Workbook, LogarithmicAxesStartAtAPowerOfTheirBase)
+{
+    if (!Unzippable())
+        GTEST_SKIP() << "unzip is not installed";
+    using Points = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* name;
+        int yScaling, xScaling;
+        Points points;
+        bool columns;
+        double inner, outer;
+        double windowY, windowX; // the window's minima, the data's
+        double bookY, bookX;     // the workbook's; 0: linear, no minimum checked
+    } cases[] = {
+        {"log Y", CAxis::kLog10, CAxis::kLinear, {{1, 4}, {2, 40}, {3, 1000}}, false, 0, 0, 4, 1, 1, 0},
+        {"log Y with margins",
+         CAxis::kLog10,
+         CAxis::kLinear,
+         {{1, 4}, {2, 40}, {3, 1000}},
+         false,
+         10,
+         5,
+         0,
+         1,
+         1,
+         0},
+        {"natural log Y, written in base 10",
+         CAxis::kLn,
+         CAxis::kLinear,
+         {{1, 4}, {3, 1000}},
+         false,
+         0,
+         0,
+         4,
+         1,
+         1,
+         0},
+        {"log X", CAxis::kLinear, CAxis::kLog10, {{3, 1}, {40, 2}, {500, 3}}, false, 0, 0, 1, 3, 0, 1},
+        {"log X below 1",
+         CAxis::kLinear,
+         CAxis::kLog10,
+         {{0.05, 1}, {0.5, 2}},
+         false,
+         0,
+         0,
+         1,
+         0.05,
+         0,
+         0.01},
+        {"columns alone on log Y",
+         CAxis::kLog10,
+         CAxis::kLinear,
+         {{1, 10}, {2, 100}, {3, 1000}},
+         true,
+         0,
+         0,
+         1,
+         0.5,
+         1,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookWindow w;
+        auto set = std::make_unique<C2DGraphSet>();
+        set->SetXAxisText("Pass|[-]");
+        set->GetXAxis()->SetScaling(c.xScaling);
+        C2DGraphSubSet* subset = sets_test::AddSubSet(*set, 0);
+        subset->SetAxisText("Force|[kN]");
+        subset->GetAxis()->SetScaling(c.yScaling);
+        subset->SetMargins(c.inner, c.outer);
+        AddGraph(subset, "Force", c.points, false, c.columns);
+        // Drawn as the window draws it: ranged by the data and divided with a step.
+        sets_test::Canvas canvas;
+        set->Draw(canvas.dc, canvas.chart);
+        ASSERT_TRUE(set->IsLayoutValid());
+        if (c.windowY > 0)
+            EXPECT_DOUBLE_EQ(subset->GetAxisMin(), c.windowY);
+        else
+            EXPECT_GT(subset->GetAxisMin(), 1.0); // the margin, a share of the decades below 4
+        EXPECT_DOUBLE_EQ(set->GetXMin(), c.windowX);
+        w.AddPanel(std::move(set));
+        const std::string path = w.Export();
+        ASSERT_FALSE(path.empty());
+        const pugi::xml_document chart = Workbook(path).Part("xl/charts/chart1.xml");
+        const pugi::xml_node plot = chart.child("c:chartSpace").child("c:chart").child("c:plotArea");
+        // The value axes: the X axis first where it is one (not a column chart's categories).
+        std::vector<pugi::xml_node> axes;
+        for (pugi::xml_node axis : plot.children("c:valAx"))
+            axes.push_back(axis);
+        ASSERT_EQ(axes.size(), c.columns ? 1u : 2u);
+        const pugi::xml_node yScaling = axes.back().child("c:scaling");
+        const pugi::xml_node xScaling = c.columns ? pugi::xml_node() : axes.front().child("c:scaling");
+        for (const auto& [scaling, minimum] : {std::pair{yScaling, c.bookY}, std::pair{xScaling, c.bookX}}) {
+            if (minimum == 0) {
+                EXPECT_FALSE(scaling.child("c:logBase"));
+                continue;
+            }
+            EXPECT_STREQ(scaling.child("c:logBase").attribute("val").value(), "10");
+            EXPECT_DOUBLE_EQ(scaling.child("c:min").attribute("val").as_double(), minimum);
+        }
+    }
 }
 
 TEST(Workbook, EmptyPanelsBottomOnlyAndSeveralPanels)
