@@ -412,9 +412,10 @@ void C2DLabel::TieChildToSide(plat::DC& dc, CLabel& child, int formerSide)
             const C2DGraphSet::PlotInsets insets = set->GetPlotInsets(dc);
             const plat::Rect r = child.GetBordersRect(dc);
             const bool acrossChart = r.bottom < chart.top && r.top > chart.bottom;
-            overValues = acrossChart && (formerSide == LABEL_LEFT
-                                             ? std::int64_t(r.left) < chart.left + insets.left && r.right > chart.left
-                                             : std::int64_t(r.right) > chart.right - insets.right && r.left < chart.right);
+            overValues = acrossChart &&
+                         (formerSide == LABEL_LEFT
+                              ? std::int64_t(r.left) < chart.left + insets.left && r.right > chart.left
+                              : std::int64_t(r.right) > chart.right - insets.right && r.left < chart.right);
         }
         if (drift != 0 && (std::abs(drift) <= snap || overValues)) {
             if (child.IsLeftFixed())
@@ -669,12 +670,41 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
             return;
         }
     }
+    // A page laid out as a smaller window, to keep its text readable, has the labels' text larger
+    // against the plot than the window: a box over the plot is wider against the X axis there,
+    // and so are the axis' values. A box that would reach down into the values there stands on the
+    // axis line instead, as high as it is: it grows away from the values, into the plot, and leaves
+    // clear every value the window shows beside it.
+    if (!plat::IsPrintingDC(dc) || rect.left >= rect.right || rect.bottom >= rect.top ||
+        !GetManager()->PrintsTextLarger(dc))
+        return;
+    const plat::Rect values = GetGraphSet()->GetXValuesBand(dc, columns->chart);
+    if (values.left >= values.right || values.bottom >= values.top)
+        return;
+    const bool over = rect.left < values.right && rect.right > values.left && rect.bottom < values.top &&
+                      rect.top > values.bottom;
+    if (!over)
+        return;
+    const std::int64_t rise = std::int64_t(values.top) - rect.bottom;
+    // The label's top stays within the logical space, where the label is cut.
+    rect.top = static_cast<int>(std::min<std::int64_t>(rect.top + rise, std::max(rect.top, 0)));
+    rect.bottom = values.top;
 }
 
 double C2DLabel::GetSmallestTextPoints() const
 {
-    // The axes' values and texts are the panel's smallest text; the titles are larger.
-    return GetGraphSet() ? LineHeightPoints(GetGraphSet()->GetAxisFont()) : 0.0;
+    // Every text the panel writes: the axes' values and texts in the axis font (their symbol runs
+    // at its height), the title and the subtitle in fonts of their own, which a user may set
+    // smaller.
+    const C2DGraphSet* set = GetGraphSet();
+    if (!set)
+        return 0.0;
+    double smallest = LineHeightPoints(set->GetAxisFont());
+    if (!set->GetTitle().empty())
+        smallest = SmallerText(smallest, LineHeightPoints(set->GetTitleFont()));
+    if (!set->GetSubTitle().empty())
+        smallest = SmallerText(smallest, LineHeightPoints(set->GetSubTitleFont()));
+    return smallest;
 }
 
 bool C2DLabel::UpdateLayout(plat::DC& dc)

@@ -345,7 +345,9 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
     // On paper nothing can be enlarged. The page is laid out as the window is, but the printer
     // measures text without the screen's hinting, and a window too large for readable text on the
     // page is laid out as a smaller one: borders fixed where the window's text fitted may be a
-    // little close for it there. Every label is at least as large as its content on paper.
+    // little close for it there. Every label is at least as large as its content on paper, which
+    // is what the label shows in its window while a page is printed: a box the window cuts grows
+    // no further than its rows the window shows.
     const bool paper = plat::IsPrintingDC(dc);
     if (allFixed && !paper)
         return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),

@@ -13,6 +13,7 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -107,6 +108,13 @@ public:
     virtual void OnInitialUpdate() {}
     // Size of the content in logical units (positive on both axes).
     virtual QSize GetContentSize(plat::DC& dc) { return QSize(0, 0); }
+    // While a page is printed the label shows what it shows in its window: the rows or entries a
+    // window too small for them leaves out stay out, and what the window cuts is cut there, so a
+    // box the window cuts is no larger on paper than that needs. The manager hands the label a
+    // context of its window before the page is laid out, and drops what was taken after it. A
+    // label that shows the same wherever it stands takes nothing.
+    virtual void TakeShownInWindow(plat::DC& dc) {}
+    virtual void DropShownInWindow() {}
     // The three drawing steps the manager runs.
     virtual void PrepareDraw(plat::DC& dc);
     // Whether PrepareDraw on this DC fills the whole rectangle (opaque, with an erase pending or
@@ -231,6 +239,8 @@ protected:
     // negative, a cell height when positive), ascent and descent, in points; 0 for a font of no
     // given height.
     static double LineHeightPoints(const LOGFONT& font);
+    // The smaller of two such heights, where 0 is no text.
+    static double SmallerText(double a, double b) { return a <= 0.0 ? b : b <= 0.0 ? a : std::min(a, b); }
     // The label's rectangle in device units of a client DC prepared by the manager (normalised).
     plat::Rect GetDeviceRect();
     // Tells the other labels that the borders of the kinds given are about to move.

@@ -1,8 +1,8 @@
 #include "graph/ui/LabelManager.h"
 
 #include "graph/ui/ImageExport.h"
-#include "platform/core/FileError.h"
 #include "platform/core/DeviceContextExtras.h"
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
@@ -370,23 +370,42 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
         mapping.SetViewportExt(client.width(), client.height());
         return;
     }
+    const PrintLayout layout = GetPrintLayout(dc);
+    QPainter& painter = dc.Painter();
+    painter.setViewport(layout.target);
+    painter.setWindow(QRect(QPoint(0, 0), layout.window));
+    painter.setViewTransformEnabled(true);
+    mapping.SetDeviceDpi(layout.screenDpi, layout.screenDpi);
+    mapping.SetViewportOrg(0, 0);
+    mapping.SetViewportExt(layout.window.width(), layout.window.height());
+}
+
+CLabelManager::PrintLayout CLabelManager::GetPrintLayout(plat::DC& dc) const
+{
     // The page is the window's picture: the labels are laid out as in a window of the client's size
     // at the screen's resolution, and that picture is scaled whole into the box of 80 % of the page
     // in the window's proportions, text alike, so the plot, the boxes and the axis' values keep the
     // shares and places the window gives them. Where that would print the smallest text below
     // kLeastPrintedPoints, the picture is that of the largest window that keeps it readable, laid
     // out by the window's own rules.
+    const int horz = dc.GetDeviceCaps(HORZRES);
+    const int vert = dc.GetDeviceCaps(VERTRES);
     QPainter& painter = dc.Painter();
+    PrintLayout out;
     // The page's own resolution: an earlier preparation of this context left the screen's in the
     // mapping.
-    const int pageDpi = std::max(1, painter.device() ? painter.device()->logicalDpiY() : mapping.DpiY());
+    const int pageDpi =
+        std::max(1, painter.device() ? painter.device()->logicalDpiY() : dc.GetMapping().DpiY());
     const QImage* image = m_owner->GetBackingImage();
-    const int screenDpi = image && !image->isNull() ? image->logicalDpiY() : 96;
+    out.screenDpi = image && !image->isNull() ? image->logicalDpiY() : 96;
     // A window without a client area takes the whole box, as a window of the box's size.
-    QSize layout = client;
-    if (layout.width() <= 0 || layout.height() <= 0)
-        layout = QSize(std::max(1, static_cast<int>(0.8 * horz) * screenDpi / pageDpi),
-                       std::max(1, static_cast<int>(0.8 * vert) * screenDpi / pageDpi));
+    out.client = m_owner->GetClientSize();
+    QSize layout = out.client;
+    if (layout.width() <= 0 || layout.height() <= 0) {
+        layout = QSize(std::max(1, static_cast<int>(0.8 * horz) * out.screenDpi / pageDpi),
+                       std::max(1, static_cast<int>(0.8 * vert) * out.screenDpi / pageDpi));
+        out.client = layout;
+    }
     plat::Mapping box;
     plat::MapClientIntoPrintBox(box, QSize(horz, vert), layout);
     QRect target(box.GetViewportOrg(), box.GetViewportExt());
@@ -400,7 +419,7 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
         // A point of the window's text is target.width() / layout.width() * screenDpi / pageDpi
         // points on the page.
         const double widest =
-            static_cast<double>(target.width()) * screenDpi * smallest / (kLeastPrintedPoints * pageDpi);
+            static_cast<double>(target.width()) * out.screenDpi * smallest / (kLeastPrintedPoints * pageDpi);
         if (widest < layout.width()) {
             // The largest such window: as wide as the text allows, and as tall as the window where
             // the page has the room, so its boxes keep the rows the window shows.
@@ -411,12 +430,17 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
             target.setHeight(std::max(1, static_cast<int>(layout.height() * scale)));
         }
     }
-    painter.setViewport(target);
-    painter.setWindow(QRect(QPoint(0, 0), layout));
-    painter.setViewTransformEnabled(true);
-    mapping.SetDeviceDpi(screenDpi, screenDpi);
-    mapping.SetViewportOrg(0, 0);
-    mapping.SetViewportExt(layout.width(), layout.height());
+    out.window = layout;
+    out.target = target;
+    return out;
+}
+
+bool CLabelManager::PrintsTextLarger(plat::DC& dc) const
+{
+    if (!HasWindow() || !plat::IsPrintingDC(dc))
+        return false;
+    const PrintLayout layout = GetPrintLayout(dc);
+    return layout.window != layout.client;
 }
 
 CLabelManager::LayoutPass::LayoutPass(CLabelManager& manager) : m_manager(manager)
@@ -430,9 +454,44 @@ CLabelManager::LayoutPass::~LayoutPass()
     --m_manager.m_passDepth;
 }
 
+namespace {
+
+// While a page is printed: what every label shows in its window, taken from a context of the
+// window before the page is laid out, so the page shows each label as the window does.
+class ShownInWindow {
+public:
+    ShownInWindow(CLabelManager& manager, bool printing)
+    {
+        if (!printing || !manager.HasWindow())
+            return;
+        ClientDC window(manager.GetOwner());
+        manager.PrepareDC(*window);
+        for (int i = 0; i < manager.GetLabelCount(); ++i) {
+            CLabel* label = manager.GetLabel(i);
+            if (!label->IsVisible())
+                continue;
+            label->TakeShownInWindow(*window);
+            m_labels.push_back(label);
+        }
+    }
+    ~ShownInWindow()
+    {
+        for (CLabel* label : m_labels)
+            label->DropShownInWindow();
+    }
+    ShownInWindow(const ShownInWindow&) = delete;
+    ShownInWindow& operator=(const ShownInWindow&) = delete;
+
+private:
+    std::vector<CLabel*> m_labels;
+};
+
+} // namespace
+
 void CLabelManager::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     const LayoutPass pass(*this);
+    const ShownInWindow windowShown(*this, plat::IsPrintingDC(dc));
     const bool metafile = plat::IsMetafileDC(dc);
     const bool printing = plat::IsPrintingDC(dc) || metafile;
     PrepareDC(dc, rect);

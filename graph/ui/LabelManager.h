@@ -12,6 +12,7 @@
 #include "platform/ui/CommandTarget.h"
 
 #include <QImage>
+#include <QRect>
 
 class QPainter;
 class QPicture;
@@ -76,6 +77,9 @@ public:
     // are laid out in the window's pixels at the screen's resolution, and the painter's view scales
     // that picture onto the page, text alike, never below a readable size.
     void PrepareDC(plat::DC& dc, const plat::Rect& rect = plat::Rect());
+    // On paper: whether the page is laid out as a window smaller than this one, to keep its
+    // smallest text readable, so that its text is larger against the plot than the window has it.
+    bool PrintsTextLarger(plat::DC& dc) const;
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.
     void DrawNow();
@@ -174,6 +178,17 @@ private:
     friend class CLabel;
     void InsertLabel(std::unique_ptr<CLabel> label);
     std::unique_ptr<CLabel> TakeLabel(int index);
+    // How a page is laid out: as a window of `window` pixels at the screen's resolution (the
+    // client's size where its text stays readable on the page), drawn into `target`, in device
+    // units of the page.
+    struct PrintLayout {
+        QSize client;
+        QSize window;
+        QRect target;
+        int screenDpi = 96;
+    };
+    // For a printing context of a manager with a window.
+    PrintLayout GetPrintLayout(plat::DC& dc) const;
     void ForgetLabel(CLabel* label, plat::Rect& deviceRect);
     plat::Rect DeviceRectOf(plat::DC& dc, CLabel* label);
     void DrawGuides(plat::DC& dc);

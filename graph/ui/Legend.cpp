@@ -253,20 +253,64 @@ double C2DLegend::GetSmallestTextPoints() const
 QSize C2DLegend::GetContentSize(plat::DC& dc)
 {
     const std::vector<C2DGraph*> graphs = GetListedGraphs();
-    if (graphs.empty())
+    const bool window = m_windowLines && plat::IsPrintingDC(dc);
+    if (graphs.empty() || (window && m_windowLines->empty()))
         return QSize(0, 0);
     const LOGFONT old = dc.SelectFont(GetLegendFont(dc));
     const Measures m = Measure(dc);
     int widest = 0;
-    for (const C2DGraph* graph : graphs)
-        widest = std::max(widest, dc.GetTextExtent(graph->GetName()).width());
+    if (window) {
+        // On paper the lines the window shows, as it shows them.
+        for (const ShownLine& line : *m_windowLines)
+            widest = std::max(widest, dc.GetTextExtent(line.name).width());
+    } else {
+        for (const C2DGraph* graph : graphs)
+            widest = std::max(widest, dc.GetTextExtent(graph->GetName()).width());
+    }
     dc.SelectFont(old);
-    const long long n = static_cast<long long>(graphs.size());
+    const long long n =
+        window ? static_cast<long long>(m_windowLines->size()) : static_cast<long long>(graphs.size());
     auto extent = [](long long v) {
         return static_cast<int>(std::clamp<long long>(v, 0, plat::kMaxTextExtent));
     };
     return QSize(extent(static_cast<long long>(widest) + m.W + 12LL * m.h),
                  extent(4LL * m.g + n * (static_cast<long long>(m.A) + m.g)));
+}
+
+std::vector<C2DLegend::ShownLine> C2DLegend::LayOut(plat::DC& dc, const Measures& m, const plat::Rect& r)
+{
+    // On paper the window's lines, no more, with the names as the window cuts them.
+    const std::vector<ShownLine>* window =
+        m_windowLines && plat::IsPrintingDC(dc) ? &*m_windowLines : nullptr;
+    std::vector<ShownLine> lines;
+    std::size_t next = 0;
+    int y = r.top - 2 * m.g;
+    for (C2DGraph* graph : GetListedGraphs()) {
+        if (window) {
+            // The window lists a graph of the legend's at most once, in the legend's order.
+            if (next >= window->size())
+                break;
+            if ((*window)[next].graphId != graph->GetId())
+                continue;
+        }
+        ShownLine line;
+        line.graphId = graph->GetId();
+        line.graph = graph;
+        line.sample = plat::Rect{r.left + 4 * m.h, y - m.A / 2 + m.s / 2, r.left + 4 * m.h + m.W,
+                                 y - m.A / 2 - m.s / 2};
+        // The lines that do not fit are left out.
+        if (line.sample.bottom < r.bottom)
+            break;
+        line.x = r.left + m.W + 8 * m.h;
+        line.y = y;
+        // A name that does not fit the legend where it stands (a column cut at the plot's edge,
+        // or at the window's) ends in an ellipsis at a word, so no value in it reads shorter.
+        const int right = std::min(r.right, CLabelManager::GetLogicalExtent().width()) - 4 * m.h;
+        line.name = CRow::FitText(dc, window ? (*window)[next++].name : graph->GetName(), right - line.x);
+        lines.push_back(std::move(line));
+        y -= m.A + m.g;
+    }
+    return lines;
 }
 
 void C2DLegend::DrawContents(plat::DC& dc)
@@ -280,46 +324,39 @@ void C2DLegend::DrawContents(plat::DC& dc)
     const Measures m = Measure(dc);
     const plat::Rect r = GetRect(dc);
     const bool printing = plat::IsPrintingDC(dc) || plat::IsMetafileDC(dc);
-    int y = r.top - 2 * m.g;
-    auto list = [&](const C2DGraphSubSet& subset) {
-        for (const auto& owned : subset.GetGraphs()) {
-            C2DGraph* graph = owned.get();
-            if (!graph->IsInLegend() || (graph->IsHidden() && !set->GetShowHiddenGraphs()))
-                continue;
-            const plat::Rect sample{r.left + 4 * m.h, y - m.A / 2 + m.s / 2, r.left + 4 * m.h + m.W,
-                                    y - m.A / 2 - m.s / 2};
-            if (sample.bottom < r.bottom)
-                return; // the rest of this subset does not fit
-            graph->BeginDraw(dc, sample);
-            graph->DrawLegendSample(dc, sample);
-            graph->EndDraw(dc, sample);
-            const bool highlighted = graph->IsSelected() && !printing;
-            const COLORREF oldBk =
-                dc.SetBkColor(highlighted ? plat::GetSysColor(COLOR_HIGHLIGHT) : GetBkColor());
-            const COLORREF oldText = dc.SetTextColor(highlighted ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            const int x = r.left + m.W + 8 * m.h;
-            // A name that does not fit the legend where it stands (a column cut at the plot's edge,
-            // or at the window's) ends in an ellipsis at a word, so no value in it reads shorter.
-            const int right = std::min(r.right, CLabelManager::GetLogicalExtent().width()) - 4 * m.h;
-            const std::string name = CRow::FitText(dc, graph->GetName(), right - x);
-            if (!name.empty())
-                dc.TextOut(x, y, name);
-            dc.SetBkColor(oldBk);
-            dc.SetTextColor(oldText);
-            const int width = dc.GetTextExtent(name).width();
-            m_entries.push_back({graph->GetId(), plat::Rect{x, y, x + width, y - m.A}.Normalized()});
-            y -= m.A + m.g;
-        }
-    };
-    if (m_subset) {
-        list(*m_subset);
-    } else {
-        for (int i = 0; i < set->GetSubSetCount(); ++i)
-            list(*set->GetSubSet(i));
+    for (const ShownLine& line : LayOut(dc, m, r)) {
+        C2DGraph* graph = line.graph;
+        graph->BeginDraw(dc, line.sample);
+        graph->DrawLegendSample(dc, line.sample);
+        graph->EndDraw(dc, line.sample);
+        const bool highlighted = graph->IsSelected() && !printing;
+        const COLORREF oldBk = dc.SetBkColor(highlighted ? plat::GetSysColor(COLOR_HIGHLIGHT) : GetBkColor());
+        const COLORREF oldText = dc.SetTextColor(highlighted ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        if (!line.name.empty())
+            dc.TextOut(line.x, line.y, line.name);
+        dc.SetBkColor(oldBk);
+        dc.SetTextColor(oldText);
+        const int width = dc.GetTextExtent(line.name).width();
+        m_entries.push_back(
+            {graph->GetId(), plat::Rect{line.x, line.y, line.x + width, line.y - m.A}.Normalized()});
     }
     dc.SetTextAlign(oldAlign);
     if (!plat::IsPreviewDC(dc))
         dc.SelectFont(old);
+}
+
+void C2DLegend::TakeShownInWindow(plat::DC& dc)
+{
+    m_windowLines.reset();
+    if (!GetGraphSet())
+        return;
+    const LOGFONT old = dc.SelectFont(GetLegendFont(dc));
+    const Measures m = Measure(dc);
+    std::vector<ShownLine> lines = LayOut(dc, m, GetRect(dc));
+    dc.SelectFont(old);
+    for (ShownLine& line : lines)
+        line.graph = nullptr;
+    m_windowLines = std::move(lines);
 }
 
 int C2DLegend::GetSelectedEntryCount() const

@@ -8,6 +8,7 @@
 #include "graph/ui/GraphLabel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,13 @@ public:
     // A subset filter that is not a subset of the legend's set is dropped.
     void AfterLoad() override;
 
+    // On paper, once the lines the window shows were taken, the size of those lines as the
+    // window shows them.
     QSize GetContentSize(plat::DC& dc) override;
     double GetSmallestTextPoints() const override;
     void DrawContents(plat::DC& dc) override;
+    void TakeShownInWindow(plat::DC& dc) override;
+    void DropShownInWindow() override { m_windowLines.reset(); }
     plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
     void OnUpdate(plat::Object* sender, long hint, plat::Object* object) override;
 
@@ -87,6 +92,19 @@ public:
 private:
     struct Measures;
     Measures Measure(plat::DC& dc) const;
+    // A line of the legend as it shows in a context: its graph, the sample's rectangle, where the
+    // name starts and the name as it fits.
+    struct ShownLine {
+        int graphId = 0;
+        C2DGraph* graph = nullptr;
+        plat::Rect sample;
+        int x = 0;
+        int y = 0;
+        std::string name;
+    };
+    // The lines that show in the rectangle, in the context's legend font. On paper, once the
+    // window's lines were taken, those lines with the names the window shows.
+    std::vector<ShownLine> LayOut(plat::DC& dc, const Measures& m, const plat::Rect& r);
     C2DLabel* ParentPanel() const;
     bool AnyListedSelected() const;
     // The graphs a legend dialog acts on: all listed ones or the selected ones, in entry order.
@@ -101,6 +119,8 @@ private:
     LOGFONT m_font;
     double m_lineSpacing = 0.125;
     std::vector<Entry> m_entries;
+    // What the legend shows in its window, while a page is printed.
+    std::optional<std::vector<ShownLine>> m_windowLines;
     // Lets an in-place edit that outlives the legend know it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

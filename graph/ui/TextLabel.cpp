@@ -125,10 +125,15 @@ void CRow::Serialize(plat::Archive& ar)
     m_align = ar.ReadInt32();
 }
 
-QSize CRow::Measure(plat::DC& dc, int)
+QSize CRow::Measure(plat::DC& dc, int availableWidth)
+{
+    return MeasureShown(dc, availableWidth, GetText());
+}
+
+QSize CRow::MeasureShown(plat::DC& dc, int, const std::string& shown)
 {
     FontScope font(dc, *this);
-    const QSize extent = dc.GetTextExtent(GetText());
+    const QSize extent = dc.GetTextExtent(shown);
     return QSize(std::abs(extent.width()), std::abs(extent.height()));
 }
 
@@ -146,18 +151,27 @@ std::string CRow::FitFollowedText(plat::DC& dc, const std::string& text, int roo
     return FitText(dc, shown.empty() ? std::string("\u2026") : shown + " \u2026", room);
 }
 
+std::string CRow::ShownText(plat::DC& dc, int room, bool followed)
+{
+    FontScope font(dc, *this);
+    return followed ? FitFollowedText(dc, GetText(), room) : FitText(dc, GetText(), room);
+}
+
+std::string CRow::FitShown(plat::DC& dc, const std::string& shown, int room)
+{
+    FontScope font(dc, *this);
+    return FitText(dc, shown, room);
+}
+
 void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
 {
-    DrawShown(dc, rect, false);
+    DrawShown(dc, rect, ShownText(dc, rect.right - rect.left, false));
 }
 
-void CRow::DrawFollowed(plat::DC& dc, const plat::Rect& rect)
+void CRow::DrawShown(plat::DC& dc, const plat::Rect& rect, const std::string& shown)
 {
-    DrawShown(dc, rect, true);
-}
-
-void CRow::DrawShown(plat::DC& dc, const plat::Rect& rect, bool followed)
-{
+    if (shown.empty())
+        return;
     FontScope font(dc, *this);
     dc.SetTextColor(GetColor());
     dc.SetTextAlign(static_cast<unsigned>(m_align));
@@ -166,10 +180,7 @@ void CRow::DrawShown(plat::DC& dc, const plat::Rect& rect, bool followed)
         x = (rect.left + rect.right) / 2;
     else if (m_align == static_cast<int>(TA_RIGHT))
         x = rect.right;
-    const int room = rect.right - rect.left;
-    const std::string text = followed ? FitFollowedText(dc, GetText(), room) : FitText(dc, GetText(), room);
-    if (!text.empty())
-        dc.TextOut(x, rect.top, text);
+    dc.TextOut(x, rect.top, shown);
 }
 
 // ---- CParagraph ----
@@ -293,24 +304,28 @@ double CTextLabel::GetSmallestTextPoints() const
 {
     // A token without a font of its own writes in the context's font, which has no size given.
     double smallest = 0.0;
-    for (const auto& token : m_tokens) {
-        const double points = token->GetFont() ? LineHeightPoints(*token->GetFont()) : 0.0;
-        if (points > 0.0 && (smallest == 0.0 || points < smallest))
-            smallest = points;
-    }
+    for (const auto& token : m_tokens)
+        if (token->GetFont())
+            smallest = SmallerText(smallest, LineHeightPoints(*token->GetFont()));
     return smallest;
+}
+
+int CTextLabel::AvailableWidth(plat::DC& dc, const QSize& margins)
+{
+    return IsLeftFixed() && IsRightFixed()
+               ? Extent(static_cast<long long>(GetRightValue(dc)) - GetLeftValue(dc) - margins.width())
+               : 0;
 }
 
 QSize CTextLabel::GetContentSize(plat::DC& dc)
 {
+    if (m_windowRows && plat::IsPrintingDC(dc))
+        return ShownSize(dc, *m_windowRows);
     const QSize margins =
         dc.GetMapping().HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
     long long width = margins.width();
     long long height = margins.height();
-    const int available =
-        IsLeftFixed() && IsRightFixed()
-            ? Extent(static_cast<long long>(GetRightValue(dc)) - GetLeftValue(dc) - margins.width())
-            : 0;
+    const int available = AvailableWidth(dc, margins);
     long long rowWidth = 0;
     int rowHeight = 0;
     for (const auto& token : m_tokens) {
@@ -327,8 +342,41 @@ QSize CTextLabel::GetContentSize(plat::DC& dc)
     return QSize(Extent(width), Extent(height));
 }
 
-void CTextLabel::DrawContents(plat::DC& dc)
+QSize CTextLabel::ShownSize(plat::DC& dc, const std::vector<Placed>& window)
 {
+    // The rows the window shows, each as high as its tokens are here and as wide as the texts the
+    // window shows in it: a token before others in its row takes its whole width, as the layout
+    // gives it; the last one of the row only what it shows.
+    const QSize margins =
+        dc.GetMapping().HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
+    long long width = margins.width();
+    long long height = margins.height();
+    const int available = AvailableWidth(dc, margins);
+    long long rowWidth = 0;
+    int rowHeight = 0;
+    const std::size_t count = std::min(window.size(), m_tokens.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        CTextToken& token = *m_tokens[i];
+        const bool last = token.IsEndOfRow() || i + 1 == count || window[i + 1].row != window[i].row;
+        const QSize size = token.Measure(dc, available);
+        rowHeight = std::max(rowHeight, size.height());
+        if (!last) {
+            rowWidth += size.width();
+            continue;
+        }
+        if (window[i].shown)
+            rowWidth += token.MeasureShown(dc, available, window[i].text).width();
+        height += rowHeight;
+        width = std::max(width, rowWidth + margins.width());
+        rowWidth = 0;
+        rowHeight = 0;
+    }
+    return QSize(Extent(width), Extent(height));
+}
+
+std::vector<CTextLabel::Placed> CTextLabel::LayOut(plat::DC& dc)
+{
+    const std::vector<Placed>* window = m_windowRows && plat::IsPrintingDC(dc) ? &*m_windowRows : nullptr;
     const plat::Rect r = GetRect(dc);
     // The margins as the content size takes them, so a label as wide as its content holds its
     // widest row exactly.
@@ -350,6 +398,8 @@ void CTextLabel::DrawContents(plat::DC& dc)
     const long long shownTop = std::min(r.top, 0);
     const long long shownBottom = manager ? std::max(r.bottom, space.height()) : r.bottom;
     const int width = Extent(static_cast<long long>(content.right) - content.left);
+    // On paper the window's rows, no more.
+    const std::size_t rows = window ? (window->empty() ? 0 : window->back().row + 1) : m_tokens.size();
     long long x = content.left;
     long long y = content.top;
     // The height of the row that starts at a token, and the index after its last token.
@@ -363,6 +413,8 @@ void CTextLabel::DrawContents(plat::DC& dc)
         }
         return j;
     };
+    std::vector<Placed> placed;
+    std::size_t row = 0;
     int rowHeight = 0;
     std::size_t rowEnd = 0;
     bool rowStart = true;
@@ -371,17 +423,20 @@ void CTextLabel::DrawContents(plat::DC& dc)
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
         CTextToken& token = *m_tokens[i];
         if (rowStart) {
+            if (row >= rows)
+                break;
             rowEnd = measureRow(i, rowHeight);
             rowStart = false;
-            // A label shorter than its text (a column cut at the window's edge) draws no row
+            // A label shorter than its text (a column cut at the window's edge) lays out no row
             // that ends below it, in every context, clipped or not...
             if (y - rowHeight < shownBottom)
                 break;
             rowShown = y <= shownTop && x >= shownLeft;
             // ... and its last row shown marks that rows follow, as a row cut short does, so a
-            // heading left alone never reads as a whole box.
+            // heading left alone never reads as a whole box. The window's last row carries its
+            // mark in its text already.
             rowsLeftOut = false;
-            if (rowEnd < m_tokens.size()) {
+            if (rowEnd < m_tokens.size() && row + 1 < rows) {
                 int nextHeight = 0;
                 measureRow(rowEnd, nextHeight);
                 rowsLeftOut = y - rowHeight - nextHeight < shownBottom;
@@ -393,25 +448,46 @@ void CTextLabel::DrawContents(plat::DC& dc)
             return static_cast<int>(
                 std::clamp<long long>(v, -plat::kMaxTextExtent * 4LL, plat::kMaxTextExtent * 4LL));
         };
-        plat::Rect rect{coordinate(x), coordinate(y), coordinate(x + size.width()),
-                        coordinate(y - rowHeight)};
+        Placed p;
+        p.row = row;
+        p.rect =
+            plat::Rect{coordinate(x), coordinate(y), coordinate(x + size.width()), coordinate(y - rowHeight)};
         if (token.IsWrapping() || token.IsEndOfRow())
-            rect.right = content.right;
-        rect.right = coordinate(std::min<long long>(rect.right, shownRight));
-        if (rowShown && rect.left < rect.right) {
-            if (rowsLeftOut && i + 1 == rowEnd)
-                token.DrawFollowed(dc, rect);
-            else
-                token.Draw(dc, rect);
+            p.rect.right = content.right;
+        p.rect.right = coordinate(std::min<long long>(p.rect.right, shownRight));
+        const int room = p.rect.right - p.rect.left;
+        p.shown =
+            rowShown && p.rect.left < p.rect.right && (!window || (i < window->size() && (*window)[i].shown));
+        if (p.shown) {
+            const bool followed = rowsLeftOut && i + 1 == rowEnd;
+            p.text = window && !followed && i < window->size() ? token.FitShown(dc, (*window)[i].text, room)
+                                                               : token.ShownText(dc, room, followed);
         }
+        placed.push_back(std::move(p));
         if (token.IsEndOfRow()) {
             x = content.left;
             y -= rowHeight;
             rowStart = true;
+            ++row;
         } else {
-            x = static_cast<long long>(rect.left) + size.width();
+            x = static_cast<long long>(placed.back().rect.left) + size.width();
         }
     }
+    return placed;
+}
+
+void CTextLabel::DrawContents(plat::DC& dc)
+{
+    const std::vector<Placed> placed = LayOut(dc);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i].shown)
+            m_tokens[i]->DrawShown(dc, placed[i].rect, placed[i].text);
+}
+
+void CTextLabel::TakeShownInWindow(plat::DC& dc)
+{
+    m_windowRows.reset();
+    m_windowRows = LayOut(dc);
 }
 
 plat::LRESULT CTextLabel::OnMessage(unsigned message, plat::WPARAM, plat::LPARAM lParam)

@@ -27,11 +27,23 @@ public:
     virtual bool IsWrapping() const { return false; }
     // The token's size in logical units, for a line of the available width.
     virtual QSize Measure(plat::DC& dc, int availableWidth) = 0;
+    // The size of `shown`, a text the token shows in place of its own (its text as a window cut
+    // it), for a line of the available width. A token that always shows its whole text measures
+    // that.
+    virtual QSize MeasureShown(plat::DC& dc, int availableWidth, const std::string& shown)
+    {
+        return Measure(dc, availableWidth);
+    }
+    // The text the token shows in `room` logical units: `followed` for the last token shown of a
+    // label whose rows below it are left out (a box shorter than its text), which marks that more
+    // follows, as a text cut short does. A token that neither cuts nor marks shows its whole text.
+    virtual std::string ShownText(plat::DC& dc, int room, bool followed) { return GetText(); }
+    // `shown` (a text ShownText gave, here or in another context) as it shows in `room`.
+    virtual std::string FitShown(plat::DC& dc, const std::string& shown, int room) { return shown; }
     virtual void Draw(plat::DC& dc, const plat::Rect& rect) = 0;
-    // Draws the token as the last one shown of a label whose rows below it are left out (a box
-    // shorter than its text): it marks that more follows, as a text cut short does. A token that
-    // cannot mark draws as it always does.
-    virtual void DrawFollowed(plat::DC& dc, const plat::Rect& rect) { Draw(dc, rect); }
+    // Writes `shown` in the rectangle. A token that always shows its whole text draws as it
+    // always does.
+    virtual void DrawShown(plat::DC& dc, const plat::Rect& rect, const std::string& shown) { Draw(dc, rect); }
 
     std::string GetText() const { return m_text; }
     const LOGFONT* GetFont() const { return m_font.get(); }
@@ -72,9 +84,12 @@ public:
     void Serialize(plat::Archive& ar) override;
 
     QSize Measure(plat::DC& dc, int availableWidth) override;
+    QSize MeasureShown(plat::DC& dc, int availableWidth, const std::string& shown) override;
+    // The text fitted by FitText, or, followed, by FitFollowedText.
+    std::string ShownText(plat::DC& dc, int room, bool followed) override;
+    std::string FitShown(plat::DC& dc, const std::string& shown, int room) override;
     void Draw(plat::DC& dc, const plat::Rect& rect) override;
-    // The text ended by an ellipsis after a space, fitted as FitText fits a text cut short.
-    void DrawFollowed(plat::DC& dc, const plat::Rect& rect) override;
+    void DrawShown(plat::DC& dc, const plat::Rect& rect, const std::string& shown) override;
     unsigned GetAlign() const { return static_cast<unsigned>(m_align); }
     // The text as it shows in `room` logical units with the context's font: whole where it fits,
     // else cut at a word boundary and ended by an ellipsis, or nothing where not even that fits.
@@ -84,8 +99,6 @@ public:
     static std::string FitFollowedText(plat::DC& dc, const std::string& text, int room);
 
 private:
-    void DrawShown(plat::DC& dc, const plat::Rect& rect, bool followed);
-
     int m_align = 0;
 };
 
@@ -118,9 +131,13 @@ public:
     // Record: the label's, version 1, the four margins, the token count and the tokens.
     void Serialize(plat::Archive& ar) override;
 
+    // On paper, once the rows the window shows were taken, the size of those rows as the window
+    // shows them.
     QSize GetContentSize(plat::DC& dc) override;
     double GetSmallestTextPoints() const override;
     void DrawContents(plat::DC& dc) override;
+    void TakeShownInWindow(plat::DC& dc) override;
+    void DropShownInWindow() override { m_windowRows.reset(); }
     plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;
     bool ContentFollowsWidth() const override { return true; }
 
@@ -141,6 +158,25 @@ public:
     static bool IsMenuLoaded();
 
 private:
+    // A token of a row the label shows: the row's number, where the token writes and what.
+    struct Placed {
+        std::size_t row = 0;
+        plat::Rect rect;
+        std::string text;
+        bool shown = false;
+    };
+    // Every token of the rows that show in the context, in order (the tokens of the rows left out
+    // are not there). On paper, once the window's rows were taken, the rows and their texts are
+    // the window's.
+    std::vector<Placed> LayOut(plat::DC& dc);
+    // The size the window's rows take in the context, as GetContentSize measures.
+    QSize ShownSize(plat::DC& dc, const std::vector<Placed>& window);
+    // The width a row of tokens of a label with fixed sides has (0 for a label whose width
+    // follows its content), in logical units.
+    int AvailableWidth(plat::DC& dc, const QSize& margins);
+
     std::array<int, 4> m_margins{200, 200, 200, 200};
     std::vector<std::unique_ptr<CTextToken>> m_tokens;
+    // What the label shows in its window, while a page is printed.
+    std::optional<std::vector<Placed>> m_windowRows;
 };

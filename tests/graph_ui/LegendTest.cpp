@@ -114,6 +114,15 @@ TEST(LegendLayout, ALegendTooSmallListsWhatFits)
     w.legend->SetBottom(full.bottom + 2 * step); // two lines short
     w.window.owner.Redraw();
     EXPECT_EQ(w.legend->GetEntries().size(), 2u);
+    // A page lists the lines the window lists, not every line the legend has.
+    QImage page(2480, 3508, QImage::Format_RGB32); // A4 at 300 dpi
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    QPainter painter(&page);
+    plat::DC paper(painter);
+    paper.SetPrinting(true);
+    w.window.manager.Draw(paper);
+    EXPECT_EQ(w.legend->GetEntries().size(), 2u);
 }
 
 TEST(LegendLayout, LineSpacingFromAStreamKeepsTheLinesInOrder)

@@ -137,6 +137,16 @@ namespace {
 
 // The texts a label draws into a picture of the size, in drawing order, after `place` has placed it
 // in the picture's context.
+// The texts a picture in SVG writes, in order.
+std::vector<std::string> SvgTexts(const QByteArray& svg)
+{
+    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    std::vector<std::string> texts;
+    for (auto it = text.globalMatch(QString::fromUtf8(svg)); it.hasNext();)
+        texts.push_back(it.next().captured(1).toStdString());
+    return texts;
+}
+
 std::vector<std::string> DrawnTexts(CLabelManager& manager, CLabel& label, QSize size,
                                     const std::function<void(plat::DC&)>& place)
 {
@@ -152,11 +162,7 @@ std::vector<std::string> DrawnTexts(CLabelManager& manager, CLabel& label, QSize
         place(dc);
         label.DrawContents(dc);
     }
-    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-    std::vector<std::string> texts;
-    for (auto it = text.globalMatch(QString::fromUtf8(svg)); it.hasNext();)
-        texts.push_back(it.next().captured(1).toStdString());
-    return texts;
+    return SvgTexts(svg);
 }
 
 } // namespace
@@ -186,7 +192,10 @@ TEST(TextLabelLayout, ABoxShorterThanItsRowsMarksThatRowsFollow)
     } cases[] = {
         {"the heading alone", false, 1, {"Final properties " + mark}},
         {"the heading and one row", false, 2, {"Final properties", "Temperatures " + mark}},
-        {"a row ending in blanks last", false, 3, {"Final properties", "Temperatures", "Ac3 = 870.0 \u00b0C " + mark}},
+        {"a row ending in blanks last",
+         false,
+         3,
+         {"Final properties", "Temperatures", "Ac3 = 870.0 \u00b0C " + mark}},
         {"every row", false, 4, {"Final properties", "Temperatures", "Ac3 = 870.0 \u00b0C    ", "Structure"}},
         {"the heading alone, narrow", true, 1, {"Final " + mark}},
         {"no row", false, 0, {}},
@@ -203,6 +212,49 @@ TEST(TextLabelLayout, ABoxShorterThanItsRowsMarksThatRowsFollow)
         };
         EXPECT_EQ(DrawnTexts(window.manager, *label, size, place), c.shown);
     }
+}
+
+// A page shows a box as its window does: the rows the window shows, the last one cut at a word and
+// marked as the window has it, and no row the window leaves out, however much room the page
+// would give the box.
+TEST(TextLabelLayout, APageShowsTheRowsTheWindowShows)
+{
+    const QSize size(800, 600);
+    Window window(size);
+    auto* label = window.Add(std::make_unique<CTextLabel>(&window.manager));
+    const LOGFONT font = Arial(10);
+    for (const char* row : {"Final properties", "Ac3 = 870.0 and a tail of words", "Structure", "Ferrite"})
+        label->AddToken(std::make_unique<CRow>(row, &font));
+    {
+        // As wide as the heading, and two rows and a half high.
+        ClientDC dc(&window.owner);
+        window.manager.PrepareDC(*dc);
+        const int row = label->GetToken(0)->Measure(*dc, 0).height();
+        const QSize margins = dc->GetMapping().HimetricToLogical(QSize(400, 400));
+        const int heading = label->GetToken(0)->Measure(*dc, 0).width();
+        label->SetPosition(100, -100, 100 + margins.width() + heading + 2,
+                           -100 - (margins.height() + 5 * row / 2));
+    }
+    auto texts = [&](QSize pixels, int dpi, bool printing) {
+        QByteArray svg;
+        QBuffer buffer(&svg);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(pixels);
+        generator.setResolution(dpi);
+        {
+            QPainter painter(&generator);
+            plat::DC dc(painter);
+            dc.SetPrinting(printing);
+            window.manager.Draw(dc);
+        }
+        return SvgTexts(svg);
+    };
+    const std::vector<std::string> shown = texts(size, window.owner.image.logicalDpiY(), false);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Final properties");
+    EXPECT_NE(shown[1].find("\u2026"), std::string::npos) << shown[1];
+    EXPECT_EQ(texts(QSize(2480, 3508), 300, true), shown); // A4 at 300 dpi
 }
 
 TEST(TextLabelLayout, CentredRowsAndWrappingParagraphs)

@@ -7,9 +7,13 @@
 
 #include "graph/ui/LabelHost.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sstream>
 
 using namespace restest;
 
@@ -134,6 +138,15 @@ struct PrintedChart {
         frameRight = Pixel(right);
         if (frameLeft < frameRight)
             axis = XAxis(page, frameLeft, frameRight);
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = frameLeft; x < frameRight; ++x) {
+                if (printtest::IsInk(page.pixel(x, y))) {
+                    frameTop = frameTop < 0 ? y : frameTop;
+                    frameBottom = y + 1;
+                    break;
+                }
+            }
+        }
     }
     bool Read() const { return !page.isNull() && axis.Length() > 0 && !words.empty(); }
     static int Pixel(double mm) { return static_cast<int>(std::lround(mm * kDpi / 25.4)); }
@@ -156,8 +169,108 @@ struct PrintedChart {
     std::vector<printtest::Word> words;
     int frameLeft = 0;
     int frameRight = 0;
+    int frameTop = -1;
+    int frameBottom = -1;
     Line axis;
 };
+
+// The "Final properties" box of the window.
+CTextLabel* ResultBox(FinalWindow& w)
+{
+    for (CLabel* label : w.Labels())
+        if (auto* text = dynamic_cast<CTextLabel*>(label);
+            text && text->GetTokenCount() > 0 && text->GetToken(0)->GetText() == "Final properties")
+            return text;
+    return nullptr;
+}
+
+// Where the "Final properties" box is printed, in pixels of the page: its background around its
+// heading.
+QRect PrintedBox(const PrintedChart& printed)
+{
+    // The heading's two words on one line, next to each other (the PDF may list the words of what
+    // the box covers between them).
+    for (const printtest::Word& first : printed.words) {
+        if (first.text != "Final")
+            continue;
+        for (const printtest::Word& second : printed.words) {
+            if (second.text != "properties" || std::abs(second.top - first.top) > 0.5 ||
+                second.left < first.right || second.left > first.right + 3.0)
+                continue;
+            for (int x = PrintedChart::Pixel(first.left); x <= PrintedChart::Pixel(second.right); ++x)
+                if (const QRect box = BoxAround(printed.page, QPoint(x, PrintedChart::Pixel(first.top)));
+                    !box.isEmpty())
+                    return box;
+        }
+    }
+    return QRect();
+}
+
+// The words of a text, split at blanks.
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream split(text);
+    for (std::string word; split >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The words of the last line of text on paper inside the box (pixels of the page).
+std::vector<std::string> LastLineIn(const PrintedChart& printed, const QRect& box)
+{
+    std::vector<const printtest::Word*> inside;
+    for (const printtest::Word& word : printed.words) {
+        const QPoint middle(PrintedChart::Pixel((word.left + word.right) / 2),
+                            PrintedChart::Pixel((word.top + word.bottom) / 2));
+        if (box.contains(middle))
+            inside.push_back(&word);
+    }
+    double last = -1.0;
+    for (const printtest::Word* word : inside)
+        last = std::max(last, word->top);
+    std::vector<const printtest::Word*> line;
+    for (const printtest::Word* word : inside)
+        if (std::abs(word->top - last) < 0.5)
+            line.push_back(word);
+    std::sort(line.begin(), line.end(), [](const auto* a, const auto* b) { return a->left < b->left; });
+    std::vector<std::string> words;
+    for (const printtest::Word* word : line)
+        words.push_back(word->text);
+    return words;
+}
+
+// The texts a label writes in its window, in order: the label drawn as the window draws it, into a
+// picture of the window's size and resolution.
+std::vector<std::string> TextsInTheWindow(C2DView& view, CLabel& label)
+{
+    const QSize client = view.GetHost()->GetClientSize();
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(client);
+    generator.setResolution(WindowPicture(view).logicalDpiY());
+    {
+        QPainter painter(&generator);
+        plat::DC dc(painter);
+        view.GetLabelManager()->PrepareDC(dc, plat::Rect{0, 0, client.width(), client.height()});
+        label.DrawContents(dc);
+    }
+    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    std::vector<std::string> texts;
+    for (auto it = text.globalMatch(QString::fromUtf8(svg)); it.hasNext();)
+        texts.push_back(it.next().captured(1).toStdString());
+    return texts;
+}
+
+// No word of the page below 6 points.
+void ExpectReadableWords(const PrintedChart& printed)
+{
+    const double leastHeightMm = 6.0 * 25.4 / 72.0;
+    for (const printtest::Word& word : printed.words)
+        EXPECT_GE(word.bottom - word.top, leastHeightMm - 0.01) << "\"" << word.text << "\"";
+}
 
 // What every printed result window shows: at least the share of the window's plot given, at least
 // four X axis values, and no word below 6 points.
@@ -174,9 +287,7 @@ void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double 
     if (values) {
         EXPECT_GE(printed.XAxisValues(), 4) << "X axis values printed";
     }
-    const double leastHeightMm = 6.0 * 25.4 / 72.0;
-    for (const printtest::Word& word : printed.words)
-        EXPECT_GE(word.bottom - word.top, leastHeightMm - 0.01) << "\"" << word.text << "\"";
+    ExpectReadableWords(printed);
 }
 
 } // namespace
@@ -201,11 +312,7 @@ TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableTe
             SCOPED_TRACE(std::to_string(window.size.width()) + "x" + std::to_string(window.size.height()) +
                          (dragged ? ", the result box dragged into the plot" : ", as opened"));
             FinalWindow w(window.size);
-            CTextLabel* box = nullptr;
-            for (CLabel* label : w.Labels())
-                if (auto* text = dynamic_cast<CTextLabel*>(label);
-                    text && text->GetTokenCount() > 0 && text->GetToken(0)->GetText() == "Final properties")
-                    box = text;
+            CTextLabel* box = ResultBox(w);
             ASSERT_TRUE(box);
             if (dragged) {
                 ASSERT_TRUE(RunLabelCommand(*w.view, box, ID_LABEL_AUTOHEIGHT));
@@ -224,15 +331,7 @@ TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableTe
             const plat::Rect boxPixels = w.Pixels(box);
             const double windowMiddle =
                 ((boxPixels.left + boxPixels.right) / 2.0 - windowAxis.left) / windowAxis.Length();
-            const std::vector<printtest::Word>& words = printed.words;
-            QRect printedBox;
-            for (std::size_t i = 0; i + 1 < words.size() && printedBox.isEmpty(); ++i) {
-                if (words[i].text != "Final" || words[i + 1].text != "properties")
-                    continue;
-                for (int x = PrintedChart::Pixel(words[i].left);
-                     x <= PrintedChart::Pixel(words[i + 1].right) && printedBox.isEmpty(); ++x)
-                    printedBox = BoxAround(printed.page, QPoint(x, PrintedChart::Pixel(words[i].top)));
-            }
+            const QRect printedBox = PrintedBox(printed);
             ASSERT_FALSE(printedBox.isEmpty());
             const Line& axis = printed.axis;
             const double pageMiddle =
@@ -253,5 +352,104 @@ TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayoutWithReadableText)
         const PrintedChart printed(*w.view);
         ASSERT_TRUE(printed.Read());
         ExpectTheWindowsPicture(*w.view, printed, size.width() > 1280 ? 0.55 : 0.85);
+    }
+}
+
+// The "Final properties" box, Auto height unticked and dragged into the plot, printed as its window
+// shows it. A window made wide and low, or narrow and tall, cuts the box: the page prints its rows
+// up to the window's last one, marked as the window marks it, and the box takes the share of the
+// chart's height the window gives it. A window maximised at 1280 by 800 is printed as a smaller one
+// to keep its text readable, so the box is wider against the X axis on paper: it leaves clear the
+// value the window shows beside it. A title set smaller than the axis' values is printed readable
+// too.
+TEST(PrintedChartTest, TheFinalPropertiesBoxPrintsAsItsWindowShowsIt)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    const struct {
+        const char* what;
+        QSize draggedAt; // the window's size when the box's Auto height was unticked and the box dragged
+        int by;          // how far the box was dragged, in pixels: a third of that window where 0
+        QSize size;      // the window printed
+        bool cut;        // the window cuts the box
+        double beside;   // an X value the window shows beside the box (0 for none)
+        int titlePoints; // the title's font (0 for the window's own)
+    } cases[] = {
+        {"a wide and low window", QSize(1280, 640), 0, QSize(1060, 270), true, 0.0, 0},
+        {"a narrow and tall window", QSize(1280, 800), 0, QSize(430, 630), true, 0.0, 0},
+        {"maximised at 1280x800", QSize(1280, 800), 427, QSize(1280, 800), false, 10.0, 0},
+        {"a title smaller than the axis' values", QSize(1280, 640), 0, QSize(1280, 640), false, 0.0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FinalWindow w(c.draggedAt);
+        C2DGraphSet& set = *w.view->GetGraphSet();
+        if (c.titlePoints != 0) {
+            LOGFONT title = set.GetTitleFont();
+            title.lfHeight = c.titlePoints;
+            set.SetTitleFont(title);
+            ASSERT_LT(c.titlePoints, set.GetAxisFont().lfHeight);
+        }
+        CTextLabel* box = ResultBox(w);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(RunLabelCommand(*w.view, box, ID_LABEL_AUTOHEIGHT));
+        w.Paint();
+        DragLabel(*w.view, box, QPoint(c.by != 0 ? c.by : c.draggedAt.width() / 3, 0));
+        w.parent.resize(c.size);
+        w.view->GetWidget()->resize(c.size);
+        w.Paint();
+
+        const std::vector<std::string> rows = TextsInTheWindow(*w.view, *box);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back().find("\u2026") != std::string::npos, c.cut) << rows.back();
+        const PrintedChart printed(*w.view);
+        ASSERT_TRUE(printed.Read());
+        ExpectReadableWords(printed);
+        const QRect printedBox = PrintedBox(printed);
+        ASSERT_FALSE(printedBox.isEmpty());
+        // The last row the page prints in the box is the window's last one (the PDF also holds the
+        // words of a box the box hides), and the row after it is not printed.
+        const std::vector<std::string> last = LastLineIn(printed, printedBox);
+        const std::vector<std::string> windowLast = WordsOf(rows.back());
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < last.size() && found < windowLast.size(); ++i)
+            found += last[i] == windowLast[found];
+        EXPECT_EQ(found, windowLast.size()) << "the page's last row: " << ::testing::PrintToString(last);
+        const plat::Rect pixels = w.Pixels(box);
+        if (c.cut) {
+            ASSERT_LT(rows.size(), static_cast<std::size_t>(box->GetTokenCount()));
+            const std::vector<std::string> next =
+                WordsOf(box->GetToken(static_cast<int>(rows.size()))->GetText());
+            ASSERT_FALSE(next.empty());
+            for (const printtest::Word& word : printed.words)
+                EXPECT_FALSE(word.text == next.front() &&
+                             printedBox.contains(QPoint(PrintedChart::Pixel((word.left + word.right) / 2),
+                                                        PrintedChart::Pixel((word.top + word.bottom) / 2))))
+                    << "\"" << word.text << "\", of a row the window leaves out, is printed in the box";
+            // The box's height against the chart's (the panel fills the window). A page that keeps
+            // its text readable by a smaller window changes it, so a cut box is printed where that
+            // is not needed.
+            const double windowShare = double(pixels.bottom - pixels.top) / c.size.height();
+            const double pageShare = double(printedBox.height()) / (printed.frameBottom - printed.frameTop);
+            EXPECT_NEAR(pageShare, windowShare, 0.03);
+        }
+        if (c.beside == 0.0)
+            continue;
+        // The value stands beside the box in the window: its tick is clear of the box...
+        const QImage& shown = WindowPicture(*w.view);
+        const Line windowAxis = XAxis(shown, 0, shown.width());
+        const CAxis& x = *set.GetXAxis();
+        const double along = (std::log10(c.beside) - std::log10(x.GetMin())) /
+                             (std::log10(x.GetMax()) - std::log10(x.GetMin()));
+        const double tick = windowAxis.left + along * windowAxis.Length();
+        EXPECT_TRUE(tick > pixels.right || tick < pixels.left) << "the box covers the tick in the window";
+        // ... and on paper the value is printed whole, clear of the box.
+        const std::string value = x.FormatDataValue(c.beside);
+        const auto word = std::find_if(printed.words.begin(), printed.words.end(),
+                                       [&](const printtest::Word& w) { return w.text == value; });
+        ASSERT_NE(word, printed.words.end()) << value << " is not on the page";
+        const QRect printedValue(QPoint(PrintedChart::Pixel(word->left), PrintedChart::Pixel(word->top)),
+                                 QPoint(PrintedChart::Pixel(word->right), PrintedChart::Pixel(word->bottom)));
+        EXPECT_FALSE(printedValue.intersects(printedBox)) << value << " is under the box on paper";
     }
 }
