@@ -309,7 +309,7 @@ void CZorDoc::OnAddGraphIntoReport()
     if (!report)
         return;
     // The graph goes into a report the user does not see: each outcome is told.
-    if (!report->HasReportView()) {
+    if (!report->IsReportShown()) {
         plat::MessageBox(IDS_NO_REPORT_OPEN, MB_OK | MB_ICONINFORMATION);
         return;
     }
