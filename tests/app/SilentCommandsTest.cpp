@@ -5,6 +5,8 @@
 
 #include "AppTestSupport.h"
 
+#include "dialogs/NameDialogs.h"
+
 #include "platform/core/Strings.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessHooks.h"
@@ -96,6 +98,15 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
         std::function<void(T&)> bringAbout;
         Says says;
         unsigned text;
+        // The dialog the command opens, answered as the user does; none when it opens none.
+        ModalScript::Step answer = nullptr;
+    };
+    // The name emptied and OK in the name dialog: the dialog says why it stays open, then Cancel.
+    const ModalScript::Step emptyName = [](plat::DialogBase& dialog) {
+        dialog.SetDlgItemText(CDlgRename::IDC_NAME, "");
+        dialog.DispatchCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.DispatchCommand(IDCANCEL);
     };
     const Row rows[] = {
         {processcmd::kReport, "a process just opened", [](T&) {}, Says::Message, 62960},
@@ -140,6 +151,13 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
          Says::Message, 62965},
         {processcmd::kDeleteHeatTransfer, "the process's only heat-transfer set",
          [](T& t) { ASSERT_EQ(1, t.doc->GetLayout()->GetHtcGroupCount()); }, Says::Message, 62966},
+        {processcmd::kRenameTechnology, "its name emptied in the Rename dialog", [](T&) {}, Says::Message,
+         62970, emptyName},
+        {processcmd::kRenameHeatTransfer, "its name emptied in the Rename dialog", [](T&) {}, Says::Message,
+         62970, emptyName},
+        {ID_RENAME_LAYOUT, "the Layout Manager's layout, its name emptied in the Rename dialog",
+         [](T& t) { ASSERT_TRUE(t.frame()->RunCommand(ID_LAYOUT_MANAGER)); }, Says::Message, 62970,
+         emptyName},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.command) + ", " + row.state);
@@ -157,6 +175,8 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
         const CLayout& layout = *doc->GetLayout();
         const int technologies = layout.GetTechnologyCount();
         const int sets = layout.GetHtcGroupCount();
+        const std::string technology = doc->GetCurrentTechnologyName();
+        const std::string set = doc->GetCurrentHeatTransferName();
         switch (row.says) {
         case Says::Greyed: {
             QAction* button = ButtonOf(row.command);
@@ -168,14 +188,22 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
             EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
             break;
         }
-        case Says::Message:
+        case Says::Message: {
             EXPECT_TRUE(frame()->IsCommandEnabled(row.command));
+            ModalScript script;
+            if (row.answer)
+                script.Then(row.answer);
             EXPECT_TRUE(frame()->RunCommand(row.command));
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(0, script.Unexpected());
             EXPECT_EQ(std::vector<std::string>{reason}, boxes.Texts());
             // Saying why, it changed nothing.
             EXPECT_EQ(technologies, layout.GetTechnologyCount());
             EXPECT_EQ(sets, layout.GetHtcGroupCount());
+            EXPECT_EQ(technology, doc->GetCurrentTechnologyName());
+            EXPECT_EQ(set, doc->GetCurrentHeatTransferName());
             break;
+        }
         case Says::Told:
             EXPECT_TRUE(frame()->IsCommandEnabled(row.command));
             EXPECT_TRUE(frame()->RunCommand(row.command));
