@@ -47,6 +47,7 @@ constexpr unsigned IDS_SAVING_FAILED = 809;
 // Rename Process, the old file kept by the system: the process is under its new name all the same.
 constexpr unsigned IDS_RENAMED_OLD_KEPT = 62884;
 constexpr unsigned IDS_NO_RESULTS_TO_DISPLAY = 62967;
+constexpr unsigned IDS_NO_PROPERTIES_TO_EXPORT = 62971;
 constexpr unsigned ID_REPORT_COMMAND = processcmd::kReport;
 
 ProcessTextDialog& TextDialog()
@@ -641,9 +642,11 @@ void InstallProcessCommands(CZorDoc& doc)
         CLocaleGuard locale("", "English");
         GetCoilRecordExport()(*d, *stock);
     });
-    enable(kExportCoilRecords, [](const CZorDoc& doc) {
-        return CZorDoc::GetCalculationMode() == kModeProperties && CanDisplayProperties(doc) &&
-               GetCoilRecordExport() != nullptr;
+    d->OnUpdateCommandUI(kExportCoilRecords, [d](plat::CmdUI& ui) {
+        const bool can = CZorDoc::GetCalculationMode() == kModeProperties && CanDisplayProperties(*d);
+        ui.Enable(can && GetCoilRecordExport() != nullptr);
+        if (!can)
+            ui.SetStatusText(plat::LoadString(IDS_NO_PROPERTIES_TO_EXPORT));
     });
     d->OnCommand(kCloseAllResults, [d] { d->CloseAllResultWindows(); });
     enable(kCloseAllResults, [](const CZorDoc&) { return AnyResultWindowOpen(); });

@@ -16,6 +16,8 @@
 #include "model/LayoutTechnology.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 
 #include <filesystem>
@@ -70,10 +72,22 @@ struct SilentCommandsTest : ProgramWithResultsFixture {
         ProcessEvents();
         ASSERT_NE(frame()->FindDocument("CReportDoc"), nullptr);
     }
-    QAction* ButtonOf(unsigned command) const
+    // The command's toolbar button, else its item in the menus of the active window (as they are
+    // about to be shown).
+    QAction* ItemOf(unsigned command) const
     {
         for (QToolBar* bar : frame()->GetMainWindow()->findChildren<QToolBar*>()) {
             for (QAction* action : bar->actions()) {
+                if (action->data().toUInt() == command)
+                    return action;
+            }
+        }
+        for (QAction* top : frame()->GetMainWindow()->menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu)
+                continue;
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions()) {
                 if (action->data().toUInt() == command)
                     return action;
             }
@@ -137,6 +151,8 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
         {processcmd::kGraphIntoReport, "the report template missing",
          [](T& t) { std::filesystem::remove(t.app->GetReportTemplatePath()); }, Says::Greyed, 313},
         {processcmd::kDisplayProperties, "nothing calculated", [](T&) {}, Says::Greyed, 62967},
+        {processcmd::kExportCoilRecords, "a temperatures run",
+         [](T& t) { t.Run(processcmd::kComputeTemperaturesOnly); }, Says::Greyed, 62971},
         {processcmd::kComputeProperties, "a stainless steel",
          [](T& t) { t.doc->GetLayout()->GetSteelRecord()->SkupinaOceli = 301; }, Says::Greyed, 62968},
         {processcmd::kComputeCrossSection, "a stainless steel",
@@ -179,10 +195,10 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
         const std::string set = doc->GetCurrentHeatTransferName();
         switch (row.says) {
         case Says::Greyed: {
-            QAction* button = ButtonOf(row.command);
-            ASSERT_NE(button, nullptr);
-            EXPECT_FALSE(button->isEnabled());
-            EXPECT_EQ(reason, button->statusTip().toStdString());
+            QAction* item = ItemOf(row.command);
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(item->isEnabled());
+            EXPECT_EQ(reason, item->statusTip().toStdString());
             EXPECT_FALSE(frame()->RunCommand(row.command));
             EXPECT_EQ(reason, frame()->GetMessageText());
             EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
