@@ -422,8 +422,10 @@ void CMainFrame::OnActiveChildChanged(plat::ChildFrame* child)
 bool CMainFrame::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
 {
     if ((id == ID_REPORT || id == ID_GRAPH_INTO_REPORT) && App() && !App()->IsReportTemplateAvailable()) {
-        if (code == plat::CmdCode::UpdateUI && ui)
+        if (code == plat::CmdCode::UpdateUI && ui) {
             ui->Enable(false);
+            ui->SetStatusText(plat::LoadString(IDS_REPORT_TEMPLATE_MISSING));
+        }
         return code != plat::CmdCode::Probe;
     }
     return plat::MainFrame::OnCmdMsg(id, code, ui);

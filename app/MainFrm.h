@@ -54,6 +54,7 @@ public:
     void SetLayoutStatus(const std::string& name, int millType) override;
     plat::ComboBoxRef GetTechnologyCombo() override;
     plat::ComboBoxRef GetHeatTransferCombo() override;
+    void ShowMessage(const std::string& text) override { SetMessageText(text); }
 
     CToolBarEx* GetToolBarEx(unsigned id) const;
 
@@ -65,7 +66,7 @@ public:
     void OnUpdateFrameTitle(bool addToTitle) override;
     // With no document window left the frame shows the bars and panes of no document.
     void OnActiveChildChanged(plat::ChildFrame* child) override;
-    // Report commands are disabled while the report template is missing.
+    // Report commands are disabled while the report template is missing, and say so.
     bool OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui) override;
 
     // Commands -------------------------------------------------------------------------------------

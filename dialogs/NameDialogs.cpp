@@ -1,6 +1,8 @@
 #include "dialogs/NameDialogs.h"
 
 #include "model/base/Helpers.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/DataExchange.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr unsigned IDS_NAME_NEEDED = 62970;
 
 const char* RenameCaption(unsigned templateId)
 {
@@ -44,6 +48,13 @@ void CDlgRename::OnOK()
 {
     if (!UpdateData(true))
         return;
+    // An empty name names nothing: it is refused with its message, and the name is where the user
+    // enters one.
+    if (m_name.empty()) {
+        plat::MessageBox(IDS_NAME_NEEDED, MB_OK | MB_ICONEXCLAMATION);
+        plat::FocusControl(Control(IDC_NAME));
+        return;
+    }
     // A name becomes part of a file name: characters of string 741 are refused (with its message).
     if (CheckNameCharacters(m_name))
         return;

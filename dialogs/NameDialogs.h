@@ -1,8 +1,8 @@
 #pragma once
 // Small text dialogs of the shell: CDlgRename, the one-name dialog of the templates 324 "Rename",
-// 47 "Save Layout as ..." and 144 "Save As" (edit 1038; a name with a character of string 741 is
-// refused and the dialog stays open), and CDlgLayoutDescription (451 "Mill Layout Description"),
-// the free text of a layout (multi-line edit 1040).
+// 47 "Save Layout as ..." and 144 "Save As" (edit 1038; an empty name, or one with a character of
+// string 741, is refused with a message and the dialog stays open), and CDlgLayoutDescription
+// (451 "Mill Layout Description"), the free text of a layout (multi-line edit 1040).
 
 #include "platform/ui/DialogBase.h"
 

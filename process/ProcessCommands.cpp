@@ -46,6 +46,8 @@ constexpr unsigned IDS_FILE_EXISTS_REWRITE = 811;
 constexpr unsigned IDS_SAVING_FAILED = 809;
 // Rename Process, the old file kept by the system: the process is under its new name all the same.
 constexpr unsigned IDS_RENAMED_OLD_KEPT = 62884;
+constexpr unsigned IDS_NO_RESULTS_TO_DISPLAY = 62967;
+constexpr unsigned IDS_NO_PROPERTIES_TO_EXPORT = 62971;
 constexpr unsigned ID_REPORT_COMMAND = processcmd::kReport;
 
 ProcessTextDialog& TextDialog()
@@ -626,7 +628,12 @@ void InstallProcessCommands(CZorDoc& doc)
     d->OnCommand(kComputeCrossSection, [d] { d->OnComputeCrossSectionProperties(); });
     enable(kComputeCrossSection, HasLayout);
     d->OnCommand(kDisplayProperties, [d] { DisplayProperties(*d); });
-    enable(kDisplayProperties, CanDisplayProperties);
+    d->OnUpdateCommandUI(kDisplayProperties, [d](plat::CmdUI& ui) {
+        const bool can = CanDisplayProperties(*d);
+        ui.Enable(can);
+        if (!can)
+            ui.SetStatusText(plat::LoadString(IDS_NO_RESULTS_TO_DISPLAY));
+    });
     // The windows of the last cross-section run shown again, without calculating.
     d->OnCommand(kDisplayCrossSection, [d] { d->OnDisplayCrossSectionProperties(); });
     d->OnUpdateCommandUI(kDisplayCrossSection, [d](plat::CmdUI& ui) { d->UpdateDisplayCrossSection(ui); });
@@ -638,9 +645,11 @@ void InstallProcessCommands(CZorDoc& doc)
         CLocaleGuard locale("", "English");
         GetCoilRecordExport()(*d, *stock);
     });
-    enable(kExportCoilRecords, [](const CZorDoc& doc) {
-        return CZorDoc::GetCalculationMode() == kModeProperties && CanDisplayProperties(doc) &&
-               GetCoilRecordExport() != nullptr;
+    d->OnUpdateCommandUI(kExportCoilRecords, [d](plat::CmdUI& ui) {
+        const bool can = CZorDoc::GetCalculationMode() == kModeProperties && CanDisplayProperties(*d);
+        ui.Enable(can && GetCoilRecordExport() != nullptr);
+        if (!can)
+            ui.SetStatusText(plat::LoadString(IDS_NO_PROPERTIES_TO_EXPORT));
     });
     d->OnCommand(kCloseAllResults, [d] { d->CloseAllResultWindows(); });
     enable(kCloseAllResults, [](const CZorDoc&) { return AnyResultWindowOpen(); });

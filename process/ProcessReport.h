@@ -25,6 +25,8 @@ public:
     virtual bool OpenReportDocument(CZorDoc& owner, const std::string& path) = 0;
     // Whether the report view exists with a window.
     virtual bool HasReportView() = 0;
+    // Whether that view is a report the user opened, not the template a run fills unseen.
+    virtual bool IsReportShown() { return HasReportView(); }
     // Brings the report window to the top and shows it.
     virtual void ActivateReportWindow() = 0;
     // Closes the report window at once (the report document goes with it, without a question).

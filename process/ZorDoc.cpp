@@ -37,6 +37,9 @@ namespace {
 constexpr unsigned IDS_OLD_LAYOUT_FORMAT = 787;
 constexpr unsigned IDS_DELETE_TECHNOLOGY = 574;
 constexpr unsigned IDS_DELETE_HEAT_TRANSFER = 390;
+constexpr unsigned IDS_LAST_TECHNOLOGY_STAYS = 62965;
+constexpr unsigned IDS_LAST_HEAT_TRANSFER_STAYS = 62966;
+constexpr unsigned IDS_PROPERTIES_OF_CARBON_STEELS = 62968;
 constexpr unsigned IDS_PROCESS_EXISTS = 711;
 constexpr unsigned IDS_DELETE_PROCESS = 646;
 constexpr unsigned IDS_FILE_NAME_NOT_VALID = 61746;
@@ -146,12 +149,11 @@ void CZorDoc::RegisterCommands()
     OnCommand(ID_DUPLICATE_HEAT_TRANSFER, [this] { OnDuplicateHeatTransfer(); });
     OnCommand(ID_DELETE_HEAT_TRANSFER, [this] { OnDeleteHeatTransfer(); });
     OnCommand(ID_COMPUTE_PROPERTIES, [this] { OnComputeProperties(); });
-    OnUpdateCommandUI(ID_COMPUTE_PROPERTIES, [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
+    OnUpdateCommandUI(ID_COMPUTE_PROPERTIES, [this](plat::CmdUI& ui) { UpdateComputeProperties(ui); });
     OnCommand(ID_COMPUTE_TEMPERATURES, [this] { OnComputeTemperaturesOnly(); });
     OnCommand(ID_COMPUTE_CROSS_SECTION, [this] { OnComputeCrossSectionProperties(); });
     OnCommand(ID_CROSS_SECTION_PROPERTIES, [this] { OnDisplayCrossSectionProperties(); });
-    OnUpdateCommandUI(ID_COMPUTE_CROSS_SECTION,
-                      [this](plat::CmdUI& ui) { ui.Enable(CanComputeProperties()); });
+    OnUpdateCommandUI(ID_COMPUTE_CROSS_SECTION, [this](plat::CmdUI& ui) { UpdateComputeProperties(ui); });
     OnUpdateCommandUI(ID_CROSS_SECTION_PROPERTIES,
                       [this](plat::CmdUI& ui) { UpdateDisplayCrossSection(ui); });
     // The report commands need the program's report.
@@ -686,6 +688,12 @@ void CZorDoc::OnDuplicateTechnology()
 
 void CZorDoc::OnDeleteTechnology()
 {
+    // Without a technology a process has no slab, material nor report, and its file would no
+    // longer open as a process.
+    if (m_layout->GetTechnologyCount() <= 1) {
+        plat::MessageBox(IDS_LAST_TECHNOLOGY_STAYS, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (plat::MessageBox(IDS_DELETE_TECHNOLOGY, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     m_layout->RemoveCurrentTechnology();
@@ -720,6 +728,11 @@ void CZorDoc::OnDuplicateHeatTransfer()
 
 void CZorDoc::OnDeleteHeatTransfer()
 {
+    // Without a set no device has its cooling, and every calculation fails.
+    if (m_layout->GetHtcGroupCount() <= 1) {
+        plat::MessageBox(IDS_LAST_HEAT_TRANSFER_STAYS, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (plat::MessageBox(IDS_DELETE_HEAT_TRANSFER, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     m_layout->RemoveCurrentHtcGroup();
@@ -790,6 +803,14 @@ void CZorDoc::UpdateProcessBars()
         return;
     }
     RefreshProcessState();
+}
+
+void CZorDoc::UpdateComputeProperties(plat::CmdUI& ui) const
+{
+    const bool can = CanComputeProperties();
+    ui.Enable(can);
+    if (!can)
+        ui.SetStatusText(plat::LoadString(IDS_PROPERTIES_OF_CARBON_STEELS));
 }
 
 bool CZorDoc::CanComputeProperties() const

@@ -181,13 +181,13 @@ public:
     // Renames the current technology (nothing without one or for an empty name).
     void OnRenameTechnology(const std::string& name);
     void OnDuplicateTechnology();
-    // Asks 574; on Yes deletes the current technology.
+    // Asks 574; on Yes deletes the current technology. The only technology stays, with a message.
     void OnDeleteTechnology();
     // A new set in every element with the mill type's standard heat-transfer files.
     void OnNewHeatTransfer();
     void OnRenameHeatTransfer(const std::string& name);
     void OnDuplicateHeatTransfer();
-    // Asks 390; on Yes deletes the current set.
+    // Asks 390; on Yes deletes the current set. The only set stays, with a message.
     void OnDeleteHeatTransfer();
     // The results no longer belong to the process (their technology or set is gone): the finished
     // state is cleared and the result windows close.
@@ -203,8 +203,10 @@ public:
     // Docking bars by mill type (129 without a process, 711 for wire rod or bar), then the process
     // state of the main frame.
     void UpdateProcessBars();
-    // Whether "Compute properties" is enabled: the material class is 100 or none.
+    // Whether "Compute properties" is enabled: the material class is 100 or none. The state of it and
+    // of "Compute cross-section properties": while disabled the status bar says why.
     bool CanComputeProperties() const;
+    void UpdateComputeProperties(plat::CmdUI& ui) const;
 
     // Layout copies -------------------------------------------------------------------------------
 
@@ -404,7 +406,10 @@ public:
     void BuildReport();
     // Report (32774) and Add Graph into Report (32784); both need the program's report.
     // The report describes one point of the piece: after a cross-section run (mode 2) there is none,
-    // and the Report command is disabled with that reason in the status bar.
+    // and the Report command is disabled with that reason in the status bar (and the way back to the
+    // report of an earlier run where there is one). Report with no report to open, and Add Graph
+    // into Report without an open report or a graph in the active window, say so in a message; a
+    // graph added says so in the status bar.
     bool CanReport() const;
     void UpdateReportCommand(plat::CmdUI& ui) const;
     void OnReport();

@@ -6,6 +6,7 @@
 
 #include "process/ZorDoc.h"
 
+#include "process/ProcessCommands.h"
 #include "process/ProcessReport.h"
 #include "process/ZorDocWindows.h"
 
@@ -14,6 +15,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/FrameIndicators.h"
 #include "platform/ui/ResourceText.h"
 #include "settings/ZorSettings.h"
 
@@ -31,6 +33,11 @@ constexpr unsigned IDS_TEMPLATE_FILE = 635;
 constexpr unsigned IDS_DELETE_CHANGED_COPY = 61770;
 constexpr unsigned IDS_REPLACE_CHANGED_COPY = 61771;
 constexpr unsigned IDS_NO_REPORT_OF_MODE = 62540;
+constexpr unsigned IDS_NO_REPORT_YET = 62960;
+constexpr unsigned IDS_LAST_REPORT_AFTER_DISPLAY = 62961;
+constexpr unsigned IDS_NO_REPORT_OPEN = 62962;
+constexpr unsigned IDS_NO_GRAPH_ACTIVE = 62963;
+constexpr unsigned IDS_GRAPH_ADDED = 62964;
 
 constexpr const char* kReportExtension = ".doc";
 constexpr const char* kWorkingCopyExtension = ".tmp";
@@ -263,8 +270,12 @@ void CZorDoc::UpdateReportCommand(plat::CmdUI& ui) const
 {
     const bool can = CanReport();
     ui.Enable(can);
-    if (!can && HasReport())
-        ui.SetStatusText(plat::LoadString(IDS_NO_REPORT_OF_MODE));
+    if (can || !HasReport())
+        return;
+    // The report of an earlier run of the process is still there: Display properties goes back to
+    // that run, and Report then opens its report.
+    const bool earlier = Exists(GetReportPath()) && CanDisplayProperties(*this);
+    ui.SetStatusText(plat::LoadString(earlier ? IDS_LAST_REPORT_AFTER_DISPLAY : IDS_NO_REPORT_OF_MODE));
 }
 
 void CZorDoc::OnReport()
@@ -274,6 +285,10 @@ void CZorDoc::OnReport()
         return;
     if (report->HasReportView()) {
         report->ActivateReportWindow();
+    } else if (!Exists(GetReportPath())) {
+        // Nothing to open: the user learns what writes the report.
+        plat::MessageBox(IDS_NO_REPORT_YET, MB_OK | MB_ICONINFORMATION);
+        return;
     } else {
         const std::string copy = GetReportTempPath();
         const bool fresh = CopyReportToTemp(copy);
@@ -290,9 +305,22 @@ void CZorDoc::OnReport()
 
 void CZorDoc::OnAddGraphIntoReport()
 {
+    IProcessReport* report = GetProcessReport();
+    if (!report)
+        return;
+    // The graph goes into a report the user does not see: each outcome is told.
+    if (!report->IsReportShown()) {
+        plat::MessageBox(IDS_NO_REPORT_OPEN, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     IZorDocWindows* windows = GetZorDocWindows();
-    if (plat::View* view = windows ? windows->GetActiveView() : nullptr)
-        AddViewGraphToReport(view);
+    plat::View* view = windows ? windows->GetActiveView() : nullptr;
+    if (!view || !report->PasteGraph(view)) {
+        plat::MessageBox(IDS_NO_GRAPH_ACTIVE, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (plat::FrameIndicators* frame = plat::GetFrameIndicators())
+        frame->ShowMessage(plat::LoadString(IDS_GRAPH_ADDED));
 }
 
 void CZorDoc::AddViewGraphToReport(plat::View* view)

@@ -6,6 +6,7 @@
 #include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
+#include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ResourceText.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr unsigned IDS_TEMPLATE_UNREADABLE = 319;
 constexpr unsigned IDS_SAVE_FAILED = 61747;
 constexpr unsigned ID_FOCUS_MAIN_WINDOW = 32873;
+constexpr unsigned ID_REPORT = 32774;
+constexpr unsigned IDS_REPORT_IS_ACTIVE = 62969;
 // A report larger than this is no report of this program.
 constexpr qint64 kMaxReportBytes = 64 << 20;
 
@@ -131,6 +134,12 @@ bool CReportDoc::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
         }
         // Without an owner the command does nothing.
         return code != plat::CmdCode::UpdateUI;
+    }
+    // Report in the report's own window has nothing to bring up: it is greyed, and says why.
+    if (id == ID_REPORT && code == plat::CmdCode::UpdateUI && ui) {
+        ui->Enable(false);
+        ui->SetStatusText(plat::LoadString(IDS_REPORT_IS_ACTIVE));
+        return true;
     }
     return plat::Document::OnCmdMsg(id, code, ui);
 }

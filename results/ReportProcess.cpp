@@ -67,6 +67,11 @@ public:
         CReportView* view = OpenReportView();
         return view && view->HasWindow();
     }
+    bool IsReportShown() override
+    {
+        const CReportDoc* doc = OpenReport();
+        return HasReportView() && doc && !doc->IsHidden();
+    }
     void ActivateReportWindow() override
     {
         CReportDoc* doc = OpenReport();

@@ -1,7 +1,7 @@
 #pragma once
 // What documents of the folders below the program's main frame set on it without knowing its class
-// or any Qt Widgets: the docking bars by mask, the information panes of the status bar, and the
-// technology and heat-transfer combo boxes of the toolbars. The program's main frame implements
+// or any Qt Widgets: the docking bars by mask, the information panes and the message of the status
+// bar, and the technology and heat-transfer combo boxes of the toolbars. The program's main frame implements
 // FrameIndicators; GetFrameIndicators finds it (null without one, so documents work in tests and
 // before the frame exists).
 
@@ -55,6 +55,8 @@ public:
     // without a window when the bar has none.
     virtual ComboBoxRef GetTechnologyCombo() = 0;
     virtual ComboBoxRef GetHeatTransferCombo() = 0;
+    // A word in the status bar's message pane on what a command did where no window shows it.
+    virtual void ShowMessage(const std::string& text) {}
 };
 
 // The application's main frame when it implements FrameIndicators, else null.

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
@@ -147,6 +148,51 @@ TEST(MainFrameMenus, ItemsTakeCaptionsPromptsAndUpdateStates)
     lay->OnCommand(32797, [&] { ++wires; }); // behind the first handler: the first one runs
     ItemOf(newMenu, 32797)->trigger();
     EXPECT_EQ(wires, 0);
+}
+
+// A menu highlights no greyed item, so it shows no prompt for one: the frame shows the item's word
+// on it (why it is greyed) where the mouse rests on it, as a greyed toolbar button does, and takes
+// it away where the mouse leaves it, never over another item's prompt.
+TEST(MainFrameMenus, AGreyedItemSaysWhyWhereTheMouseRestsOnIt)
+{
+    Shell shell(AddTables);
+    plat::MainFrame* frame = shell.frame();
+    const std::string reason = "No process to open: make one with New first.";
+    frame->OnUpdateCommandUI(32822, [&](plat::CmdUI& ui) {
+        ui.Enable(false);
+        ui.SetStatusText(reason);
+    });
+    shell.app->OnCommand(32821, [] {});
+    frame->GetMainWindow()->show();
+    QMenu* file = TopMenu(frame, 0);
+    // Opened from the menu bar, as the user does: the menu's prompts go to the frame's status bar.
+    frame->GetMainWindow()->menuBar()->setActiveAction(file->menuAction());
+    ProcessEvents();
+    ASSERT_TRUE(file->isVisible());
+    auto hover = [&](QAction* action) {
+        const QPoint at = action ? file->actionGeometry(action).center() : QPoint(1, 1);
+        QMouseEvent move(QEvent::MouseMove, at, file->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(file, &move);
+        ProcessEvents();
+        return frame->GetMessageText();
+    };
+    QAction* open = ItemOf(file, 32822);
+    QAction* created = ItemOf(file, 32821);
+    QAction* separator = file->actions().value(2);
+    ASSERT_TRUE(open && created && separator && separator->isSeparator());
+    EXPECT_FALSE(open->isEnabled());
+
+    EXPECT_EQ(hover(open), reason);
+    // The next item's own prompt takes its place, and the greyed item's word comes back with it.
+    EXPECT_EQ(hover(created), "Creates a new Rolling Process !");
+    EXPECT_EQ(hover(open), reason);
+    // Off the items (a separator) the word goes, as a prompt does.
+    EXPECT_EQ(hover(separator), "");
+    EXPECT_EQ(hover(open), reason);
+    file->hide();
+    ProcessEvents();
+    EXPECT_EQ(frame->GetMessageText(), "");
 }
 
 TEST(MainFrameMenus, AcceleratorsOfTheActiveTemplate)
