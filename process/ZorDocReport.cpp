@@ -31,6 +31,7 @@ constexpr unsigned IDS_TEMPLATE_FILE = 635;
 constexpr unsigned IDS_DELETE_CHANGED_COPY = 61770;
 constexpr unsigned IDS_REPLACE_CHANGED_COPY = 61771;
 constexpr unsigned IDS_NO_REPORT_OF_MODE = 62540;
+constexpr unsigned IDS_REPORT_NOT_SAVED = 62940;
 
 constexpr const char* kReportExtension = ".doc";
 constexpr const char* kWorkingCopyExtension = ".tmp";
@@ -245,12 +246,30 @@ void CZorDoc::BuildReport()
             AddViewGraphToReport(FindResultViewById(graphid::kTemperatureOverDistance));
             AddViewGraphToReport(FindResultViewById(graphid::kTemperatureOverTime));
         }
-        // Only a report that reached its file gets an entry.
-        const std::string path = GetReportPath();
-        if (!path.empty() && report->SaveReportAs(*this, path))
-            AddReportDoc(GetReportName(), 1);
+        SaveRunReport(*report);
     }
     report->CloseReportWindow();
+}
+
+void CZorDoc::SaveRunReport(IProcessReport& report)
+{
+    const std::string path = GetReportPath();
+    if (path.empty())
+        return;
+    // A report this process wrote and nobody changed since is replaced silently; a file of that name
+    // another program wrote, or a report someone changed since it was written here (edits in a word
+    // processor), is asked about as every other save is.
+    SaveTexts texts;
+    texts.othersFileAsChanged = true;
+    texts.failed = SaveFailedMessage(path);
+    // Only a report that reached its file gets an entry.
+    if (m_fileStamps.Save(path, texts, [&] { return report.SaveReportAs(*this, path); }) == FileAct::Done) {
+        AddReportDoc(GetReportName(), 1);
+        return;
+    }
+    // The results stay on screen; the file stays as it was.
+    if (IZorDocWindows* windows = GetZorDocWindows())
+        windows->ShowStatusMessage(PathMessage(IDS_REPORT_NOT_SAVED, path));
 }
 
 bool CZorDoc::CanReport() const

@@ -277,10 +277,11 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
     {
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
-        EXPECT_EQ(FileAct::Done, stamps.MayRemove(file));
+        const RemovalConsent consent = stamps.MayRemove(file);
+        EXPECT_EQ(FileAct::Done, consent.act);
         Write(file, "theirs again");
         boxes.Answer(IDNO);
-        EXPECT_EQ(FileAct::Declined, stamps.Remove(file));
+        EXPECT_EQ(FileAct::Declined, stamps.Remove(consent));
         EXPECT_EQ(2u, boxes.Shown().size());
         EXPECT_TRUE(fs::exists(file));
     }
