@@ -262,14 +262,15 @@ void CZorDoc::SaveRunReport(IProcessReport& report)
     SaveTexts texts;
     texts.othersFileAsChanged = true;
     texts.failed = SaveFailedMessage(path);
+    const bool saved =
+        m_fileStamps.Save(path, texts, [&] { return report.SaveReportAs(*this, path); }) == FileAct::Done;
     // Only a report that reached its file gets an entry.
-    if (m_fileStamps.Save(path, texts, [&] { return report.SaveReportAs(*this, path); }) == FileAct::Done) {
+    if (saved)
         AddReportDoc(GetReportName(), 1);
-        return;
-    }
-    // The results stay on screen; the file stays as it was.
+    // The results stay on screen, and the file as it was; what the status bar said of an earlier
+    // run's report goes.
     if (IZorDocWindows* windows = GetZorDocWindows())
-        windows->ShowStatusMessage(PathMessage(IDS_REPORT_NOT_SAVED, path));
+        windows->ShowStatusMessage(saved ? std::string() : PathMessage(IDS_REPORT_NOT_SAVED, path));
 }
 
 bool CZorDoc::CanReport() const
