@@ -846,7 +846,7 @@ bool CLayoutDoc::SaveLayout()
     if (!GetPathName().empty())
         return DoSave(GetPathName());
     // A layout without a file goes by its title into the layouts folder, never silently over another
-    // (MayWriteOver asks).
+    // (SaveFile asks).
     return DoSave(CombinePath(LayoutsFolder(), GetTitle() + ".lay"));
 }
 

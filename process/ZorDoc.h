@@ -430,7 +430,8 @@ private:
     // know the reports it wrote: one it wrote and nobody changed since is replaced silently; a file
     // of that name it never wrote, or one changed since, is asked about (62850, No the default).
     // Written, it gets its entry; otherwise it stays as it was, the results stay on screen and the
-    // status bar says the report was not saved (a failure is told with its reason first).
+    // status bar says the report was not saved (a failure is told with its reason first), until the
+    // next run's report is saved.
     void SaveRunReport(IProcessReport& report);
     // Whether a save over the path may go ahead: a file this process was read from only in part is
     // looked at again first, and a save it stops is told with the reason.
