@@ -302,11 +302,14 @@ bool CLayoutDoc::OnSaveDocument(const std::string& path)
     return true;
 }
 
-plat::WriteConsent CLayoutDoc::MayWriteOver(const std::string& path)
+bool CLayoutDoc::SaveFile(const std::string& path)
 {
+    SaveTexts texts;
     // A file the layout was never read from nor saved to (a new layout's name taken meanwhile) is
     // another layout.
-    return m_fileStamps.MayWriteOver(path, RewriteFileQuestion(path));
+    texts.existsQuestion = RewriteFileQuestion(path);
+    texts.failed = SaveFailedMessage(path);
+    return m_fileStamps.Save(path, texts, [&] { return OnSaveDocument(path); }) == FileAct::Done;
 }
 
 bool CLayoutDoc::SaveModified()
@@ -739,9 +742,10 @@ void CLayoutDoc::OnRename()
         // The file moves first; only a successful copy moves the document with it.
         const std::string old = GetPathName();
         // Renamed, the old file goes: a change another copy saved there since is asked about before
-        // anything is written.
-        const FileAct mayRemove = m_fileStamps.MayRemove(old);
-        if (mayRemove == FileAct::Declined || mayRemove == FileAct::Refused)
+        // anything is written. The leave is for this rename only: called off, the layout's file
+        // keeps the stamp it had, and the next save asks about that change.
+        const RemovalConsent removal = m_fileStamps.MayRemove(old);
+        if (removal.act == FileAct::Declined || removal.act == FileAct::Refused)
             return;
         // Never over a file: one that took the name while a question was on screen is another's,
         // and the name is asked for again.
@@ -753,11 +757,12 @@ void CLayoutDoc::OnRename()
         }
         if (copied != FileAct::Done)
             return;
-        // The copy is as much the file the layout was read from as the original was.
-        m_fileStamps.Transfer(old, newPath);
+        // The copy is as much the file the layout was read from as the original was, with the change
+        // the user agreed to give up for the rename.
+        m_fileStamps.Transfer(old, newPath, removal);
         // Checked once more right before the removal; a file that stays is told, and the layout goes
         // on under the new name all the same, since the copy holds it.
-        if (m_fileStamps.Remove(old, FormatStringFields(kOldFileKept, {newPath})) == FileAct::Done)
+        if (m_fileStamps.Remove(removal, FormatStringFields(kOldFileKept, {newPath})) == FileAct::Done)
             ForgetRecentFile(old);
         break;
     }
@@ -841,7 +846,7 @@ bool CLayoutDoc::SaveLayout()
     if (!GetPathName().empty())
         return DoSave(GetPathName());
     // A layout without a file goes by its title into the layouts folder, never silently over another
-    // (MayWriteOver asks).
+    // (SaveFile asks).
     return DoSave(CombinePath(LayoutsFolder(), GetTitle() + ".lay"));
 }
 

@@ -42,11 +42,12 @@ public:
     // Stamps the layout (LayoutID), writes the file; the saved layout follows a successful write.
     // False, writing nothing, for the file of a layout that was read only in part.
     bool OnSaveDocument(const std::string& path) override;
-    // Before every save: over the file the layout was read from or last saved to, when something
-    // else wrote it since, the user is asked (62850); over another file there (a new layout saved
-    // on close, under a name taken meanwhile), whether it is to be rewritten (811). No leaves the
-    // file and the layout as they are. A file that cannot be looked at is not saved over.
-    plat::WriteConsent MayWriteOver(const std::string& path) override;
+    // Every save, through the layout's file stamps (FileStamps::Save): over the file the layout was
+    // read from or last saved to, when something else wrote it since, the user is asked (62850); over
+    // another file there (a new layout saved on close, under a name taken meanwhile), whether it is
+    // to be rewritten (811). No leaves the file and the layout as they are. A file that cannot be
+    // looked at is not saved over; a failure shows 61747 with the system's reason.
+    bool SaveFile(const std::string& path) override;
     // Modified while the layout differs from the saved one; then the question to save (Yes, No,
     // Cancel). A layout never saved gets its path in the layouts folder first, and keeps it only
     // when it was written there.

@@ -428,6 +428,12 @@ std::vector<QRect> CProcessWindows::CascadeGeometry(QSize space, int titleBar, i
     return places;
 }
 
+void CProcessWindows::ShowStatusMessage(const std::string& text)
+{
+    if (CMainFrame* frame = Frame())
+        frame->SetMessageText(text);
+}
+
 void CProcessWindows::SetWaitCursor(bool on)
 {
     if (on) {

@@ -78,6 +78,7 @@ public:
     // its rows whole: its rows need more room than the box has, or the box reaches past its view.
     static bool BoxesCut(const QWidget& window);
     void SetWaitCursor(bool on) override;
+    void ShowStatusMessage(const std::string& text) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;
     void ActivateLayoutView(CZorDoc& doc) override;
     // The windows of result views (graphs, tables, metallurgy, report) of every document close.

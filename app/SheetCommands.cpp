@@ -24,6 +24,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 namespace {
 
 // "The document could not be saved to %1."
@@ -115,19 +117,18 @@ void RunGlobalSettings(CMainFrame& frame)
 
     // A settings file that could not be read at start-up is looked at again before the sheet
     // closes. Mended since, it holds the values the user wants: they are shown in place of the
-    // edited ones, for a second OK to keep. Otherwise the sheet closes and the save below is
-    // refused with the reason while the file is still unreadable.
+    // edited ones, for a second OK to keep. Otherwise the sheet closes and the save is refused with
+    // the reason while the file is still unreadable.
     const std::string path = settings.GetGlobalSettingsPath();
     const LoadFailureMessages messages = LoadFailureMessages::Of(kUnreadFile, kFileReadAgain, path);
-    LoadFailures::Recheck found = LoadFailures::Recheck::NoFailure;
     // Why the file is not saved over, told once the sheet has closed.
     std::string refusal;
-    // The user's leave to save over the file, held until the save below: a change made after it was
-    // given is asked about right before the file is replaced.
-    plat::WriteConsent consent;
+    // The slab values as saved by OK, which the settings take once the sheet has closed.
+    std::optional<SDefaultSlabProperties> saved;
     others.SetOkStep([&] {
         refusal.clear();
-        found = settings.RecheckGlobalSettings();
+        saved.reset();
+        const LoadFailures::Recheck found = settings.RecheckGlobalSettings();
         if (found == LoadFailures::Recheck::Mended)
             return MaySaveOver(found, path, messages, [&] { others.ShowSlab(slab); });
         if (!SaveMayGoAhead(found)) {
@@ -139,13 +140,21 @@ void RunGlobalSettings(CMainFrame& frame)
         refusal = UnreadableFileReason(path);
         if (!refusal.empty())
             return true;
-        // Written by someone else since it was read or saved here: the user decides, and No keeps the
-        // sheet open with nothing applied.
-        consent = slab.MayWriteOver(path);
-        if (!consent) {
-            TellNotWrittenOver(path);
+        // Saved while the sheet is open, the last step of its OK: written by someone else since it
+        // was read or saved here, the file is asked about, and No keeps the sheet open with nothing
+        // applied. A save the system refuses says why and what the sheet keeps, and the sheet
+        // closes with its values in force.
+        SDefaultSlabProperties edited(slab);
+        others.StoreSlab(edited);
+        SaveTexts texts;
+        texts.failed = plat::FormatString(kSaveFailed, {path});
+        texts.kept = plat::LoadString(kOthersKept);
+        texts.valuesStay = true;
+        const FileAct act = edited.Save(path, texts);
+        if (act == FileAct::Declined)
             return false;
-        }
+        if (act == FileAct::Done)
+            saved = std::move(edited);
         return true;
     });
 
@@ -154,16 +163,9 @@ void RunGlobalSettings(CMainFrame& frame)
     if (sheet.DoModal() != IDOK)
         return;
     others.StoreSlab(slab);
-    plat::ClearFileError();
-    bool declined = false;
-    if (refusal.empty() && SaveMayGoAhead(found) && !settings.SaveGlobalSettings()) {
-        // No to a change made meanwhile: the user knows the file; only what became of the values.
-        declined = plat::WriteDeclined();
-        if (!declined)
-            refusal = plat::WithFileError(plat::FormatString(kSaveFailed, {path}));
-    }
-    if (declined)
-        plat::MessageBox(kOthersKept, MB_OK | MB_ICONINFORMATION);
+    // The settings know the file as it was written.
+    if (saved)
+        slab.Copy(*saved);
     // Only the slab values go into that file; the rest of the sheet is kept all the same, whether the
     // file was refused or the system would not let it be written.
     if (!refusal.empty())

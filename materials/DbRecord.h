@@ -92,12 +92,12 @@ public:
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
     // Whether any LoadFromFile of this object found its file but could not read it completely.
     bool HasLoadFailure() const { return m_loadFailures.Any(); }
-    // Whether a save over the file may go ahead: when something else wrote it since this database
-    // read it (or found it missing) or last saved it, the user is asked (FileStamps::MayWriteOver).
-    // Held over the save, so a change made meanwhile is asked about right before the file goes.
-    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path) const
+    // Saves the records over the file with its check and its messages (FileStamps::Save): when
+    // something else wrote it since this database read it (or found it missing) or last saved it,
+    // the user is asked, and again when it changes while the file is written; No writes nothing.
+    FileAct Save(const std::string& path, const SaveTexts& texts) const
     {
-        return m_fileStamps.MayWriteOver(path);
+        return m_fileStamps.Save(path, texts, [&] { return SaveToFile(path); });
     }
 
     // Sorts the records in place with the comparison (CompareRecordNames in the dialogs). The order

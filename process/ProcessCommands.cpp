@@ -126,25 +126,21 @@ void SaveActiveLayout(CZorDoc& doc)
     const std::string path = CombinePath(LayoutsFolder(), name + suffix);
     // The process never read that file: one there is asked about (the message's field is "%s", which
     // the numbered fields of FormatString leave alone), and one that cannot be looked at, such as a
-    // loop of links in its place, is not written over.
-    // Held over the write, which asks again about a change made meanwhile.
-    const plat::WriteConsent consent =
-        FileStamps().MayWriteOver(path, LoadMessage(IDS_FILE_EXISTS_REWRITE, path));
-    if (!consent)
-        return;
+    // loop of links in its place, is not written over. A change made meanwhile is asked about again.
+    SaveTexts texts;
+    texts.existsQuestion = LoadMessage(IDS_FILE_EXISTS_REWRITE, path);
+    texts.failed = plat::LoadString(IDS_SAVING_FAILED);
     const std::string before = layout->GetName();
-    layout->SetName(name);
-    UpdateStatusBar(doc);
-    plat::ClearFileError();
-    if (SaveLayoutCopy(doc, path))
-        return;
-    // No to a change made meanwhile leaves everything as it was, the status bar's name too; a failure
-    // says why.
-    if (plat::WriteDeclined()) {
+    FileStamps stamps;
+    const FileAct saved = stamps.Save(path, texts, [&] {
+        layout->SetName(name);
+        UpdateStatusBar(doc);
+        return SaveLayoutCopy(doc, path);
+    });
+    // No leaves everything as it was; a failure has said why.
+    if (saved == FileAct::Declined) {
         layout->SetName(before);
         UpdateStatusBar(doc);
-    } else {
-        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVING_FAILED)), MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
@@ -382,10 +378,14 @@ RenameResult RenameProcess(CZorDoc& doc, const std::string& name)
     // it, so it is asked about before anything is written. A file the process never read nor wrote
     // (another copy's under the name of a process never saved) is not its own: it is neither asked
     // about nor removed.
+    // The leave counts for this rename only: when nothing is renamed, the process's file keeps the
+    // stamp it had, and the next save asks about that change.
     const std::string target = doc.SaveAsPath(name);
+    RemovalConsent removal;
+    removal.path = old;
     if (!old.empty() && !target.empty() && !SamePath(old, target)) {
-        const FileAct check = doc.MayRemoveFile(old);
-        if (check == FileAct::Declined || check == FileAct::Refused)
+        removal = doc.MayRemoveFile(old);
+        if (removal.act == FileAct::Declined || removal.act == FileAct::Refused)
             return RenameResult::Declined;
     }
     if (!doc.OnSaveProcessAs(name))
@@ -396,7 +396,7 @@ RenameResult RenameProcess(CZorDoc& doc, const std::string& name)
         return RenameResult::Renamed;
     // Looked at again as it goes: a change saved there while the new name was asked about is asked
     // about once more, and a file the system keeps is told with what became of the process.
-    switch (doc.RemoveFile(old, LoadMessage(IDS_RENAMED_OLD_KEPT, renamed))) {
+    switch (doc.RemoveFile(removal, LoadMessage(IDS_RENAMED_OLD_KEPT, renamed))) {
     case FileAct::Declined:
     case FileAct::Refused:
         return RenameResult::Declined;

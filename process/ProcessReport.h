@@ -36,7 +36,9 @@ public:
     // Appends the graph of the view at the end of the open report; false when the view is no graph
     // view or no report is open.
     virtual bool PasteGraph(plat::View* graphView) = 0;
-    // Writes the open report to the path; true once the file is written.
+    // Writes the open report to the path through the one writer; true once the file is written. The
+    // write of the owner's save of its report, which asks before and tells after (FileStamps::Save):
+    // nothing is asked or told here, and a failure's reason is carried (FileError.h).
     virtual bool SaveReportAs(CZorDoc& owner, const std::string& path) = 0;
 };
 

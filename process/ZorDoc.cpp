@@ -363,10 +363,13 @@ bool CZorDoc::OnSaveDocument(const std::string& path)
     return true;
 }
 
-plat::WriteConsent CZorDoc::MayWriteOver(const std::string& path)
+bool CZorDoc::SaveFile(const std::string& path)
 {
+    SaveTexts texts;
     // A file the process was never read from nor saved to is another process.
-    return m_fileStamps.MayWriteOver(path, plat::LoadString(IDS_PROCESS_EXISTS));
+    texts.existsQuestion = plat::LoadString(IDS_PROCESS_EXISTS);
+    texts.failed = SaveFailedMessage(path);
+    return m_fileStamps.Save(path, texts, [&] { return OnSaveDocument(path); }) == FileAct::Done;
 }
 
 void CZorDoc::AgreeToReplace(const std::string& path, const std::optional<FileStamp>& asked)
@@ -631,9 +634,14 @@ bool CZorDoc::OnDeleteProcess()
     return true;
 }
 
-FileAct CZorDoc::MayRemoveFile(const std::string& path)
+RemovalConsent CZorDoc::MayRemoveFile(const std::string& path) const
 {
     return m_fileStamps.MayRemove(path);
+}
+
+FileAct CZorDoc::RemoveFile(const RemovalConsent& consent, const std::string& kept)
+{
+    return m_fileStamps.Remove(consent, kept);
 }
 
 FileAct CZorDoc::RemoveFile(const std::string& path, const std::string& kept)

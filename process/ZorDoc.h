@@ -127,14 +127,15 @@ public:
     // document or for the file of a process that was read only in part; the framework then shows
     // 61747. On success the result windows close and the results count as discarded.
     bool OnSaveDocument(const std::string& path) override;
-    // Before every save: over the file the process was read from or last saved to, when something
-    // else wrote it since, the user is asked (62850); over another file there, whether it is to be
-    // replaced (711). No leaves the file and the process as they are. A file that cannot be looked
-    // at is not saved over (62870 names its error).
-    plat::WriteConsent MayWriteOver(const std::string& path) override;
+    // Every save, through the process's file stamps (FileStamps::Save): over the file the process was
+    // read from or last saved to, when something else wrote it since, the user is asked (62850); over
+    // another file there, whether it is to be replaced (711). No leaves the file and the process as
+    // they are. A file that cannot be looked at is not saved over (62870 names its error); a failure
+    // shows 61747 with the system's reason.
+    bool SaveFile(const std::string& path) override;
     // The user agreed to replace the file there as it was when asked (`asked`, its stamp taken before
-    // the question; New Process or Save As over an existing name): the first save asks only when it
-    // changed since.
+    // the question; New Process or Save As over an existing name): the next save there asks only when
+    // it changed since. A save that does not happen takes the leave back.
     void AgreeToReplace(const std::string& path, const std::optional<FileStamp>& asked);
     // Deletes the report files of the process (asking before a working copy the user changed), then
     // the framework's close and the result windows. A modified process is asked about first. While
@@ -171,9 +172,11 @@ public:
     // document no longer exists then.
     bool OnDeleteProcess();
     // The question part and the removal of a file of the process (its file before a rename) through
-    // its file stamps (FileStamps::MayRemove, FileStamps::Remove).
-    FileAct MayRemoveFile(const std::string& path);
+    // its file stamps (FileStamps::MayRemove, FileStamps::Remove); the removal with the leave the
+    // question gave earlier in the same command.
+    [[nodiscard]] RemovalConsent MayRemoveFile(const std::string& path) const;
     FileAct RemoveFile(const std::string& path, const std::string& kept = {});
+    FileAct RemoveFile(const RemovalConsent& consent, const std::string& kept = {});
 
     // Technologies and heat-transfer sets (32810, 32809, 32807, 32808; 32914 … 32917) -------------
 
@@ -403,6 +406,8 @@ public:
     // only after Yes. False when there is no report file or the copy was refused or failed (told
     // with the system's reason).
     bool CopyReportToTemp(const std::string& target);
+    // The report after a run: filled from the results and saved under the report name
+    // (SaveRunReport), its window closed.
     void BuildReport();
     // Report (32774) and Add Graph into Report (32784); both need the program's report.
     // The report describes one point of the piece: after a cross-section run (mode 2) there is none,
@@ -426,6 +431,13 @@ private:
 
     // Replaces the layout root (and the root in the main drawing row).
     void SetLayout(std::unique_ptr<CLayout> layout);
+    // Saves the filled report of a run to the report path through the process's file stamps, which
+    // know the reports it wrote: one it wrote and nobody changed since is replaced silently; a file
+    // of that name it never wrote, or one changed since, is asked about (62850, No the default).
+    // Written, it gets its entry; otherwise it stays as it was, the results stay on screen and the
+    // status bar says the report was not saved (a failure is told with its reason first), until the
+    // next run's report is saved.
+    void SaveRunReport(IProcessReport& report);
     // Whether a save over the path may go ahead: a file this process was read from only in part is
     // looked at again first, and a save it stops is told with the reason.
     bool MaySaveOverFile(const std::string& path);

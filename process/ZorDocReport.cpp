@@ -38,6 +38,7 @@ constexpr unsigned IDS_LAST_REPORT_AFTER_DISPLAY = 62961;
 constexpr unsigned IDS_NO_REPORT_OPEN = 62962;
 constexpr unsigned IDS_NO_GRAPH_ACTIVE = 62963;
 constexpr unsigned IDS_GRAPH_ADDED = 62964;
+constexpr unsigned IDS_REPORT_NOT_SAVED = 62940;
 
 constexpr const char* kReportExtension = ".doc";
 constexpr const char* kWorkingCopyExtension = ".tmp";
@@ -252,12 +253,31 @@ void CZorDoc::BuildReport()
             AddViewGraphToReport(FindResultViewById(graphid::kTemperatureOverDistance));
             AddViewGraphToReport(FindResultViewById(graphid::kTemperatureOverTime));
         }
-        // Only a report that reached its file gets an entry.
-        const std::string path = GetReportPath();
-        if (!path.empty() && report->SaveReportAs(*this, path))
-            AddReportDoc(GetReportName(), 1);
+        SaveRunReport(*report);
     }
     report->CloseReportWindow();
+}
+
+void CZorDoc::SaveRunReport(IProcessReport& report)
+{
+    const std::string path = GetReportPath();
+    if (path.empty())
+        return;
+    // A report this process wrote and nobody changed since is replaced silently; a file of that name
+    // another program wrote, or a report someone changed since it was written here (edits in a word
+    // processor), is asked about as every other save is.
+    SaveTexts texts;
+    texts.othersFileAsChanged = true;
+    texts.failed = SaveFailedMessage(path);
+    const bool saved =
+        m_fileStamps.Save(path, texts, [&] { return report.SaveReportAs(*this, path); }) == FileAct::Done;
+    // Only a report that reached its file gets an entry.
+    if (saved)
+        AddReportDoc(GetReportName(), 1);
+    // The results stay on screen, and the file as it was; what the status bar said of an earlier
+    // run's report goes.
+    if (IZorDocWindows* windows = GetZorDocWindows())
+        windows->ShowStatusMessage(saved ? std::string() : PathMessage(IDS_REPORT_NOT_SAVED, path));
 }
 
 bool CZorDoc::CanReport() const

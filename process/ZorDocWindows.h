@@ -6,6 +6,7 @@
 
 #include "platform/ui/FrameIndicators.h"
 
+#include <string>
 #include <string_view>
 
 class CZorDoc;
@@ -36,6 +37,8 @@ public:
     // does with the others, that window stays active and in front.
     virtual void CascadeUnderActiveWindow() { CascadeWindows(); }
     virtual void SetWaitCursor(bool on) {}
+    // The main window's status bar shows the message until the next one (none: it is cleared).
+    virtual void ShowStatusMessage(const std::string& text) {}
 
     // The document's process view: redraw it (at once, or when the event loop gets to it), and
     // activate its frame and bring it to the front.

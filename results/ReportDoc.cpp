@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned IDS_TEMPLATE_UNREADABLE = 319;
-constexpr unsigned IDS_SAVE_FAILED = 61747;
 constexpr unsigned ID_FOCUS_MAIN_WINDOW = 32873;
 constexpr unsigned ID_REPORT = 32774;
 constexpr unsigned IDS_REPORT_IS_ACTIVE = 62969;
@@ -98,9 +97,11 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     return true;
 }
 
-plat::WriteConsent CReportDoc::MayWriteOver(const std::string& path)
+bool CReportDoc::SaveFile(const std::string& path)
 {
-    return m_fileStamps.MayWriteOver(path);
+    SaveTexts texts;
+    texts.failed = SaveFailedMessage(path);
+    return m_fileStamps.Save(path, texts, [&] { return OnSaveDocument(path); }) == FileAct::Done;
 }
 
 bool CReportDoc::IsModified()
@@ -164,11 +165,7 @@ CReportView* CReportDoc::GetReportView() const
 
 bool CReportDoc::SaveReport(const std::string& path)
 {
-    plat::ClearFileError();
-    if (OnSaveDocument(path))
-        return true;
-    plat::MessageBox(plat::WithFileError(plat::FormatString(IDS_SAVE_FAILED, {path})), MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return SaveFile(path);
 }
 
 bool CReportDoc::SaveReportAs(const std::string& path)
@@ -182,7 +179,7 @@ bool CReportDoc::SaveReportAs(const std::string& path)
             owner->RemoveFile(path);
         return false;
     }
-    return SaveReport(path);
+    return OnSaveDocument(path);
 }
 
 bool CReportDoc::CanPrint() const

@@ -33,11 +33,12 @@ public:
     // Reads the RTF file; a file that cannot be read shows 319 and the document is not opened.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
-    // Before the save of a report the user changed: over the file it was read from or last saved to,
-    // when something else wrote it since (another program on the working copy), the user is asked
-    // (62850, No the default), as every other document does; and again right before the file is
-    // replaced when it changes meanwhile. A file that cannot be looked at is not saved over.
-    plat::WriteConsent MayWriteOver(const std::string& path) override;
+    // The save of a report the user changed, through the report's file stamps (FileStamps::Save):
+    // over the file it was read from or last saved to, when something else wrote it since (another
+    // program on the working copy), the user is asked (62850, No the default), as every other
+    // document does; and again right before the file is replaced when it changes meanwhile. A file
+    // that cannot be looked at is not saved over; a failure shows 61747 with the system's reason.
+    bool SaveFile(const std::string& path) override;
     // Only text the user changed in a shown report counts as a change.
     bool IsModified() override;
     void SetModifiedFlag(bool modified = true) override;
@@ -57,13 +58,15 @@ public:
     QTextDocument& GetText() { return m_text; }
     CReportView* GetReportView() const;
 
-    // Writes the report as RTF: a temporary file in the folder renamed over the old one, so the old
-    // file stays until the new one is complete. A failure shows the save-failure message (61747) with
-    // the system's reason.
+    // Saves the report as RTF as the document's save does (SaveFile): through the one writer, a
+    // temporary file in the folder renamed over the old one, so the old file stays until the new one
+    // is complete. A failure shows the save-failure message (61747) with the system's reason.
     bool SaveReport(const std::string& path);
-    // With valid results and a filled report, writes the report to the path; without them the old
-    // file, when the owning process wrote it, is removed through the process's check
-    // (CZorDoc::RemoveFile) and nothing is written.
+    // With valid results and a filled report, writes the report to the path: the write of the
+    // process's save of the report of a run, which asks and tells (CZorDoc::BuildReport); here nothing
+    // is asked or told, and a failure's reason is carried (FileError.h). Without them the old file,
+    // when the owning process wrote it, is removed through the process's check (CZorDoc::RemoveFile)
+    // and nothing is written.
     bool SaveReportAs(const std::string& path);
     // Printing needs valid results of the owner.
     bool CanPrint() const;

@@ -49,13 +49,15 @@ struct SDefaultSlabProperties {
     // while it still fails; FolderUnreadable while its folder cannot be searched; NoFailure when no
     // failed load of the path is remembered.
     LoadFailures::Recheck RecheckLoadFailure(const std::string& path);
-    // Whether a save over the file may go ahead: when something else wrote it since these values
-    // were read from it (or it was found missing) or saved to it, the user is asked, as when a file
-    // never read stands there; one that cannot be looked at is refused (FileStamps::MayWriteOver).
-    // Held over the save, so a change made meanwhile is asked about right before the file goes.
-    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path) const
+    // Saves the values over the file with its check and its messages (FileStamps::Save): when
+    // something else wrote it since these values were read from it (or it was found missing) or
+    // saved to it, the user is asked, as when a file never read stands there ("File … already
+    // exists! Rewrite it ?"), and again when it changes while the file is written; one that cannot
+    // be looked at is refused. No writes nothing.
+    FileAct Save(const std::string& path, SaveTexts texts) const
     {
-        return m_fileStamps.MayWriteOver(path, RewriteFileQuestion(path));
+        texts.existsQuestion = RewriteFileQuestion(path);
+        return m_fileStamps.Save(path, texts, [&] { return SaveToFile(path); });
     }
     // Takes every value of the other and what it knows of its file; the remembered load failures
     // stay.

@@ -21,16 +21,20 @@ constexpr unsigned kModelMismatch = 2828;
 
 // The message with the path put in and every apostrophe removed, and the system's reason, where
 // one is given, on a line of its own.
-void ShowFileMessage(unsigned id, const std::string& path, const std::string& reason = {})
+// The message with its field filled in by the path.
+std::string FileMessageText(unsigned id, const std::string& path)
 {
     std::string text = plat::LoadString(id);
     const std::size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, path);
     text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
-    if (!reason.empty())
-        text += "\n" + reason;
-    plat::MessageBox(text, MB_OK);
+    return text;
+}
+
+void ShowFileMessage(unsigned id, const std::string& path)
+{
+    plat::MessageBox(FileMessageText(id, path), MB_OK);
 }
 
 bool FileExists(const std::string& path)
@@ -241,19 +245,13 @@ void CCondBase::SaveDatabases(CConditionManager* source)
             return;
         }
         // Written by another copy of the program since it was read here: saved over only after
-        // Yes; No leaves that database as the other copy saved it.
-        // Held over the write, which asks again about a change made meanwhile.
-        const plat::WriteConsent consent = DatabaseStamps.MayWriteOver(path, RewriteFileQuestion(path));
-        if (!consent)
-            return;
+        // Yes, asked again about a change made meanwhile; No leaves that database as the other
+        // copy saved it.
+        SaveTexts texts;
+        texts.existsQuestion = RewriteFileQuestion(path);
+        texts.failed = FileMessageText(kSavingFailed, path);
         std::string failed;
-        plat::ClearFileError();
-        if (!(manager.*saver)(path, &failed)) {
-            if (!plat::WriteDeclined())
-                ShowFileMessage(kSavingFailed, path, plat::LastFileError());
-            return;
-        }
-        DatabaseStamps.Renew(path);
+        DatabaseStamps.Save(path, texts, [&] { return (manager.*saver)(path, &failed); });
     };
     save(PressureTensionDatabasePath, &CConditionManager::SavePressureTensions);
     save(MotionDatabasePath, &CConditionManager::SaveMotions);

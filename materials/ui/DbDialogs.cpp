@@ -870,22 +870,10 @@ int RunDatabaseDialog(CDlgZorDatabaseBase& dialog, CZorDatabaseBase& database, c
         }
         // Written by someone else since it was read: the user decides, and No keeps the dialog
         // open with the changes unsaved.
-        const plat::WriteConsent consent = database.MayWriteOver(target);
-        if (!consent) {
-            TellNotWrittenOver(target);
-            return false;
-        }
-        plat::ClearFileError();
-        if (database.SaveToFile(target))
-            return true;
-        // No to a change made while it was asked about, or while the file was written.
-        if (plat::WriteDeclined()) {
-            TellNotWrittenOver(target);
-            return false;
-        }
-        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + target),
-                         MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        SaveTexts texts;
+        texts.failed = plat::LoadString(IDS_SAVE_FAILED) + "\n" + target;
+        texts.valuesStay = true;
+        return database.Save(target, texts) == FileAct::Done;
     });
     CLocaleGuard guard(locale, "English");
     return dialog.DoModal();

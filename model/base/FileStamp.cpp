@@ -71,15 +71,27 @@ std::string UnreadableMessage(const std::string& path, std::error_code error, Un
     return FileMessage(ids.file, path, error.message());
 }
 
-// An act the system refused: what failed, the system's reason and what the command keeps, each on
-// a line of its own. The reason is carried on for a caller that tells more.
-void TellRefusal(const std::string& failed, std::error_code error, const std::string& kept)
+// An act that failed: what failed, the system's reason carried from the call that failed and what
+// the command keeps, each on a line of its own.
+void TellFailure(const std::string& failed, const std::string& kept)
 {
-    plat::SetFileError(error);
     std::string message = plat::WithFileError(failed);
     if (!kept.empty())
         message += "\n" + kept;
     plat::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// An act the system refused, with its reason, which is carried on for a caller that tells more.
+void TellRefusal(const std::string& failed, std::error_code error, const std::string& kept)
+{
+    plat::SetFileError(error);
+    TellFailure(failed, kept);
+}
+
+// The question about a change someone else made to the file (No the default).
+bool YesToAnothersChange(unsigned id, const std::string& path)
+{
+    return plat::MessageBox(PathMessage(id, path), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 // What the user agreed to lose is the file as it was when asked (`agreed`): right before the writer
@@ -100,8 +112,7 @@ plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp agreed)
             }
             if (!now->present || *now == agreed)
                 return true;
-            if (plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
-                                 MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            if (!YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
                 return false;
             agreed = *now;
         }
@@ -179,26 +190,44 @@ void FileStamps::RenewAfterLoad(const std::string& path, bool read)
         m_entries.push_back({path, *stamp});
 }
 
-void FileStamps::Transfer(const std::string& from, const std::string& to)
+void FileStamps::Transfer(const std::string& from, const std::string& to, const RemovalConsent& removal)
 {
     const Entry* source = Find(from);
     if (!source) {
         Forget(to);
         return;
     }
-    const Entry copy{to, source->stamp, source->own};
+    Entry copy{to, source->stamp, source->own};
+    if (removal.agreed && !removal.path.empty() && SamePath(removal.path, from))
+        copy.stamp = *removal.agreed;
     Forget(to);
     m_entries.push_back(copy);
 }
 
 void FileStamps::Agree(const std::string& path, const std::optional<FileStamp>& asked)
 {
-    if (path.empty() || Find(path) || !asked || !asked->present)
+    if (path.empty() || !asked || !asked->present)
         return;
+    if (const Entry* known = Find(path); known && known->own)
+        return;
+    // The latest answer is the one that counts.
+    Forget(path);
     m_entries.push_back({path, *asked, false});
 }
 
+void FileStamps::Withdraw(const std::string& path)
+{
+    std::erase_if(m_entries, [&](const Entry& entry) { return !entry.own && SamePath(entry.path, path); });
+}
+
 plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::string& existsQuestion) const
+{
+    SaveTexts texts;
+    texts.existsQuestion = existsQuestion;
+    return Consent(path, texts);
+}
+
+plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts& texts) const
 {
     std::error_code error;
     // Taken before any question: a change made while it is on screen is not agreed to.
@@ -212,52 +241,119 @@ plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::
         return {};
     }
     const Entry* entry = now->present ? Find(path) : nullptr;
-    if (now->present && !entry && !existsQuestion.empty() &&
-        plat::MessageBox(existsQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return {};
-    if (entry && *now != entry->stamp &&
-        plat::MessageBox(PathMessage(IDS_CHANGED_ON_DISK, path),
-                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    if (now->present && !entry) {
+        if (texts.othersFileAsChanged) {
+            if (!YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+                return {};
+        } else if (!texts.existsQuestion.empty() &&
+                   plat::MessageBox(texts.existsQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            return {};
+        }
+    }
+    if (entry && *now != entry->stamp && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
         return {};
     return ConsentAsAsked(path, *now);
 }
 
-FileAct FileStamps::MayRemove(const std::string& path)
+FileAct FileStamps::Save(const std::string& path, const SaveTexts& texts, const std::function<bool()>& write)
 {
+    return Put(path, texts, plat::ReplaceMode::Over,
+               [&write] { return write() ? std::error_code() : std::make_error_code(std::errc::io_error); });
+}
+
+FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::ReplaceMode mode,
+                        const std::function<std::error_code()>& write)
+{
+    const auto declined = [&] {
+        Withdraw(path);
+        if (texts.valuesStay)
+            TellNotWrittenOver(path);
+        return FileAct::Declined;
+    };
+    // Held over the write, so the writer looks at the file again right before it replaces it.
+    plat::WriteConsent consent;
+    if (mode == plat::ReplaceMode::Over) {
+        consent = Consent(path, texts);
+        if (!consent)
+            return declined();
+    } else {
+        // A name taken is left as it is; one that cannot be looked at is tried all the same, and the
+        // write fails with its reason.
+        const std::optional<FileStamp> there = FileStamp::Of(path);
+        if (there && there->present)
+            return FileAct::Kept;
+    }
+    plat::ClearFileError();
+    if (const std::error_code error = write()) {
+        // No to a change made while the user was asked, or while the new file was written.
+        if (plat::WriteDeclined())
+            return declined();
+        // The name was taken while the new file was written.
+        if (mode == plat::ReplaceMode::NeverOver && error == std::errc::file_exists)
+            return FileAct::Kept;
+        Withdraw(path);
+        TellFailure(texts.failed, texts.kept);
+        return FileAct::Refused;
+    }
+    Renew(path);
+    return FileAct::Done;
+}
+
+RemovalConsent FileStamps::MayRemove(const std::string& path) const
+{
+    return AskRemoval(path, std::nullopt);
+}
+
+RemovalConsent FileStamps::AskRemoval(const std::string& path, std::optional<FileStamp> agreed) const
+{
+    RemovalConsent consent{FileAct::Done, path, std::move(agreed)};
     if (path.empty())
-        return FileAct::Done;
+        return consent;
     for (;;) {
         std::error_code error;
         const std::optional<FileStamp> now = FileStamp::Of(path, &error);
         if (!now) {
             if (error) {
                 plat::MessageBox(UnreadableMessage(path, error, kNotRemoved), MB_OK | MB_ICONEXCLAMATION);
-                return FileAct::Refused;
+                consent.act = FileAct::Refused;
+                return consent;
             }
-            return FileAct::Kept; // no regular file (a folder): not the owner's
+            consent.act = FileAct::Kept; // no regular file (a folder): not the owner's
+            return consent;
         }
         if (!now->present)
-            return FileAct::Done;
-        const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [&](const Entry& known) { return SamePath(known.path, path); });
+            return consent;
+        const Entry* entry = Find(path);
         // Never read nor written here, or made by someone else after it was found missing.
-        if (entry == m_entries.end() || !entry->own || !entry->stamp.present)
-            return FileAct::Kept;
-        if (*now == entry->stamp)
-            return FileAct::Done;
-        if (plat::MessageBox(PathMessage(IDS_REMOVE_CHANGED, path),
-                             MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-            return FileAct::Declined;
-        // What the user agreed to lose; looked at again, since it may have changed while asked.
-        entry->stamp = *now;
+        if (!entry || !entry->own || !entry->stamp.present) {
+            consent.act = FileAct::Kept;
+            return consent;
+        }
+        if (*now == entry->stamp || (consent.agreed && *now == *consent.agreed))
+            return consent;
+        if (!YesToAnothersChange(IDS_REMOVE_CHANGED, path)) {
+            consent.act = FileAct::Declined;
+            return consent;
+        }
+        // What the user agreed to lose, for this act only; looked at again, since it may have
+        // changed while asked.
+        consent.agreed = *now;
     }
 }
 
 FileAct FileStamps::Remove(const std::string& path, const std::string& kept)
 {
-    const FileAct check = MayRemove(path);
-    if (check != FileAct::Done || path.empty())
-        return check;
+    RemovalConsent consent;
+    consent.path = path;
+    return Remove(consent, kept);
+}
+
+FileAct FileStamps::Remove(const RemovalConsent& consent, const std::string& kept)
+{
+    const std::string& path = consent.path;
+    const RemovalConsent check = AskRemoval(path, consent.agreed);
+    if (check.act != FileAct::Done || path.empty())
+        return check.act;
     std::error_code error;
     fs::remove(path, error);
     if (error) {
@@ -271,31 +367,11 @@ FileAct FileStamps::Remove(const std::string& path, const std::string& kept)
 FileAct FileStamps::Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
                          const std::string& kept, plat::ReplaceMode mode)
 {
-    // Held over the copy, so the writer looks at the target again right before it replaces it.
-    plat::WriteConsent consent;
-    if (mode == plat::ReplaceMode::Over) {
-        consent = MayWriteOver(to, existsQuestion);
-        if (!consent)
-            return FileAct::Declined;
-    } else {
-        // A name taken is left as it is; one that cannot be looked at is tried all the same, and the
-        // copy fails with its reason.
-        const std::optional<FileStamp> there = FileStamp::Of(to);
-        if (there && there->present)
-            return FileAct::Kept;
-    }
-    plat::ClearFileError();
-    if (const std::error_code error = plat::ReplaceFileWithCopy(to, from, mode)) {
-        if (plat::WriteDeclined())
-            return FileAct::Declined;
-        // The name was taken while the copy was written.
-        if (mode == plat::ReplaceMode::NeverOver && error == std::errc::file_exists)
-            return FileAct::Kept;
-        TellRefusal(FileMessage(IDS_NOT_COPIED, from, to), error, kept);
-        return FileAct::Refused;
-    }
-    Renew(to);
-    return FileAct::Done;
+    SaveTexts texts;
+    texts.existsQuestion = existsQuestion;
+    texts.failed = FileMessage(IDS_NOT_COPIED, from, to);
+    texts.kept = kept;
+    return Put(to, texts, mode, [&] { return plat::ReplaceFileWithCopy(to, from, mode); });
 }
 
 void TellNotWrittenOver(const std::string& path)

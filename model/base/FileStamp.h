@@ -2,34 +2,41 @@
 // What a file held when its owner last read or wrote it, so that a save never writes over what
 // someone else wrote there since (another program, another copy of this one, another window on the
 // same file) without asking, and never removes or replaces one without the same check, made at the
-// moment of the act. Every removal, rename and replacement of a file a user reaches goes through
-// here: the open processes and layouts, the reports and their working copies, the databases, the
-// settings files and the file dialogs.
+// moment of the act. Every save, removal, rename and replacement of a file a user reaches goes
+// through here: the open processes and layouts, the reports of the runs and their working copies,
+// the databases, the settings files and the file dialogs. A save goes through one call,
+// FileStamps::Save, which makes the check, holds it over the write and tells what became of it.
 //
 // A stamp is taken after every read that succeeded and after every write (Renew). Before a save
-// over the file, its owner asks MayWriteOver: the file is the one it read or wrote when it still
-// holds the same bytes (a file only touched is unchanged). The answer is held over the write, and
-// the writer compares the file once more right before it replaces it: what the user agreed to lose
-// is the file as it was when asked, so a change made while a question was on screen, or while the
-// new file was written, is asked about again. A file that is gone may be written. One
+// over the file, the check looks at it (MayWriteOver): the file is the one the owner read or wrote
+// when it still holds the same bytes (a file only touched is unchanged). The answer is held over the
+// write, and the writer compares the file once more right before it replaces it: what the user
+// agreed to lose is the file as it was when asked, so a change made while a question was on screen,
+// or while the new file was written, is asked about again. A file that is gone may be written. One
 // the owner never read nor wrote is replaced only after the owner's question for its kind of file
 // (or the user's own choice of it). One that cannot be looked at (its folder cannot be read, or a
 // loop of links stands in its place) is not written over: nobody could tell what it holds.
+//
+// What the user agrees to lose belongs to the act they were asked about: the owner's stamp stays
+// what it read or last wrote until the owner writes or removes the file, so when that act does not
+// happen (called off, refused, failed) the next save asks as before.
 
 #include "platform/core/FileError.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-// What became of an act on a user's file (FileStamps::Remove, MayRemove, Copy).
+// What became of an act on a user's file (FileStamps::Save, Remove, MayRemove, Copy).
 enum class FileAct {
     Done,     // made as asked
     Kept,     // the file is another's (never read nor written by its owner, or it took a name a copy
               // was not to write over): left as it is, unasked
-    Declined, // the user answered No to the question that named the file
+    Declined, // the user answered No to the question that named the file (for a save, also a file
+              // that cannot be looked at: the user was told why)
     Refused,  // it cannot be looked at, or the system refused the act: the user was told why
 };
 
@@ -49,6 +56,37 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// What a save of a user's file asks and tells (FileStamps::Save).
+struct SaveTexts {
+    // Asked (Yes/No) before a file there that the owner never read nor wrote is replaced: the
+    // owner's question for its kind of file. Empty: the user chose the file already (a save dialog
+    // asked) ...
+    std::string existsQuestion;
+    // ... unless such a file is to be asked about as a change another program made (62850, the file
+    // named, No the default): for a file the owner writes under a name of its own making, such as the
+    // report of a run.
+    bool othersFileAsChanged = false;
+    // The message of a failure, told with the system's reason on a line of its own and `kept` (what
+    // the owner keeps) after it.
+    std::string failed;
+    std::string kept;
+    // After No: the window keeps the values it was to save and says so (TellNotWrittenOver);
+    // otherwise the owner says what became of them, if anything.
+    bool valuesStay = false;
+};
+
+// The user's leave to remove a file (FileStamps::MayRemove), for the one act that asked for it:
+// whether the act may go on and, after Yes to the question about another's change, the file as the
+// user agreed to lose it. The owner's stamps are left as they were: the act hands the leave to its
+// removal (FileStamps::Remove) and to a copy it made of the file (FileStamps::Transfer); when the
+// act does not happen, the next save over the file asks as before.
+struct RemovalConsent {
+    FileAct act = FileAct::Done;
+    std::string path;
+    // The file as it was when the user answered Yes; none when nothing was asked.
+    std::optional<FileStamp> agreed;
+};
+
 // The stamps of the files one owner read or wrote, by path.
 class FileStamps {
 public:
@@ -60,14 +98,28 @@ public:
     // that the file is not there, since what it holds otherwise was never taken in.
     void RenewAfterLoad(const std::string& path, bool read);
     // The file at `to` is a byte copy of the one at `from` (renamed or duplicated): it carries the
-    // stamp `from` had, so a change made to the original before the copy is still seen.
-    void Transfer(const std::string& from, const std::string& to);
+    // stamp `from` had, so a change made to the original before the copy is still seen. With the
+    // leave to remove `from` that the act of the copy was given (a rename), it carries the file as
+    // the user agreed to lose it there: the copy holds that change, which the act gave up.
+    void Transfer(const std::string& from, const std::string& to, const RemovalConsent& removal = {});
     // The user agreed to replace the file as it was when asked (`asked`, its stamp taken before the
     // command's question whether a file of that name is to be replaced): a later write over it asks
     // when it changed since, during the question included. A file with a stamp keeps it, so a change
-    // by someone else is still asked about. Agreeing to replace a file is no leave to remove it:
-    // until the owner writes it, Remove leaves it alone.
+    // by someone else is still asked about; a later answer takes the place of an earlier one. The
+    // leave is for the owner's next save of the file: one that does not happen takes it back
+    // (Save), and the save after asks the owner's question again. Agreeing to replace a file is no
+    // leave to remove it: until the owner writes it, Remove leaves it alone.
     void Agree(const std::string& path, const std::optional<FileStamp>& asked);
+    // Saves the owner's file: the one way a user's file is saved, so that no save goes without the
+    // check. The check of MayWriteOver (with the question of `texts`) is made first and held over
+    // `write`, which writes the file through the one writer (plat::ReplaceFile) and answers whether
+    // it did; the reason of an older failure is forgotten before. Done: the file holds what was
+    // written, and its stamp is of that. Declined: No to the question about another's change (before
+    // the write, or the writer's own right before the file is replaced), or to the owner's question,
+    // or a file that cannot be looked at (the user was told why): nothing was written. Refused: the
+    // write failed, told with `texts.failed` and the system's reason. A save that did not happen takes
+    // back a leave to replace the file (Agree): the leave was for it.
+    FileAct Save(const std::string& path, const SaveTexts& texts, const std::function<bool()>& write);
     // Whether a write over the file may go ahead. Changed since its stamp: the user is asked (Yes/No,
     // naming the file; No is the default). Without a stamp (never read nor written by this owner)
     // and there: `existsQuestion` is asked (Yes/No), the owner's question for its kind of file; with
@@ -86,11 +138,15 @@ public:
     // removed (Refused, the user told why). When the system refuses the removal the user is told the
     // file, the system's reason and `kept` (what the command keeps), each on a line of its own
     // (Refused). Done when the file is gone, or was gone already; its stamp then says it is missing.
+    // A removal that does not happen leaves the stamp as it was, whatever the user agreed to.
     FileAct Remove(const std::string& path, const std::string& kept = {});
+    // The same for the file of a leave that MayRemove gave earlier in the command: the change the
+    // user agreed to lose then is not asked about again; one made since is.
+    FileAct Remove(const RemovalConsent& consent, const std::string& kept = {});
     // The question part of Remove, for a command that asks before it writes anything and removes
-    // later: Declined or Refused end the command; otherwise the file as it is now is what the user
-    // agreed to lose, and the later Remove asks again only if it changes meanwhile.
-    FileAct MayRemove(const std::string& path);
+    // later: Declined or Refused end the command; otherwise the command hands the leave to its later
+    // Remove, which asks again only if the file changes meanwhile.
+    [[nodiscard]] RemovalConsent MayRemove(const std::string& path) const;
     // Copies `from` over `to` through the one writer (plat::ReplaceFileWithCopy), with the check of
     // MayWriteOver(to, existsQuestion) made before the copy and held over it (No, or a file that
     // cannot be looked at: Declined). With NeverOver a file at `to`, there before or appearing while
@@ -109,6 +165,16 @@ private:
         bool own = true;
     };
     const Entry* Find(const std::string& path) const;
+    // MayRemove, with what the user agreed to lose of the file earlier in the act.
+    RemovalConsent AskRemoval(const std::string& path, std::optional<FileStamp> agreed) const;
+    // MayWriteOver, asking about a file the owner never read nor wrote as `texts` say.
+    plat::WriteConsent Consent(const std::string& path, const SaveTexts& texts) const;
+    // Save and Copy: `write` answers the error of the write; with NeverOver a file at the path, there
+    // before or appearing while the new file is written, is another's (Kept, untold).
+    FileAct Put(const std::string& path, const SaveTexts& texts, plat::ReplaceMode mode,
+                const std::function<std::error_code()>& write);
+    // A save that did not happen: the leave to replace the file that was given for it goes.
+    void Withdraw(const std::string& path);
 
     std::vector<Entry> m_entries;
 };

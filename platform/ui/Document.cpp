@@ -232,9 +232,18 @@ bool Document::PromptSavePath(std::string& path)
     return CommonDialogs::SaveFile(options, path);
 }
 
-WriteConsent Document::MayWriteOver(const std::string&)
+std::string Document::SaveFailedMessage(const std::string& path)
 {
-    return WriteConsent::Given();
+    return FormatString(IDS_SAVE_FAILED, {path});
+}
+
+bool Document::SaveFile(const std::string& path)
+{
+    ClearFileError();
+    if (OnSaveDocument(path))
+        return true;
+    MessageBox(WithFileError(SaveFailedMessage(path)), MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool Document::DoSave(const std::string& path, bool replace)
@@ -246,17 +255,8 @@ bool Document::DoSave(const std::string& path, bool replace)
         MessageBox(FormatString(IDS_FILE_NAME_NOT_VALID, {target}), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // Held over the write: the writer looks at the file again right before it replaces it.
-    const WriteConsent consent = MayWriteOver(target);
-    if (!consent)
+    if (!SaveFile(target))
         return false;
-    ClearFileError();
-    if (!OnSaveDocument(target)) {
-        // No to the writer's question about a change made meanwhile has said all there is.
-        if (!WriteDeclined())
-            MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {target})), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
     // A copy leaves the document's own file as it was, and with it the modified flag.
     if (replace) {
         SetPathName(target);

@@ -7,7 +7,6 @@
 // A document made by a template belongs to it; closing it (OnCloseDocument) destroys its frames,
 // its contents and the document itself.
 
-#include "platform/core/FileError.h"
 #include "platform/core/RuntimeClass.h"
 #include "platform/ui/CommandTarget.h"
 
@@ -80,19 +79,24 @@ public:
     virtual bool CanCloseFrame(FrameWnd* frame);
     virtual void PreCloseFrame(FrameWnd* frame);
 
-    // Whether a save may write over the file at the path, asked by DoSave before OnSaveDocument and
-    // held over it, so the writer looks at the file again right before it replaces it (WriteConsent);
-    // a document that answers no, or whose consent's check declines, has told the user why, and the
-    // save ends without another message. Given by default.
-    virtual WriteConsent MayWriteOver(const std::string& path);
+    // The save itself, the step of DoSave between the choice of the path and the document taking it:
+    // false when nothing was saved, the user asked or told why. This one writes (OnSaveDocument) and
+    // tells a failure (SaveFailedMessage with the system's reason, FileError.h), for a document with
+    // no file of a user's to look after. A document whose file is a user's saves it through the one
+    // call that checks first that the file may be written over, holds that over the write and tells
+    // the same failure (FileStamps::Save).
+    virtual bool SaveFile(const std::string& path);
     // Saves under the path (an empty path asks for one with the save dialog of the template's
-    // filter). On success the modified flag is cleared and, with replace, the document takes the
-    // path. A failed save shows 61747 with the path and the system's reason of the call that failed
-    // (FileError.h); it keeps the flag and answers false.
+    // filter) through SaveFile. On success the modified flag is cleared and, with replace, the
+    // document takes the path. A failed save shows 61747 with the path and the system's reason of the
+    // call that failed; it keeps the flag and answers false.
     bool DoSave(const std::string& path, bool replace = true);
     // Saves under the document's path, or asks for one when it has none or its file is read-only
     // (saying why first).
     bool DoFileSave();
+
+    // "The document could not be saved to <path>.": a save that failed.
+    static std::string SaveFailedMessage(const std::string& path);
 
 protected:
     // Called when a view was added or removed; the base closes the document when the last view

@@ -171,30 +171,19 @@ void CDlgRollerConveyorSettings::OnOK()
         return;
     // Written by someone else since it was read or saved here: the user decides, and No keeps the
     // edited values here, unsaved.
-    const plat::WriteConsent consent = m_settings.MayWriteOver(m_path);
-    if (!consent) {
-        TellNotWrittenOver(m_path);
-        return;
-    }
     CHtcRollerConveyorSettings edited(m_settings);
     StoreValues(m_values, edited);
-    bool saved = false;
-    plat::ClearFileError();
+    SaveTexts texts;
+    texts.failed = plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path;
+    texts.valuesStay = true;
+    FileAct saved = FileAct::Refused;
     {
         // The file is written in "English"; the dialog goes on in the user's convention.
         CLocaleGuard userNumbers("English", "");
-        saved = edited.SaveToFile(m_path);
+        saved = edited.Save(m_path, texts);
     }
-    // No to a change made while it was asked about, or while the file was written.
-    if (!saved && plat::WriteDeclined()) {
-        TellNotWrittenOver(m_path);
+    if (saved != FileAct::Done)
         return;
-    }
-    if (!saved) {
-        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_SAVE_FAILED) + "\n" + m_path),
-                         MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     m_settings.Copy(edited);
     EndDialog(IDOK);
 }

@@ -41,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <chrono>
 #include <optional>
 #include <random>
 
@@ -96,9 +97,24 @@ std::string LoopNotRemoved(const std::string& path)
 {
     return WithPath(62881, path, Reason(std::errc::too_many_symbolic_link_levels));
 }
+// The status bar after a run whose report stayed unsaved.
+std::string ReportNotSaved(const std::string& path)
+{
+    return WithPath(62940, path);
+}
 
 // What another program does between the program's read and the command.
-enum class Other { Changes, Creates, Removes, RemovesFolder, Garbles, Loops, FolderRefuses, DiskRefuses };
+enum class Other {
+    Changes,
+    Creates,
+    Touches,
+    Removes,
+    RemovesFolder,
+    Garbles,
+    Loops,
+    FolderRefuses,
+    DiskRefuses,
+};
 
 // The print dialog's own command.
 constexpr unsigned kPrint = 57607;
@@ -133,6 +149,11 @@ struct UserFileActsTest : ProgramWithResultsFixture {
     void Calculated()
     {
         Open(Projects("WireRodMill_WIRE.prj"));
+        Calculate();
+    }
+    // A run of the open process, which writes its report.
+    void Calculate()
+    {
         held = Process();
         ASSERT_NE(held, nullptr);
         // With the stored settings, no wizard.
@@ -143,6 +164,10 @@ struct UserFileActsTest : ProgramWithResultsFixture {
         heldWindows = Windows();
         ASSERT_GT(heldWindows, 2) << "no result window";
     }
+    // The report file the run of the open process writes.
+    std::string RunReport() const { return Process() ? Process()->GetReportPath() : std::string(); }
+    // Whether the status bar says that the run's report was not saved.
+    bool ToldReportNotSaved() const { return frame()->GetMessageText() == ReportNotSaved(RunReport()); }
     // Whether the calculated process is still open with every result window.
     bool ResultsKept() const { return held && Process() == held && Windows() == heldWindows; }
     // What the user arranged among the result windows: a box moved in a graph, the graph's window
@@ -304,10 +329,11 @@ struct Act {
 
 // Where the file the other program left stands after the command.
 enum class After {
-    AsLeft,  // byte for byte as the other program left it
-    Gone,    // removed, as the user agreed
-    Written, // the program wrote it
-    Loop,    // the loop of links is still there
+    AsLeft,   // byte for byte as the other program left it
+    Gone,     // removed, as the user agreed
+    Written,  // the program wrote it
+    Replaced, // the program wrote it, here with the same bytes
+    Loop,     // the loop of links is still there
 };
 
 struct Row {
@@ -412,6 +438,40 @@ std::vector<Act> Acts()
          [](UserFileActsTest& t) { return t.Report() != nullptr; }},
         {"Rename process", openProcess, [](UserFileActsTest& t) { t.Rename(processcmd::kRenameProcess, "Renamed"); },
          processOpen},
+        // Save As onto another process's file, then again when the first was not saved.
+        {"Save process as a taken name twice",
+         [=](UserFileActsTest& t) {
+             openProcess(t);
+             const std::string taken = t.Projects("Taken_WIRE.prj");
+             WriteFile(taken, ReadBytes(t.Projects("WireRodMill_WIRE.prj")));
+             return taken;
+         },
+         [](UserFileActsTest& t) {
+             ModalScript script;
+             script.ThenText(CDlgRename::IDC_NAME, "Taken");
+             script.ThenText(CDlgRename::IDC_NAME, "Taken");
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kSaveProcessAs));
+             EXPECT_TRUE(script.Done());
+         },
+         processOpen},
+        // A command whose Yes to another's change did not lead to its act, then Save.
+        {"Rename process onto a taken name, then Cancel, then Save", openProcess,
+         [](UserFileActsTest& t) {
+             WriteFile(t.Projects("Taken_WIRE.prj"), ReadBytes(t.Projects("WireRodMill_WIRE.prj")));
+             t.NameThenCancel(processcmd::kRenameProcess, "Taken");
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
+             t.frame()->RunCommand(processcmd::kSaveProcess);
+         },
+         processOpen},
+        {"Delete process, then Save", openProcess,
+         [](UserFileActsTest& t) {
+             t.frame()->RunCommand(processcmd::kDeleteProcess);
+             ProcessEvents();
+             ASSERT_NE(t.Process(), nullptr);
+             EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
+             t.frame()->RunCommand(processcmd::kSaveProcess);
+         },
+         processOpen},
         {"Rename process onto a taken name", openProcess,
          [](UserFileActsTest& t) {
              WriteFile(t.Projects("Taken_WIRE.prj"), ReadBytes(t.Projects("WireRodMill_WIRE.prj")));
@@ -430,6 +490,15 @@ std::vector<Act> Acts()
          layoutKept},
         {"Delete layout", openLayout, [](UserFileActsTest& t) { t.frame()->RunCommand(ID_DELETE_LAYOUT); },
          layoutKept},
+        {"Rename layout, then Cancel, then Save", openLayout,
+         [](UserFileActsTest& t) {
+             t.NameThenCancel(ID_RENAME_LAYOUT, "Renamed");
+             t.Layout()->GetLayout().SetDescription("Changed in the Layout Manager");
+             t.frame()->RunCommand(ID_SAVE_LAYOUT);
+         },
+         [](UserFileActsTest& t) {
+             return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
+         }},
         {"Rename layout", openLayout, [](UserFileActsTest& t) { t.Rename(ID_RENAME_LAYOUT, "Renamed"); },
          [](UserFileActsTest& t) {
              return t.Layout() != nullptr && t.Layout()->GetPathName() == t.Layouts("WireRodMill_WIRE.lay");
@@ -505,6 +574,30 @@ std::vector<Act> Acts()
              t.PrintToFile(*report->GetReportView(), t.data + "/Printouts/Mill.pdf");
          },
          [](UserFileActsTest& t) { return t.ResultsKept() && t.frame()->FindDocument("CReportDoc"); }},
+        // The report a run writes under the technology's name: the file the row acts on is that one,
+        // there before the first run, or written by the run before. The results stay on screen
+        // either way; the status bar says when the report was not saved.
+        {"Calculate, the report not saved",
+         [=](UserFileActsTest& t) {
+             openProcess(t);
+             return t.RunReport();
+         },
+         [](UserFileActsTest& t) { t.Calculate(); },
+         [](UserFileActsTest& t) { return t.ResultsKept() && t.ToldReportNotSaved(); }},
+        {"Calculate again, the report not saved",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             return t.RunReport();
+         },
+         [](UserFileActsTest& t) { t.Calculate(); },
+         [](UserFileActsTest& t) { return t.ResultsKept() && t.ToldReportNotSaved(); }},
+        {"Calculate again",
+         [](UserFileActsTest& t) {
+             t.Calculated();
+             return t.RunReport();
+         },
+         [](UserFileActsTest& t) { t.Calculate(); },
+         [](UserFileActsTest& t) { return t.ResultsKept() && !t.ToldReportNotSaved(); }},
         // Opening a file the program cannot read, from the Open Process sheet and from Open Mill
         // Layout: chosen while a calculated process shows its results.
         {"Open Process",
@@ -678,6 +771,22 @@ std::vector<Row> Rows()
          [](T&, auto& p) { return Texts{plat::LoadString(711), RemoveChange(p)}; }, After::AsLeft, true},
         {act("Rename a new process"), Other::Creates, {}, -1, [](T&, auto&) { return Texts{}; }, After::AsLeft, true,
          renamedProcess, true},
+        // A Yes counts only for the act it was given for: Rename called off after No to replacing
+        // the taken name, and a removal the system refused, leave the next save to ask.
+        {act("Rename process onto a taken name, then Cancel, then Save"), Other::Changes,
+         {IDYES, IDNO, IDNO}, -1,
+         [](T&, auto& p) { return Texts{RemoveChange(p), plat::LoadString(711), SaveOverChange(p)}; },
+         After::AsLeft, true},
+        {act("Delete process, then Save"), Other::FolderRefuses, {IDYES, IDYES, IDOK, IDNO}, -1,
+         [=](T&, auto& p) {
+             return Texts{deleteProcess, RemoveChange(p), NotRemoved(p, denied) + "...", SaveOverChange(p)};
+         },
+         After::AsLeft, true, nullptr, false, changesAgain, 0},
+        // After No to a change made while 711 was on screen, a second Save As onto the name asks
+        // only its own question: nothing changed since that answer.
+        {act("Save process as a taken name twice"), Other::Changes, {IDYES, IDNO, IDYES}, 0,
+         [](T&, auto& p) { return Texts{plat::LoadString(711), SaveOverChange(p), plat::LoadString(711)}; },
+         After::Written, true},
         // Save of a layout.
         {act("Save layout"), Other::Changes, {IDNO}, -1, [](T&, auto& p) { return Texts{SaveOverChange(p)}; },
          After::AsLeft, true},
@@ -710,6 +819,12 @@ std::vector<Row> Rows()
         {act("Rename layout, then Cancel"), Other::Changes, {IDYES}, -1,
          [=](T& t, auto& p) { return Texts{RemoveChange(p), NameTaken(renamedLayoutOf(t))}; }, After::AsLeft, true,
          renamedLayoutOf, true, takesNewName, 0},
+        // The Yes was for the rename, which did not happen: Save asks about the change again.
+        {act("Rename layout, then Cancel, then Save"), Other::Changes, {IDYES, IDOK, IDNO}, -1,
+         [=](T& t, auto& p) {
+             return Texts{RemoveChange(p), NameTaken(renamedLayoutOf(t)), SaveOverChange(p)};
+         },
+         After::AsLeft, true, renamedLayoutOf, true, takesNewName, 0},
         // Duplicate goes on to the next free name, leaving another's file as it was.
         {act("Duplicate layout onto a taken name"), Other::Creates, {}, -1, [](T&, auto&) { return Texts{}; },
          After::AsLeft, true},
@@ -741,6 +856,19 @@ std::vector<Row> Rows()
          [=](T&, auto& p) { return Texts{NotSaved(p, missing)}; }, After::Gone, true},
         {act("Print the report to a file"), Other::DiskRefuses, {}, -1,
          [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; }, After::AsLeft, true},
+        // The run's report: over a file another program wrote before the first run, or over the
+        // report of the run before that someone changed since, the run asks (No the default); its
+        // own report unchanged since (only touched) is replaced silently.
+        {act("Calculate, the report not saved"), Other::Creates, {IDNO}, -1,
+         [](T&, auto& p) { return Texts{SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Calculate again, the report not saved"), Other::Changes, {IDNO}, -1,
+         [](T&, auto& p) { return Texts{SaveOverChange(p)}; }, After::AsLeft, true},
+        {act("Calculate again, the report not saved"), Other::Loops, {}, -1,
+         [](T&, auto& p) { return Texts{LoopNotSaved(p)}; }, After::Loop, true},
+        {act("Calculate again"), Other::Changes, {IDYES}, -1,
+         [](T&, auto& p) { return Texts{SaveOverChange(p)}; }, After::Written, true},
+        {act("Calculate again"), Other::Touches, {}, -1, [](T&, auto&) { return Texts{}; }, After::Replaced,
+         true},
         // A file that cannot be read is told before anything closes.
         {act("Open Process"), Other::Garbles, {}, -1,
          [](T&, auto& p) { return Texts{FileReadErrorMessage(p, true)}; }, After::AsLeft, true},
@@ -773,6 +901,7 @@ std::string OtherName(Other other)
     switch (other) {
     case Other::Changes: return "changes it";
     case Other::Creates: return "creates it";
+    case Other::Touches: return "touches it";
     case Other::Removes: return "removes it";
     case Other::RemovesFolder: return "removes its folder";
     case Other::Garbles: return "fills it with random bytes";
@@ -797,6 +926,7 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
         ASSERT_FALSE(path.empty());
         const std::string original = ReadBytes(path);
         std::string left;              // what the other program left there
+        fs::file_time_type leftTime;   // when it was last written
         std::optional<LoopInPlace> loop;
         std::optional<testsupport::ImmutableFolder> frozen;
         std::optional<testsupport::WriteLimit> limit;
@@ -807,6 +937,9 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
                 break;
             case Other::Creates:
                 WriteFile(path, ReadBytes(data + "/Projects/WireRodMill_WIRE.prj") + kOthersMark);
+                break;
+            case Other::Touches:
+                fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
                 break;
             case Other::Removes:
                 fs::remove(path);
@@ -834,6 +967,8 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
                 break;
             }
             left = ReadBytes(path);
+            std::error_code error;
+            leftTime = fs::last_write_time(path, error);
         };
         std::string targetLeft; // what the second act left at the target
         const auto secondActs = [&] {
@@ -879,6 +1014,10 @@ TEST_F(UserFileActsTest, EveryActOnAUsersFileAsksOrTellsAndLeavesAnothersFileAsI
         case After::Written:
             EXPECT_TRUE(fs::is_regular_file(path));
             EXPECT_NE(ReadBytes(path), left);
+            break;
+        case After::Replaced:
+            EXPECT_TRUE(fs::is_regular_file(path));
+            EXPECT_NE(fs::last_write_time(path), leftTime);
             break;
         case After::Loop:
             EXPECT_TRUE(loop && loop->Intact());

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include <grp.h>
@@ -226,7 +228,12 @@ struct RemovalCase {
     std::vector<int> answers;          // to the questions asked
     FileAct outcome;
     bool removed;
-    int questions;
+    int questions;                     // the boxes shown: questions, and a refusal told
+    // Whether a save over the file asks afterwards: a Yes to losing another's change counts for the
+    // removal only.
+    bool saveAsks = false;
+    bool calledOff = false;            // the command asks (MayRemove) and then does not remove
+    bool folderRefuses = false;        // the system refuses the removal
 };
 
 } // namespace
@@ -239,8 +246,15 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
     const RemovalCase cases[] = {
         {"untouched", true, [](const std::string&) {}, {}, FileAct::Done, true, 0},
         {"gone already", true, [](const std::string& f) { fs::remove(f); }, {}, FileAct::Done, false, 0},
-        {"changed, No", true, [](const std::string& f) { Write(f, "theirs"); }, {IDNO}, FileAct::Declined, false, 1},
+        {"changed, No", true, [](const std::string& f) { Write(f, "theirs"); }, {IDNO}, FileAct::Declined,
+         false, 1, true},
         {"changed, Yes", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES}, FileAct::Done, true, 1},
+        // Yes, and the command is called off (a rename whose new name was taken meanwhile), or the
+        // system keeps the file: the owner's stamp is what it read, and a save asks.
+        {"changed, Yes, called off", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES},
+         FileAct::Done, false, 1, true, true},
+        {"changed, Yes, the folder refuses", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES},
+         FileAct::Refused, false, 2, true, false, true},
         // Never read nor written by the owner (a new document's name taken meanwhile): left alone.
         {"never read", false, [](const std::string&) {}, {}, FileAct::Kept, false, 0},
         {"a folder in its place", true,
@@ -259,16 +273,28 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
             stamps.Renew(file);
         c.between(file);
         const bool wasFile = fs::is_regular_file(file);
-        plat::MessageBoxRecorder boxes;
-        for (int answer : c.answers)
-            boxes.Answer(answer);
-        EXPECT_EQ(c.outcome, stamps.Remove(file));
-        EXPECT_EQ(c.questions, static_cast<int>(boxes.Shown().size()));
-        if (c.questions > 0) {
-            EXPECT_NE(std::string::npos, boxes.Texts()[0].find(file));
-            EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
+        std::optional<testsupport::ImmutableFolder> frozen;
+        if (c.folderRefuses) {
+            frozen.emplace(temp.path().toStdString());
+            if (!frozen->Made()) {
+                std::cout << "[  SKIPPED ] " << c.name << ": no immutable folder here\n";
+                continue;
+            }
         }
+        {
+            plat::MessageBoxRecorder boxes;
+            for (int answer : c.answers)
+                boxes.Answer(answer);
+            EXPECT_EQ(c.outcome, c.calledOff ? stamps.MayRemove(file).act : stamps.Remove(file));
+            EXPECT_EQ(c.questions, static_cast<int>(boxes.Shown().size()));
+            if (c.questions > 0) {
+                EXPECT_NE(std::string::npos, boxes.Texts()[0].find(file));
+                EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[0].flags));
+            }
+        }
+        frozen.reset();
         EXPECT_EQ(c.removed, wasFile && !fs::exists(file));
+        EXPECT_EQ(c.saveAsks, AsksBeforeWriting(stamps, file));
     }
 
     // The user agreed to lose one change; another made while the question was on screen is asked
@@ -281,10 +307,11 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
     {
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
-        EXPECT_EQ(FileAct::Done, stamps.MayRemove(file));
+        const RemovalConsent consent = stamps.MayRemove(file);
+        EXPECT_EQ(FileAct::Done, consent.act);
         Write(file, "theirs again");
         boxes.Answer(IDNO);
-        EXPECT_EQ(FileAct::Declined, stamps.Remove(file));
+        EXPECT_EQ(FileAct::Declined, stamps.Remove(consent));
         EXPECT_EQ(2u, boxes.Shown().size());
         EXPECT_TRUE(fs::exists(file));
     }
@@ -461,6 +488,116 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
         plat::MessageBoxRecorder boxes;
         EXPECT_FALSE(plat::ReplaceFile(file, "mine"));
         EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
+TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string file = temp.filePath("ZorIniFile.xml").toStdString();
+    const auto withFile = [&](unsigned id) {
+        std::string text = plat::LoadString(id);
+        return text.replace(text.find("%s"), 2, file);
+    };
+    const std::string changed = withFile(62850);
+    const std::string keptHere = withFile(62851);
+    const std::string question = "File " + file + " already exists! Rewrite it ?";
+    const std::string tooLarge = std::make_error_code(std::errc::file_too_large).message();
+    enum class Owner { Read, NeverRead, Agreed };
+    enum class Other { Nothing, Changes, ChangesWhileWritten, ChangesWhileAgreeing };
+    struct Case {
+        const char* name;
+        Owner owner;
+        Other other;
+        SaveTexts texts;
+        std::vector<int> answers;
+        FileAct outcome;
+        std::vector<std::string> told;
+        bool diskRefuses = false;
+    };
+    SaveTexts valuesStay;
+    valuesStay.valuesStay = true;
+    SaveTexts owners;
+    owners.existsQuestion = question;
+    SaveTexts report;
+    report.othersFileAsChanged = true;
+    SaveTexts failure;
+    failure.failed = "Not saved.";
+    failure.kept = "The values stay.";
+    const Case cases[] = {
+        {"read, unchanged", Owner::Read, Other::Nothing, valuesStay, {}, FileAct::Done, {}},
+        {"read, changed, No", Owner::Read, Other::Changes, valuesStay, {IDNO}, FileAct::Declined,
+         {changed, keptHere}},
+        {"read, changed while written, No", Owner::Read, Other::ChangesWhileWritten, valuesStay, {IDNO},
+         FileAct::Declined, {changed, keptHere}},
+        {"read, changed, Yes", Owner::Read, Other::Changes, SaveTexts{}, {IDYES}, FileAct::Done, {changed}},
+        {"never read, the owner's question, No", Owner::NeverRead, Other::Nothing, owners, {IDNO},
+         FileAct::Declined, {question}},
+        {"never read, chosen by the user", Owner::NeverRead, Other::Nothing, SaveTexts{}, {}, FileAct::Done,
+         {}},
+        // A file under the name the owner makes for it (a run's report): asked as another's change.
+        {"never read, another's file, No", Owner::NeverRead, Other::Nothing, report, {IDNO},
+         FileAct::Declined, {changed}},
+        {"never read, another's file, Yes", Owner::NeverRead, Other::Nothing, report, {IDYES}, FileAct::Done,
+         {changed}},
+        {"read, the disk refuses", Owner::Read, Other::Nothing, failure, {}, FileAct::Refused,
+         {"Not saved.\n" + tooLarge + "\nThe values stay."}, true},
+        // A leave to replace the file (Save As) is for the save it was given for: after No, the next
+        // answer, to the file as it is then, counts.
+        {"agreed, changed while agreeing, No", Owner::Agreed, Other::ChangesWhileAgreeing, owners, {IDNO},
+         FileAct::Declined, {changed}},
+        {"agreed, unchanged", Owner::Agreed, Other::Nothing, owners, {}, FileAct::Done, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(file, "ours");
+        FileStamps stamps;
+        int version = 0;
+        const auto another = [&] { Write(file, "theirs " + std::to_string(++version)); };
+        if (c.owner == Owner::Read)
+            stamps.Renew(file);
+        if (c.owner == Owner::Agreed) {
+            const std::optional<FileStamp> asked = FileStamp::Of(file);
+            if (c.other == Other::ChangesWhileAgreeing)
+                another();
+            stamps.Agree(file, asked);
+        }
+        if (c.other == Other::Changes)
+            another();
+        // The reason of an older failure is never told for this save.
+        plat::SetFileError("an older failure");
+        plat::MessageBoxRecorder boxes;
+        for (int answer : c.answers)
+            boxes.Answer(answer);
+        std::optional<testsupport::WriteLimit> limit;
+        if (c.diskRefuses)
+            limit.emplace(16);
+        const FileAct outcome = stamps.Save(file, c.texts, [&] {
+            if (c.other == Other::ChangesWhileWritten)
+                another();
+            return !plat::ReplaceFile(file, std::string(64, 'm'));
+        });
+        limit.reset();
+        EXPECT_EQ(c.outcome, outcome);
+        EXPECT_EQ(c.told, boxes.Texts());
+        for (std::size_t i = 0; i < boxes.Shown().size(); ++i) {
+            if (boxes.Texts()[i] == changed) {
+                EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[i].flags));
+            }
+        }
+        const std::string left = version ? "theirs " + std::to_string(version) : "ours";
+        EXPECT_EQ(outcome == FileAct::Done ? std::string(64, 'm') : left, Read(file));
+        // Written, the file is the owner's: saved again without a question.
+        if (outcome == FileAct::Done) {
+            EXPECT_FALSE(AsksBeforeWriting(stamps, file));
+        }
+        // The user agrees once more, to the file as it is now (a second Save As onto the name): the
+        // save asks nothing.
+        if (c.owner == Owner::Agreed) {
+            stamps.Agree(file, FileStamp::Of(file));
+            EXPECT_FALSE(AsksBeforeWriting(stamps, file));
+        }
     }
 }
 
