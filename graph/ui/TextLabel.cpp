@@ -310,6 +310,11 @@ double CTextLabel::GetSmallestTextPoints() const
     return smallest;
 }
 
+QSize CTextLabel::MarginsSize(plat::DC& dc) const
+{
+    return dc.GetMapping().HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
+}
+
 int CTextLabel::AvailableWidth(plat::DC& dc, const QSize& margins)
 {
     return IsLeftFixed() && IsRightFixed()
@@ -321,8 +326,7 @@ QSize CTextLabel::GetContentSize(plat::DC& dc)
 {
     if (m_windowRows && plat::IsPrintingDC(dc))
         return ShownSize(dc, *m_windowRows);
-    const QSize margins =
-        dc.GetMapping().HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
+    const QSize margins = MarginsSize(dc);
     long long width = margins.width();
     long long height = margins.height();
     const int available = AvailableWidth(dc, margins);
@@ -347,8 +351,7 @@ QSize CTextLabel::ShownSize(plat::DC& dc, const std::vector<Placed>& window)
     // The rows the window shows, each as high as its tokens are here and as wide as the texts the
     // window shows in it: a token before others in its row takes its whole width, as the layout
     // gives it; the last one of the row only what it shows.
-    const QSize margins =
-        dc.GetMapping().HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
+    const QSize margins = MarginsSize(dc);
     long long width = margins.width();
     long long height = margins.height();
     const int available = AvailableWidth(dc, margins);
@@ -382,8 +385,7 @@ std::vector<CTextLabel::Placed> CTextLabel::LayOut(plat::DC& dc)
     // widest row exactly.
     const plat::Mapping& mapping = dc.GetMapping();
     const QSize leftTop = mapping.HimetricToLogical(QSize(m_margins[0], m_margins[1]));
-    const QSize both =
-        mapping.HimetricToLogical(QSize(m_margins[0] + m_margins[2], m_margins[1] + m_margins[3]));
+    const QSize both = MarginsSize(dc);
     // The logical y axis points upwards: the top margin comes off the top, the bottom one is added.
     const plat::Rect content{r.left + leftTop.width(), r.top - leftTop.height(),
                              r.right - (both.width() - leftTop.width()),

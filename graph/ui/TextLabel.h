@@ -171,6 +171,8 @@ private:
     std::vector<Placed> LayOut(plat::DC& dc);
     // The size the window's rows take in the context, as GetContentSize measures.
     QSize ShownSize(plat::DC& dc, const std::vector<Placed>& window);
+    // The left and right, and the top and bottom margins together, in logical units.
+    QSize MarginsSize(plat::DC& dc) const;
     // The width a row of tokens of a label with fixed sides has (0 for a label whose width
     // follows its content), in logical units.
     int AvailableWidth(plat::DC& dc, const QSize& margins);

@@ -183,8 +183,8 @@ std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
     return {};
 }
 
-// Reads what is left to read of the file.
-std::error_code ReadAll(int file, std::string& bytes)
+// Hands what is left to read of the file to `each`, a block at a time; stops at the first error.
+template <typename Each> std::error_code ReadBlocks(int file, Each each)
 {
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -195,8 +195,19 @@ std::error_code ReadAll(int file, std::string& bytes)
             return SystemError();
         if (count == 0)
             return {};
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        if (const std::error_code error =
+                each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
+            return error;
     }
+}
+
+// Reads what is left to read of the file.
+std::error_code ReadAll(int file, std::string& bytes)
+{
+    return ReadBlocks(file, [&bytes](std::string_view block) {
+        bytes.append(block);
+        return std::error_code();
+    });
 }
 
 // What the writer puts in place: bytes in memory, or those of an open file read as they are written.
@@ -208,19 +219,7 @@ struct Source {
     {
         if (from < 0)
             return WriteAll(file, bytes);
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            const ssize_t count = ::read(from, buffer.data(), buffer.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                return SystemError();
-            if (count == 0)
-                return {};
-            if (const std::error_code written =
-                    WriteAll(file, std::string_view(buffer.data(), static_cast<std::size_t>(count))))
-                return written;
-        }
+        return ReadBlocks(from, [file](std::string_view block) { return WriteAll(file, block); });
     }
 };
 
