@@ -907,7 +907,11 @@ int CAxis::DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startI
               MakePen(m_auxGridPenStyle, m_auxGridColor), MakePen(m_checkPtPenStyle, m_checkPtColor)};
     int lastLabel = dir > 0 ? INT_MIN : INT_MAX;
     if (m_scaling == kLog10 || m_scaling == kLn) {
-        const AxisEnds ends{ValueToScreen(lo), ValueToScreen(hi)};
+        // The labels of numbers measure the same in every decade: measured once, not once a
+        // decade (hundreds of them on an axis over the range of the doubles). Those of a text
+        // axis follow the step each decade takes.
+        const AxisEnds ends{ValueToScreen(lo), ValueToScreen(hi),
+                            m_textAxis ? 0 : LabelExtent(dc, horizontal)};
         for (const auto& [from, to] : LogDecades(lo, hi))
             DrawTicks(dc, horizontal, from, to, coords, side, true, true, lastLabel, pens, &ends);
         return 1;
@@ -942,7 +946,7 @@ int CAxis::DrawTicks(plat::DC& dc, bool horizontal, double lo, double hi, const 
     const QSize mark = graph::HimetricToLogical(dc, kTickMarkHimetric, kTickMarkHimetric);
     const int markLength = horizontal ? mark.height() : mark.width();
     const int axisLine = AxisLinePosition(horizontal, coords);
-    const int extent = LabelExtent(dc, horizontal);
+    const int extent = ends && ends->labelExtent != 0 ? ends->labelExtent : LabelExtent(dc, horizontal);
 
     const int previousBkMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF previousTextColor = dc.SetTextColor(0);

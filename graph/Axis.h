@@ -302,10 +302,12 @@ protected:
 
 private:
     struct Pens;
-    // The logical positions of the two ends of a whole axis that is drawn in pieces.
+    // The logical positions of the two ends of a whole axis that is drawn in pieces, and the
+    // extent of its labels where the pieces share it (0: each piece measures its own).
     struct AxisEnds {
         long long start = 0;
         long long end = 0;
+        int labelExtent = 0;
     };
     int DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startInset, int endInset, int side);
     // `ends`, for the decades of a logarithmic axis: the ends of the whole axis (see LayoutTicks).
