@@ -96,6 +96,23 @@ void CopyIntoControl(benchmark::State& state)
 }
 BENCHMARK(CopyIntoControl)->Unit(benchmark::kMillisecond);
 
+// A control made and given a small state, as a host loads one (its window not shown yet): what
+// every new control costs beside its content.
+void LoadSmallState(benchmark::State& state)
+{
+    if (!EnsureWidgetApplication()) {
+        state.SkipWithError("needs the widget application");
+        return;
+    }
+    const QByteArray saved = CTeskChartCtl().SaveState();
+    for (auto _ : state) {
+        CTeskChartCtl control;
+        benchmark::DoNotOptimize(control.LoadState(saved));
+    }
+    state.counters["state bytes"] = static_cast<double>(saved.size());
+}
+BENCHMARK(LoadSmallState)->Unit(benchmark::kMicrosecond);
+
 // 0 "Embedded Object", 1 "Object Descriptor", 2 SVG, 3 PNG, at the initial 130 x 80 mm.
 void RenderFormat(benchmark::State& state)
 {

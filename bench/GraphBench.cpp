@@ -4,6 +4,7 @@
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchPanel.h"
+#include "graph/Axis.h"
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
@@ -120,6 +121,32 @@ void ColumnChartsDraw(benchmark::State& state)
     }
 }
 BENCHMARK(ColumnChartsDraw)->Unit(benchmark::kMillisecond);
+
+// A line from 1e-300 to 1e300 on a decimal logarithmic axis: six hundred decades, each drawn as a
+// piece of the axis, as a host's values can make it.
+void LogAxisOverTheDoublesDraw(benchmark::State& state)
+{
+    EnsureApplication();
+    C2DGraphSet set;
+    auto subset = std::make_unique<C2DGraphSubSet>();
+    subset->GetAxis()->SetScaling(CAxis::kLog10);
+    graph::_2D_GRAPH_DATA data;
+    auto points = std::make_unique<C2DPointArray>();
+    points->push_back(std::make_unique<C2DPoint>(0.0, 1e-300));
+    points->push_back(std::make_unique<C2DPoint>(1.0, 1e300));
+    data.points = points.release();
+    subset->AddGraph(data);
+    set.SetTopLeftSubSet(subset.release(), true);
+    Image target;
+    for (auto _ : state) {
+        target.image.fill(Qt::white);
+        target.Paint([&](plat::DC& dc) { set.Draw(dc, target.chart); });
+        benchmark::DoNotOptimize(target.image.constBits());
+    }
+    if (!set.IsLayoutValid())
+        state.SkipWithError("layout failed");
+}
+BENCHMARK(LogAxisOverTheDoublesDraw)->Unit(benchmark::kMillisecond);
 
 void GraphPanelArchiveWrite(benchmark::State& state)
 {

@@ -70,8 +70,9 @@ void CTeskChartCtl::AdoptManager(std::unique_ptr<CLabelManager> manager)
     m_manager->SetOwner(&m_host);
     m_host.SetManager(m_manager.get());
     // A host shows the chart as it is until the user picks a label: a new or loaded control has
-    // none selected, and so no handles.
-    m_manager->ClearSelection();
+    // none selected, and so no handles. The window has shown none of these labels yet, so there
+    // are no handles to redraw (that redraw would make the backing image of a window never shown).
+    m_manager->ClearSelection(false);
     for (int i = 0; i < m_manager->GetLabelCount(); ++i) {
         if (auto* graph = dynamic_cast<C2DLabel*>(m_manager->GetLabel(i))) {
             m_graphLabel = graph;

@@ -4,7 +4,10 @@
 //   1: the control's saved state, as a container loads it.
 // Whatever was accepted is drawn, saved and loaded again twice (every saved state must
 // load, at the same size), rendered in each clipboard format, and read and extended through the
-// automation objects. Any crash, sanitizer report or exception leaving the control is a finding.
+// automation objects: a host adds points taken from the input's last bytes (infinite, NaN, huge,
+// 0 and below on a logarithmic axis among them) and draws again. Every drawing is offscreen into
+// a picture large enough for the titles, the axes' values and a plot, so the axes are laid out and
+// the values placed. Any crash, sanitizer report or exception leaving the control is a finding.
 
 #include "chartctl/Automation.h"
 #include "chartctl/BitmapLabel.h"
@@ -23,7 +26,10 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,12 +63,31 @@ void ReadAll(QObject* object, int depth)
     }
 }
 
-void Draw(CTeskChartCtl& control)
+// The largest picture drawn, in pixels, and the largest extent kept (HIMETRIC, that size at
+// 96 dpi): room for titles, the axes' values and a plot. Each drawing that lays out axes costs
+// milliseconds under the sanitizers, and more the longer the axes are.
+constexpr QSize kLargestPicture(240, 180);
+constexpr QSize kLargestExtent(6350, 4763);
+
+void Draw(CTeskChartCtl& control, QSize size)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
+    QImage image(size.boundedTo(kLargestPicture).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     control.Draw(painter, image.rect());
+}
+
+// The values a host hands the control: pairs of doubles from the input's last bytes.
+std::vector<std::pair<double, double>> HostPoints(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kPair = 2 * sizeof(double);
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t end = size; end >= 1 + kPair && points.size() < 2; end -= kPair) {
+        double xy[2];
+        std::memcpy(xy, data + end - kPair, kPair);
+        points.emplace_back(xy[0], xy[1]);
+    }
+    return points;
 }
 
 } // namespace
@@ -83,15 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CTeskChartCtl control;
     bool accepted = false;
     if (data[0] == 0)
-        accepted = plat::com::Succeeded(control.Initialize(bytes.constData(), static_cast<int>(bytes.size())));
+        accepted =
+            plat::com::Succeeded(control.Initialize(bytes.constData(), static_cast<int>(bytes.size())));
     else if (data[0] == 1)
         accepted = control.LoadState(bytes);
     else
         return 0;
-    // Keep pictures small: a large extent only costs time.
-    if (control.GetExtent().width() > 2000 || control.GetExtent().height() > 2000)
-        control.SetExtent(QSize(1000, 800));
-    Draw(control);
+    // The clipboard's pictures are drawn at the extent: a large one only costs time.
+    control.SetExtent(control.GetExtent().boundedTo(kLargestExtent));
+    Draw(control, control.ExtentInPixels());
     if (accepted) {
         // What the control saved must load again, and so on. (A manager places labels by parent
         // and layer as it reads them, so a child whose layer differs from the labels after it may
@@ -122,10 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto* chart = static_cast<CChart*>(charts->Create(1 + static_cast<int>(size % 3)));
             chart->AddPoint(0.0, 1.0, -1);
             chart->AddPoint(1.0, 2.0, -1);
+            for (const auto& [x, y] : HostPoints(data, size))
+                chart->AddPoint(x, y, -1);
             ReadAll(chart, 0);
         }
+        // Linear, decimal or natural logarithm, as a host sets it.
+        static_cast<CChartSubSet*>(subset)->Axis()->setProperty("ScalingType",
+                                                                static_cast<int>(size / 3 % 3));
         ReadAll(subset, 0);
-        Draw(control);
+        Draw(control, kLargestPicture);
         chartctl::Invoke(subsets, 3, chartctl::InvokeKind::Method, {});
     }
     return 0;

@@ -954,8 +954,10 @@ int CAxis::DrawAxis(plat::DC& dc, bool horizontal, const int* coords, int startI
     long long lastMark = kNoMark;
     if (m_scaling == kLog10 || m_scaling == kLn) {
         const AxisEnds ends{ValueToScreen(lo), ValueToScreen(hi)};
-        // Measured once: the widest label is looked for over every decade of the axis.
-        const int extent = LabelExtent(dc, horizontal);
+        // The labels of numbers measure the same in every decade: measured once, not once a decade
+        // (hundreds of them on an axis over the range of the doubles). Those of a text axis follow
+        // the step each decade takes, so each decade measures its own (-1).
+        const int extent = m_textAxis ? -1 : LabelExtent(dc, horizontal);
         // Each decade is divided by a step of its own; the axis keeps the largest, so that a
         // narrow last decade left undivided does not read as an axis without division.
         double widest = 0.0;

@@ -330,10 +330,10 @@ void CLabelManager::SelectHitLabel()
         BringToFront(m_selected);
 }
 
-void CLabelManager::ClearSelection()
+void CLabelManager::ClearSelection(bool redraw)
 {
     if (m_selected)
-        m_selected->Select(false, true);
+        m_selected->Select(false, redraw);
     m_selected = nullptr;
     SendOwnerMessage(WM_SETCURSOR, 0, 0);
 }

@@ -61,7 +61,9 @@ public:
     void ShowLabel(CLabel* label, bool show);
     void BringToFront(CLabel* label);
     void SelectHitLabel();
-    void ClearSelection();
+    // Deselects the selected label; with redraw its handles are invalidated in the window. A
+    // manager the window has not shown yet has no handles there to take away.
+    void ClearSelection(bool redraw = true);
     CLabel* GetSelectedLabel() const { return m_selected; }
     CLabel* GetHitLabel() const { return m_hitLabel; }
     int GetHitCode() const { return m_hitCode; }
