@@ -1,5 +1,7 @@
 #include "app/DataFolders.h"
 
+#include "platform/core/FileError.h"
+
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -45,6 +47,15 @@ void Flush(const fs::path& path, bool folder, std::error_code& ec)
     ::close(fd);
 }
 
+// Gives the owner the right to read and write the copy. A file system that keeps no modes refuses
+// the change; the copy is the user's to edit all the same when they may write it.
+void MakeOwnerWritable(const fs::path& file, std::error_code& ec)
+{
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec && ::access(file.c_str(), R_OK | W_OK) == 0)
+        ec.clear();
+}
+
 // Copies the tree file by file into the new folder and flushes every file and folder of the copy,
 // so that it is complete on the disk before it takes its name. The folders are made with the user's
 // default permissions and each file gets the owner's write permission: the copies belong to the
@@ -62,12 +73,12 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
             fs::create_directory(target, ec);
             folders.push_back(target);
         } else if (it->is_regular_file(ec)) {
-            fs::copy_file(it->path(), target, ec);
+            // Through the one writer: on a file system that keeps no modes (FAT, exFAT) a copy that
+            // cannot take the shipped file's mode is still made, and it is on the disk once written.
+            ec =
+                plat::ReplaceFileWithCopy(target.string(), it->path().string(), plat::ReplaceMode::NeverOver);
             if (!ec)
-                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                                ec);
-            if (!ec)
-                Flush(target, false, ec);
+                MakeOwnerWritable(target, ec);
         }
         if (ec)
             return;
