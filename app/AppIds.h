@@ -115,3 +115,9 @@ constexpr unsigned IDS_NOT_A_PROGRAM_FILE = 61781;
 constexpr unsigned IDS_DATA_NOT_COPIED = 61795;
 constexpr unsigned IDS_DATA_FOLDER_UNREADABLE = 62876;
 constexpr unsigned IDS_IDENTIFICATION = 795;
+// Why a command of the process bars is greyed: no process is open, or the active window takes none.
+constexpr unsigned IDS_NO_PROCESS_OPEN = 62975;
+constexpr unsigned IDS_NOT_A_PROCESS_WINDOW = 62976;
+// The placeholder of an empty list of recent processes or layouts.
+constexpr unsigned IDS_NO_RECENT_PROCESSES = 62977;
+constexpr unsigned IDS_NO_RECENT_LAYOUTS = 62978;

@@ -63,6 +63,19 @@ constexpr unsigned kLayoutKept = 62890;
 constexpr unsigned kNameAndFileKept = 62891;
 constexpr unsigned kOldFileKept = 62892;
 constexpr const char* kCopyPrefix = "Copyof";
+// Why a command of the Layout Manager is greyed.
+constexpr unsigned kNoLayoutOpen = 62979;
+constexpr unsigned kNoLayoutFile = 62980;
+constexpr unsigned kOneDeviceOnly = 62981;
+constexpr unsigned kSelectDevice = 62982;
+constexpr unsigned kDeviceNotDeleted = 62983;
+constexpr unsigned kNothingToUndo = 62984;
+constexpr unsigned kDeviceNotCut = 62985;
+constexpr unsigned kDeviceNotCopied = 62986;
+constexpr unsigned kNothingToPaste = 62987;
+constexpr unsigned kOneRollerConveyor = 62988;
+constexpr unsigned kNoThermoRollerAtConveyor = 62989;
+constexpr unsigned kNothingPastedAtConveyor = 62990;
 
 // The insertion commands and the type names (string ids) of their devices.
 struct SInsertion {
@@ -154,65 +167,88 @@ bool CLayoutDoc::IsInsertionAvailable(unsigned commandId)
 
 void CLayoutDoc::MapCommands()
 {
-    auto devices = [this](int least) { return m_layout->GetChildCount() >= least; };
+    // A command greyed for want of devices or of a file says which.
+    auto devices = [this](plat::CmdUI& ui, int least) {
+        const int count = m_layout->GetChildCount();
+        ui.Enable(count >= least, count == 0 ? kNoLayoutOpen : kOneDeviceOnly);
+    };
+    auto file = [this](plat::CmdUI& ui) {
+        ui.Enable(FileExists(), m_layout->GetChildCount() == 0 ? kNoLayoutOpen : kNoLayoutFile);
+    };
     for (const SInsertion& insertion : kInsertions) {
         const unsigned id = insertion.command;
         OnCommand(id, [this, id] { InsertDevice(id); });
         OnUpdateCommandUI(id, [this, id](plat::CmdUI& ui) {
-            bool enabled = IsInsertionAvailable(id);
-            if (id == kThermoRollerCommand)
-                enabled = enabled && !IsKind(m_layout->FindSelected(), ElementKind::Stelmor);
-            if (id == kRollerConveyorCommand)
-                enabled = enabled && !HoldsRollerConveyor(*m_layout);
-            ui.Enable(enabled);
+            if (!IsInsertionAvailable(id))
+                ui.Enable(false);
+            else if (id == kThermoRollerCommand)
+                ui.Enable(!IsKind(m_layout->FindSelected(), ElementKind::Stelmor), kNoThermoRollerAtConveyor);
+            else if (id == kRollerConveyorCommand)
+                ui.Enable(!HoldsRollerConveyor(*m_layout), kOneRollerConveyor);
+            else
+                ui.Enable(true);
         });
     }
     OnCommand(ID_NEW_WIRE_LAYOUT, [this] { NewLayout(LayoutWireRod); });
     OnCommand(ID_NEW_BAR_LAYOUT, [this] { NewLayout(LayoutBar); });
     OnCommand(ID_CLOSE_LAYOUT, [this] { OnCloseLayout(); });
     OnCommand(ID_RENAME_LAYOUT, [this] { OnRename(); });
-    OnUpdateCommandUI(ID_RENAME_LAYOUT, [devices](plat::CmdUI& ui) { ui.Enable(devices(2)); });
+    OnUpdateCommandUI(ID_RENAME_LAYOUT, [devices](plat::CmdUI& ui) { devices(ui, 2); });
     OnCommand(ID_DUPLICATE_LAYOUT, [this] { OnDuplicate(); });
-    OnUpdateCommandUI(ID_DUPLICATE_LAYOUT, [this](plat::CmdUI& ui) { ui.Enable(FileExists()); });
+    OnUpdateCommandUI(ID_DUPLICATE_LAYOUT, file);
     OnCommand(ID_LAYOUT_DESCRIPTION, [this] { OnDescription(); });
-    OnUpdateCommandUI(ID_LAYOUT_DESCRIPTION, [devices](plat::CmdUI& ui) { ui.Enable(devices(2)); });
-    OnUpdateCommandUI(ID_SAVE_LAYOUT, [devices](plat::CmdUI& ui) { ui.Enable(devices(1)); });
-    OnUpdateCommandUI(ID_DELETE_LAYOUT, [this](plat::CmdUI& ui) { ui.Enable(FileExists()); });
+    OnUpdateCommandUI(ID_LAYOUT_DESCRIPTION, [devices](plat::CmdUI& ui) { devices(ui, 2); });
+    OnUpdateCommandUI(ID_SAVE_LAYOUT, [devices](plat::CmdUI& ui) { devices(ui, 1); });
+    OnUpdateCommandUI(ID_DELETE_LAYOUT, file);
 
     OnCommand(ID_DELETE_DEVICE, [this] { OnDeleteDevice(); });
     OnUpdateCommandUI(ID_DELETE_DEVICE, [this](plat::CmdUI& ui) {
         const CLayoutElement* selected = m_layout->FindSelected();
-        ui.Enable(selected && selected->CanBeDeleted());
+        if (!selected)
+            ui.Enable(false, kSelectDevice);
+        else
+            ui.Enable(selected->CanBeDeleted(), kDeviceNotDeleted);
     });
     OnCommand(ID_LAYOUT_TABLE, [this] { OnLayoutTable(); });
-    OnUpdateCommandUI(ID_LAYOUT_TABLE, [devices](plat::CmdUI& ui) { ui.Enable(devices(1)); });
+    OnUpdateCommandUI(ID_LAYOUT_TABLE, [devices](plat::CmdUI& ui) { devices(ui, 1); });
     OnCommand(ID_UNDO_LAYOUT, [this] { OnUndo(); });
-    OnUpdateCommandUI(ID_UNDO_LAYOUT, [this](plat::CmdUI& ui) { ui.Enable(!m_layout->IsEqual(*m_undo)); });
+    OnUpdateCommandUI(ID_UNDO_LAYOUT,
+                      [this](plat::CmdUI& ui) { ui.Enable(!m_layout->IsEqual(*m_undo), kNothingToUndo); });
     OnCommand(ID_CUT_DEVICE, [this] { OnCut(); });
     OnUpdateCommandUI(ID_CUT_DEVICE, [this](plat::CmdUI& ui) {
         const CLayoutElement* selected = SelectedChild();
-        ui.Enable(selected && !IsKind(selected, ElementKind::Furnace) &&
-                  !IsKind(selected, ElementKind::CoolingBedAndCoiler) &&
-                  !IsKind(selected, ElementKind::Coiler) && !IsKind(selected, ElementKind::LayTable) &&
-                  !IsKind(selected, ElementKind::HookCooling) &&
-                  !IsKind(selected, ElementKind::IntermediateSwitchBreakBase));
+        if (!selected)
+            ui.Enable(false, kSelectDevice);
+        else
+            ui.Enable(!IsKind(selected, ElementKind::Furnace) &&
+                          !IsKind(selected, ElementKind::CoolingBedAndCoiler) &&
+                          !IsKind(selected, ElementKind::Coiler) &&
+                          !IsKind(selected, ElementKind::LayTable) &&
+                          !IsKind(selected, ElementKind::HookCooling) &&
+                          !IsKind(selected, ElementKind::IntermediateSwitchBreakBase),
+                      kDeviceNotCut);
     });
     OnCommand(ID_COPY_DEVICE, [this] { OnCopy(); });
     OnUpdateCommandUI(ID_COPY_DEVICE, [this](plat::CmdUI& ui) {
         const CLayoutElement* selected = SelectedChild();
-        ui.Enable(selected && !IsKind(selected, ElementKind::Furnace) &&
-                  !IsKind(selected, ElementKind::Stelmor) &&
-                  !IsKind(selected, ElementKind::IntermediateSwitchEnd));
+        if (!selected)
+            ui.Enable(false, kSelectDevice);
+        else
+            ui.Enable(!IsKind(selected, ElementKind::Furnace) && !IsKind(selected, ElementKind::Stelmor) &&
+                          !IsKind(selected, ElementKind::IntermediateSwitchEnd),
+                      kDeviceNotCopied);
     });
     OnCommand(ID_PASTE_DEVICE, [this] { OnPaste(); });
     OnUpdateCommandUI(ID_PASTE_DEVICE, [this](plat::CmdUI& ui) {
-        if (!m_clipboard ||
-            (IsKind(m_clipboard.get(), ElementKind::Stelmor) && HoldsRollerConveyor(*m_layout))) {
-            ui.Enable(false);
-            return;
-        }
         const CLayoutElement* selected = SelectedChild();
-        ui.Enable(selected && !IsKind(selected, ElementKind::Stelmor));
+        if (!m_clipboard)
+            ui.Enable(false, kNothingToPaste);
+        else if (IsKind(m_clipboard.get(), ElementKind::Stelmor) && HoldsRollerConveyor(*m_layout))
+            ui.Enable(false, kOneRollerConveyor);
+        else if (!selected)
+            ui.Enable(false, kSelectInsertionPoint);
+        else
+            ui.Enable(!IsKind(selected, ElementKind::Stelmor), kNothingPastedAtConveyor);
     });
 }
 

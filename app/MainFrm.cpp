@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace {
 
@@ -58,6 +59,27 @@ const std::vector<std::vector<unsigned>>& ToolBarRows()
         {IDR_HEAT_TRANSFER_MANAGER_BAR, IDR_COMPUTATION_BAR},
         {IDR_LAYOUT_MANAGER_BAR, IDR_LAYOUT_DEVICES2_BAR, IDR_LAYOUT_DEVICES1_BAR}};
     return rows;
+}
+
+// The commands of the bars of a process, which a window of the process takes; the frame's own
+// commands among them (New, Open, the databases, Help) have handlers here.
+bool IsProcessBarCommand(unsigned id)
+{
+    static const std::set<unsigned> commands = [] {
+        std::set<unsigned> ids;
+        for (const SToolBarResource& resource : MainFrameToolBars()) {
+            const unsigned bar = resource.table.id;
+            if (bar == IDR_LAYOUT_MANAGER_BAR || bar == IDR_LAYOUT_DEVICES1_BAR ||
+                bar == IDR_LAYOUT_DEVICES2_BAR)
+                continue;
+            for (unsigned button : resource.table.buttons) {
+                if (button != 0 && button != ID_COMBO_PLACEHOLDER && button != ID_DELETED_PLACEHOLDER)
+                    ids.insert(button);
+            }
+        }
+        return ids;
+    }();
+    return commands.count(id) != 0;
 }
 
 } // namespace
@@ -428,7 +450,15 @@ bool CMainFrame::OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui)
         }
         return code != plat::CmdCode::Probe;
     }
-    return plat::MainFrame::OnCmdMsg(id, code, ui);
+    if (plat::MainFrame::OnCmdMsg(id, code, ui))
+        return true;
+    // A process's button or item that no window on the way takes is greyed, and says where it works.
+    if (code == plat::CmdCode::UpdateUI && ui && IsProcessBarCommand(id) &&
+        !plat::MainFrame::OnCmdMsg(id, plat::CmdCode::Probe, nullptr)) {
+        ui->Enable(false, FindDocument(kProcessDocClass) ? IDS_NOT_A_PROCESS_WINDOW : IDS_NO_PROCESS_OPEN);
+        return true;
+    }
+    return false;
 }
 
 // Commands ---------------------------------------------------------------------------------------

@@ -288,14 +288,16 @@ void CZorApp::AddProcessTemplate(const plat::RuntimeClass* docClass, const plat:
 {
     AddDocTemplate(
         std::make_unique<CMultiDocTemplateEx>(IDR_ZORTYPE, docClass, CChildFrame::Class(), viewClass));
-    AddRecentFileList(ID_FILE_MRU_PROCESS1, kProcessListSection, IsProcessFileName, kRecentFiles);
+    AddRecentFileList(ID_FILE_MRU_PROCESS1, kProcessListSection, IsProcessFileName, kRecentFiles)
+        ->SetEmptyReason(plat::LoadString(IDS_NO_RECENT_PROCESSES));
 }
 
 void CZorApp::AddLayoutTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass)
 {
     AddDocTemplate(
         std::make_unique<CMultiDocTemplateEx>(IDR_LAYOUTTYPE, docClass, CChildFrame::Class(), viewClass));
-    AddRecentFileList(ID_FILE_MRU_LAYOUT1, kLayoutListSection, IsLayoutFileName, kRecentFiles);
+    AddRecentFileList(ID_FILE_MRU_LAYOUT1, kLayoutListSection, IsLayoutFileName, kRecentFiles)
+        ->SetEmptyReason(plat::LoadString(IDS_NO_RECENT_LAYOUTS));
 }
 
 void CZorApp::AddReportTemplate(const plat::RuntimeClass* docClass, const plat::RuntimeClass* viewClass)

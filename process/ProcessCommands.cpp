@@ -48,6 +48,8 @@ constexpr unsigned IDS_SAVING_FAILED = 809;
 constexpr unsigned IDS_RENAMED_OLD_KEPT = 62884;
 constexpr unsigned IDS_NO_RESULTS_TO_DISPLAY = 62967;
 constexpr unsigned IDS_NO_PROPERTIES_TO_EXPORT = 62971;
+constexpr unsigned IDS_FULL_PRINT_NOT_AVAILABLE = 62972;
+constexpr unsigned IDS_NO_RESULT_WINDOWS = 62974;
 constexpr unsigned ID_REPORT_COMMAND = processcmd::kReport;
 
 ProcessTextDialog& TextDialog()
@@ -567,6 +569,10 @@ void InstallProcessCommands(CZorDoc& doc)
     for (unsigned id : {kDeleteProcess, kSaveProcess, kSaveProcessAs, kRenameProcess, kCloseProcess})
         always(id);
 
+    // Print prints the active window, whichever it is; Full Print has no work of its own, and its
+    // item says so.
+    d->OnUpdateCommandUI(kFullPrint, [](plat::CmdUI& ui) { ui.Enable(false, IDS_FULL_PRINT_NOT_AVAILABLE); });
+
     // Report.
     d->OnCommand(kReport, [d] { d->OnReport(); });
     d->OnCommand(kGraphIntoReport, [d] { d->OnAddGraphIntoReport(); });
@@ -629,10 +635,7 @@ void InstallProcessCommands(CZorDoc& doc)
     enable(kComputeCrossSection, HasLayout);
     d->OnCommand(kDisplayProperties, [d] { DisplayProperties(*d); });
     d->OnUpdateCommandUI(kDisplayProperties, [d](plat::CmdUI& ui) {
-        const bool can = CanDisplayProperties(*d);
-        ui.Enable(can);
-        if (!can)
-            ui.SetStatusText(plat::LoadString(IDS_NO_RESULTS_TO_DISPLAY));
+        ui.Enable(CanDisplayProperties(*d), IDS_NO_RESULTS_TO_DISPLAY);
     });
     // The windows of the last cross-section run shown again, without calculating.
     d->OnCommand(kDisplayCrossSection, [d] { d->OnDisplayCrossSectionProperties(); });
@@ -652,7 +655,8 @@ void InstallProcessCommands(CZorDoc& doc)
             ui.SetStatusText(plat::LoadString(IDS_NO_PROPERTIES_TO_EXPORT));
     });
     d->OnCommand(kCloseAllResults, [d] { d->CloseAllResultWindows(); });
-    enable(kCloseAllResults, [](const CZorDoc&) { return AnyResultWindowOpen(); });
+    d->OnUpdateCommandUI(kCloseAllResults,
+                         [](plat::CmdUI& ui) { ui.Enable(AnyResultWindowOpen(), IDS_NO_RESULT_WINDOWS); });
 
     // The databases and the material page, enabled while the program provides their dialogs.
     d->OnCommand(kSlabDatabase, [d] { RunProcessDatabase(*d, ProcessDatabaseKind::Slabs); });

@@ -18,6 +18,7 @@ class CZorDoc;
 namespace processcmd {
 inline constexpr unsigned kDeleteProcess = 32773;
 inline constexpr unsigned kReport = 32774;
+inline constexpr unsigned kFullPrint = 32779;
 inline constexpr unsigned kGraphIntoReport = 32784;
 inline constexpr unsigned kCloseAllResults = 32786;
 inline constexpr unsigned kDuplicateTechnology = 32807;

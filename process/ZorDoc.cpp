@@ -815,10 +815,7 @@ void CZorDoc::UpdateProcessBars()
 
 void CZorDoc::UpdateComputeProperties(plat::CmdUI& ui) const
 {
-    const bool can = CanComputeProperties();
-    ui.Enable(can);
-    if (!can)
-        ui.SetStatusText(plat::LoadString(IDS_PROPERTIES_OF_CARBON_STEELS));
+    ui.Enable(CanComputeProperties(), IDS_PROPERTIES_OF_CARBON_STEELS);
 }
 
 bool CZorDoc::CanComputeProperties() const

@@ -15,8 +15,19 @@ namespace {
 // The headers of the columns, in the order of the columns.
 constexpr unsigned IDS_FIRST_HEADER = 62556;
 constexpr unsigned kCentred = 5; // DT_CENTER | DT_VCENTER
+constexpr unsigned ID_FILE_PRINT = 57607;
+constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
+constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
+constexpr unsigned IDS_TABLE_NOT_PRINTED = 62973;
 
 } // namespace
+
+CZorCrossSectionTableView::CZorCrossSectionTableView()
+{
+    // The table has no page of its own: the graph window of the run draws the same values.
+    for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        OnUpdateCommandUI(id, [](plat::CmdUI& ui) { ui.Enable(false, IDS_TABLE_NOT_PRINTED); });
+}
 
 const plat::RuntimeClass* CZorCrossSectionTableView::Class()
 {

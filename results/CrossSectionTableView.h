@@ -14,6 +14,9 @@ public:
     static constexpr unsigned kTableId = 1003;
     static constexpr int kColumns = 10;
 
+    // Print, Print direct and Print Preview are greyed, with the window that prints these values.
+    CZorCrossSectionTableView();
+
     static const plat::RuntimeClass* Class();
     const plat::RuntimeClass* GetRuntimeClass() const override { return Class(); }
 

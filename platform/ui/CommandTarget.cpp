@@ -1,11 +1,20 @@
 #include "platform/ui/CommandTarget.h"
 
+#include "platform/core/Strings.h"
+
 namespace plat {
 
 void CmdUI::Enable(bool enable)
 {
     m_enabled = enable;
     m_enableChanged = true;
+}
+
+void CmdUI::Enable(bool enable, unsigned reasonId)
+{
+    Enable(enable);
+    if (!enable)
+        SetStatusText(LoadString(reasonId));
 }
 
 void CmdUI::SetCheck(int check)

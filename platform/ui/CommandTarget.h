@@ -30,6 +30,9 @@ public:
 
     unsigned Id() const { return m_id; }
     void Enable(bool enable = true);
+    // Enables the command, or disables it with the text of the string id as its status text: a
+    // greyed command says why it is greyed.
+    void Enable(bool enable, unsigned reasonId);
     // 0 unchecked, 1 checked, 2 indeterminate.
     void SetCheck(int check = 1);
     void SetText(const std::string& text);

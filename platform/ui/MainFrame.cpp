@@ -1170,6 +1170,7 @@ void ReplaceMenuList(QMenu& menu, unsigned first, unsigned last, const std::vect
     for (const MenuListEntry& entry : entries) {
         auto* action = new QAction(QString::fromStdString(entry.text), &menu);
         action->setData(entry.id);
+        action->setStatusTip(QString::fromStdString(entry.statusTip));
         action->setEnabled(entry.enabled);
         action->setVisible(entry.visible);
         if (entry.checkable) {

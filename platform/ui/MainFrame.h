@@ -169,9 +169,11 @@ private:
 bool SendCommand(unsigned id);
 
 // An entry of a list that a menu shows in place of one of its items (the recent files, the
-// windows): its text as the menu shows it, its id, and what choosing it does.
+// windows): its text as the menu shows it, its id, what choosing it does, and what the status bar
+// says of it (none: nothing).
 struct MenuListEntry {
     std::string text;
+    std::string statusTip;
     unsigned id = 0;
     bool enabled = true;
     bool visible = true;

@@ -79,6 +79,11 @@ bool RecentFileList::GetDisplayName(std::string& name, int index) const
 
 void RecentFileList::UpdateMenu(CmdUI& ui)
 {
+    if (m_names.empty()) {
+        ui.Enable(false);
+        if (!m_emptyReason.empty())
+            ui.SetStatusText(m_emptyReason);
+    }
     QMenu* menu = ui.Menu();
     QAction* item = ui.Action();
     if (!menu || !item)
@@ -101,8 +106,8 @@ void RecentFileList::UpdateMenu(CmdUI& ui)
     std::vector<MenuListEntry> entries;
     if (m_names.empty()) {
         entries.push_back(entry(menu->property(key.constData()).toString().toStdString(), first, false));
+        entries.back().statusTip = m_emptyReason;
         ReplaceMenuList(*menu, first, last, entries);
-        ui.Enable(false);
         return;
     }
     for (int i = 0; i < static_cast<int>(m_names.size()); ++i) {

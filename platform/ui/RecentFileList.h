@@ -30,8 +30,10 @@ public:
     // folders in the middle ("/home/.../Layouts/a_WIRE.lay"); false for an empty entry.
     virtual bool GetDisplayName(std::string& name, int index) const;
     // Replaces the menu item of the update (its id is the first id) by the entries; an empty list
-    // keeps the placeholder, disabled.
+    // keeps the placeholder, disabled, with the empty list's reason as its status text.
     virtual void UpdateMenu(CmdUI& ui);
+    // What a greyed placeholder says while the list is empty (none by default).
+    void SetEmptyReason(std::string reason) { m_emptyReason = std::move(reason); }
 
     virtual void ReadList();
     virtual void WriteList();
@@ -45,6 +47,7 @@ protected:
     int m_size;
     int m_maxDisplayLength;
     std::vector<std::string> m_names;
+    std::string m_emptyReason;
 };
 
 } // namespace plat

@@ -5,13 +5,16 @@
 
 #include "AppTestSupport.h"
 
+#include "app/LayoutDoc.h"
 #include "dialogs/NameDialogs.h"
 
 #include "platform/core/Strings.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
+#include "results/CrossSectionTableView.h"
 
+#include "model/ElementKind.h"
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
 
@@ -72,6 +75,54 @@ struct SilentCommandsTest : ProgramWithResultsFixture {
         ProcessEvents();
         ASSERT_NE(frame()->FindDocument("CReportDoc"), nullptr);
     }
+    // The Layout Manager in front, on the process's layout or, with no process, on none.
+    CLayoutDoc* LayoutManager()
+    {
+        EXPECT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
+        ProcessEvents();
+        auto* manager = dynamic_cast<CLayoutDoc*>(frame()->FindDocument(kLayoutDoc));
+        EXPECT_NE(manager, nullptr);
+        return manager;
+    }
+    // The device of the Layout Manager's layout of the kind, alone selected.
+    void SelectDevice(CLayoutDoc& manager, ElementKind kind)
+    {
+        CLayout& layout = manager.GetLayout();
+        if (CLayoutElement* selected = layout.FindSelected())
+            selected->SetSelected(0);
+        for (int i = 0; i < layout.GetChildCount(); ++i) {
+            if (layout.GetChild(i)->IsOfKind(kind)) {
+                layout.GetChild(i)->SetSelected(1);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no device of kind " << static_cast<int>(kind);
+    }
+    // A new wire-rod layout in the Layout Manager: its furnace alone, no file yet.
+    void NewLayout()
+    {
+        LayoutManager();
+        ASSERT_TRUE(frame()->RunCommand(ID_NEW_WIRE_LAYOUT));
+        ProcessEvents();
+    }
+    // A cross-section run, its table in front.
+    void CrossSectionTable()
+    {
+        Run(processcmd::kComputeCrossSection);
+        for (plat::View* view : doc->GetViews()) {
+            if (plat::DynamicDowncast<CZorCrossSectionTableView>(view)) {
+                view->GetParentFrame()->ActivateFrame();
+                ProcessEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no cross-section table";
+    }
+    void NoProcess()
+    {
+        CloseAll();
+        doc = nullptr;
+    }
     // The command's toolbar button, else its item in the menus of the active window (as they are
     // about to be shown).
     QAction* ItemOf(unsigned command) const
@@ -95,6 +146,11 @@ struct SilentCommandsTest : ProgramWithResultsFixture {
         return nullptr;
     }
 };
+
+constexpr unsigned kPrint = 57607;
+constexpr unsigned kPrintPreview = 57609;
+constexpr unsigned kRollerConveyor = 32790;
+constexpr unsigned kThermoRoller = 32793;
 
 // How a command says why it did not do its work.
 enum class Says {
@@ -174,6 +230,60 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
         {ID_RENAME_LAYOUT, "the Layout Manager's layout, its name emptied in the Rename dialog",
          [](T& t) { ASSERT_TRUE(t.frame()->RunCommand(ID_LAYOUT_MANAGER)); }, Says::Message, 62970,
          emptyName},
+        // Commands that no window offers a handler for.
+        {processcmd::kFullPrint, "a process just opened", [](T&) {}, Says::Greyed, 62972},
+        {kPrint, "the cross-section table in front", [](T& t) { t.CrossSectionTable(); }, Says::Greyed,
+         62973},
+        {kPrintPreview, "the cross-section table in front", [](T& t) { t.CrossSectionTable(); }, Says::Greyed,
+         62973},
+        {processcmd::kCloseAllResults, "a process just opened", [](T&) {}, Says::Greyed, 62974},
+        // The buttons of the process bars where no window of a process takes them.
+        {processcmd::kSaveProcess, "no process open", [](T& t) { t.NoProcess(); }, Says::Greyed, 62975},
+        {processcmd::kLayoutTable, "no process open", [](T& t) { t.NoProcess(); }, Says::Greyed, 62975},
+        {processcmd::kDeleteProcess, "the report in front", [](T& t) { t.ReportOpen(); }, Says::Greyed,
+         62976},
+        {processcmd::kStandardHtcWaterBoxes, "the report in front", [](T& t) { t.ReportOpen(); },
+         Says::Greyed, 62976},
+        {ID_FILE_MRU_PROCESS1, "no process open, none opened before",
+         [](T& t) {
+             t.NoProcess();
+             t.app->RemoveFromRecentFileList(t.data + "/Projects/WireRodGrades_WIRE.prj");
+         },
+         Says::Greyed, 62977},
+        // The Layout Manager's commands, by what they miss.
+        {ID_SAVE_LAYOUT, "the Layout Manager without a layout",
+         [](T& t) {
+             t.NoProcess();
+             t.LayoutManager();
+         },
+         Says::Greyed, 62979},
+        {ID_DUPLICATE_LAYOUT, "a new layout, not saved yet", [](T& t) { t.NewLayout(); }, Says::Greyed,
+         62980},
+        {ID_RENAME_LAYOUT, "a new layout of its furnace alone", [](T& t) { t.NewLayout(); }, Says::Greyed,
+         62981},
+        {ID_DELETE_DEVICE, "the Layout Manager, no device selected", [](T& t) { t.LayoutManager(); },
+         Says::Greyed, 62982},
+        {ID_DELETE_DEVICE, "the furnace selected",
+         [](T& t) { t.SelectDevice(*t.LayoutManager(), ElementKind::Furnace); }, Says::Greyed, 62983},
+        {ID_UNDO_LAYOUT, "the Layout Manager's layout as it was opened", [](T& t) { t.LayoutManager(); },
+         Says::Greyed, 62984},
+        {ID_CUT_DEVICE, "the furnace selected",
+         [](T& t) { t.SelectDevice(*t.LayoutManager(), ElementKind::Furnace); }, Says::Greyed, 62985},
+        {ID_COPY_DEVICE, "the roller conveyor selected",
+         [](T& t) { t.SelectDevice(*t.LayoutManager(), ElementKind::Stelmor); }, Says::Greyed, 62986},
+        {ID_PASTE_DEVICE, "nothing cut or copied", [](T& t) { t.LayoutManager(); }, Says::Greyed, 62987},
+        {kRollerConveyor, "a layout with its roller conveyor", [](T& t) { t.LayoutManager(); }, Says::Greyed,
+         62988},
+        {kThermoRoller, "the roller conveyor selected",
+         [](T& t) { t.SelectDevice(*t.LayoutManager(), ElementKind::Stelmor); }, Says::Greyed, 62989},
+        {ID_PASTE_DEVICE, "a copied descaler, the roller conveyor selected",
+         [](T& t) {
+             CLayoutDoc* manager = t.LayoutManager();
+             t.SelectDevice(*manager, ElementKind::Descaler);
+             ASSERT_TRUE(t.frame()->RunCommand(ID_COPY_DEVICE));
+             t.SelectDevice(*manager, ElementKind::Stelmor);
+         },
+         Says::Greyed, 62990},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.command) + ", " + row.state);
@@ -188,11 +298,6 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
         frame()->SetMessageText(std::string());
         boxes.Clear();
         const std::string reason = plat::LoadString(row.text);
-        const CLayout& layout = *doc->GetLayout();
-        const int technologies = layout.GetTechnologyCount();
-        const int sets = layout.GetHtcGroupCount();
-        const std::string technology = doc->GetCurrentTechnologyName();
-        const std::string set = doc->GetCurrentHeatTransferName();
         switch (row.says) {
         case Says::Greyed: {
             QAction* item = ItemOf(row.command);
@@ -205,6 +310,11 @@ TEST_F(SilentCommandsTest, EveryCommandThatCannotDoItsWorkSaysWhy)
             break;
         }
         case Says::Message: {
+            const CLayout& layout = *doc->GetLayout();
+            const int technologies = layout.GetTechnologyCount();
+            const int sets = layout.GetHtcGroupCount();
+            const std::string technology = doc->GetCurrentTechnologyName();
+            const std::string set = doc->GetCurrentHeatTransferName();
             EXPECT_TRUE(frame()->IsCommandEnabled(row.command));
             ModalScript script;
             if (row.answer)
