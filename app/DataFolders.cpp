@@ -33,16 +33,17 @@ bool IsEmptyFolder(const fs::path& folder, std::error_code& ec)
     return fs::directory_iterator(folder, ec) == fs::directory_iterator();
 }
 
-// Writes what the system holds of the file or folder to the disk. A file system that cannot flush a
-// folder (some network and user-space ones refuse) has nothing to flush there: no error.
-void Flush(const fs::path& path, bool folder, std::error_code& ec)
+// Writes what the system holds of the folder (its names) to the disk; the files in it were flushed as
+// they were written. A file system that cannot flush a folder (some network and user-space ones
+// refuse) has nothing to flush there: no error.
+void FlushFolder(const fs::path& path, std::error_code& ec)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (fd < 0) {
         ec.assign(errno, std::generic_category());
         return;
     }
-    if (::fsync(fd) != 0 && !(folder && (errno == EINVAL || errno == ENOTSUP)))
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
         ec.assign(errno, std::generic_category());
     ::close(fd);
 }
@@ -86,7 +87,7 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
     for (const fs::path& folder : folders) {
         if (ec)
             return;
-        Flush(folder, true, ec);
+        FlushFolder(folder, ec);
     }
 }
 
@@ -241,6 +242,6 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     }
     // The new name is on the disk once the folder that holds it is. The copy is usable either way:
     // should the name be lost in a crash, the next start makes the copy again.
-    Flush(parent, true, ec);
+    FlushFolder(parent, ec);
     return SeedResult::Seeded;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -279,6 +280,50 @@ std::error_code SyncFolder(const fs::path& folder)
     return std::error_code(error, std::generic_category());
 }
 
+// The names of the new files of this program's writes where the file system has no unnamed files:
+// ".~varosk-save-<host>-<process>-<n>". A write killed part way leaves its file under that name; the
+// host and the process in it tell a later write on the same host whose it was.
+std::string StagingPrefix()
+{
+    std::array<char, 256> host{};
+    std::string kept;
+    if (::gethostname(host.data(), host.size() - 1) == 0) {
+        for (const char c : std::string(host.data())) {
+            if (kept.size() < 32 &&
+                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                kept += c;
+        }
+    }
+    return ".~varosk-save-" + (kept.empty() ? std::string("host") : kept) + "-";
+}
+
+// Removes what writes of this program on this host left in the folder when they were killed: the
+// new files of processes that are gone. A file of a process that still runs (or that this one may not
+// ask about), or of another host, is left as it is.
+void RemoveLeftovers(const fs::path& folder)
+{
+    const std::string prefix = StagingPrefix();
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        pid_t process = 0;
+        const auto [end, error] = std::from_chars(first, last, process);
+        if (error != std::errc() || end == first || end == last || *end != '-' || process <= 0 ||
+            process == ::getpid())
+            continue;
+        if (::kill(process, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat leftover {};
+        if (::lstat(it->path().c_str(), &leftover) == 0 && S_ISREG(leftover.st_mode))
+            ::unlink(it->path().c_str());
+    }
+}
+
 // The new file of a write until it takes the target's place: unnamed where the file system has
 // such files, otherwise under a short name of its own in the target's folder (so the rename stays
 // within one file system and a target whose name is as long as the system allows can still be
@@ -298,6 +343,8 @@ public:
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return SystemError();
         }
+        // The files of earlier writes killed here would otherwise stay for good.
+        RemoveLeftovers(m_folder);
         for (int attempt = 0; attempt < 1000; ++attempt) {
             const std::string name = StagingName(attempt);
             m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -399,7 +446,8 @@ public:
 private:
     std::string StagingName(int attempt) const
     {
-        return (m_folder / (".~varosk-save" + std::to_string(attempt))).string();
+        return (m_folder / (StagingPrefix() + std::to_string(::getpid()) + "-" + std::to_string(attempt)))
+            .string();
     }
     int Link(const std::string& name) const
     {

@@ -79,10 +79,11 @@ enum class ReplaceMode {
 // so a write that fails part way (a full disk, a write limit) leaves the older file as it was. The
 // new file has no name until it is complete (where the file system allows unnamed files), so a
 // program killed while it writes leaves nothing in the folder; elsewhere it has a short name of its
-// own, removed on every failure. Its data reach the disk before it takes the old file's place, and
-// the folder's record of the name right after (a sync of the folder), so a file told as saved is
-// still there after a power cut. A file the user may not write is refused as it stands
-// (FileWriteRefusal). A link is followed: its target is replaced.
+// own (the host and the process in it), removed on every failure, and what a write killed there left
+// is removed by the next write into that folder from the same host. Its data reach the disk before
+// it takes the old file's place, and the folder's record of the name right after (a sync of the
+// folder), so a file told as saved is still there after a power cut. A file the user may not write
+// is refused as it stands (FileWriteRefusal). A link is followed: its target is replaced.
 //
 // The new file keeps the mode, group and owner of the one it replaces, as far as the user may set
 // them (a group the user is a member of; an owner only root may give). A file system that keeps none

@@ -223,17 +223,17 @@ namespace {
 // What another writer does between the owner's read and the removal.
 struct RemovalCase {
     const char* name;
-    bool ownerRead;                    // the owner read the file (otherwise it only names it)
+    bool ownerRead; // the owner read the file (otherwise it only names it)
     std::function<void(const std::string& file)> between;
-    std::vector<int> answers;          // to the questions asked
+    std::vector<int> answers; // to the questions asked
     FileAct outcome;
     bool removed;
-    int questions;                     // the boxes shown: questions, and a refusal told
+    int questions; // the boxes shown: questions, and a refusal told
     // Whether a save over the file asks afterwards: a Yes to losing another's change counts for the
     // removal only.
     bool saveAsks = false;
-    bool calledOff = false;            // the command asks (MayRemove) and then does not remove
-    bool folderRefuses = false;        // the system refuses the removal
+    bool calledOff = false;     // the command asks (MayRemove) and then does not remove
+    bool folderRefuses = false; // the system refuses the removal
 };
 
 } // namespace
@@ -246,23 +246,54 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
     const RemovalCase cases[] = {
         {"untouched", true, [](const std::string&) {}, {}, FileAct::Done, true, 0},
         {"gone already", true, [](const std::string& f) { fs::remove(f); }, {}, FileAct::Done, false, 0},
-        {"changed, No", true, [](const std::string& f) { Write(f, "theirs"); }, {IDNO}, FileAct::Declined,
-         false, 1, true},
-        {"changed, Yes", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES}, FileAct::Done, true, 1},
+        {"changed, No",
+         true,
+         [](const std::string& f) { Write(f, "theirs"); },
+         {IDNO},
+         FileAct::Declined,
+         false,
+         1,
+         true},
+        {"changed, Yes",
+         true,
+         [](const std::string& f) { Write(f, "theirs"); },
+         {IDYES},
+         FileAct::Done,
+         true,
+         1},
         // Yes, and the command is called off (a rename whose new name was taken meanwhile), or the
         // system keeps the file: the owner's stamp is what it read, and a save asks.
-        {"changed, Yes, called off", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES},
-         FileAct::Done, false, 1, true, true},
-        {"changed, Yes, the folder refuses", true, [](const std::string& f) { Write(f, "theirs"); }, {IDYES},
-         FileAct::Refused, false, 2, true, false, true},
+        {"changed, Yes, called off",
+         true,
+         [](const std::string& f) { Write(f, "theirs"); },
+         {IDYES},
+         FileAct::Done,
+         false,
+         1,
+         true,
+         true},
+        {"changed, Yes, the folder refuses",
+         true,
+         [](const std::string& f) { Write(f, "theirs"); },
+         {IDYES},
+         FileAct::Refused,
+         false,
+         2,
+         true,
+         false,
+         true},
         // Never read nor written by the owner (a new document's name taken meanwhile): left alone.
         {"never read", false, [](const std::string&) {}, {}, FileAct::Kept, false, 0},
-        {"a folder in its place", true,
+        {"a folder in its place",
+         true,
          [](const std::string& f) {
              fs::remove(f);
              fs::create_directory(f);
          },
-         {}, FileAct::Kept, false, 0},
+         {},
+         FileAct::Kept,
+         false,
+         0},
     };
     for (const RemovalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,8 +354,8 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
     plat::MessageBoxRecorder boxes;
     EXPECT_EQ(FileAct::Refused, stamps.Remove(file));
     const std::string loopError = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
-    EXPECT_EQ(boxes.Texts(),
-              std::vector<std::string>{"The file " + file + " cannot be read (" + loopError + "), so it is not removed."});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + file + " cannot be read (" + loopError +
+                                                      "), so it is not removed."});
     EXPECT_TRUE(fs::is_symlink(file));
 }
 
@@ -353,10 +384,10 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
     boxes.Clear();
     const std::string nowhere = temp.filePath("missing/C_WIRE.lay").toStdString();
     EXPECT_EQ(FileAct::Refused, stamps.Copy(from, nowhere, "", "The layout stays as it was."));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + from + " could not be copied to " + nowhere +
-                                                      ".\n" +
-                                                      std::make_error_code(std::errc::no_such_file_or_directory).message() +
-                                                      "\nThe layout stays as it was."});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The file " + from + " could not be copied to " + nowhere + ".\n" +
+                                       std::make_error_code(std::errc::no_such_file_or_directory).message() +
+                                       "\nThe layout stays as it was."});
     // A disk that refuses part way (a write limit): the target keeps what it held.
     boxes.Clear();
     Write(to, "ours");
@@ -365,8 +396,9 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
         testsupport::WriteLimit limit(50000);
         EXPECT_EQ(FileAct::Refused, stamps.Copy(from, to, ""));
     }
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + from + " could not be copied to " + to + ".\n" +
-                                                      std::make_error_code(std::errc::file_too_large).message()});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The file " + from + " could not be copied to " + to + ".\n" +
+                                       std::make_error_code(std::errc::file_too_large).message()});
     std::ifstream kept(to, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "ours");
     // The staging file never stays behind.
@@ -414,24 +446,49 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
     };
     const Case cases[] = {
         // The question before the write, then the writer's own when the file changed on screen.
-        {"read, changed, changed again during the question, No", Owner::Read, true, {0}, {IDYES, IDNO},
-         {changed, changed}, false},
-        {"read, changed, changed again during the question, Yes", Owner::Read, true, {0}, {IDYES, IDYES},
-         {changed, changed}, true},
+        {"read, changed, changed again during the question, No",
+         Owner::Read,
+         true,
+         {0},
+         {IDYES, IDNO},
+         {changed, changed},
+         false},
+        {"read, changed, changed again during the question, Yes",
+         Owner::Read,
+         true,
+         {0},
+         {IDYES, IDYES},
+         {changed, changed},
+         true},
         {"read, changed, Yes and nothing more", Owner::Read, true, {}, {IDYES}, {changed}, true},
         {"read, changed, No", Owner::Read, true, {}, {IDNO}, {changed}, false},
         {"read, unchanged", Owner::Read, false, {}, {}, {}, true},
-        {"never read, changed during its question", Owner::NeverRead, false, {0}, {IDYES, IDNO},
-         {question, changed}, false},
+        {"never read, changed during its question",
+         Owner::NeverRead,
+         false,
+         {0},
+         {IDYES, IDNO},
+         {question, changed},
+         false},
         // Agreed to before (Save As, New Process): only a change since, during that question
         // included, is asked about.
-        {"agreed, changed during the question that agreed", Owner::AgreedWhileChanged, false, {}, {IDNO},
-         {changed}, false},
+        {"agreed, changed during the question that agreed",
+         Owner::AgreedWhileChanged,
+         false,
+         {},
+         {IDNO},
+         {changed},
+         false},
         {"agreed, unchanged", Owner::Agreed, false, {}, {}, {}, true},
         // While the writer asks, the file changes once more: what the user agrees to is looked at
         // again.
-        {"read, changed during the writer's question too", Owner::Read, true, {0, 1}, {IDYES, IDYES, IDNO},
-         {changed, changed, changed}, false},
+        {"read, changed during the writer's question too",
+         Owner::Read,
+         true,
+         {0, 1},
+         {IDYES, IDYES, IDNO},
+         {changed, changed, changed},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,8 +508,8 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
             another();
         plat::MessageBoxRecorder boxes;
         for (std::size_t i = 0; i < c.answers.size(); ++i) {
-            const bool during = std::find(c.changeDuring.begin(), c.changeDuring.end(), static_cast<int>(i)) !=
-                                c.changeDuring.end();
+            const bool during = std::find(c.changeDuring.begin(), c.changeDuring.end(),
+                                          static_cast<int>(i)) != c.changeDuring.end();
             boxes.AnswerWith([&, during, answer = c.answers[i]] {
                 if (during)
                     another();
@@ -461,7 +518,8 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
         }
         plat::ClearFileError();
         {
-            const plat::WriteConsent consent = stamps.MayWriteOver(file, c.owner == Owner::NeverRead ? question : "");
+            const plat::WriteConsent consent =
+                stamps.MayWriteOver(file, c.owner == Owner::NeverRead ? question : "");
             if (consent) {
                 const std::error_code error = plat::ReplaceFile(file, "mine");
                 EXPECT_EQ(c.written, !error);
@@ -483,7 +541,9 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
     {
         FileStamps stamps;
         stamps.Renew(file);
-        { const plat::WriteConsent consent = stamps.MayWriteOver(file); }
+        {
+            const plat::WriteConsent consent = stamps.MayWriteOver(file);
+        }
         Write(file, "theirs");
         plat::MessageBoxRecorder boxes;
         EXPECT_FALSE(plat::ReplaceFile(file, "mine"));
@@ -527,26 +587,67 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     failure.kept = "The values stay.";
     const Case cases[] = {
         {"read, unchanged", Owner::Read, Other::Nothing, valuesStay, {}, FileAct::Done, {}},
-        {"read, changed, No", Owner::Read, Other::Changes, valuesStay, {IDNO}, FileAct::Declined,
+        {"read, changed, No",
+         Owner::Read,
+         Other::Changes,
+         valuesStay,
+         {IDNO},
+         FileAct::Declined,
          {changed, keptHere}},
-        {"read, changed while written, No", Owner::Read, Other::ChangesWhileWritten, valuesStay, {IDNO},
-         FileAct::Declined, {changed, keptHere}},
+        {"read, changed while written, No",
+         Owner::Read,
+         Other::ChangesWhileWritten,
+         valuesStay,
+         {IDNO},
+         FileAct::Declined,
+         {changed, keptHere}},
         {"read, changed, Yes", Owner::Read, Other::Changes, SaveTexts{}, {IDYES}, FileAct::Done, {changed}},
-        {"never read, the owner's question, No", Owner::NeverRead, Other::Nothing, owners, {IDNO},
-         FileAct::Declined, {question}},
-        {"never read, chosen by the user", Owner::NeverRead, Other::Nothing, SaveTexts{}, {}, FileAct::Done,
+        {"never read, the owner's question, No",
+         Owner::NeverRead,
+         Other::Nothing,
+         owners,
+         {IDNO},
+         FileAct::Declined,
+         {question}},
+        {"never read, chosen by the user",
+         Owner::NeverRead,
+         Other::Nothing,
+         SaveTexts{},
+         {},
+         FileAct::Done,
          {}},
         // A file under the name the owner makes for it (a run's report): asked as another's change.
-        {"never read, another's file, No", Owner::NeverRead, Other::Nothing, report, {IDNO},
-         FileAct::Declined, {changed}},
-        {"never read, another's file, Yes", Owner::NeverRead, Other::Nothing, report, {IDYES}, FileAct::Done,
+        {"never read, another's file, No",
+         Owner::NeverRead,
+         Other::Nothing,
+         report,
+         {IDNO},
+         FileAct::Declined,
          {changed}},
-        {"read, the disk refuses", Owner::Read, Other::Nothing, failure, {}, FileAct::Refused,
-         {"Not saved.\n" + tooLarge + "\nThe values stay."}, true},
+        {"never read, another's file, Yes",
+         Owner::NeverRead,
+         Other::Nothing,
+         report,
+         {IDYES},
+         FileAct::Done,
+         {changed}},
+        {"read, the disk refuses",
+         Owner::Read,
+         Other::Nothing,
+         failure,
+         {},
+         FileAct::Refused,
+         {"Not saved.\n" + tooLarge + "\nThe values stay."},
+         true},
         // A leave to replace the file (Save As) is for the save it was given for: after No, the next
         // answer, to the file as it is then, counts.
-        {"agreed, changed while agreeing, No", Owner::Agreed, Other::ChangesWhileAgreeing, owners, {IDNO},
-         FileAct::Declined, {changed}},
+        {"agreed, changed while agreeing, No",
+         Owner::Agreed,
+         Other::ChangesWhileAgreeing,
+         owners,
+         {IDNO},
+         FileAct::Declined,
+         {changed}},
         {"agreed, unchanged", Owner::Agreed, Other::Nothing, owners, {}, FileAct::Done, {}},
     };
     for (const Case& c : cases) {
@@ -647,36 +748,78 @@ TEST(FileStampTest, ACopyThatMayNotWriteOverLeavesANameTakenAsItIs)
 
 TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
 {
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    const std::string folder = temp.path().toStdString();
-    const std::string file = temp.filePath("Big_WIRE.prj").toStdString();
-    const std::string old = "the old process";
-    const std::string bytes(96u << 20, 'n');
-    const int moments[] = {0, 2, 10, 40, 150, 600};
-    bool sawOld = false;
-    for (int ms : moments) {
-        SCOPED_TRACE("killed after " + std::to_string(ms) + " ms");
-        Write(file, old);
-        const testsupport::ChildEnd end = testsupport::InChild(
-            [&] {
-                const std::error_code error = plat::ReplaceFile(file, bytes);
-                return error ? error.message() : std::string("saved");
-            },
-            std::chrono::milliseconds(ms));
-        EXPECT_EQ(std::vector<std::string>{"Big_WIRE.prj"}, Names(folder));
-        const auto size = fs::file_size(file);
-        EXPECT_TRUE(size == old.size() || size == bytes.size()) << size;
-        if (size == old.size()) {
-            sawOld = true;
-            EXPECT_EQ(old, Read(file));
+    // Without unnamed files (exFAT, FAT) the new file has a name while it is written: a kill leaves
+    // it, and the next save into the folder removes it, but never the file of a write still running.
+    const struct {
+        const char* name;
+        testsupport::FileSystemLacks lacks;
+        bool namedWhileWritten;
+    } systems[] = {
+        {"unnamed files", {}, false},
+        {"no unnamed files, links nor never-replacing renames", {true, true, true, false}, true},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        const testsupport::LesserFileSystem lesser(system.lacks);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        const std::string folder = temp.path().toStdString();
+        const std::string file = temp.filePath("Big_WIRE.prj").toStdString();
+        const std::string old = "the old process";
+        const std::string bytes(96u << 20, 'n');
+        const int moments[] = {0, 2, 10, 40, 150, 600};
+        bool sawOld = false;
+        bool sawLeftover = false;
+        for (int ms : moments) {
+            SCOPED_TRACE("killed after " + std::to_string(ms) + " ms");
+            Write(file, old);
+            const testsupport::ChildEnd end = testsupport::InChild(
+                [&] {
+                    const std::error_code error = plat::ReplaceFile(file, bytes);
+                    return error ? error.message() : std::string("saved");
+                },
+                std::chrono::milliseconds(ms));
+            const auto size = fs::file_size(file);
+            EXPECT_TRUE(size == old.size() || size == bytes.size()) << size;
+            if (size == old.size()) {
+                sawOld = true;
+                EXPECT_EQ(old, Read(file));
+            }
+            if (end.exited) {
+                EXPECT_EQ("saved", end.told);
+            }
+            std::vector<std::string> left = Names(folder);
+            std::erase(left, "Big_WIRE.prj");
+            if (!system.namedWhileWritten) {
+                EXPECT_TRUE(left.empty());
+                continue;
+            }
+            // What the killed write left, and the same name for a write of a process that still runs
+            // (process 1 always does), which the next save leaves as it is.
+            std::string running;
+            if (!left.empty()) {
+                sawLeftover = true;
+                ASSERT_EQ(1u, left.size());
+                const std::string& name = left.front();
+                const std::size_t process = name.rfind('-', name.size() - 2);
+                const std::size_t host = name.rfind('-', process - 1);
+                ASSERT_NE(std::string::npos, host);
+                running = name.substr(0, host + 1) + "1" + name.substr(process);
+                Write(temp.filePath(QString::fromStdString(running)).toStdString(), "being written");
+            }
+            ASSERT_FALSE(plat::ReplaceFile(file, old));
+            std::vector<std::string> after = Names(folder);
+            std::erase(after, "Big_WIRE.prj");
+            EXPECT_EQ(running.empty() ? std::vector<std::string>{} : std::vector<std::string>{running},
+                      after);
+            if (!running.empty())
+                fs::remove(temp.filePath(QString::fromStdString(running)).toStdString());
         }
-        if (end.exited) {
-            EXPECT_EQ("saved", end.told);
-        }
+        // At least the first moments fall before the new file is in place, and a later one while it
+        // is written.
+        EXPECT_TRUE(sawOld);
+        EXPECT_EQ(system.namedWhileWritten, sawLeftover);
     }
-    // At least the first moments fall before the new file is in place.
-    EXPECT_TRUE(sawOld);
 }
 
 TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
@@ -694,11 +837,13 @@ TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
         std::function<std::string()> save;
     };
     const Case cases[] = {
-        {"a save", [&] {
+        {"a save",
+         [&] {
              const std::error_code error = plat::ReplaceFile(file, std::string(1 << 20, 'n'));
              return error ? plat::LastFileError() : std::string("saved");
          }},
-        {"a copy", [&] {
+        {"a copy",
+         [&] {
              const std::error_code error = plat::ReplaceFileWithCopy(copy, source);
              return error ? plat::LastFileError() : std::string("copied");
          }},
