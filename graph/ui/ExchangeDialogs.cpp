@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DialogParent.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -381,9 +382,9 @@ void C2DImportDlg::OnCancel()
 int RunExchangeDialog(unsigned dialogId, ExchangeDialogData& data)
 {
     if (dialogId == IDD_EXPORT) {
-        C2DExportDlg dialog(data.set, QApplication::activeWindow());
+        C2DExportDlg dialog(data.set, plat::DialogParent());
         return dialog.DoModal();
     }
-    C2DImportDlg dialog(data.set, QApplication::activeWindow());
+    C2DImportDlg dialog(data.set, plat::DialogParent());
     return dialog.DoModal();
 }

@@ -8,6 +8,7 @@
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/SmallDialogs.h"
 #include "graph/ui/TitlesPage.h"
+#include "platform/ui/DialogParent.h"
 
 #include <QApplication>
 
@@ -59,7 +60,7 @@ std::vector<std::unique_ptr<plat::PropertyPage>> AddGraphSheetPages(C2DPropertyS
 int RunGraphSheet(C2DLabelRoot& label, GraphSheetRequest& request)
 {
     const unsigned caption = request.kind == GraphSheetRequest::AxesLayout ? IDS_AXES_LAYOUT : IDS_PROPERTIES;
-    C2DPropertySheet sheet(caption, QApplication::activeWindow(), request.kind == GraphSheetRequest::SubSet ? request.page : 0);
+    C2DPropertySheet sheet(caption, plat::DialogParent(), request.kind == GraphSheetRequest::SubSet ? request.page : 0);
     sheet.SetGraphSet(request.set);
     sheet.SetWorkingCopy(request.workingCopy);
     CLabelManager* manager = label.GetManager();

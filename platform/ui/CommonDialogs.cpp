@@ -1,6 +1,7 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/ui/DialogParent.h"
 #include "platform/ui/PrintOutput.h"
 
 #include <QAction>
@@ -23,12 +24,6 @@ CommonDialogRecorder*& ActiveRecorder()
 {
     static CommonDialogRecorder* recorder = nullptr;
     return recorder;
-}
-
-QWidget* DialogParent()
-{
-    QWidget* parent = QApplication::activeModalWidget();
-    return parent ? parent : QApplication::activeWindow();
 }
 
 std::string Trim(const std::string& text)

@@ -1,12 +1,14 @@
 #include "platform/ui/MessageBoxPresenter.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/DialogParent.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -75,10 +77,10 @@ void KeepRoomBelowTheText(QMessageBox& box, const QString& text)
 
 int ShowMessageBoxWidget(const std::string& caption, const std::string& text, unsigned flags)
 {
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(parent);
+    // Built on the heap: should its parent go while the box is up, the box goes with it, and the
+    // answer is the one a box closed without a button gives.
+    QPointer<QMessageBox> guard = new QMessageBox(DialogParent());
+    QMessageBox& box = *guard;
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
@@ -100,7 +102,10 @@ int ShowMessageBoxWidget(const std::string& caption, const std::string& text, un
     if (escape != QMessageBox::NoButton)
         box.setEscapeButton(escape);
     box.exec();
+    if (!guard)
+        return escape == QMessageBox::NoButton ? DefaultMessageBoxAnswer(flags) : IDCANCEL;
     const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    delete guard.data();
     for (const auto& [button, id] : buttons) {
         if (button == chosen)
             return id;

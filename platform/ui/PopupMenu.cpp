@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 #include <utility>
 
@@ -52,12 +53,18 @@ unsigned TrackPopupMenu(QWidget* owner, const PopupMenuRequest& request, QPoint 
         return 0;
     if (Seam())
         return Seam()(request);
-    QMenu menu(owner);
-    AddItems(menu, request.popup->items, request);
+    // Built on the heap: should its owner go while the menu is up, the menu goes with it and
+    // nothing is chosen.
+    QPointer<QMenu> menu = new QMenu(owner);
+    AddItems(*menu, request.popup->items, request);
     if (request.rightAligned)
-        globalPoint.rx() -= menu.sizeHint().width();
-    QAction* action = menu.exec(globalPoint);
-    return action ? action->data().toUInt() : 0;
+        globalPoint.rx() -= menu->sizeHint().width();
+    QAction* action = menu->exec(globalPoint);
+    if (!menu)
+        return 0;
+    const unsigned id = action ? action->data().toUInt() : 0;
+    delete menu.data();
+    return id;
 }
 
 } // namespace plat

@@ -1,10 +1,16 @@
 // The splash over the main window: shown unless started for embedding or automation, gone with the
-// first key or click, which it swallows, and left out when its picture is missing.
+// first key or click, which it swallows, and left out when its picture is missing; a box shown while
+// it is up outlives it.
 
 #include "AppTestSupport.h"
 
+#include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Resources.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -73,6 +79,69 @@ TEST_F(SplashTest, NoSplashForEmbeddingOrWithoutItsPicture)
     frame()->UpdateCommandUI();
     QTest::mouseClick(HelpButton(), Qt::LeftButton);
     EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// Started with a file it cannot open, as a file manager passes it, the program tells so in the real
+// box (no recorder here) while the splash is up; the splash's timer takes the splash while the box
+// is still up, and the box stays until it is answered.
+TEST(SplashAndBox, TheBoxOfAnUnreadableStartFileOutlivesTheSplash)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string root = scratch.path().toStdString();
+    const std::string previousRegistry = plat::Registry::SetLocationForTests(root + "/registry");
+    const std::string data = root + "/data";
+    std::filesystem::copy(ShippedDataFolder(), data, std::filesystem::copy_options::recursive);
+    const std::string garbage = data + "/Layouts/Garbage_BAR.lay";
+    WriteFile(garbage, "not a layout\n");
+
+    SStartOptions options;
+    options.arguments = {garbage};
+    options.programFolder = root + "/program";
+    options.dataFolder = data;
+    options.instanceKey = "varosk-test";
+    options.instanceFolder = root + "/run";
+    options.registerShellTypes = false;
+
+    plat::InstallMessageBoxPresenter();
+    QPointer<CSplashWnd> splash;
+    std::vector<std::string> texts;
+    bool splashUnderTheBox = false;
+    bool answered = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || answered)
+            return;
+        if (texts.empty()) {
+            texts.push_back(box->text().toStdString());
+            splash = CSplashWnd::Current();
+            splashUnderTheBox = splash && splash->isVisible();
+        }
+        // The box is answered once the splash's own timer has taken the splash (or gives up).
+        if (splash && clock.elapsed() < 3 * CSplashWnd::kDisplayMs)
+            return;
+        answered = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start(20);
+    auto app = std::make_unique<CZorApp>();
+    // A file of the program's kinds that cannot be opened ends the start after its message.
+    EXPECT_FALSE(app->InitInstance(options));
+    closer.stop();
+    plat::RemoveMessageBoxPresenter();
+
+    EXPECT_TRUE(splashUnderTheBox);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(splash.isNull());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Error when reading the Layout " + garbage + " !\n", 0), 0u) << texts[0];
+    app->ExitInstance();
+    app.reset();
+    ProcessEvents();
+    plat::Registry::SetLocationForTests(previousRegistry);
 }
 
 } // namespace
