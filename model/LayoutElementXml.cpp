@@ -4,6 +4,7 @@
 
 #include "model/LayoutElement.h"
 
+#include "model/LayoutDepth.h"
 #include "model/Technology.h"
 
 #include "model/base/XmlHelpers.h"
@@ -17,7 +18,7 @@ constexpr std::string_view kSchemaAttribute = "ObjectSchema";
 constexpr std::string_view kNumberAttribute = "Number";
 constexpr std::string_view kGroupTag = "GroupOfHtc";
 
-constexpr int kMaxNodeDepth = CLayoutElement::kMaxNodeDepth;
+constexpr int kMaxNodeDepth = kMaxLayoutNodeDepth;
 
 int NodeDepth(const plat::xml::Node& node)
 {

@@ -2,7 +2,7 @@
 
 #include "model/ElementFactory.h"
 #include "model/Layout.h"
-#include "model/LayoutElement.h"
+#include "model/LayoutDepth.h"
 #include "model/MessageText.h"
 
 #include "platform/core/ComError.h"
@@ -139,7 +139,7 @@ struct SUnreadable {
 SUnreadable FirstUnreadableDevice(const plat::xml::Node& layout)
 {
     const int layoutDepth = NodeDepth(layout);
-    if (layoutDepth > CLayoutElement::kMaxNodeDepth)
+    if (layoutDepth > kMaxLayoutNodeDepth)
         return {layout.Name(), true};
     DeviceWalk walk(layout, layoutDepth);
     plat::xml::Node device;
@@ -147,7 +147,7 @@ SUnreadable FirstUnreadableDevice(const plat::xml::Node& layout)
     while (walk.Next(device, depth)) {
         if (!IsElementTypeRegistered(device.Name()))
             continue;
-        if (depth > CLayoutElement::kMaxNodeDepth)
+        if (depth > kMaxLayoutNodeDepth)
             return {device.Name(), true};
         if (!device.HasAttribute(kNameAttribute) || !device.HasAttribute(kSchemaAttribute))
             return {device.Name(), false};
