@@ -46,7 +46,8 @@ public:
     void OnExport();
     bool ValidateInput();
     // Writes the record (kExported) or leaves the file as it was (kCannotLoad: the file to append
-    // to cannot be read; kNotWritten: it holds no record to continue, or a value cannot be written).
+    // to cannot be read; kNotWritten: it holds no record to continue, its last record's number has
+    // no int after it, or a value cannot be written).
     int ExportToFile();
     // The record number written by the last successful export.
     int GetLastRecordId() const { return m_lastRecordId; }
