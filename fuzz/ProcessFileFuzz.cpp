@@ -41,6 +41,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -111,9 +112,13 @@ SFolders& Folders()
         RegisterDevicesCooling();
         RegisterDevicesMill();
         RegisterProcess();
-        const fs::path root = fuzzing::ScratchPath("process_file_fuzz", "");
+        static const fs::path root = fuzzing::ScratchPath("process_file_fuzz", "");
         fs::remove_all(root);
         fs::create_directories(root);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        });
         folders.input = root / "input";
         MakeProgramFolder(root / "shipped", folders.input, false, folders.shipped);
         MakeProgramFolder(root / "from-input", folders.input, true, folders.fromInput);
