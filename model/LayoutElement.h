@@ -124,9 +124,12 @@ public:
     // Reads the element from its node: "Name" and "ObjectSchema" are required; the containers are
     // found by name in any order; a child of a type no device is registered under is skipped. Any
     // failure, a DOM error included, gives false, and so does an element nested far deeper than
-    // any layout. The variants of the subtree read are brought in
-    // line afterwards (NormalizeVariants).
+    // any layout (more than kMaxNodeDepth nodes below the document). The variants of the subtree
+    // read are brought in line afterwards (NormalizeVariants).
     virtual bool ReadXml(const plat::xml::Node& element);
+    // Layout files nest a few dozen nodes deep; anything far deeper is no layout and would only
+    // exhaust the stack of the recursive readers.
+    static constexpr int kMaxNodeDepth = 256;
     // Appends the element to the parent node, complete or not at all; false at the first failure.
     virtual bool WriteXml(const plat::xml::Node& parent) const;
     // "Symbol" and "SymbolSize", both required.

@@ -17,9 +17,7 @@ constexpr std::string_view kSchemaAttribute = "ObjectSchema";
 constexpr std::string_view kNumberAttribute = "Number";
 constexpr std::string_view kGroupTag = "GroupOfHtc";
 
-// Layout files nest a few dozen nodes deep; anything far deeper is no layout and would only exhaust
-// the stack of the recursive readers.
-constexpr int kMaxNodeDepth = 256;
+constexpr int kMaxNodeDepth = CLayoutElement::kMaxNodeDepth;
 
 int NodeDepth(const plat::xml::Node& node)
 {

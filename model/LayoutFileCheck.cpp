@@ -2,6 +2,7 @@
 
 #include "model/ElementFactory.h"
 #include "model/Layout.h"
+#include "model/LayoutElement.h"
 #include "model/MessageText.h"
 
 #include "platform/core/ComError.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr unsigned kLayoutReadError = 374; // "Error when reading the Layout %s 
 constexpr unsigned kProcessReadError = 61772;
 constexpr unsigned kPartlyRead = 61778;
 constexpr unsigned kNotAProcess = 62811; // "The file holds no process technology: ..."
+constexpr unsigned kTooDeep = 62991;     // "The devices of the file nest deeper than ... "%s" on."
 constexpr const char* kDocumentElement = "Object";
 constexpr const char* kLayoutElement = "Layout";
 constexpr const char* kChildrenSuffix = "Children";
@@ -59,46 +62,98 @@ std::string XmlErrorText(const std::string& bytes, std::string error)
     return Fill(kXmlError, {std::to_string(line), error});
 }
 
-// The devices of the children containers below the node; known devices are searched on.
-void CollectUnknown(const plat::xml::Node& node, std::vector<std::string>& unknown)
+// The devices of the children containers right below the node, in file order.
+std::vector<plat::xml::Node> DevicesBelow(const plat::xml::Node& node)
 {
-    for (const plat::xml::Node child : node.Children()) {
-        if (!child.IsElement())
-            continue;
-        if (EndsWith(child.Name(), kChildrenSuffix)) {
-            for (const plat::xml::Node device : child.Children()) {
-                if (!device.IsElement())
-                    continue;
-                if (!IsElementTypeRegistered(device.Name())) {
-                    if (std::find(unknown.begin(), unknown.end(), device.Name()) == unknown.end())
-                        unknown.push_back(device.Name());
-                } else {
-                    CollectUnknown(device, unknown);
-                }
-            }
-        }
-    }
-}
-
-// The first known device below the node that lacks what every element is read by (its name and
-// schema attributes), by its tag; empty when none does. Devices are not read here: a file that
-// fails deeper is told as the layout's.
-std::string FirstUnreadableDevice(const plat::xml::Node& node)
-{
+    std::vector<plat::xml::Node> devices;
     for (const plat::xml::Node child : node.Children()) {
         if (!child.IsElement() || !EndsWith(child.Name(), kChildrenSuffix))
             continue;
         for (const plat::xml::Node device : child.Children()) {
-            if (!device.IsElement() || !IsElementTypeRegistered(device.Name()))
-                continue;
-            if (!device.HasAttribute(kNameAttribute) || !device.HasAttribute(kSchemaAttribute))
-                return device.Name();
-            const std::string inner = FirstUnreadableDevice(device);
-            if (!inner.empty())
-                return inner;
+            if (device.IsElement())
+                devices.push_back(device);
         }
     }
-    return std::string();
+    return devices;
+}
+
+// The devices below the node in file order, each with its depth (nodes above it up to the
+// document). The walk keeps its own stack: the nesting comes from the file, however deep.
+class DeviceWalk {
+public:
+    DeviceWalk(const plat::xml::Node& node, int depth) { PushBelow(node, depth); }
+
+    bool Next(plat::xml::Node& device, int& depth)
+    {
+        if (m_pending.empty())
+            return false;
+        device = std::move(m_pending.back().first);
+        depth = m_pending.back().second;
+        m_pending.pop_back();
+        return true;
+    }
+    // The devices below this one come next.
+    void PushBelow(const plat::xml::Node& node, int depth)
+    {
+        const std::vector<plat::xml::Node> devices = DevicesBelow(node);
+        for (auto it = devices.rbegin(); it != devices.rend(); ++it)
+            m_pending.emplace_back(*it, depth + 2);
+    }
+
+private:
+    std::vector<std::pair<plat::xml::Node, int>> m_pending;
+};
+
+int NodeDepth(const plat::xml::Node& node)
+{
+    int depth = 0;
+    for (plat::xml::Node parent = node.Parent(); parent; parent = parent.Parent())
+        ++depth;
+    return depth;
+}
+
+// The devices below the node that no library registered, each once; known devices are searched on.
+void CollectUnknown(const plat::xml::Node& node, std::vector<std::string>& unknown)
+{
+    DeviceWalk walk(node, 0);
+    plat::xml::Node device;
+    int depth = 0;
+    while (walk.Next(device, depth)) {
+        if (!IsElementTypeRegistered(device.Name())) {
+            if (std::find(unknown.begin(), unknown.end(), device.Name()) == unknown.end())
+                unknown.push_back(device.Name());
+        } else {
+            walk.PushBelow(device, depth);
+        }
+    }
+}
+
+struct SUnreadable {
+    std::string device; // empty when every device has what it is read by
+    bool tooDeep = false;
+};
+
+// The first known device of the layout that lacks what every element is read by (its name and
+// schema attributes), or that lies deeper than the reader goes, by its tag. Devices are not read
+// here: a file that fails otherwise is told as the layout's.
+SUnreadable FirstUnreadableDevice(const plat::xml::Node& layout)
+{
+    const int layoutDepth = NodeDepth(layout);
+    if (layoutDepth > CLayoutElement::kMaxNodeDepth)
+        return {layout.Name(), true};
+    DeviceWalk walk(layout, layoutDepth);
+    plat::xml::Node device;
+    int depth = 0;
+    while (walk.Next(device, depth)) {
+        if (!IsElementTypeRegistered(device.Name()))
+            continue;
+        if (depth > CLayoutElement::kMaxNodeDepth)
+            return {device.Name(), true};
+        if (!device.HasAttribute(kNameAttribute) || !device.HasAttribute(kSchemaAttribute))
+            return {device.Name(), false};
+        walk.PushBelow(device, depth);
+    }
+    return {};
 }
 
 bool ReadBytes(const std::string& path, std::string& bytes)
@@ -129,8 +184,10 @@ std::string DescribeProblem(const std::string& path, bool process)
         return Fill(kMissing, {kLayoutElement});
     CLayout probe;
     if (!probe.LoadFromFile(path)) {
-        const std::string device = FirstUnreadableDevice(layout);
-        return Fill(kUnreadable, {device.empty() ? std::string(kLayoutElement) : device});
+        const SUnreadable unreadable = FirstUnreadableDevice(layout);
+        if (unreadable.tooDeep)
+            return Fill(kTooDeep, {unreadable.device});
+        return Fill(kUnreadable, {unreadable.device.empty() ? std::string(kLayoutElement) : unreadable.device});
     }
     // Opened as a process, a file without the process's technology would calculate nothing.
     if (process && !probe.GetLayoutTechnology())

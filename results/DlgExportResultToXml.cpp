@@ -41,6 +41,7 @@ constexpr unsigned IDS_SURFACE = 322;
 constexpr unsigned IDS_CANNOT_READ = 62505;
 constexpr unsigned IDS_NOT_WRITTEN = 62506;
 constexpr unsigned IDS_EXPORTED = 62507;
+constexpr unsigned IDS_NO_COIL_RECORD = 62992;
 constexpr unsigned IDS_INVALID_DIRECTORY = 62630;
 constexpr unsigned IDS_OVERRIDE_FILE = 62631;
 constexpr unsigned IDS_NO_FILE_TO_APPEND = 62632;
@@ -66,17 +67,24 @@ struct SWrite {
     }
 };
 
-// The last element of the name in document order, or null.
-plat::xml::Node FindLast(const plat::xml::Node& node, std::string_view name)
+// The last element of the name below the node in document order, or null. The walk keeps no stack:
+// the nesting comes from the file the user names, however deep.
+plat::xml::Node FindLast(const plat::xml::Node& root, std::string_view name)
 {
     plat::xml::Node found;
-    for (plat::xml::Node child : node.Children()) {
-        if (!child.IsElement())
+    plat::xml::Node node = root.FirstChild();
+    while (node && !(node == root)) {
+        if (node.IsElement() && node.Name() == name)
+            found = node;
+        if (plat::xml::Node child = node.IsElement() ? node.FirstChild() : plat::xml::Node()) {
+            node = child;
             continue;
-        if (child.Name() == name)
-            found = child;
-        if (plat::xml::Node inner = FindLast(child, name))
-            found = inner;
+        }
+        while (!(node == root) && !node.NextSibling())
+            node = node.Parent();
+        if (node == root)
+            break;
+        node = node.NextSibling();
     }
     return found;
 }
@@ -246,6 +254,9 @@ void CDlgExportResultToXml::OnExport()
     case kCannotLoad:
         plat::MessageBox(plat::Printf(plat::LoadString(IDS_CANNOT_READ), GetPath()), MB_OK | MB_ICONSTOP);
         break;
+    case kNoRecord:
+        plat::MessageBox(plat::Printf(plat::LoadString(IDS_NO_COIL_RECORD), GetPath()), MB_OK | MB_ICONSTOP);
+        break;
     default:
         plat::MessageBox(plat::WithFileError(plat::Printf(plat::LoadString(IDS_NOT_WRITTEN), GetPath())),
                          MB_OK | MB_ICONSTOP);
@@ -269,7 +280,7 @@ int CDlgExportResultToXml::ExportToFile()
             parent = document.DocumentElement();
             const plat::xml::Node record = FindLast(parent, "CoilRecord");
             if (!record)
-                return kNotWritten;
+                return kNoRecord;
             if (!NumberBeforeNext(record.Attribute("coilRecordId").value_or(std::string()), last))
                 return kNotWritten;
         } else {

@@ -32,6 +32,7 @@ public:
     static constexpr int kExported = 0;
     static constexpr int kCannotLoad = 100;
     static constexpr int kNotWritten = 101;
+    static constexpr int kNoRecord = 102;
 
     explicit CDlgExportResultToXml(QWidget* parent = nullptr);
 
@@ -46,8 +47,9 @@ public:
     void OnExport();
     bool ValidateInput();
     // Writes the record (kExported) or leaves the file as it was (kCannotLoad: the file to append
-    // to cannot be read; kNotWritten: it holds no record to continue, its last record's number has
-    // no int after it, or a value cannot be written).
+    // to cannot be read; kNoRecord: it holds no coil record to continue, so it is no coil-record
+    // file; kNotWritten: its last record's number has no int after it, or a value cannot be
+    // written).
     int ExportToFile();
     // The record number written by the last successful export.
     int GetLastRecordId() const { return m_lastRecordId; }

@@ -112,7 +112,7 @@ TEST(CoilExportTest, AppendNumbersAfterTheLastRecord)
     const Case cases[] = {
         {"coil_last7.xml", 8, CDlgExportResultToXml::kExported},
         {"coil_not_numeric.xml", 1, CDlgExportResultToXml::kExported},
-        {"coil_no_record.xml", 0, CDlgExportResultToXml::kNotWritten},
+        {"coil_no_record.xml", 0, CDlgExportResultToXml::kNoRecord},
         // A last record numbered at the largest number, or beyond it, has no number after it.
         {"coil_last_max.xml", 0, CDlgExportResultToXml::kNotWritten},
         {"coil_beyond_int.xml", 0, CDlgExportResultToXml::kNotWritten},
@@ -211,7 +211,8 @@ TEST(CoilExportTest, InputChecksInTheirOrderAndTheOutcomeShown)
     boxes.Answer(IDNO);
     f.dialog.OnExport();
     EXPECT_EQ((std::vector<std::string>{"Selected file exists. Do you wish override this file?"}), boxes.Texts());
-    // Appending to a file without records is reported and changes nothing.
+    // A file without records is no coil-record file: appending to it is refused as such and
+    // changes nothing.
     boxes.Clear();
     WriteBytes(f.Path(), ReadBytes(Fixture("coil_no_record.xml")));
     f.dialog.m_append = 1;
@@ -219,7 +220,7 @@ TEST(CoilExportTest, InputChecksInTheirOrderAndTheOutcomeShown)
     boxes.Answer(IDYES);
     f.dialog.OnExport();
     ASSERT_EQ(2u, boxes.Texts().size());
-    EXPECT_EQ("The coil record could not be written to " + f.Path() + ": the file is unchanged.", boxes.Texts()[1]);
+    EXPECT_EQ("The file " + f.Path() + " holds no coil records: nothing was exported.", boxes.Texts()[1]);
     EXPECT_EQ(ReadBytes(Fixture("coil_no_record.xml")), ReadBytes(f.Path()));
 }
 
