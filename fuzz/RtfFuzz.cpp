@@ -3,7 +3,9 @@
 // must hold the same text (what survives one round trip survives every further one). Then a fill
 // runs on it as a report fill does: a find and a replacement by lines, a range taken out as an RTF
 // fragment and put back twice, a deletion, and a picture appended; the result must write and read.
-// Any crash, sanitizer report or broken rule is a finding.
+// The document read and the filled one are also written in the page form of a report, on the
+// report's page and on a narrow one, each picture scaled down to the width between the margins;
+// that text must read with every picture. Any crash, sanitizer report or broken rule is a finding.
 
 #include "platform/core/Rtf.h"
 
@@ -79,6 +81,19 @@ void Require(bool condition, const char* rule)
     std::abort();
 }
 
+// The report's A4 page, and one whose text is narrower than most pictures.
+constexpr plat::rtf::Page kPages[] = {{11906, 16838, 720}, {2000, 3000, 700}};
+
+void WritePages(const QTextDocument& document)
+{
+    for (const plat::rtf::Page& page : kPages) {
+        QTextDocument again;
+        Require(plat::rtf::ReadRtf(plat::rtf::WriteRtf(document, page), again), "the page form reads back");
+        Require(plat::rtf::CountPictures(again) == plat::rtf::CountPictures(document),
+                "pictures survive the page form");
+    }
+}
+
 void Fill(QTextDocument& document)
 {
     using namespace plat::rtf;
@@ -105,6 +120,7 @@ void Fill(QTextDocument& document)
     QTextDocument again;
     Require(ReadRtf(WriteRtf(document), again), "the filled document reads back");
     Require(CountPictures(again) == CountPictures(document), "pictures survive");
+    WritePages(document);
 }
 
 } // namespace
@@ -145,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument third;
     Require(plat::rtf::ReadRtf(plat::rtf::WriteRtf(second), third), "the copy reads back");
     Require(second.toPlainText() == third.toPlainText(), "one round trip is stable");
+    WritePages(document);
     Fill(document);
     return 0;
 }

@@ -28,8 +28,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -85,6 +87,18 @@ plat::xml::Node FindLast(const plat::xml::Node& root, std::string_view name)
         node = node.NextSibling();
     }
     return found;
+}
+
+// The number of a record's id as atoi reads it (leading blanks, a sign, digits; 0 without digits),
+// false when it is no int or the largest one, so no record can follow it.
+bool NumberBeforeNext(const std::string& id, int& number)
+{
+    errno = 0;
+    const long long value = std::strtoll(id.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < std::numeric_limits<int>::min() || value >= std::numeric_limits<int>::max())
+        return false;
+    number = static_cast<int>(value);
+    return true;
 }
 
 } // namespace
@@ -267,7 +281,8 @@ int CDlgExportResultToXml::ExportToFile()
             const plat::xml::Node record = FindLast(parent, "CoilRecord");
             if (!record)
                 return kNoRecord;
-            last = std::atoi(record.Attribute("coilRecordId").value_or(std::string()).c_str());
+            if (!NumberBeforeNext(record.Attribute("coilRecordId").value_or(std::string()), last))
+                return kNotWritten;
         } else {
             parent = document.AppendChild(document.CreateElement("CoilRecords"));
         }

@@ -48,7 +48,8 @@ public:
     bool ValidateInput();
     // Writes the record (kExported) or leaves the file as it was (kCannotLoad: the file to append
     // to cannot be read; kNoRecord: it holds no coil record to continue, so it is no coil-record
-    // file; kNotWritten: a value cannot be written).
+    // file; kNotWritten: its last record's number has no int after it, or a value cannot be
+    // written).
     int ExportToFile();
     // The record number written by the last successful export.
     int GetLastRecordId() const { return m_lastRecordId; }

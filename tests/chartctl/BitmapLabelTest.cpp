@@ -8,6 +8,8 @@
 #include "platform/core/Archive.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QtEndian>
 
@@ -195,4 +197,34 @@ TEST(BitmapLabel, ACommandThatChangesTheLabelsSignalsOnce)
     // A command nobody takes changes nothing and signals nothing.
     EXPECT_FALSE(plat::RouteCommand(control, 1));
     EXPECT_EQ(changes, 1);
+}
+
+
+// The chart control's fuzz seeds named for bitmap labels load as the target loads them (the first
+// byte: 0 Initialize, 1 the saved state) and hold bitmap labels with their bitmaps, so the fuzzer
+// starts from the label's reader and drawing and not from bytes the control refuses.
+TEST(BitmapLabel, FuzzSeedsLoadWithTheirBitmaps)
+{
+    const QDir corpus(QString::fromStdString(VAROSK_TEST_DATA) + "/../../fuzz/corpus/plotvane");
+    const QStringList seeds = corpus.entryList({"*bitmap*"}, QDir::Files);
+    ASSERT_GE(seeds.size(), 2);
+    for (const QString& name : seeds) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray seed = file.readAll();
+        ASSERT_FALSE(seed.isEmpty());
+        const QByteArray bytes = seed.mid(1);
+        CTeskChartCtl control;
+        if (seed[0] == 0)
+            ASSERT_EQ(control.Initialize(bytes.constData(), static_cast<int>(bytes.size())), plat::com::S_OK);
+        else
+            ASSERT_TRUE(control.LoadState(bytes));
+        int bitmaps = 0;
+        for (int i = 0; i < control.GetLabelManager()->GetLabelCount(); ++i) {
+            const auto* label = dynamic_cast<CBitmapLabel*>(control.GetLabelManager()->GetLabel(i));
+            bitmaps += label && label->HasBitmap() ? 1 : 0;
+        }
+        EXPECT_GE(bitmaps, 1);
+    }
 }

@@ -113,6 +113,9 @@ TEST(CoilExportTest, AppendNumbersAfterTheLastRecord)
         {"coil_last7.xml", 8, CDlgExportResultToXml::kExported},
         {"coil_not_numeric.xml", 1, CDlgExportResultToXml::kExported},
         {"coil_no_record.xml", 0, CDlgExportResultToXml::kNoRecord},
+        // A last record numbered at the largest number, or beyond it, has no number after it.
+        {"coil_last_max.xml", 0, CDlgExportResultToXml::kNotWritten},
+        {"coil_beyond_int.xml", 0, CDlgExportResultToXml::kNotWritten},
         {"coil_broken.xml", 0, CDlgExportResultToXml::kCannotLoad},
     };
     for (const Case& c : cases) {
