@@ -299,11 +299,6 @@ public:
         std::int64_t bottom = 0;
     };
     PlotInsets GetPlotInsets(plat::DC& dc);
-    // Where the X axis writes its values under a plot laid out in the chart (logical units, y
-    // upwards): from the axis line down past the values, along the plot and half the widest
-    // value beyond its ends. Empty where the lower area is shown and the values stand between
-    // the two areas.
-    plat::Rect GetXValuesBand(plat::DC& dc, const plat::Rect& chart);
 
     // The X text drawn right-aligned at y, with its Symbol-font runs.
     void DrawXAxisText(plat::DC& dc, const plat::Rect& chart, int y) const;

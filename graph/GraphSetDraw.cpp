@@ -336,23 +336,6 @@ C2DGraphSet::PlotInsets C2DGraphSet::GetPlotInsets(plat::DC& dc)
     return insets;
 }
 
-plat::Rect C2DGraphSet::GetXValuesBand(plat::DC& dc, const plat::Rect& chart)
-{
-    if (IsLowerAreaShown())
-        return plat::Rect();
-    const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));
-    const int cy = dc.GetTextExtent("A").height();
-    const AxisMargins margins = MeasureAxisMargins(dc);
-    dc.SelectFont(oldFont);
-    const PlotInsets insets = InsetsOf(margins, cy, false);
-    // The values hang half a line below the axis line, as high as the tallest of them.
-    const std::int64_t line = std::int64_t(chart.bottom) + insets.bottom;
-    const std::int64_t half = margins.wx / 2;
-    return plat::Rect{Coord(chart.left + insets.left - half), Coord(line),
-                      Coord(chart.right - insets.right + half),
-                      Coord(line - Abs64(cy) / 2 - Abs64(margins.d))};
-}
-
 void C2DGraphSet::Draw(plat::DC& dc, const plat::Rect& chart, bool reverse)
 {
     const LOGFONT oldFont = dc.SelectFont(GetAxisLogFont(dc));

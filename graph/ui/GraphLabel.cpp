@@ -670,25 +670,6 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
             return;
         }
     }
-    // A page laid out as a smaller window, to keep its text readable, has the labels' text larger
-    // against the plot than the window: a box over the plot is wider against the X axis there,
-    // and so are the axis' values. A box that would reach down into the values there stands on the
-    // axis line instead, as high as it is: it grows away from the values, into the plot, and leaves
-    // clear every value the window shows beside it.
-    if (!plat::IsPrintingDC(dc) || rect.left >= rect.right || rect.bottom >= rect.top ||
-        !GetManager()->PrintsTextLarger(dc))
-        return;
-    const plat::Rect values = GetGraphSet()->GetXValuesBand(dc, columns->chart);
-    if (values.left >= values.right || values.bottom >= values.top)
-        return;
-    const bool over = rect.left < values.right && rect.right > values.left && rect.bottom < values.top &&
-                      rect.top > values.bottom;
-    if (!over)
-        return;
-    const std::int64_t rise = std::int64_t(values.top) - rect.bottom;
-    // The label's top stays within the logical space, where the label is cut.
-    rect.top = static_cast<int>(std::min<std::int64_t>(rect.top + rise, std::max(rect.top, 0)));
-    rect.bottom = values.top;
 }
 
 double C2DLabel::GetSmallestTextPoints() const
@@ -699,11 +680,11 @@ double C2DLabel::GetSmallestTextPoints() const
     const C2DGraphSet* set = GetGraphSet();
     if (!set)
         return 0.0;
-    double smallest = LineHeightPoints(set->GetAxisFont());
+    double smallest = TextPoints(set->GetAxisFont());
     if (!set->GetTitle().empty())
-        smallest = SmallerText(smallest, LineHeightPoints(set->GetTitleFont()));
+        smallest = SmallerText(smallest, TextPoints(set->GetTitleFont()));
     if (!set->GetSubTitle().empty())
-        smallest = SmallerText(smallest, LineHeightPoints(set->GetSubTitleFont()));
+        smallest = SmallerText(smallest, TextPoints(set->GetSubTitleFont()));
     return smallest;
 }
 

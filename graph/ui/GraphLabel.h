@@ -178,8 +178,7 @@ public:
     // that is free; labels pushed past the panel's bottom rise as far as the column has room. Only
     // a column longer than the panel is cut at its bottom, and a column wider than the chart leaves
     // it at the plot's edge. A label whose outer border follows its content stands at the side as
-    // wide as its content (on paper every label is as large as its content at least, CLabel).
-    // The columns are measured once for a drawing, printout or hit test of the manager's labels.
+    // wide as its content. The columns are measured once for a drawing, printout or hit test of the manager's labels.
     void PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect) override;
     void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) override;
     // The height of the title lines that reach over the column at the side (LABEL_LEFT or

@@ -7,7 +7,7 @@
 #include "platform/core/GdiConvert.h"
 #include "platform/core/SystemColors.h"
 
-#include <QFontMetricsF>
+#include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -280,28 +280,6 @@ plat::Rect CLabel::GetRect(plat::DC& dc)
 
 namespace {
 
-// A span from `first` to `last`, in a direction where the logical space runs from 0 to `space`, made
-// at least `need` long: it grows away from its kept end and, where that takes it beyond the space
-// (or beyond where it already reached), moves back in as far as it can. An empty span (a label
-// that is never drawn) stays empty.
-void GrowSpan(std::int64_t& first, std::int64_t& last, std::int64_t need, bool keepLast, std::int64_t space)
-{
-    if (first >= last || last - first >= need)
-        return;
-    const std::int64_t low = std::min<std::int64_t>(first, 0);
-    const std::int64_t high = std::max<std::int64_t>(last, space);
-    std::int64_t start = keepLast ? last - need : first;
-    start = std::clamp(start, low, std::max(low, high - need));
-    first = start;
-    last = start + need;
-}
-
-int Coordinate(std::int64_t v)
-{
-    return static_cast<int>(
-        std::clamp<std::int64_t>(v, -kMaxLabelCoordinate * 4LL, kMaxLabelCoordinate * 4LL));
-}
-
 // The black frame of a label's device rectangle. On screen it is a pixel wide. On paper a device
 // unit is a sliver a rendering of the page at a usual resolution loses (a filled line of a printer's
 // dot, clipped at the label's edge): there the frame is at least as wide as a pixel of a screen at
@@ -341,15 +319,9 @@ void FrameLabel(plat::DC& dc, const plat::Rect& device)
 
 plat::Rect CLabel::GetBordersRect(plat::DC& dc)
 {
-    const bool allFixed = m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed();
-    // On paper nothing can be enlarged. The page is laid out as the window is, but the printer
-    // measures text without the screen's hinting, and a window too large for readable text on the
-    // page is laid out as a smaller one: borders fixed where the window's text fitted may be a
-    // little close for it there. Every label is at least as large as its content on paper, which
-    // is what the label shows in its window while a page is printed: a box the window cuts grows
-    // no further than its rows the window shows.
-    const bool paper = plat::IsPrintingDC(dc);
-    if (allFixed && !paper)
+    // On paper too: a page is the window's picture, so a label is as large there as its borders
+    // make it in the window.
+    if (m_top.IsFixed() && m_left.IsFixed() && m_bottom.IsFixed() && m_right.IsFixed())
         return plat::Rect{m_left.GetValue(dc), m_top.GetValue(dc), m_right.GetValue(dc),
                           m_bottom.GetValue(dc)};
     const QSize content = GetContentSize(dc);
@@ -360,39 +332,17 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
                                   : std::max(m_top.GetValue(dc) - content.height(), kLogicalBottom);
     r.right = m_right.IsFixed() ? m_right.GetValue(dc)
                                 : std::min(m_left.GetValue(dc) + content.width(), kLogicalWidth);
-    if (paper) {
-        // The label grows away from the border it is tied by, and stays within the logical space
-        // where it can.
-        std::int64_t left = r.left;
-        std::int64_t right = r.right;
-        GrowSpan(left, right, content.width(), KeepsRight(), kLogicalWidth);
-        // Downwards is away from the top: the span runs over the negated y.
-        std::int64_t down = -std::int64_t(r.top);
-        std::int64_t up = -std::int64_t(r.bottom);
-        GrowSpan(down, up, content.height(), KeepsBottom(), -kLogicalBottom);
-        r = plat::Rect{Coordinate(left), Coordinate(-down), Coordinate(right), Coordinate(-up)};
-    }
     return r;
 }
 
-bool CLabel::KeepsRight() const
-{
-    return m_right.IsFixed() && (!m_left.IsFixed() || (m_right.IsAnchored() && !m_left.IsAnchored()));
-}
-
-bool CLabel::KeepsBottom() const
-{
-    return m_bottom.IsFixed() && (!m_top.IsFixed() || (m_bottom.IsAnchored() && !m_top.IsAnchored()));
-}
-
-double CLabel::LineHeightPoints(const LOGFONT& font)
+double CLabel::TextPoints(const LOGFONT& font)
 {
     if (font.lfHeight == 0)
         return 0.0;
     // In hundredths, for the pixel size a font is built with is whole.
     constexpr double kScale = 100.0;
     const QFont built = plat::ToQFont(font, kScale);
-    return built.pixelSize() > 0 ? QFontMetricsF(built).height() / kScale : 0.0;
+    return built.pixelSize() > 0 ? built.pixelSize() / kScale : 0.0;
 }
 
 QPoint CLabel::GetTopLeft(plat::DC& dc)

@@ -216,8 +216,8 @@ public:
     // outer border to its own side where the child was left there. `formerSide` is the side the
     // child stood at before the move (0 for none): a hand's drift off it is no move off the side.
     virtual void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) {}
-    // The height in points of the smallest text the label writes (a line of its smallest font), 0
-    // for a label without text of its own: a printed page keeps that text readable.
+    // The size in points of the smallest font the label writes in, as a font dialog gives it, 0 for
+    // a label without text of its own: the print preview says how large it prints.
     virtual double GetSmallestTextPoints() const { return 0.0; }
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
@@ -235,10 +235,9 @@ public:
     void SetRegisteredWithData(bool registered) { m_registered = registered; }
 
 protected:
-    // The height of a line of a font whose height is kept in points (a character height when
-    // negative, a cell height when positive), ascent and descent, in points; 0 for a font of no
-    // given height.
-    static double LineHeightPoints(const LOGFONT& font);
+    // The size (the em) of a font whose height is kept in points (a character height when negative,
+    // a cell height when positive), in points; 0 for a font of no given height.
+    static double TextPoints(const LOGFONT& font);
     // The smaller of two such heights, where 0 is no text.
     static double SmallerText(double a, double b) { return a <= 0.0 ? b : b <= 0.0 ? a : std::min(a, b); }
     // The label's rectangle in device units of a client DC prepared by the manager (normalised).
@@ -251,11 +250,6 @@ protected:
 
 private:
     void FreezeAnchorsTo(CLabel* sender, unsigned flags);
-    // The border a label that must grow keeps in place: the one a command left fixed where the
-    // other follows the content, else an anchored one against a plain value; the left and the top
-    // otherwise.
-    bool KeepsRight() const;
-    bool KeepsBottom() const;
 
     CLabelManager* m_manager = nullptr;
     CLabelData* m_data = nullptr;

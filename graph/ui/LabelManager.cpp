@@ -24,9 +24,6 @@
 namespace {
 
 constexpr unsigned IDS_CLIPBOARD_COPY_FAILED = 40156;
-// How high the smallest words of a printed page are at least (a line of the smallest font), in
-// points: a window too large for its text to keep this size on the page is printed as a smaller one.
-constexpr double kLeastPrintedPoints = 6.0;
 
 bool IsEmptyRect(const plat::Rect& r)
 {
@@ -370,77 +367,58 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
         mapping.SetViewportExt(client.width(), client.height());
         return;
     }
-    const PrintLayout layout = GetPrintLayout(dc);
     QPainter& painter = dc.Painter();
-    painter.setViewport(layout.target);
-    painter.setWindow(QRect(QPoint(0, 0), layout.window));
-    painter.setViewTransformEnabled(true);
-    mapping.SetDeviceDpi(layout.screenDpi, layout.screenDpi);
-    mapping.SetViewportOrg(0, 0);
-    mapping.SetViewportExt(layout.window.width(), layout.window.height());
-}
-
-CLabelManager::PrintLayout CLabelManager::GetPrintLayout(plat::DC& dc) const
-{
-    // The page is the window's picture: the labels are laid out as in a window of the client's size
-    // at the screen's resolution, and that picture is scaled whole into the box of 80 % of the page
-    // in the window's proportions, text alike, so the plot, the boxes and the axis' values keep the
-    // shares and places the window gives them. Where that would print the smallest text below
-    // kLeastPrintedPoints, the picture is that of the largest window that keeps it readable, laid
-    // out by the window's own rules.
-    const int horz = dc.GetDeviceCaps(HORZRES);
-    const int vert = dc.GetDeviceCaps(VERTRES);
-    QPainter& painter = dc.Painter();
-    PrintLayout out;
     // The page's own resolution: an earlier preparation of this context left the screen's in the
     // mapping.
     const int pageDpi =
         std::max(1, painter.device() ? painter.device()->logicalDpiY() : dc.GetMapping().DpiY());
+    const PrintLayout layout = GetPrintLayout(QSize(horz, vert), pageDpi);
+    painter.setViewport(layout.target);
+    painter.setWindow(QRect(QPoint(0, 0), layout.client));
+    painter.setViewTransformEnabled(true);
+    mapping.SetDeviceDpi(layout.screenDpi, layout.screenDpi);
+    mapping.SetViewportOrg(0, 0);
+    mapping.SetViewportExt(layout.client.width(), layout.client.height());
+}
+
+CLabelManager::PrintLayout CLabelManager::GetPrintLayout(QSize page, int pageDpi) const
+{
+    // The page is the window's picture: the labels are laid out as in a window of the client's size
+    // at the screen's resolution, and that picture is scaled whole into the box of 80 % of the page
+    // in the window's proportions, text alike, so every value, curve and row the window shows is on
+    // the page, each label where the window has it against the plot and the others.
+    PrintLayout out;
     const QImage* image = m_owner->GetBackingImage();
     out.screenDpi = image && !image->isNull() ? image->logicalDpiY() : 96;
     // A window without a client area takes the whole box, as a window of the box's size.
     out.client = m_owner->GetClientSize();
-    QSize layout = out.client;
-    if (layout.width() <= 0 || layout.height() <= 0) {
-        layout = QSize(std::max(1, static_cast<int>(0.8 * horz) * out.screenDpi / pageDpi),
-                       std::max(1, static_cast<int>(0.8 * vert) * out.screenDpi / pageDpi));
-        out.client = layout;
+    if (out.client.width() <= 0 || out.client.height() <= 0) {
+        const int dpi = std::max(1, pageDpi);
+        out.client = QSize(std::max(1, static_cast<int>(0.8 * page.width()) * out.screenDpi / dpi),
+                           std::max(1, static_cast<int>(0.8 * page.height()) * out.screenDpi / dpi));
     }
     plat::Mapping box;
-    plat::MapClientIntoPrintBox(box, QSize(horz, vert), layout);
-    QRect target(box.GetViewportOrg(), box.GetViewportExt());
+    plat::MapClientIntoPrintBox(box, page, out.client);
+    out.target = QRect(box.GetViewportOrg(), box.GetViewportExt());
+    return out;
+}
+
+double CLabelManager::GetPrintedTextPoints(QSize page, int pageDpi) const
+{
+    if (!HasWindow() || page.width() <= 0 || page.height() <= 0 || pageDpi <= 0)
+        return 0.0;
     double smallest = 0.0;
     for (const auto& label : m_labels) {
         const double points = label->IsVisible() ? label->GetSmallestTextPoints() : 0.0;
         if (points > 0.0 && (smallest == 0.0 || points < smallest))
             smallest = points;
     }
-    if (smallest > 0.0) {
-        // A point of the window's text is target.width() / layout.width() * screenDpi / pageDpi
-        // points on the page.
-        const double widest =
-            static_cast<double>(target.width()) * out.screenDpi * smallest / (kLeastPrintedPoints * pageDpi);
-        if (widest < layout.width()) {
-            // The largest such window: as wide as the text allows, and as tall as the window where
-            // the page has the room, so its boxes keep the rows the window shows.
-            const int width = std::max(1, static_cast<int>(widest));
-            const double scale = static_cast<double>(target.width()) / width;
-            const int tallest = static_cast<int>(static_cast<int>(0.8 * vert) / scale);
-            layout = QSize(width, std::max(1, std::min(layout.height(), tallest)));
-            target.setHeight(std::max(1, static_cast<int>(layout.height() * scale)));
-        }
-    }
-    out.window = layout;
-    out.target = target;
-    return out;
-}
-
-bool CLabelManager::PrintsTextLarger(plat::DC& dc) const
-{
-    if (!HasWindow() || !plat::IsPrintingDC(dc))
-        return false;
-    const PrintLayout layout = GetPrintLayout(dc);
-    return layout.window != layout.client;
+    if (smallest <= 0.0)
+        return 0.0;
+    // A point of the window's text is target.width() / client.width() * screenDpi / pageDpi points
+    // on the page.
+    const PrintLayout layout = GetPrintLayout(page, pageDpi);
+    return smallest * layout.target.width() / layout.client.width() * layout.screenDpi / pageDpi;
 }
 
 CLabelManager::LayoutPass::LayoutPass(CLabelManager& manager) : m_manager(manager)

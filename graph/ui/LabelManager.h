@@ -76,12 +76,13 @@ public:
     virtual void Draw(plat::DC& dc, const plat::Rect& rect = plat::Rect());
     // The mapping of the logical space onto the rectangle, as Draw uses it; only the viewport
     // changes, so text keeps its physical size on the screen and in pictures. On paper the labels
-    // are laid out in the window's pixels at the screen's resolution, and the painter's view scales
-    // that picture onto the page, text alike, never below a readable size.
+    // are laid out as in the window, in its pixels at the screen's resolution, and the painter's
+    // view scales that picture whole into the page's box, text alike.
     void PrepareDC(plat::DC& dc, const plat::Rect& rect = plat::Rect());
-    // On paper: whether the page is laid out as a window smaller than this one, to keep its
-    // smallest text readable, so that its text is larger against the plot than the window has it.
-    bool PrintsTextLarger(plat::DC& dc) const;
+    // The size in points the smallest text of the visible labels prints at on a page of `page`
+    // device units at `pageDpi` (the window's picture scaled into its box); 0 without a window or
+    // without text of a given size.
+    double GetPrintedTextPoints(QSize page, int pageDpi) const;
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.
     void DrawNow();
@@ -180,17 +181,15 @@ private:
     friend class CLabel;
     void InsertLabel(std::unique_ptr<CLabel> label);
     std::unique_ptr<CLabel> TakeLabel(int index);
-    // How a page is laid out: as a window of `window` pixels at the screen's resolution (the
-    // client's size where its text stays readable on the page), drawn into `target`, in device
-    // units of the page.
+    // How a page is laid out: as the window of `client` pixels at the screen's resolution, drawn
+    // into `target`, in device units of the page.
     struct PrintLayout {
         QSize client;
-        QSize window;
         QRect target;
         int screenDpi = 96;
     };
-    // For a printing context of a manager with a window.
-    PrintLayout GetPrintLayout(plat::DC& dc) const;
+    // For a page of the size in device units at its resolution, of a manager with a window.
+    PrintLayout GetPrintLayout(QSize page, int pageDpi) const;
     void ForgetLabel(CLabel* label, plat::Rect& deviceRect);
     plat::Rect DeviceRectOf(plat::DC& dc, CLabel* label);
     void DrawGuides(plat::DC& dc);

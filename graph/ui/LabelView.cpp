@@ -3,6 +3,8 @@
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelHost.h"
 #include "graph/ui/LabelManager.h"
+#include "platform/core/PrintfText.h"
+#include "platform/ui/ResourceText.h"
 
 #include <QEvent>
 #include <QPrinter>
@@ -10,6 +12,15 @@
 
 #include <cstdint>
 #include <limits>
+
+namespace {
+
+constexpr unsigned IDS_PRINT_SMALL_TEXT_LANDSCAPE = 40170;
+constexpr unsigned IDS_PRINT_SMALL_TEXT = 40171;
+// The size in points below which printed text is hard to read.
+constexpr double kReadablePoints = 6.0;
+
+} // namespace
 
 // ---- CLabelView ----
 
@@ -64,6 +75,23 @@ bool CLabelView::OnPreparePrinting(plat::PrintInfo& info)
                                                                           : QPageLayout::Portrait);
     }
     return plat::View::OnPreparePrinting(info);
+}
+
+std::string CLabelView::GetPreviewNote(QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    auto printed = [&](QPageLayout::Orientation orientation) {
+        QPageLayout layout = printer.pageLayout();
+        layout.setOrientation(orientation);
+        return m_manager->GetPrintedTextPoints(layout.paintRectPixels(dpi).size(), dpi);
+    };
+    const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+    const double points = printed(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    if (points <= 0.0 || points >= kReadablePoints)
+        return std::string();
+    const bool turn = portrait && printed(QPageLayout::Landscape) > points;
+    return plat::FormatString(turn ? IDS_PRINT_SMALL_TEXT_LANDSCAPE : IDS_PRINT_SMALL_TEXT,
+                              {plat::Printf("%.1f", points)});
 }
 
 bool CLabelView::OnEvent(QEvent& event)

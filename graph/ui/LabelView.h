@@ -34,6 +34,9 @@ public:
     // A window wider than tall is offered on a landscape page, a page of its own shape (the user
     // may still turn it), then the framework's preparation.
     bool OnPreparePrinting(plat::PrintInfo& info) override;
+    // Where the smallest text prints below a readable size on the printer's page: how large it
+    // prints, and that landscape (where the page is not yet) or a smaller window prints it larger.
+    std::string GetPreviewNote(QPrinter& printer) override;
     bool OnEvent(QEvent& event) override;
     bool OnCmdMsg(unsigned id, plat::CmdCode code, plat::CmdUI* ui) override;
 

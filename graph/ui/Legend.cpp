@@ -246,8 +246,8 @@ C2DLegend::Measures C2DLegend::Measure(plat::DC& dc) const
 double C2DLegend::GetSmallestTextPoints() const
 {
     if (m_useSetFont)
-        return GetGraphSet() ? LineHeightPoints(GetGraphSet()->GetAxisFont()) : 0.0;
-    return LineHeightPoints(m_font);
+        return GetGraphSet() ? TextPoints(GetGraphSet()->GetAxisFont()) : 0.0;
+    return TextPoints(m_font);
 }
 
 QSize C2DLegend::GetContentSize(plat::DC& dc)
@@ -306,7 +306,8 @@ std::vector<C2DLegend::ShownLine> C2DLegend::LayOut(plat::DC& dc, const Measures
         // A name that does not fit the legend where it stands (a column cut at the plot's edge,
         // or at the window's) ends in an ellipsis at a word, so no value in it reads shorter.
         const int right = std::min(r.right, CLabelManager::GetLogicalExtent().width()) - 4 * m.h;
-        line.name = CRow::FitText(dc, window ? (*window)[next++].name : graph->GetName(), right - line.x);
+        // On paper the name as the window shows it.
+        line.name = window ? (*window)[next++].name : CRow::FitText(dc, graph->GetName(), right - line.x);
         lines.push_back(std::move(line));
         y -= m.A + m.g;
     }

@@ -157,12 +157,6 @@ std::string CRow::ShownText(plat::DC& dc, int room, bool followed)
     return followed ? FitFollowedText(dc, GetText(), room) : FitText(dc, GetText(), room);
 }
 
-std::string CRow::FitShown(plat::DC& dc, const std::string& shown, int room)
-{
-    FontScope font(dc, *this);
-    return FitText(dc, shown, room);
-}
-
 void CRow::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     DrawShown(dc, rect, ShownText(dc, rect.right - rect.left, false));
@@ -306,7 +300,7 @@ double CTextLabel::GetSmallestTextPoints() const
     double smallest = 0.0;
     for (const auto& token : m_tokens)
         if (token->GetFont())
-            smallest = SmallerText(smallest, LineHeightPoints(*token->GetFont()));
+            smallest = SmallerText(smallest, TextPoints(*token->GetFont()));
     return smallest;
 }
 
@@ -462,8 +456,8 @@ std::vector<CTextLabel::Placed> CTextLabel::LayOut(plat::DC& dc)
             rowShown && p.rect.left < p.rect.right && (!window || (i < window->size() && (*window)[i].shown));
         if (p.shown) {
             const bool followed = rowsLeftOut && i + 1 == rowEnd;
-            p.text = window && !followed && i < window->size() ? token.FitShown(dc, (*window)[i].text, room)
-                                                               : token.ShownText(dc, room, followed);
+            // On paper the text the window shows, as it shows it.
+            p.text = window && i < window->size() ? (*window)[i].text : token.ShownText(dc, room, followed);
         }
         placed.push_back(std::move(p));
         if (token.IsEndOfRow()) {

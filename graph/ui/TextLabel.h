@@ -38,8 +38,6 @@ public:
     // label whose rows below it are left out (a box shorter than its text), which marks that more
     // follows, as a text cut short does. A token that neither cuts nor marks shows its whole text.
     virtual std::string ShownText(plat::DC& dc, int room, bool followed) { return GetText(); }
-    // `shown` (a text ShownText gave, here or in another context) as it shows in `room`.
-    virtual std::string FitShown(plat::DC& dc, const std::string& shown, int room) { return shown; }
     virtual void Draw(plat::DC& dc, const plat::Rect& rect) = 0;
     // Writes `shown` in the rectangle. A token that always shows its whole text draws as it
     // always does.
@@ -87,7 +85,6 @@ public:
     QSize MeasureShown(plat::DC& dc, int availableWidth, const std::string& shown) override;
     // The text fitted by FitText, or, followed, by FitFollowedText.
     std::string ShownText(plat::DC& dc, int room, bool followed) override;
-    std::string FitShown(plat::DC& dc, const std::string& shown, int room) override;
     void Draw(plat::DC& dc, const plat::Rect& rect) override;
     void DrawShown(plat::DC& dc, const plat::Rect& rect, const std::string& shown) override;
     unsigned GetAlign() const { return static_cast<unsigned>(m_align); }

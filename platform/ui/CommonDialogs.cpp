@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QPrintDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -314,11 +316,14 @@ bool CommonDialogs::PrintSetup(QPrinter& printer, bool direct, int& fromPage, in
     return true;
 }
 
-void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint)
+void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
+                                 const std::function<std::string(QPrinter&)>& note)
 {
     if (CommonDialogRecorder* recorder = CommonDialogRecorder::Active()) {
         ShownCommonDialog shown;
         shown.kind = CommonDialogKind::PrintPreview;
+        if (note)
+            shown.note = note(printer);
         const CommonDialogRecorder::Answer answer = recorder->Take(shown);
         if (answer.ok && !answer.paths.empty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -328,8 +333,24 @@ void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<bool(QPa
         return;
     }
     QPrintPreviewDialog dialog(&printer, DialogParent());
+    // The note under the pages, for the paper and orientation the pages were last painted on.
+    QLabel* noteLabel = nullptr;
+    if (note && dialog.layout()) {
+        noteLabel = new QLabel(&dialog);
+        noteLabel->setWordWrap(true);
+        noteLabel->setObjectName(QStringLiteral("previewNote"));
+        noteLabel->hide();
+        dialog.layout()->addWidget(noteLabel);
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&paint](QPrinter* target) { paint(*target); });
+                     [&paint, &note, noteLabel](QPrinter* target) {
+                         paint(*target);
+                         if (!noteLabel)
+                             return;
+                         const QString text = QString::fromStdString(note(*target));
+                         noteLabel->setText(text);
+                         noteLabel->setVisible(!text.isEmpty());
+                     });
     // The dialog's own Print would replay the pages onto the printer, which writes a file chosen for
     // its output in place, part by part.
     for (QAction* action : dialog.findChildren<QAction*>()) {

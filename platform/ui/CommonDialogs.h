@@ -62,8 +62,11 @@ public:
                            int maxPage);
     // The print preview; `paint` paints the pages on the device it is given and says whether it
     // could. The preview's own Print paints them anew through PrintOnPrinter, as the Print command
-    // does, so a file chosen there is written whole or not at all.
-    static void PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint);
+    // does, so a file chosen there is written whole or not at all. `note`, when given, says what
+    // the preview shows under the pages for the printer as it is set (empty for nothing); it is
+    // asked again whenever the pages are painted anew (another orientation or paper).
+    static void PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
+                             const std::function<std::string(QPrinter&)>& note = {});
 };
 
 enum class CommonDialogKind { OpenFile, SaveFile, Folder, Color, Font, Print, PrintPreview };
@@ -78,6 +81,7 @@ struct ShownCommonDialog {
     COLORREF color = 0;     // colour: the initial colour
     LOGFONT font;           // font: the initial font
     bool direct = false;    // print without the dialog
+    std::string note;       // print preview: the note under the pages
     bool accepted = false;  // answered with OK
 };
 

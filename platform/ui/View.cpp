@@ -307,6 +307,11 @@ bool View::DoPreparePrinting(PrintInfo& info)
                                      info.maxPage);
 }
 
+std::string View::GetPreviewNote(QPrinter&)
+{
+    return std::string();
+}
+
 void View::OnBeginPrinting(DC&, PrintInfo&) {}
 
 void View::OnPrint(DC& dc, PrintInfo&)
@@ -356,10 +361,13 @@ void View::Print(bool direct, bool preview)
                        [this, &info](QPagedPaintDevice& device) { return PrintPages(device, info); });
         return;
     }
-    CommonDialogs::PrintPreview(printer, [this, info](QPagedPaintDevice& target) mutable {
-        info.printer = dynamic_cast<QPrinter*>(&target);
-        return PrintPages(target, info);
-    });
+    CommonDialogs::PrintPreview(
+        printer,
+        [this, info](QPagedPaintDevice& target) mutable {
+            info.printer = dynamic_cast<QPrinter*>(&target);
+            return PrintPages(target, info);
+        },
+        [this](QPrinter& target) { return GetPreviewNote(target); });
 }
 
 void View::OnFilePrint()

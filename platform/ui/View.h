@@ -88,6 +88,9 @@ public:
     virtual void OnBeginPrinting(DC& dc, PrintInfo& info);
     virtual void OnPrint(DC& dc, PrintInfo& info);
     virtual void OnEndPrinting(DC& dc, PrintInfo& info);
+    // What the print preview says under the pages for the printer as it is set; the base says
+    // nothing.
+    virtual std::string GetPreviewNote(QPrinter& printer);
     // Prints the chosen pages on a paged device (a printer, a PDF writer); false when nothing could
     // be painted on it.
     bool PrintPages(QPagedPaintDevice& device, PrintInfo& info);

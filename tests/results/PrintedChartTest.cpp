@@ -1,11 +1,12 @@
-// A printed chart is its window's picture: the final mechanical properties window printed on A4
-// through its Print command shows the plot, the boxes and the X axis' values in the shares and
-// places the window has them, its text scaled alike and never below a readable size.
+// A printed chart is its window's picture: a result window printed on A4 through its Print command
+// shows the plot, the boxes and the X axis' values in the shares and places the window has them,
+// its text scaled alike; where that text is small the print preview says how small.
 
 #include "tests/results/PrintedPages.h"
 #include "tests/results/ResultWindowLayout.h"
 
 #include "graph/ui/LabelHost.h"
+#include "results/GraphView.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -67,6 +68,46 @@ Line XAxis(const QImage& image, int left, int right)
             axis = span;
     }
     return axis;
+}
+
+// The top of the plot in a picture with its X axis: where the longest unbroken grey line standing on
+// the axis near its left end (the Y axis; the grid's lines are dotted) ends above it.
+int PlotTop(const QImage& image, const Line& axis)
+{
+    int top = axis.y;
+    for (int x = std::max(0, axis.left); x <= std::min(image.width() - 1, axis.left + axis.Length() / 10); ++x) {
+        int y = axis.y;
+        while (y > 0 && IsGreyInk(image.pixel(x, y - 1)))
+            --y;
+        top = std::min(top, y);
+    }
+    return top;
+}
+
+// Where a box stands against the plot: its ends along the X axis (0 at the axis' left end, 1 at its
+// right end) and its bottom and top over the plot's height (0 on the axis line, 1 at the plot's top).
+struct Placement {
+    double left = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    double top = 0.0;
+};
+
+Placement PlaceOf(const QRect& box, const Line& axis, int plotTop)
+{
+    const double width = axis.Length();
+    const double height = axis.y - plotTop;
+    return {(box.left() - axis.left) / width, (box.right() + 1 - axis.left) / width,
+            (axis.y - (box.bottom() + 1)) / height, (axis.y - box.top()) / height};
+}
+
+void ExpectPlacedAlike(const Placement& page, const Placement& window, const char* what)
+{
+    constexpr double kNear = 0.03;
+    EXPECT_NEAR(page.left, window.left, kNear) << what << ": the box's left end along the X axis";
+    EXPECT_NEAR(page.right, window.right, kNear) << what << ": the box's right end along the X axis";
+    EXPECT_NEAR(page.bottom, window.bottom, kNear) << what << ": the box's bottom over the plot";
+    EXPECT_NEAR(page.top, window.top, kNear) << what << ": the box's top over the plot";
 }
 
 // The bounding rectangle of the area of box background around the seed (the tooltip yellow of the
@@ -264,16 +305,8 @@ std::vector<std::string> TextsInTheWindow(C2DView& view, CLabel& label)
     return texts;
 }
 
-// No word of the page below 6 points.
-void ExpectReadableWords(const PrintedChart& printed)
-{
-    const double leastHeightMm = 6.0 * 25.4 / 72.0;
-    for (const printtest::Word& word : printed.words)
-        EXPECT_GE(word.bottom - word.top, leastHeightMm - 0.01) << "\"" << word.text << "\"";
-}
-
-// What every printed result window shows: at least the share of the window's plot given, at least
-// four X axis values, and no word below 6 points.
+// What every printed result window shows: at least the share of the window's plot given and at
+// least four X axis values.
 void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double share, bool values = true)
 {
     const QImage& shown = WindowPicture(view);
@@ -287,7 +320,6 @@ void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double 
     if (values) {
         EXPECT_GE(printed.XAxisValues(), 4) << "X axis values printed";
     }
-    ExpectReadableWords(printed);
 }
 
 } // namespace
@@ -295,7 +327,7 @@ void ExpectTheWindowsPicture(C2DView& view, const PrintedChart& printed, double 
 // The final properties window at three sizes of a maximised window printed on A4, as it opens and
 // after its "Final properties" box, Auto height unticked, was dragged a third of the window's width
 // into the plot: there its middle stands along the X axis where the window has it.
-TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableText)
+TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayout)
 {
     if (!printtest::HavePoppler())
         GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
@@ -303,9 +335,9 @@ TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableTe
         QSize size;
         double share; // of the window's plot share, at least
     } windows[] = {
-        {QSize(1280, 640), 0.85},
-        {QSize(910, 440), 0.85},
-        {QSize(1920, 900), 0.55},
+        {QSize(1280, 640), 0.95},
+        {QSize(910, 440), 0.95},
+        {QSize(1920, 900), 0.95},
     };
     for (const auto& window : windows) {
         for (const bool dragged : {false, true}) {
@@ -336,13 +368,13 @@ TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayoutWithReadableTe
             const Line& axis = printed.axis;
             const double pageMiddle =
                 ((printedBox.left() + printedBox.right() + 1) / 2.0 - axis.left) / axis.Length();
-            EXPECT_NEAR(pageMiddle, windowMiddle, 0.12);
+            EXPECT_NEAR(pageMiddle, windowMiddle, 0.03);
         }
     }
 }
 
 // Another result window, the final cooling with its legend and its text box, printed the same way.
-TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayoutWithReadableText)
+TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayout)
 {
     if (!printtest::HavePoppler())
         GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
@@ -351,17 +383,18 @@ TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayoutWithReadableText)
         MetalWindow w(true, size);
         const PrintedChart printed(*w.view);
         ASSERT_TRUE(printed.Read());
-        ExpectTheWindowsPicture(*w.view, printed, size.width() > 1280 ? 0.55 : 0.85);
+        ExpectTheWindowsPicture(*w.view, printed, 0.95);
     }
 }
 
 // The "Final properties" box, Auto height unticked and dragged into the plot, printed as its window
 // shows it. A window made wide and low, or narrow and tall, cuts the box: the page prints its rows
-// up to the window's last one, marked as the window marks it, and the box takes the share of the
-// chart's height the window gives it. A window maximised at 1280 by 800 is printed as a smaller one
-// to keep its text readable, so the box is wider against the X axis on paper: it leaves clear the
-// value the window shows beside it. A title set smaller than the axis' values is printed readable
-// too.
+// up to the window's last one, marked as the window marks it. Cut or not, the box takes the share of
+// the chart's height the window gives it, and where it hangs over the plot it stands there as in
+// the window: its ends along the X axis and its bottom and top over the plot's height, so it hides
+// on paper no more and no less than in the window. A title set smaller than the axis' values changes
+// nothing else on the page: the axes and the box stand where the page of the window's own title has
+// them.
 TEST(PrintedChartTest, TheFinalPropertiesBoxPrintsAsItsWindowShowsIt)
 {
     if (!printtest::HavePoppler())
@@ -372,39 +405,59 @@ TEST(PrintedChartTest, TheFinalPropertiesBoxPrintsAsItsWindowShowsIt)
         int by;          // how far the box was dragged, in pixels: a third of that window where 0
         QSize size;      // the window printed
         bool cut;        // the window cuts the box
-        double beside;   // an X value the window shows beside the box (0 for none)
         int titlePoints; // the title's font (0 for the window's own)
+        bool placed;     // the box over the plot stands against it as in the window
     } cases[] = {
-        {"a wide and low window", QSize(1280, 640), 0, QSize(1060, 270), true, 0.0, 0},
-        {"a narrow and tall window", QSize(1280, 800), 0, QSize(430, 630), true, 0.0, 0},
-        {"maximised at 1280x800", QSize(1280, 800), 427, QSize(1280, 800), false, 10.0, 0},
-        {"a title smaller than the axis' values", QSize(1280, 640), 0, QSize(1280, 640), false, 0.0, 5},
+        {"a wide and low window", QSize(1280, 640), 0, QSize(1060, 270), true, 0, false},
+        {"a narrow and tall window", QSize(1280, 800), 0, QSize(430, 630), true, 0, false},
+        {"a narrow and tall window that shows every row", QSize(1280, 800), 0, QSize(430, 800), false, 0,
+         false},
+        {"maximised at 1280x800", QSize(1280, 800), 427, QSize(1280, 800), false, 0, true},
+        {"wide and low at 1920x480", QSize(1920, 480), 0, QSize(1920, 480), false, 0, true},
+        {"a title smaller than the axis' values", QSize(1280, 640), 0, QSize(1280, 640), false, 5, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        FinalWindow w(c.draggedAt);
+    // The window of the case printed, with the title's font given (0 for its own).
+    struct Printed {
+        std::unique_ptr<FinalWindow> w;
+        CTextLabel* box = nullptr;
+        std::unique_ptr<PrintedChart> page;
+    };
+    auto print = [](const auto& c, int titlePoints) {
+        Printed out;
+        out.w = std::make_unique<FinalWindow>(c.draggedAt);
+        FinalWindow& w = *out.w;
         C2DGraphSet& set = *w.view->GetGraphSet();
-        if (c.titlePoints != 0) {
+        if (titlePoints != 0) {
             LOGFONT title = set.GetTitleFont();
-            title.lfHeight = c.titlePoints;
+            title.lfHeight = titlePoints;
             set.SetTitleFont(title);
-            ASSERT_LT(c.titlePoints, set.GetAxisFont().lfHeight);
+            EXPECT_LT(titlePoints, set.GetAxisFont().lfHeight);
         }
-        CTextLabel* box = ResultBox(w);
-        ASSERT_TRUE(box);
-        ASSERT_TRUE(RunLabelCommand(*w.view, box, ID_LABEL_AUTOHEIGHT));
+        out.box = ResultBox(w);
+        if (!out.box)
+            return out;
+        EXPECT_TRUE(RunLabelCommand(*w.view, out.box, ID_LABEL_AUTOHEIGHT));
         w.Paint();
-        DragLabel(*w.view, box, QPoint(c.by != 0 ? c.by : c.draggedAt.width() / 3, 0));
+        DragLabel(*w.view, out.box, QPoint(c.by != 0 ? c.by : c.draggedAt.width() / 3, 0));
         w.parent.resize(c.size);
         w.view->GetWidget()->resize(c.size);
         w.Paint();
+        out.page = std::make_unique<PrintedChart>(*w.view);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Printed printedWindow = print(c, c.titlePoints);
+        FinalWindow& w = *printedWindow.w;
+        CTextLabel* box = printedWindow.box;
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(printedWindow.page);
+        const PrintedChart& printed = *printedWindow.page;
 
         const std::vector<std::string> rows = TextsInTheWindow(*w.view, *box);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.back().find("\u2026") != std::string::npos, c.cut) << rows.back();
-        const PrintedChart printed(*w.view);
         ASSERT_TRUE(printed.Read());
-        ExpectReadableWords(printed);
         const QRect printedBox = PrintedBox(printed);
         ASSERT_FALSE(printedBox.isEmpty());
         // The last row the page prints in the box is the window's last one (the PDF also holds the
@@ -426,30 +479,169 @@ TEST(PrintedChartTest, TheFinalPropertiesBoxPrintsAsItsWindowShowsIt)
                              printedBox.contains(QPoint(PrintedChart::Pixel((word.left + word.right) / 2),
                                                         PrintedChart::Pixel((word.top + word.bottom) / 2))))
                     << "\"" << word.text << "\", of a row the window leaves out, is printed in the box";
-            // The box's height against the chart's (the panel fills the window). A page that keeps
-            // its text readable by a smaller window changes it, so a cut box is printed where that
-            // is not needed.
-            const double windowShare = double(pixels.bottom - pixels.top) / c.size.height();
-            const double pageShare = double(printedBox.height()) / (printed.frameBottom - printed.frameTop);
-            EXPECT_NEAR(pageShare, windowShare, 0.03);
         }
-        if (c.beside == 0.0)
-            continue;
-        // The value stands beside the box in the window: its tick is clear of the box...
+        // The box's height against the chart's (the panel fills the window): a box whose height the
+        // user fixed is as high on paper, whether the window cuts it or shows every row.
+        const double windowShare = double(pixels.bottom - pixels.top) / c.size.height();
+        const double pageShare = double(printedBox.height()) / (printed.frameBottom - printed.frameTop);
+        EXPECT_NEAR(pageShare, windowShare, 0.02);
         const QImage& shown = WindowPicture(*w.view);
         const Line windowAxis = XAxis(shown, 0, shown.width());
-        const CAxis& x = *set.GetXAxis();
-        const double along = (std::log10(c.beside) - std::log10(x.GetMin())) /
-                             (std::log10(x.GetMax()) - std::log10(x.GetMin()));
-        const double tick = windowAxis.left + along * windowAxis.Length();
-        EXPECT_TRUE(tick > pixels.right || tick < pixels.left) << "the box covers the tick in the window";
-        // ... and on paper the value is printed whole, clear of the box.
-        const std::string value = x.FormatDataValue(c.beside);
-        const auto word = std::find_if(printed.words.begin(), printed.words.end(),
-                                       [&](const printtest::Word& w) { return w.text == value; });
-        ASSERT_NE(word, printed.words.end()) << value << " is not on the page";
-        const QRect printedValue(QPoint(PrintedChart::Pixel(word->left), PrintedChart::Pixel(word->top)),
-                                 QPoint(PrintedChart::Pixel(word->right), PrintedChart::Pixel(word->bottom)));
-        EXPECT_FALSE(printedValue.intersects(printedBox)) << value << " is under the box on paper";
+        if (c.placed) {
+            const Placement inWindow =
+                PlaceOf(QRect(QPoint(pixels.left, pixels.top), QPoint(pixels.right - 1, pixels.bottom - 1)),
+                        windowAxis, PlotTop(shown, windowAxis));
+            const Placement onPage = PlaceOf(printedBox, printed.axis, PlotTop(printed.page, printed.axis));
+            ExpectPlacedAlike(onPage, inWindow, "page against window");
+        }
+        if (c.titlePoints != 0) {
+            // The page of the same window with its own title: the X axis' ends and line, the plot's
+            // top and the box, each against the chart's frame.
+            const Printed own = print(c, 0);
+            ASSERT_TRUE(own.page && own.page->Read());
+            const QRect ownBox = PrintedBox(*own.page);
+            ASSERT_FALSE(ownBox.isEmpty());
+            auto across = [](const PrintedChart& p, double x) {
+                return (x - p.frameLeft) / double(p.frameRight - p.frameLeft);
+            };
+            auto down = [](const PrintedChart& p, double y) {
+                return (y - p.frameTop) / double(p.frameBottom - p.frameTop);
+            };
+            const PrintedChart& o = *own.page;
+            EXPECT_NEAR(across(printed, printed.axis.left), across(o, o.axis.left), 0.03);
+            EXPECT_NEAR(across(printed, printed.axis.right), across(o, o.axis.right), 0.03);
+            EXPECT_NEAR(down(printed, printed.axis.y), down(o, o.axis.y), 0.03);
+            EXPECT_NEAR(down(printed, PlotTop(printed.page, printed.axis)), down(o, PlotTop(o.page, o.axis)), 0.03);
+            EXPECT_NEAR(across(printed, printedBox.left()), across(o, ownBox.left()), 0.03);
+            EXPECT_NEAR(across(printed, printedBox.right()), across(o, ownBox.right()), 0.03);
+            EXPECT_NEAR(down(printed, printedBox.top()), down(o, ownBox.top()), 0.03);
+            EXPECT_NEAR(down(printed, printedBox.bottom()), down(o, ownBox.bottom()), 0.03);
+            EXPECT_EQ(printed.XAxisValues(), o.XAxisValues());
+        }
+    }
+}
+
+namespace {
+
+// A microstructure window (the grain sizes over the passes) of a line of three mills of 6, 8 and 14
+// stands: 28 pass columns, captioned 1/1 to 3/14.
+struct PassWindow {
+    explicit PassWindow(QSize size)
+    {
+        doc.SetAutoDelete(false);
+        std::unique_ptr<CLayout> layout = proctest::MakeBarProcess(6);
+        proctest::AddMill(*layout, 8, 3.0);
+        proctest::AddMill(*layout, 14, 3.0);
+        layout->RecalculateTechnology();
+        *doc.GetLayout() = *layout;
+        CZorDoc::SetCalculationMode(kModeProperties);
+        FillDevice(*doc.GetStock()->GetMeasuringDevice());
+        parent.resize(size);
+        view = new CGraphView;
+        EXPECT_TRUE(view->Create(&parent));
+        doc.AddView(view);
+        GraphDatatag block;
+        block.ids[GraphDatatag::kGraphId] = static_cast<int32_t>(graphid::kGrainSize);
+        block.strings[GraphDatatag::kCurve1Name] = "average grain size";
+        block.strings[GraphDatatag::kYCaption] = "Grain size|[microns]";
+        block.title = "Austenitic grain size";
+        block.legend = "SAE 1008, wire rod 5.5 mm";
+        for (int pass = 0; pass < kPasses; ++pass) {
+            block.X(1).push_back(pass);
+            block.Y(1).push_back(80.0 - 2.0 * pass);
+        }
+        block.Visible(1) = 1;
+        view->Build(block);
+        view->CLabelView::OnInitialUpdate();
+        view->GetWidget()->resize(size);
+        Paint(*view);
+    }
+    ~PassWindow() { view->DestroyWindow(); }
+
+    static constexpr int kPasses = 28;
+    CZorDoc doc;
+    QWidget parent;
+    CGraphView* view = nullptr;
+};
+
+// The pass captions ("1/1" … "3/14") the window writes, in the order it writes them.
+std::vector<std::string> PassCaptionsInTheWindow(C2DView& view)
+{
+    CLabelManager& manager = *view.GetLabelManager();
+    std::vector<std::string> captions;
+    for (int i = 0; i < manager.GetLabelCount(); ++i) {
+        CLabel* label = manager.GetLabel(i);
+        if (!label->IsVisible())
+            continue;
+        for (const std::string& text : TextsInTheWindow(view, *label)) {
+            static const QRegularExpression caption(QStringLiteral("^\\s*\\d+/\\d+\\s*$"));
+            if (caption.match(QString::fromStdString(text)).hasMatch())
+                captions.push_back(WordsOf(text).front());
+        }
+    }
+    return captions;
+}
+
+} // namespace
+
+// A microstructure window maximised on a wide screen shows a caption under each of its 28 passes:
+// the page, the window's picture, prints every one of them. Its text is small on paper, and the
+// print preview says how small and what prints it larger; a window whose text prints readable has
+// the preview say nothing.
+TEST(PrintedChartTest, EveryPassCaptionTheWindowShowsIsOnThePage)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    const struct {
+        QSize size;
+        bool small; // the page prints the smallest text below 6 points
+    } windows[] = {
+        {QSize(1920, 1050), true},
+        {QSize(800, 450), false},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(std::to_string(window.size.width()) + "x" + std::to_string(window.size.height()));
+        PassWindow w(window.size);
+        const std::vector<std::string> shown = PassCaptionsInTheWindow(*w.view);
+        if (window.size.width() > 1280) {
+            EXPECT_EQ(shown.size(), static_cast<std::size_t>(PassWindow::kPasses));
+        }
+        ASSERT_FALSE(shown.empty());
+        const PrintedChart printed(*w.view);
+        ASSERT_TRUE(printed.Read());
+        std::vector<std::string> onPage;
+        for (const printtest::Word& word : printed.words)
+            onPage.push_back(word.text);
+        for (const std::string& caption : shown)
+            EXPECT_GE(std::count(onPage.begin(), onPage.end(), caption),
+                      std::count(shown.begin(), shown.end(), caption))
+                << "\"" << caption << "\", under a pass in the window, is not on the page";
+
+        // The preview of the same page.
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerCancel();
+        w.view->OnFilePrintPreview();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        const std::string note = dialogs.Shown().front().note;
+        if (!window.small) {
+            EXPECT_EQ(note, "");
+            continue;
+        }
+        // The page is landscape already: a smaller window is what prints the text larger.
+        static const QRegularExpression said(QStringLiteral("^The smallest text prints at ([0-9.]+) pt\\. "
+                                                            "A smaller window prints it larger\\.$"));
+        const QRegularExpressionMatch match = said.match(QString::fromStdString(note));
+        ASSERT_TRUE(match.hasMatch()) << note;
+        const double points = match.captured(1).toDouble();
+        // At most the axis' font scaled as the page scales the window: the X axis' length on paper
+        // against the window's, in millimetres of the screen.
+        const QImage& picture = WindowPicture(*w.view);
+        const Line windowAxis = XAxis(picture, 0, picture.width());
+        const double scale = PrintedChart::Mm(printed.axis.Length()) /
+                             (windowAxis.Length() * 25.4 / picture.logicalDpiX());
+        const LOGFONT& axisFont = w.view->GetGraphSet()->GetAxisFont();
+        EXPECT_GT(points, 0.0);
+        EXPECT_LT(points, 6.0);
+        EXPECT_LE(points, std::abs(axisFont.lfHeight) * scale + 0.1) << "scale " << scale;
     }
 }
