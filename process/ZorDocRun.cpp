@@ -15,6 +15,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 
@@ -269,7 +271,14 @@ bool CZorDoc::StartCalculationThread()
         worker->start(QThread::LowPriority);
         loop.exec();
     }
-    worker->wait();
+    // The dialog can be gone before the worker is (closed by a key, or answered at once by a test's
+    // observer); the worker may still be waiting on this thread for something it asked, so keep
+    // serving it until it ends rather than block on the join.
+    // The dialog can be gone before the worker is (answered at once by a test's observer, or
+    // closed by a key); the worker may be waiting on this thread for something it asked, so this
+    // thread keeps serving it until it ends instead of blocking on the join.
+    while (!worker->wait(QDeadlineTimer(50)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     m_running = false;
     m_runMode = -1;
     return m_finished != 0;
