@@ -246,11 +246,13 @@ C2DLabel::C2DLabel(CLabelManager* manager, C2DGraphSet* set)
         ui.Enable(GetGraphSet()->IsLayoutValid() && !(m_behaviour & GRAPH_NO_ZOOM), IDS_NOT_ZOOMABLE);
     });
     OnCommand(ID_GRAPH_ZOOM_OUT, [this] { OnZoomOut(); });
-    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT,
-                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0, IDS_NOT_ZOOMED); });
+    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT, [this](plat::CmdUI& ui) {
+        ui.Enable(GetGraphSet()->GetZoomLevel() > 0, IDS_NOT_ZOOMED);
+    });
     OnCommand(ID_GRAPH_RESTORE_SIZE, [this] { OnRestoreSize(); });
-    OnUpdateCommandUI(ID_GRAPH_RESTORE_SIZE,
-                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0, IDS_NOT_ZOOMED); });
+    OnUpdateCommandUI(ID_GRAPH_RESTORE_SIZE, [this](plat::CmdUI& ui) {
+        ui.Enable(GetGraphSet()->GetZoomLevel() > 0, IDS_NOT_ZOOMED);
+    });
     OnCommand(ID_GRAPH_LEGEND, [this] { OnLegend(); });
     OnUpdateCommandUI(ID_GRAPH_LEGEND, [this](plat::CmdUI& ui) {
         ui.Enable(true);
@@ -1443,7 +1445,8 @@ bool C2DLabel::OnRButtonUp(int x, int y)
         request.popup = PanelMenu().Popup();
         // The panel's own update rules grey its items, each with the reason the status bar gives
         // while the mouse rests on it.
-        for (unsigned id : {ID_GRAPH_ZOOM_IN, ID_GRAPH_ZOOM_OUT, ID_GRAPH_RESTORE_SIZE, ID_GRAPH_PROPERTIES}) {
+        for (unsigned id :
+             {ID_GRAPH_ZOOM_IN, ID_GRAPH_ZOOM_OUT, ID_GRAPH_RESTORE_SIZE, ID_GRAPH_PROPERTIES}) {
             plat::CmdUI ui(id);
             DispatchCmdMsg(id, plat::CmdCode::UpdateUI, &ui);
             if (ui.IsEnabled())

@@ -152,8 +152,9 @@ C2DLegend::C2DLegend(CLabelManager* manager, C2DGraphSet* set, C2DGraphSubSet* s
     OnCommand(ID_LEGEND_ADD_PREFIX, [this] { OnAddPrefix(); });
     OnCommand(ID_LEGEND_ADD_SUFFIX, [this] { OnAddSuffix(); });
     OnCommand(ID_LEGEND_PROPERTIES, [this] { OnProperties(); });
-    OnUpdateCommandUI(ID_LEGEND_PROPERTIES,
-                      [this](plat::CmdUI& ui) { ui.Enable(AnyListedSelected(), IDS_NO_LEGEND_LINE_SELECTED); });
+    OnUpdateCommandUI(ID_LEGEND_PROPERTIES, [this](plat::CmdUI& ui) {
+        ui.Enable(AnyListedSelected(), IDS_NO_LEGEND_LINE_SELECTED);
+    });
     OnCommand(ID_LABEL_HIDE, [this] { OnHide(); });
 }
 

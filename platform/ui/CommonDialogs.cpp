@@ -85,7 +85,9 @@ QString StyleOf(const QFont& drawn)
     const QFontInfo info(drawn);
     const QString family = info.family();
     const QStringList styles = QFontDatabase::styles(family);
-    auto slanted = [&family](const QString& style) { return QFontDatabase::font(family, style, 10).italic(); };
+    auto slanted = [&family](const QString& style) {
+        return QFontDatabase::font(family, style, 10).italic();
+    };
     if (styles.contains(info.styleName()) && slanted(info.styleName()) == drawn.italic() &&
         std::abs(QFontDatabase::weight(family, info.styleName()) - drawn.weight()) < 100)
         return info.styleName();

@@ -14,7 +14,8 @@ namespace {
 
 class GreyedItemTips : public QObject {
 public:
-    GreyedItemTips(QMenu& menu, std::function<void(const std::string&)> show, std::function<std::string()> shown)
+    GreyedItemTips(QMenu& menu, std::function<void(const std::string&)> show,
+                   std::function<std::string()> shown)
         : QObject(&menu), m_menu(&menu), m_show(std::move(show)), m_current(std::move(shown))
     {
         QObject::connect(&menu, &QMenu::aboutToHide, this, [this] { Forget(); });

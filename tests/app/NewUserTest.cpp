@@ -969,8 +969,9 @@ TEST_F(NewUserTest, AWindowTheProgramOpenedMaximisedIsRestoredWhereItsPlotAndBox
         window->showNormal();
         ProcessEvents();
         ASSERT_FALSE(window->isMaximized());
-        EXPECT_TRUE(area.contains(window->geometry())) << window->geometry().x() << "," << window->geometry().y()
-                                                       << " " << window->width() << "x" << window->height();
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->width() << "x"
+            << window->height();
         EXPECT_FALSE(CProcessWindows::BoxesCut(*window));
         EXPECT_FALSE(CProcessWindows::PlotsTooShort(*window));
     }
