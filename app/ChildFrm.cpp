@@ -117,12 +117,12 @@ void CChildFrame::ActivateFrame(int)
 void CChildFrame::OnRestore()
 {
     // Maximised from the start, the window was never given a size of its own, only the makeshift
-    // one of a hidden window.
+    // one of a hidden window; maximised by the program as it opened, only a place too small for it.
     if (std::exchange(m_placed, true))
         return;
     auto* window = qobject_cast<QMdiSubWindow*>(GetWidget());
     if (QMdiArea* area = window ? window->mdiArea() : nullptr)
-        window->setGeometry(CProcessWindows::OpeningPlace(*area, *window));
+        CProcessWindows::PlaceRestored(*area, *window);
 }
 
 void CChildFrame::OnUpdateFrameTitle(bool addToTitle)

@@ -27,9 +27,13 @@ public:
     // other view is not activated.
     void ActivateFrame(int showCommand = -1) override;
     // A window that opened maximised takes, the first time it is shown at its normal size, the
-    // place it would have opened at (CProcessWindows::OpeningPlace); later it goes back to the size
-    // it had before it was maximised.
+    // place it would have opened at where its plots and boxes show (CProcessWindows::PlaceRestored);
+    // later it goes back to the size it had before it was maximised.
     void OnRestore() override;
+    // The program maximised the window as it opened, its place being too small for what it shows:
+    // the next time it is shown at its normal size, it takes a place where that shows
+    // (CProcessWindows::PlaceRestored).
+    void PlaceOnRestore() { m_placed = false; }
     void OnUpdateFrameTitle(bool addToTitle) override;
     void OnClose() override;
     // One view of the template's class.

@@ -210,8 +210,13 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         if (twoPlots)
             place.setBottom(std::max(place.bottom(), space.height() - 1));
         window->setGeometry(place);
+        // A window maximised here never had a place of its own: restored, it is given one where
+        // what it shows fits (PlaceRestored), not this one.
+        auto* child = dynamic_cast<CChildFrame*>(plat::Window::FromWidget(window));
         if (opening && twoPlots && PanesTooShort(*frame, *window)) {
             window->showMaximized();
+            if (child)
+                child->PlaceOnRestore();
             continue;
         }
         // The values of a window's text boxes are what a user opened it for: where its place cuts
@@ -220,8 +225,11 @@ void CProcessWindows::ArrangeCascaded(QMdiArea& area, bool opening)
         if (!twoPlots && BoxesCut(*window)) {
             place.setBottom(std::max(place.bottom(), space.height() - 1));
             window->setGeometry(place);
-            if (opening && BoxesCut(*window))
+            if (opening && BoxesCut(*window)) {
                 window->showMaximized();
+                if (child)
+                    child->PlaceOnRestore();
+            }
         }
     }
 }
@@ -286,6 +294,54 @@ QRect CProcessWindows::OpeningPlace(QMdiArea& area, const QMdiSubWindow& window)
     return index >= 0 && static_cast<std::size_t>(index) < places.size()
                ? places[static_cast<std::size_t>(index)]
                : window.geometry();
+}
+
+void CProcessWindows::PlaceRestored(QMdiArea& area, QMdiSubWindow& window)
+{
+    const QSize space = area.viewport() ? area.viewport()->size() : area.size();
+    QRect place = OpeningPlace(area, window);
+    window.setGeometry(place);
+    auto hidden = [&window] { return PlotsTooShort(window) || BoxesCut(window); };
+    const auto* frame = dynamic_cast<const plat::SplitterFrame*>(plat::Window::FromWidget(&window));
+    const bool twoPlots = frame && frame->GetPaneView(1);
+    if (!twoPlots && !hidden())
+        return;
+    // As the window would have opened: down to the area's bottom.
+    place.setBottom(std::max(place.bottom(), space.height() - 1));
+    window.setGeometry(place);
+    // Then up over the title bars of the windows before it, as far as its plots and boxes need.
+    const int step = TitleBarStep(window);
+    while (place.top() > 0 && hidden()) {
+        place.setTop(std::max(0, place.top() - step));
+        window.setGeometry(place);
+    }
+    if (hidden())
+        window.setGeometry(QRect(QPoint(), space));
+}
+
+bool CProcessWindows::PlotsTooShort(const QWidget& window)
+{
+    const auto* frame =
+        dynamic_cast<const plat::FrameWnd*>(plat::Window::FromWidget(const_cast<QWidget*>(&window)));
+    if (!frame)
+        return false;
+    // What the frame takes besides its plots' views (title bar, borders, a splitter's bar) stays;
+    // the views share the rest.
+    int chrome = window.height();
+    int least = 0;
+    bool any = false;
+    for (plat::View* view : frame->GetViews()) {
+        auto* graph = dynamic_cast<C2DView*>(view);
+        const QWidget* pane = graph ? graph->GetWidget() : nullptr;
+        if (!pane || !pane->isVisible())
+            continue;
+        if (pane->height() <= 0)
+            return true;
+        any = true;
+        chrome -= pane->height();
+        least += static_cast<int>(std::ceil(graph->GetLeastClientHeight() / pane->devicePixelRatioF()));
+    }
+    return any && window.height() < chrome + least;
 }
 
 bool CProcessWindows::PanesTooShort(const plat::SplitterFrame& frame, const QWidget& window)

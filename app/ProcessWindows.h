@@ -69,6 +69,12 @@ public:
     // The place of a window that opened maximised, for when it is first shown at its normal size:
     // its place in a cascade of the area's shown windows, in the order they were opened.
     static QRect OpeningPlace(QMdiArea& area, const QMdiSubWindow& window);
+    // Gives a window the program maximised as it opened (or one that opened maximised), now shown
+    // at its normal size, a place where its plots and text boxes show: its opening place, reaching
+    // down to the area's bottom as an opening window does where that is too small; where even that
+    // is too little, its top goes up a title bar at a time, and where the area's whole height is
+    // not enough either, it fills the area. The window is not maximised again: the user restored it.
+    static void PlaceRestored(QMdiArea& area, QMdiSubWindow& window);
     // The width a result window needs to show its graph beside its legend and text boxes.
     static constexpr int kUsableWidth = 640;
     // Whether the panes of a window of two plots, at the window's present height, are too short
@@ -77,6 +83,9 @@ public:
     // Whether a text box of the window's graphs, at the window's present size, cannot show each of
     // its rows whole: its rows need more room than the box has, or the box reaches past its view.
     static bool BoxesCut(const QWidget& window);
+    // Whether the plots of the window's graph views, at the window's present height, are too short
+    // for plots a reader can use (the views share what the window's frame and splitter leave).
+    static bool PlotsTooShort(const QWidget& window);
     void SetWaitCursor(bool on) override;
     void ShowStatusMessage(const std::string& text) override;
     void RedrawLayoutView(CZorDoc& doc, bool immediately) override;

@@ -32,6 +32,11 @@ constexpr std::uint8_t kRootVersion = 1;
 constexpr std::uint8_t kPanelVersion = 1;
 constexpr const char* kFontSection = "2D font";
 constexpr unsigned WS_POPUP_STYLE = 0x80000000u;
+// Why a command of the panel's menu is greyed.
+constexpr unsigned IDS_NOT_ZOOMED = 40161;
+constexpr unsigned IDS_NO_GRAPH_SELECTED = 40162;
+constexpr unsigned IDS_NO_GRAPH_SELECTABLE = 40163;
+constexpr unsigned IDS_NOT_ZOOMABLE = 40164;
 
 GraphSheetHandler& SheetHandler()
 {
@@ -238,14 +243,16 @@ C2DLabel::C2DLabel(CLabelManager* manager, C2DGraphSet* set)
     EmptyPanelMenu().Acquire();
     OnCommand(ID_GRAPH_ZOOM_IN, [this] { OnZoomIn(); });
     OnUpdateCommandUI(ID_GRAPH_ZOOM_IN, [this](plat::CmdUI& ui) {
-        ui.Enable(GetGraphSet()->IsLayoutValid() && !(m_behaviour & GRAPH_NO_ZOOM));
+        ui.Enable(GetGraphSet()->IsLayoutValid() && !(m_behaviour & GRAPH_NO_ZOOM), IDS_NOT_ZOOMABLE);
     });
     OnCommand(ID_GRAPH_ZOOM_OUT, [this] { OnZoomOut(); });
-    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT,
-                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
+    OnUpdateCommandUI(ID_GRAPH_ZOOM_OUT, [this](plat::CmdUI& ui) {
+        ui.Enable(GetGraphSet()->GetZoomLevel() > 0, IDS_NOT_ZOOMED);
+    });
     OnCommand(ID_GRAPH_RESTORE_SIZE, [this] { OnRestoreSize(); });
-    OnUpdateCommandUI(ID_GRAPH_RESTORE_SIZE,
-                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetZoomLevel() > 0); });
+    OnUpdateCommandUI(ID_GRAPH_RESTORE_SIZE, [this](plat::CmdUI& ui) {
+        ui.Enable(GetGraphSet()->GetZoomLevel() > 0, IDS_NOT_ZOOMED);
+    });
     OnCommand(ID_GRAPH_LEGEND, [this] { OnLegend(); });
     OnUpdateCommandUI(ID_GRAPH_LEGEND, [this](plat::CmdUI& ui) {
         ui.Enable(true);
@@ -264,8 +271,10 @@ C2DLabel::C2DLabel(CLabelManager* manager, C2DGraphSet* set)
     OnCommand(ID_GRAPH_COPY, [this] { OnCopy(); });
     OnUpdateCommandUI(ID_GRAPH_COPY, [](plat::CmdUI& ui) { ui.Enable(true); });
     OnCommand(ID_GRAPH_PROPERTIES, [this] { OnProperties(); });
-    OnUpdateCommandUI(ID_GRAPH_PROPERTIES,
-                      [this](plat::CmdUI& ui) { ui.Enable(GetGraphSet()->GetSelectedGraphCount() > 0); });
+    OnUpdateCommandUI(ID_GRAPH_PROPERTIES, [this](plat::CmdUI& ui) {
+        ui.Enable(GetGraphSet()->GetSelectedGraphCount() > 0,
+                  m_behaviour & GRAPH_NO_SELECTION ? IDS_NO_GRAPH_SELECTABLE : IDS_NO_GRAPH_SELECTED);
+    });
 }
 
 C2DLabel::~C2DLabel()
@@ -1337,7 +1346,7 @@ void C2DLabel::OnLegend()
 
 void C2DLabel::OnFont()
 {
-    const int dpi = ScreenDpiY(GetManager());
+    const int dpi = plat::CommonDialogs::FontDialogDpi();
     LOGFONT font = GetGraphSet()->GetAxisFont();
     font.lfHeight = PointsToDialogHeight(font.lfHeight, dpi);
     const bool ok = plat::CommonDialogs::ChooseFont(font);
@@ -1415,14 +1424,20 @@ bool C2DLabel::OnRButtonUp(int x, int y)
     if (valid && !(m_behaviour & GRAPH_NO_MENU) && PanelMenu().IsLoaded() && !m_selectionFrame &&
         !m_zoomMode) {
         request.popup = PanelMenu().Popup();
-        if (!valid)
-            request.grayed.insert({ID_GRAPH_ZOOM_IN, ID_GRAPH_FONT, ID_GRAPH_LEGEND, ID_COPY_METAFILE});
-        if (set->GetZoomLevel() <= 0)
-            request.grayed.insert({ID_GRAPH_ZOOM_OUT, ID_GRAPH_RESTORE_SIZE});
+        // The panel's own update rules grey its items, each with the reason the status bar gives
+        // while the mouse rests on it.
+        for (unsigned id :
+             {ID_GRAPH_ZOOM_IN, ID_GRAPH_ZOOM_OUT, ID_GRAPH_RESTORE_SIZE, ID_GRAPH_PROPERTIES}) {
+            plat::CmdUI ui(id);
+            DispatchCmdMsg(id, plat::CmdCode::UpdateUI, &ui);
+            if (ui.IsEnabled())
+                continue;
+            request.grayed.insert(id);
+            if (ui.StatusText())
+                request.reasons[id] = *ui.StatusText();
+        }
         if (HasLegend())
             request.checked.insert(ID_GRAPH_LEGEND);
-        if (set->GetSelectedGraphCount() <= 0)
-            request.grayed.insert(ID_GRAPH_PROPERTIES);
     } else if (!valid && EmptyPanelMenu().IsLoaded()) {
         request.popup = EmptyPanelMenu().Popup();
     } else {

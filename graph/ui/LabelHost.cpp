@@ -243,7 +243,7 @@ void LabelHost::TrackPopupMenu(const PopupMenuRequest& request)
     // label greys itself.
     PopupMenuRequest shown = request;
     if (m_commands)
-        GreyUnavailable(*request.popup, shown.grayed);
+        GreyUnavailable(*request.popup, shown);
     const double ratio = PixelRatio();
     const QPoint at(static_cast<int>(request.screenPoint.x() / ratio), static_cast<int>(request.screenPoint.y() / ratio));
     const unsigned chosen = plat::TrackPopupMenu(m_client, shown, at);
@@ -258,16 +258,20 @@ void LabelHost::TrackPopupMenu(const PopupMenuRequest& request)
     });
 }
 
-void LabelHost::GreyUnavailable(const plat::MenuItem& popup, std::set<unsigned>& grayed) const
+void LabelHost::GreyUnavailable(const plat::MenuItem& popup, PopupMenuRequest& request) const
 {
     for (const plat::MenuItem& item : popup.items) {
         if (item.IsPopup()) {
-            GreyUnavailable(item, grayed);
-        } else if (item.id != 0 && !grayed.count(item.id)) {
+            GreyUnavailable(item, request);
+        } else if (item.id != 0 && !request.grayed.count(item.id)) {
             plat::CmdUI ui(item.id);
             plat::RouteUpdateUI(*m_commands, ui, true);
-            if (!ui.IsEnabled())
-                grayed.insert(item.id);
+            if (ui.IsEnabled())
+                continue;
+            request.grayed.insert(item.id);
+            // The update rule's word on why, as the menu bar shows it.
+            if (ui.StatusText() && !request.reasons.count(item.id))
+                request.reasons[item.id] = *ui.StatusText();
         }
     }
 }

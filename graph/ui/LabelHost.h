@@ -69,8 +69,9 @@ private:
     QPoint ToDevice(QPointF widgetPoint) const;
     void EnsureImage();
     bool HandleMouse(QEvent* event);
-    // Adds the popup's commands that the window's routing does not enable.
-    void GreyUnavailable(const plat::MenuItem& popup, std::set<unsigned>& grayed) const;
+    // Greys the popup's commands that the window's routing does not enable, with the reasons their
+    // update rules give.
+    void GreyUnavailable(const plat::MenuItem& popup, PopupMenuRequest& request) const;
 
     QPointer<QWidget> m_client;
     plat::CommandTarget* m_commands;

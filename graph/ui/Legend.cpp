@@ -26,6 +26,7 @@ namespace {
 constexpr std::uint8_t kLegendVersion = 1;
 constexpr int kSampleHimetric = 1500;
 constexpr unsigned IDS_REPLACED = 40144;
+constexpr unsigned IDS_NO_LEGEND_LINE_SELECTED = 40165;
 
 SharedMenu& LegendMenu()
 {
@@ -151,7 +152,9 @@ C2DLegend::C2DLegend(CLabelManager* manager, C2DGraphSet* set, C2DGraphSubSet* s
     OnCommand(ID_LEGEND_ADD_PREFIX, [this] { OnAddPrefix(); });
     OnCommand(ID_LEGEND_ADD_SUFFIX, [this] { OnAddSuffix(); });
     OnCommand(ID_LEGEND_PROPERTIES, [this] { OnProperties(); });
-    OnUpdateCommandUI(ID_LEGEND_PROPERTIES, [this](plat::CmdUI& ui) { ui.Enable(AnyListedSelected()); });
+    OnUpdateCommandUI(ID_LEGEND_PROPERTIES, [this](plat::CmdUI& ui) {
+        ui.Enable(AnyListedSelected(), IDS_NO_LEGEND_LINE_SELECTED);
+    });
     OnCommand(ID_LABEL_HIDE, [this] { OnHide(); });
 }
 
@@ -537,8 +540,10 @@ bool C2DLegend::OnRButtonUp(int x, int y)
     PopupMenuRequest request;
     request.popup = LegendMenu().Popup();
     request.screenPoint = owner->ClientToScreen(QPoint(x, y));
-    if (!AnyListedSelected())
+    if (!AnyListedSelected()) {
         request.grayed.insert(ID_LEGEND_PROPERTIES);
+        request.reasons[ID_LEGEND_PROPERTIES] = plat::LoadString(IDS_NO_LEGEND_LINE_SELECTED);
+    }
     owner->TrackPopupMenu(request);
     return true;
 }
@@ -555,7 +560,7 @@ void C2DLegend::SetFont(const LOGFONT& font)
 
 void C2DLegend::OnFont()
 {
-    const int dpi = ScreenDpiY(GetManager());
+    const int dpi = plat::CommonDialogs::FontDialogDpi();
     LOGFONT font = m_useSetFont ? GetGraphSet()->GetAxisFont() : m_font;
     font.lfHeight = PointsToDialogHeight(font.lfHeight, dpi);
     const bool ok = plat::CommonDialogs::ChooseFont(font);

@@ -8,24 +8,12 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-int ScreenDpi()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
-}
-
-} // namespace
 
 int AlignToIndex(unsigned flags)
 {
@@ -156,7 +144,7 @@ void C2DTitlesPropertyPage::OnAlign(bool subtitle)
 void C2DTitlesPropertyPage::OnFont(bool subtitle)
 {
     Text& text = subtitle ? m_subTitle : m_title;
-    const int dpi = ScreenDpi();
+    const int dpi = plat::CommonDialogs::FontDialogDpi();
     LOGFONT font = text.font;
     font.lfHeight = PointsToDialogHeight(font.lfHeight, dpi);
     COLORREF color = text.color;

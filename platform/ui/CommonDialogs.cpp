@@ -9,14 +9,21 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace plat {
 
@@ -65,6 +72,33 @@ int FilterIndexOf(const FileDialogOptions& options, const QString& selected)
         if (QString::fromStdString(QtFileFilter(filters[i].name + "|" + filters[i].patterns + "||")) == selected)
             return static_cast<int>(i) + 1;
     return options.filterIndex;
+}
+
+// The family's style the font is drawn with where the family lists it; else the style nearest the
+// weight with the slant asked for (an oblique style counting as slanted), the plainest of those
+// alike (no condensed one where a regular width is there); none where the family lists no styles.
+QString StyleOf(const QFont& drawn)
+{
+    const QFontInfo info(drawn);
+    const QString family = info.family();
+    const QStringList styles = QFontDatabase::styles(family);
+    auto slanted = [&family](const QString& style) {
+        return QFontDatabase::font(family, style, 10).italic();
+    };
+    if (styles.contains(info.styleName()) && slanted(info.styleName()) == drawn.italic() &&
+        std::abs(QFontDatabase::weight(family, info.styleName()) - drawn.weight()) < 100)
+        return info.styleName();
+    QString best;
+    int bestCost = 0;
+    for (const QString& style : styles) {
+        const int cost = 100 * std::abs(QFontDatabase::weight(family, style) - drawn.weight()) +
+                         (slanted(style) != drawn.italic() ? 1000000 : 0) + static_cast<int>(style.size());
+        if (best.isEmpty() || cost < bestCost) {
+            best = style;
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -280,12 +314,40 @@ bool CommonDialogs::ChooseFont(LOGFONT& font, COLORREF* color)
         }
         return answer.ok;
     }
+    // The dialog lists the installed families, each with its styles by name, and sizes in points:
+    // it opens on the family the font is drawn with (a face the system lacks is drawn with another),
+    // on that family's style of the font's weight and slant, and on the font's size.
+    const QFont drawn = ToQFont(font, 1.0);
+    const QString family = QFontInfo(drawn).family();
+    const int dpi = FontDialogDpi();
+    QFont shown(family);
+    shown.setStyleName(StyleOf(drawn));
+    shown.setWeight(drawn.weight());
+    shown.setItalic(drawn.italic());
+    shown.setUnderline(drawn.underline());
+    shown.setStrikeOut(drawn.strikeOut());
+    if (drawn.pixelSize() > 0)
+        shown.setPointSize(std::max(1, static_cast<int>(std::lround(drawn.pixelSize() * 72.0 / dpi))));
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(font, 1.0), DialogParent());
+    const QFont chosen = QFontDialog::getFont(&ok, shown, DialogParent());
     if (!ok)
         return false;
-    font = ToLogFont(chosen, 1.0, font);
+    LOGFONT result = ToLogFont(chosen, 1.0, font, dpi);
+    // The family it opened on is the font's own face: a face the system lacks keeps its name.
+    if (QFontInfo(chosen).family() == family)
+        std::memcpy(result.lfFaceName, font.lfFaceName, sizeof(result.lfFaceName));
+    // The size as it was where the user left it: no rounding through whole points.
+    if (chosen.pointSize() == shown.pointSize() && drawn.pixelSize() > 0)
+        result.lfHeight = font.lfHeight;
+    font = result;
     return true;
+}
+
+int CommonDialogs::FontDialogDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+    return dpi > 0 ? dpi : 96;
 }
 
 bool CommonDialogs::PrintSetup(QPrinter& printer, bool direct, int& fromPage, int& toPage, int minPage,

@@ -55,7 +55,12 @@ public:
                                 std::string& folder, unsigned flags = BIF_NEWDIALOGSTYLE);
     // The colour and font dialogs start from the values given and leave them untouched on Cancel.
     static bool ChooseColor(COLORREF& color);
+    // The font dialog opens on the font as it is drawn (family, style of its weight and slant,
+    // size); the font's height is a pixel height at FontDialogDpi(), at which the dialog's sizes are
+    // points. OK keeps the face name of a face the system lacks, and the height, where the user
+    // left the family or the size as they were.
     static bool ChooseFont(LOGFONT& font, COLORREF* color = nullptr);
+    static int FontDialogDpi();
     // The print dialog for the printer and the page range; a direct print shows no dialog and uses
     // the printer as it is. False on Cancel.
     static bool PrintSetup(QPrinter& printer, bool direct, int& fromPage, int& toPage, int minPage,

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MenuTips.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/Resources.h"
 
@@ -110,53 +111,6 @@ struct MainFrame::Impl {
 
     private:
         MainFrame* m_frame;
-    };
-
-    // A menu shows the prompt of the item under the mouse only for an item it highlights, and it
-    // highlights no disabled one: for such an item the frame shows its status text itself, so a
-    // greyed command says in the status bar why it is greyed, as its toolbar button does.
-    class DisabledItemTips : public QObject {
-    public:
-        DisabledItemTips(MainFrame* frame, QMenu* menu) : QObject(menu), m_frame(frame), m_menu(menu)
-        {
-            QObject::connect(menu, &QMenu::aboutToHide, this, [this] { Forget(); });
-        }
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            // After the menu's own handling, which clears the prompt of the item the mouse leaves.
-            if (event->type() == QEvent::MouseMove) {
-                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                QTimer::singleShot(0, this, [this, at] { Show(m_menu->actionAt(at)); });
-            } else if (event->type() == QEvent::Leave) {
-                QTimer::singleShot(0, this, [this] { Forget(); });
-            }
-            return false;
-        }
-
-    private:
-        void Show(const QAction* action)
-        {
-            if (!action || action->isEnabled() || action->isSeparator() || action->menu() ||
-                action->statusTip().isEmpty()) {
-                Forget();
-                return;
-            }
-            m_shown = action->statusTip().toStdString();
-            m_frame->SetMessageText(m_shown);
-        }
-        // The text goes when the mouse leaves the item, unless another item's prompt took its place.
-        void Forget()
-        {
-            if (!m_shown.empty() && m_frame->GetMessageText() == m_shown)
-                m_frame->SetMessageText(std::string());
-            m_shown.clear();
-        }
-
-        MainFrame* m_frame;
-        QMenu* m_menu;
-        std::string m_shown;
     };
 
     MainWindow* window = nullptr;
@@ -720,7 +674,10 @@ void MainFrame::ShowMenuTable(unsigned menuId)
     std::vector<QMenu*>& menus = m_impl->menus[menuId];
     if (menus.empty()) {
         auto prepare = [this](QMenu* menu) {
-            menu->installEventFilter(new Impl::DisabledItemTips(this, menu));
+            // A greyed item says in the status bar why it is greyed, as its toolbar button does.
+            ShowGreyedItemTips(
+                *menu, [this](const std::string& text) { SetMessageText(text); },
+                [this] { return GetMessageText(); });
             QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
                 // Items a recent-file list replaced on the way are not updated again.
                 const QList<QAction*> items = menu->actions();

@@ -1,8 +1,13 @@
 #include "platform/ui/PopupMenu.h"
 
+#include "platform/ui/MenuTips.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include <utility>
 
@@ -31,7 +36,10 @@ void AddItems(QMenu& menu, const std::vector<MenuItem>& items, const PopupMenuRe
             text.replace(u'\x01', u'&');
             QAction* action = menu.addAction(text);
             action->setData(item.id);
-            action->setEnabled(!request.grayed.count(item.id));
+            const bool grayed = request.grayed.count(item.id) > 0;
+            action->setEnabled(!grayed);
+            if (const auto reason = request.reasons.find(item.id); grayed && reason != request.reasons.end())
+                action->setStatusTip(QString::fromStdString(reason->second));
             if (request.checked.count(item.id)) {
                 action->setCheckable(true);
                 action->setChecked(true);
@@ -57,6 +65,25 @@ unsigned TrackPopupMenu(QWidget* owner, const PopupMenuRequest& request, QPoint 
     // nothing is chosen.
     QPointer<QMenu> menu = new QMenu(owner);
     AddItems(*menu, request.popup->items, request);
+    // A greyed item says why in the status bar of the owner's window, as in the menu bar.
+    QList<QMenu*> menus = menu->findChildren<QMenu*>();
+    menus.push_front(menu.data());
+    for (QMenu* shown : menus) {
+        ShowGreyedItemTips(
+            *shown,
+            [owner = QPointer<QWidget>(owner)](const std::string& text) {
+                // The status tip climbs from the owner to its window, whose status bar shows it.
+                QStatusTipEvent tip(QString::fromStdString(text));
+                if (owner)
+                    QCoreApplication::sendEvent(owner, &tip);
+            },
+            [owner = QPointer<QWidget>(owner)] {
+                const QStatusBar* bar =
+                    owner ? owner->window()->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)
+                          : nullptr;
+                return bar ? bar->currentMessage().toStdString() : std::string();
+            });
+    }
     if (request.rightAligned)
         globalPoint.rx() -= menu->sizeHint().width();
     QAction* action = menu->exec(globalPoint);

@@ -8,7 +8,9 @@
 #include <QPoint>
 
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 
 class QWidget;
 
@@ -20,6 +22,8 @@ struct PopupMenuRequest {
     QPoint screenPoint;
     std::set<unsigned> grayed;
     std::set<unsigned> checked;
+    // Why a greyed item is greyed: the status bar says it while the mouse rests on the item.
+    std::map<unsigned, std::string> reasons;
     // The menu's right edge at the point (else its left edge).
     bool rightAligned = false;
 };
@@ -30,7 +34,8 @@ using PopupMenuSeam = std::function<unsigned(const PopupMenuRequest& request)>;
 PopupMenuSeam SetPopupMenuSeam(PopupMenuSeam seam);
 
 // Shows the request's popup over the owner at the global point (in logical pixels) and returns the
-// chosen command, 0 when none was chosen or there is no popup. Menu texts lose their '&' marks
+// chosen command, 0 when none was chosen or there is no popup. A greyed item's reason goes to the
+// owner as a status tip, which the main window's status bar shows. Menu texts lose their '&' marks
 // ("&&" stays one '&').
 unsigned TrackPopupMenu(QWidget* owner, const PopupMenuRequest& request, QPoint globalPoint);
 

@@ -941,6 +941,44 @@ TEST(ProgressDialog, SaysWhatItsBarShows)
 
 } // namespace
 
+// On 1366 x 768 at 150 % the program opens the windows of Compute properties whose places in the
+// cascade are too small for them maximised (the final mechanical properties window among them).
+// Restored, each takes a place in the area where its plot and its text boxes show, not the place
+// too small for them.
+TEST_F(NewUserTest, AWindowTheProgramOpenedMaximisedIsRestoredWhereItsPlotAndBoxesShow)
+{
+    frame()->GetMainWindow()->resize(911, 512);
+    ProcessEvents();
+    SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
+    CZorDoc* doc = OpenProcess("WireRodGrades_WIRE.prj");
+    ASSERT_NE(doc, nullptr);
+    doc->OnComputeProperties();
+    ProcessEvents();
+    std::vector<QMdiSubWindow*> maximised;
+    for (QMdiSubWindow* window : ShownWindows()) {
+        if (window->isMaximized() && window->windowTitle().contains(" - ") &&
+            !window->windowTitle().endsWith("Mill Layout"))
+            maximised.push_back(window);
+    }
+    ASSERT_FALSE(maximised.empty());
+    bool properties = false;
+    const QRect area(QPoint(), Area()->viewport()->size());
+    for (QMdiSubWindow* window : maximised) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        properties |= window->windowTitle().endsWith("Final mechanical properties");
+        window->showNormal();
+        ProcessEvents();
+        ASSERT_FALSE(window->isMaximized());
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->width() << "x"
+            << window->height();
+        EXPECT_FALSE(CProcessWindows::BoxesCut(*window));
+        EXPECT_FALSE(CProcessWindows::PlotsTooShort(*window));
+    }
+    EXPECT_TRUE(properties);
+    SetGraphViewFactoryHolderMaker(nullptr);
+}
+
 // On 1366 x 768 at 150 % the final mechanical properties window fills the area after Compute
 // properties. The report the Report command opens, or brings up again, then comes in front of it,
 // active, and closing the report leaves the others as they were: the properties window still fills

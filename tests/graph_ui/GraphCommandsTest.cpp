@@ -62,6 +62,10 @@ TEST(GraphPanelMenu, FullMenuEmptyPlotMenuOrNone)
         const PopupMenuRequest& menu = w.window.owner.popups[0];
         EXPECT_EQ(menu.screenPoint, QPoint(150, 110));
         EXPECT_EQ(menu.grayed, (std::set<unsigned>{ID_GRAPH_ZOOM_OUT, ID_GRAPH_RESTORE_SIZE}));
+        // Each greyed item says why, as a greyed item of the menu bar does.
+        const std::string notZoomed = "The graph shows its whole range: Zoom in first.";
+        EXPECT_EQ(menu.reasons, (std::map<unsigned, std::string>{{ID_GRAPH_ZOOM_OUT, notZoomed},
+                                                                 {ID_GRAPH_RESTORE_SIZE, notZoomed}}));
         EXPECT_TRUE(menu.checked.empty());
         ASSERT_NE(menu.popup, nullptr);
         EXPECT_EQ(menu.popup->text, "2D-Graph");
@@ -74,6 +78,8 @@ TEST(GraphPanelMenu, FullMenuEmptyPlotMenuOrNone)
         ASSERT_EQ(w.window.owner.popups.size(), 2u);
         EXPECT_EQ(w.window.owner.popups[1].checked, std::set<unsigned>{ID_GRAPH_LEGEND});
         EXPECT_TRUE(w.window.owner.popups[1].grayed.count(ID_GRAPH_PROPERTIES));
+        EXPECT_EQ(w.window.owner.popups[1].reasons[ID_GRAPH_PROPERTIES],
+                  "Select a graph first: Shift+click its curve, or click its line in the legend.");
     }
     {
         // An empty plot shows 1602 unchanged, even with the no-menu flag.

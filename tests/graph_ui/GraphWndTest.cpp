@@ -314,6 +314,9 @@ TEST(GraphWindow, ContextMenuCommandsRunAfterTheMenu)
     QTest::mouseClick(d.wnd, Qt::RightButton, Qt::NoModifier, inside);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].grayed, (std::set<unsigned>{ID_LEGEND_PROPERTIES}));
+    // Greyed, it says why.
+    EXPECT_EQ(shown[0].reasons, (std::map<unsigned, std::string>{
+                                    {ID_LEGEND_PROPERTIES, "Select a line of the legend first: click it."}}));
     EXPECT_EQ(d.Manager().GetLabelCount(), 2); // the command comes after the menu has gone
     QCoreApplication::processEvents();
     EXPECT_EQ(d.Manager().GetLabelCount(), 1);

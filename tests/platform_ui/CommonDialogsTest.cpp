@@ -1,10 +1,14 @@
-// The common dialogs' filter strings and their scripted test seam.
+// The common dialogs' filter strings, their scripted test seam, and the font dialog as it opens.
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/Mapping.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -142,6 +146,68 @@ TEST(CommonDialogs, TheSaveDialogOffersTheNameAsItIsSpelled)
     ASSERT_TRUE(plat::CommonDialogs::SaveFile(options, chosen));
     EXPECT_EQ(offered.toStdString(), "Slabs_saved.XML");
     EXPECT_EQ(chosen, folder + "/Slabs_saved.XML");
+}
+
+// The font dialog itself opens on the font as it is: the family it is drawn with (a face the
+// system lacks is drawn with a stand-in), the style of its weight and slant, and its size. OK with
+// only the size changed, or with nothing changed, keeps the rest: the face's name, the weight, the
+// slant.
+TEST(CommonDialogs, TheFontDialogOpensOnTheFontAsItIs)
+{
+    const int dpi = plat::CommonDialogs::FontDialogDpi();
+    struct Case {
+        const char* face;
+        int weight;
+        bool italic;
+        int points;
+        int newPoints; // typed into the size box; 0: left as it is
+    } const cases[] = {
+        {"Arial", FW_BOLD, false, 10, 14}, // the bold title of a result window
+        {"Arial", FW_BOLD, false, 12, 0},
+        {"Arial", FW_NORMAL, true, 9, 11},
+        {"DejaVu Sans", FW_BOLD, true, 8, 16},
+        {"MS Sans Serif", FW_NORMAL, false, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.weight) + (c.italic ? " italic " : " ") +
+                     std::to_string(c.points));
+        LOGFONT font;
+        plat::SetFaceName(font, c.face);
+        font.lfWeight = c.weight;
+        font.lfItalic = c.italic ? 1 : 0;
+        font.lfHeight = -plat::MulDiv(c.points, dpi, 72);
+        const auto height = font.lfHeight;
+        const QFont drawn = plat::ToQFont(font, 1.0);
+        QFont opened;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer.stop();
+            opened = dialog->currentFont();
+            if (c.newPoints) {
+                // The size box, as the user types into it.
+                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                    if (qobject_cast<const QIntValidator*>(edit->validator()))
+                        edit->setText(QString::number(c.newPoints));
+                }
+            }
+            dialog->accept();
+        });
+        timer.start();
+        ASSERT_TRUE(plat::CommonDialogs::ChooseFont(font));
+        EXPECT_EQ(opened.family().toStdString(), QFontInfo(drawn).family().toStdString());
+        EXPECT_EQ(opened.weight(), c.weight);
+        EXPECT_EQ(opened.italic(), c.italic);
+        EXPECT_EQ(opened.pointSize(), c.points);
+
+        EXPECT_EQ(plat::FaceName(font), c.face);
+        EXPECT_EQ(font.lfWeight, c.weight);
+        EXPECT_EQ(font.lfItalic != 0, c.italic);
+        EXPECT_EQ(font.lfHeight, c.newPoints ? -plat::MulDiv(c.newPoints, dpi, 72) : height);
+    }
 }
 
 } // namespace
