@@ -405,6 +405,12 @@ std::optional<Access> AccessOf(const struct stat& status, const Attributes& attr
 // knows them in), and anyone else by which of the groups that count they are a member of.
 bool SameRightsForOthers(const Access& old, const Access& now, uid_t saver)
 {
+    const auto sameEntries = [](const Access::Entry& a, const Access::Entry& b) {
+        return a.tag == b.tag && a.rights == b.rights && a.id == b.id;
+    };
+    if (old.owner == now.owner && old.group == now.group && old.mode == now.mode &&
+        std::equal(old.acl.begin(), old.acl.end(), now.acl.begin(), now.acl.end(), sameEntries))
+        return true;
     std::vector<uid_t> users{old.owner, now.owner};
     std::vector<gid_t> groups{old.group, now.group};
     for (const Access* access : {&old, &now}) {
