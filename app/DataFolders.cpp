@@ -3,14 +3,11 @@
 #include "platform/core/FileError.h"
 
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
 #include <system_error>
 #include <vector>
 
@@ -93,39 +90,22 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
 
 constexpr std::string_view kStagingInfix = ".seeding-";
 
-// This machine's name, as it stands in the names of the copies: machines that share the home folder
-// tell their copies apart by it, since a process id means something only on its own machine.
-std::string HostName()
-{
-    std::string host = QSysInfo::machineHostName().toStdString();
-    if (host.empty())
-        host = "localhost";
-    std::replace(host.begin(), host.end(), '/', '_');
-    return host;
-}
-
 // The name of the copy a process makes beside the folder before it takes the folder's name:
-// "<folder>.seeding-<host>-<process id>".
-fs::path StagingFolder(const fs::path& target, const std::string& host, long processId)
+// "<folder>.seeding-<mark>", the process's mark as the writer's files name it (plat::ProcessMark),
+// so machines and containers that share the home folder tell their copies apart.
+fs::path StagingFolder(const fs::path& target, const std::string& mark)
 {
-    return target.parent_path() /
-           (target.filename().string() + std::string(kStagingInfix) + host + "-" + std::to_string(processId));
+    return target.parent_path() / (target.filename().string() + std::string(kStagingInfix) + mark);
 }
 
-// Whether the process of the id on this machine has ended; a process of another user still runs.
-bool ProcessHasEnded(long processId)
+// Removes the copies of the folder that starts cut short on this system left beside it: those of
+// processes that have ended, and an earlier one of this process's. A copy of a running start is
+// left to it, and so is every copy of another machine or container, whose processes cannot be seen
+// from here.
+void RemoveStaleStagingFolders(const fs::path& target)
 {
-    if (processId <= 0 || processId != static_cast<pid_t>(processId))
-        return true;
-    return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
-}
-
-// Removes the copies of the folder that starts cut short on this machine left beside it: those of
-// processes that have ended, and an earlier one of this process's id. A copy of a running start is
-// left to it, and so is every copy of another machine, whose processes cannot be seen from here.
-void RemoveStaleStagingFolders(const fs::path& target, const std::string& host)
-{
-    const std::string prefix = target.filename().string() + std::string(kStagingInfix) + host + "-";
+    const std::string prefix = target.filename().string() + std::string(kStagingInfix);
+    const std::string own = plat::ProcessMark();
     std::error_code ec;
     std::vector<fs::path> stale;
     for (auto it = fs::directory_iterator(target.parent_path(), ec); !ec && it != fs::directory_iterator();
@@ -133,17 +113,11 @@ void RemoveStaleStagingFolders(const fs::path& target, const std::string& host)
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        // Digits alone follow this machine's name: "host-2-<id>" is the copy of a host "host-2".
-        const char* digits = name.data() + prefix.size();
-        const char* end = name.data() + name.size();
-        long processId = 0;
-        const auto [stop, error] = std::from_chars(digits, end, processId);
-        if (error != std::errc() || stop != end || *digits == '-' || *digits == '+')
+        const std::string mark = name.substr(prefix.size());
+        if (mark != own && !plat::MarkedProcessEnded(mark))
             continue;
         std::error_code kind;
-        if (!it->is_directory(kind) || it->is_symlink(kind))
-            continue;
-        if (processId == static_cast<long>(::getpid()) || ProcessHasEnded(processId))
+        if (it->is_directory(kind) && !it->is_symlink(kind))
             stale.push_back(it->path());
     }
     for (const fs::path& folder : stale)
@@ -197,8 +171,7 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     };
     std::error_code ec;
     const fs::path target = fs::path(WithoutTrailingSeparator(workingFolder));
-    const std::string host = HostName();
-    RemoveStaleStagingFolders(target, host);
+    RemoveStaleStagingFolders(target);
     // A folder that cannot be looked into may hold the user's data: nothing is copied there.
     auto unreadable = [error](const std::error_code& ec) {
         if (error)
@@ -227,7 +200,7 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     fs::create_directories(parent, ec);
     if (ec)
         return fail(parent.string(), ec);
-    const fs::path staging = StagingFolder(target, host, static_cast<long>(::getpid()));
+    const fs::path staging = StagingFolder(target, plat::ProcessMark());
     fs::remove_all(staging, ec);
     if (!ec)
         CopyTree(shippedFolder, staging, ec);

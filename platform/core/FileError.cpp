@@ -5,12 +5,16 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -224,35 +228,248 @@ struct Source {
     }
 };
 
-// Whether the owner of a file is a member of the group, by the system's user and group records; an
-// owner they do not know is taken for none.
-bool OwnerIsMember(uid_t owner, gid_t group)
+// The groups a user is a member of, by the system's user and group records; none for a user they
+// do not know.
+std::vector<gid_t> GroupsOf(uid_t user)
 {
     std::vector<char> record(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(owner, &entry, record.data(), record.size(), &found) != 0 || !found)
-        return false;
-    if (found->pw_gid == group)
-        return true;
+    if (::getpwuid_r(user, &entry, record.data(), record.size(), &found) != 0 || !found)
+        return {};
     std::vector<gid_t> groups(64);
     int count = static_cast<int>(groups.size());
     while (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
         if (count <= static_cast<int>(groups.size()))
-            return false;
+            return {found->pw_gid};
         groups.resize(static_cast<std::size_t>(count));
     }
-    return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+    groups.resize(static_cast<std::size_t>(count));
+    return groups;
 }
 
-// Whether the owner of the old file keeps every right they had to it (read, write) once a new file
-// of another owner with the same group and mode takes its place: as a member of the group or as
-// anyone else.
-bool OwnerKeepsRights(const struct stat& old)
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// Who may do what with a file: its owner, group and mode, and the entries of its access ACL where
+// it has one (as the system stores it: a version, then tag, rights and id of each entry).
+struct Access {
+    enum Tag : std::uint16_t { Owner = 0x01, User = 0x02, OwningGroup = 0x04, Group = 0x08, Mask = 0x10 };
+    struct Entry {
+        std::uint16_t tag = 0;
+        std::uint16_t rights = 0;
+        std::uint32_t id = 0;
+    };
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::vector<Entry> acl;
+
+    // The rights of a user (none: anyone who is neither the owner nor a user the ACL names) who is a
+    // member of the groups, as the system grants them.
+    mode_t RightsOf(const std::optional<uid_t>& user, const std::vector<gid_t>& groups) const
+    {
+        if (user && *user == owner)
+            return (mode >> 6) & 07;
+        const auto member = [&](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
+        // With an ACL the mode's group bits are its mask, and the group's own rights are its entry's.
+        mode_t mask = 07;
+        mode_t owningGroup = (mode >> 3) & 07;
+        for (const Entry& entry : acl) {
+            if (entry.tag == Mask)
+                mask = entry.rights & 07;
+            else if (entry.tag == OwningGroup)
+                owningGroup = entry.rights & 07;
+        }
+        if (user) {
+            for (const Entry& entry : acl) {
+                if (entry.tag == User && entry.id == *user)
+                    return entry.rights & mask;
+            }
+        }
+        bool matched = false;
+        mode_t granted = 0;
+        if (member(group)) {
+            matched = true;
+            granted |= owningGroup;
+        }
+        for (const Entry& entry : acl) {
+            if (entry.tag == Group && member(entry.id)) {
+                matched = true;
+                granted |= entry.rights & 07;
+            }
+        }
+        return matched ? (granted & mask) : (mode & 07);
+    }
+};
+
+// The ACL entries stored under the attribute; none where it is empty or missing, nothing where it
+// cannot be read.
+std::optional<std::vector<Access::Entry>> AclEntries(const std::string& stored)
 {
-    const mode_t asOwner = (old.st_mode >> 6) & 07;
-    const mode_t after = OwnerIsMember(old.st_uid, old.st_gid) ? (old.st_mode >> 3) & 07 : old.st_mode & 07;
-    return (asOwner & ~after) == 0;
+    std::vector<Access::Entry> entries;
+    if (stored.empty())
+        return entries;
+    const auto number = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(stored[at + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    if (stored.size() < 4 || (stored.size() - 4) % 8 != 0 || number(0, 4) != 2)
+        return std::nullopt;
+    for (std::size_t at = 4; at < stored.size(); at += 8) {
+        entries.push_back({static_cast<std::uint16_t>(number(at, 2)), static_cast<std::uint16_t>(number(at + 2, 2)),
+                           number(at + 4, 4)});
+    }
+    return entries;
+}
+
+// The extended attributes of a file, by name: those of the old file by its path, those of the new
+// one by its descriptor. Nothing where they cannot be read; none where the file system has none.
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+template <typename List, typename Get> std::optional<Attributes> ReadAttributes(List list, Get get)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP || errno == ENOSYS ? std::optional<Attributes>(Attributes{}) : std::nullopt;
+        std::string names(static_cast<std::size_t>(size), '\0');
+        const ssize_t listed = list(names.data(), names.size());
+        if (listed < 0 && errno == ERANGE)
+            continue;
+        if (listed < 0)
+            return std::nullopt;
+        names.resize(static_cast<std::size_t>(listed));
+        Attributes attributes;
+        bool changed = false;
+        for (std::size_t at = 0; at < names.size();) {
+            const std::string name(names.c_str() + at);
+            at += name.size() + 1;
+            if (name.empty())
+                continue;
+            const ssize_t length = get(name.c_str(), nullptr, 0);
+            if (length < 0 && errno == ENODATA)
+                continue; // gone since it was listed
+            if (length < 0)
+                return std::nullopt;
+            std::string value(static_cast<std::size_t>(length), '\0');
+            const ssize_t read = get(name.c_str(), value.data(), value.size());
+            if (read < 0 && errno == ERANGE) {
+                changed = true;
+                break;
+            }
+            if (read < 0)
+                return std::nullopt;
+            value.resize(static_cast<std::size_t>(read));
+            attributes.emplace_back(name, std::move(value));
+        }
+        if (!changed) {
+            std::sort(attributes.begin(), attributes.end());
+            return attributes;
+        }
+    }
+    return std::nullopt;
+}
+std::optional<Attributes> AttributesOf(const std::string& path)
+{
+    return ReadAttributes([&](char* names, std::size_t size) { return ::listxattr(path.c_str(), names, size); },
+                          [&](const char* name, void* value, std::size_t size) {
+                              return ::getxattr(path.c_str(), name, value, size);
+                          });
+}
+std::optional<Attributes> AttributesOf(int file)
+{
+    return ReadAttributes([&](char* names, std::size_t size) { return ::flistxattr(file, names, size); },
+                          [&](const char* name, void* value, std::size_t size) {
+                              return ::fgetxattr(file, name, value, size);
+                          });
+}
+
+// Who may do what with a file, from its status and its extended attributes.
+std::optional<Access> AccessOf(const struct stat& status, const Attributes& attributes)
+{
+    Access access{status.st_uid, status.st_gid, status.st_mode & 07777, {}};
+    for (const auto& [name, value] : attributes) {
+        if (name != kAccessAcl)
+            continue;
+        std::optional<std::vector<Access::Entry>> entries = AclEntries(value);
+        if (!entries)
+            return std::nullopt;
+        access.acl = std::move(*entries);
+    }
+    return access;
+}
+
+// Whether everyone has the same rights to the new file as to the old, the user who saves aside
+// where they become its owner: each owner and each user an ACL names (by the groups the system
+// knows them in), and anyone else by which of the groups that count they are a member of.
+bool SameRightsForOthers(const Access& old, const Access& now, uid_t saver)
+{
+    const auto sameEntries = [](const Access::Entry& a, const Access::Entry& b) {
+        return a.tag == b.tag && a.rights == b.rights && a.id == b.id;
+    };
+    if (old.owner == now.owner && old.group == now.group && old.mode == now.mode &&
+        std::equal(old.acl.begin(), old.acl.end(), now.acl.begin(), now.acl.end(), sameEntries))
+        return true;
+    std::vector<uid_t> users{old.owner, now.owner};
+    std::vector<gid_t> groups{old.group, now.group};
+    for (const Access* access : {&old, &now}) {
+        for (const Access::Entry& entry : access->acl) {
+            if (entry.tag == Access::User)
+                users.push_back(entry.id);
+            else if (entry.tag == Access::Group)
+                groups.push_back(entry.id);
+        }
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    for (const uid_t user : users) {
+        if (user == saver && now.owner == saver && old.owner != saver)
+            continue;
+        const std::vector<gid_t> memberOf = GroupsOf(user);
+        if (old.RightsOf(user, memberOf) != now.RightsOf(user, memberOf))
+            return false;
+    }
+    // Every combination of the groups that count: past a few, nobody can tell, and nothing is
+    // replaced.
+    if (groups.size() > 10)
+        return false;
+    for (unsigned combination = 0; combination < (1u << groups.size()); ++combination) {
+        std::vector<gid_t> memberOf;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (combination & (1u << i))
+                memberOf.push_back(groups[i]);
+        }
+        if (old.RightsOf(std::nullopt, memberOf) != now.RightsOf(std::nullopt, memberOf))
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file the extended attributes of the old one (its access ACL among them) and takes
+// away those the old one lacks (an ACL the folder's default gave it); whether it then has them all.
+bool CarryAttributes(const Attributes& old, int file)
+{
+    const std::optional<Attributes> now = AttributesOf(file);
+    if (!now)
+        return false;
+    if (*now == old)
+        return true;
+    for (const auto& [name, value] : *now) {
+        const bool kept = std::any_of(old.begin(), old.end(), [&](const auto& a) { return a.first == name; });
+        if (!kept && ::fremovexattr(file, name.c_str()) != 0)
+            return false;
+    }
+    for (const auto& attribute : old) {
+        if (std::find(now->begin(), now->end(), attribute) != now->end())
+            continue;
+        if (FileSystemCalls().fsetxattr(file, attribute.first.c_str(), attribute.second.data(),
+                                        attribute.second.size(), 0) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Whether the folder lets the user put a new file in place of this one: in a folder with the sticky
@@ -281,42 +498,27 @@ std::error_code SyncFolder(const fs::path& folder)
 }
 
 // The names of the new files of this program's writes where the file system has no unnamed files:
-// ".~varosk-save-<host>-<process>-<n>". A write killed part way leaves its file under that name; the
-// host and the process in it tell a later write on the same host whose it was.
-std::string StagingPrefix()
-{
-    std::array<char, 256> host{};
-    std::string kept;
-    if (::gethostname(host.data(), host.size() - 1) == 0) {
-        for (const char c : std::string(host.data())) {
-            if (kept.size() < 32 &&
-                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                kept += c;
-        }
-    }
-    return ".~varosk-save-" + (kept.empty() ? std::string("host") : kept) + "-";
-}
+// ".~varosk-save-<mark>-<n>" (ProcessMark). A write killed part way leaves its file under that name;
+// the mark in it tells a later write of the same system whose it was.
+constexpr std::string_view kStagingPrefix = ".~varosk-save-";
 
-// Removes what writes of this program on this host left in the folder when they were killed: the
+// Removes what writes of this program on this system left in the folder when they were killed: the
 // new files of processes that are gone. A file of a process that still runs (or that this one may not
-// ask about), or of another host, is left as it is.
+// ask about), or of another system (another host, another container), is left as it is.
 void RemoveLeftovers(const fs::path& folder)
 {
-    const std::string prefix = StagingPrefix();
     std::error_code ec;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(prefix))
+        const std::size_t attempt = name.rfind('-');
+        if (!name.starts_with(kStagingPrefix) || attempt == std::string::npos || attempt < kStagingPrefix.size() ||
+            attempt + 1 == name.size() ||
+            name.find_first_not_of("0123456789", attempt + 1) != std::string::npos)
             continue;
-        const char* first = name.data() + prefix.size();
-        const char* last = name.data() + name.size();
-        pid_t process = 0;
-        const auto [end, error] = std::from_chars(first, last, process);
-        if (error != std::errc() || end == first || end == last || *end != '-' || process <= 0 ||
-            process == ::getpid())
-            continue;
-        if (::kill(process, 0) == 0 || errno != ESRCH)
+        const std::string_view mark =
+            std::string_view(name).substr(kStagingPrefix.size(), attempt - kStagingPrefix.size());
+        if (!MarkedProcessEnded(mark))
             continue;
         struct stat leftover {};
         if (::lstat(it->path().c_str(), &leftover) == 0 && S_ISREG(leftover.st_mode))
@@ -345,17 +547,7 @@ public:
         }
         // The files of earlier writes killed here would otherwise stay for good.
         RemoveLeftovers(m_folder);
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            const std::string name = StagingName(attempt);
-            m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (m_fd >= 0) {
-                m_name = name;
-                return {};
-            }
-            if (errno != EEXIST)
-                return SystemError();
-        }
-        return std::make_error_code(std::errc::file_exists);
+        return CreateNamed(mode, m_fd, m_name);
     }
 
     // Nothing of the file left.
@@ -371,11 +563,13 @@ public:
 
     int Descriptor() const { return m_fd; }
 
-    // Gives the file the owner, group and mode of the old one as far as the file system keeps them
-    // and the user may set them; whether it then keeps what others rely on. A file system without
-    // owners or modes (FAT) refuses to set them but gives every file the same, so only what the file
-    // has afterwards counts. A new owner is no loss where the old one keeps every right they had.
-    bool TakeOver(const struct stat& old)
+    // Gives the file the owner, group, extended attributes (the access ACL among them) and mode of
+    // the old one as far as the file system keeps them and the user may set them; whether it then
+    // gives everyone the same rights as the old one (the user who saves aside, where they become its
+    // owner) and has the same special mode bits and attributes. A file system without owners or
+    // modes (FAT) refuses to set them but gives every file the same, so only what the file has
+    // afterwards counts.
+    bool TakeOver(const fs::path& oldPath, const struct stat& old)
     {
         const WriterCalls& calls = FileSystemCalls();
         struct stat own {};
@@ -386,13 +580,22 @@ public:
             if (calls.fchown(m_fd, old.st_uid, old.st_gid) != 0 && own.st_gid != old.st_gid)
                 calls.fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
         }
-        // After the owner: a change of it clears the set-id bits.
-        if ((own.st_mode & 07777) != (old.st_mode & 07777))
-            calls.fchmod(m_fd, old.st_mode & 07777);
+        // After the owner (a change of it clears the set-id bits) and the ACL (which sets the mode's
+        // group bits as its mask): the mode.
+        const std::optional<Attributes> attributes = AttributesOf(oldPath.string());
+        if (!attributes || !CarryAttributes(*attributes, m_fd))
+            return false;
         if (::fstat(m_fd, &own) != 0)
             return false;
-        return (own.st_mode & 07777) == (old.st_mode & 07777) && own.st_gid == old.st_gid &&
-               (own.st_uid == old.st_uid || OwnerKeepsRights(old));
+        if ((own.st_mode & 07777) != (old.st_mode & 07777))
+            calls.fchmod(m_fd, old.st_mode & 07777);
+        const std::optional<Attributes> carried = AttributesOf(m_fd);
+        if (::fstat(m_fd, &own) != 0 || !carried || *carried != *attributes)
+            return false;
+        const std::optional<Access> before = AccessOf(old, *attributes);
+        const std::optional<Access> after = AccessOf(own, *carried);
+        return before && after && (own.st_mode & 07000) == (old.st_mode & 07000) &&
+               SameRightsForOthers(*before, *after, ::geteuid());
     }
 
     // The data on the disk and the file closed.
@@ -416,7 +619,7 @@ public:
         if (!m_name.empty()) {
             if (mode == ReplaceMode::NeverOver)
                 return PutNamedWhereFree(target);
-            if (::rename(m_name.c_str(), target.c_str()) != 0)
+            if (FileSystemCalls().rename(m_name.c_str(), target.c_str()) != 0)
                 return SystemError();
             m_name.clear();
             return {};
@@ -435,7 +638,7 @@ public:
                 return SystemError();
             }
             m_name = name;
-            if (::rename(m_name.c_str(), target.c_str()) != 0)
+            if (FileSystemCalls().rename(m_name.c_str(), target.c_str()) != 0)
                 return SystemError();
             m_name.clear();
             return {};
@@ -444,10 +647,25 @@ public:
     }
 
 private:
+    // A new file under a name of its own in the folder.
+    std::error_code CreateNamed(mode_t mode, int& fd, std::string& named) const
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const std::string name = StagingName(attempt);
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                named = name;
+                return {};
+            }
+            if (errno != EEXIST)
+                return SystemError();
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
+
     std::string StagingName(int attempt) const
     {
-        return (m_folder / (StagingPrefix() + std::to_string(::getpid()) + "-" + std::to_string(attempt)))
-            .string();
+        return (m_folder / (std::string(kStagingPrefix) + ProcessMark() + "-" + std::to_string(attempt))).string();
     }
     int Link(const std::string& name) const
     {
@@ -459,7 +677,9 @@ private:
     // The named file to a free name, never over a file there: a rename that refuses to replace;
     // where the file system has none, a second link; where it has neither (exFAT and FAT through
     // FUSE), the name is claimed by creating it, which fails where a file is, and the file renamed
-    // over that claim while it is still the empty one this writer made.
+    // over that claim while it is still the empty one this writer made. The claim is held open
+    // over the rename: bytes another program wrote into it in the moment between the look and the
+    // rename are put back at the name, and the write fails as for a name taken.
     std::error_code PutNamedWhereFree(const std::string& target)
     {
         const WriterCalls& calls = FileSystemCalls();
@@ -477,28 +697,56 @@ private:
         if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
             return SystemError();
         struct stat claim {};
-        {
-            const OwnedFd claimed(
-                ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-            if (claimed.Get() < 0 || ::fstat(claimed.Get(), &claim) != 0)
-                return SystemError();
-        }
+        const OwnedFd claimed(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (claimed.Get() < 0 || ::fstat(claimed.Get(), &claim) != 0)
+            return SystemError();
         const auto stillClaimed = [&] {
             struct stat now {};
+            struct stat held {};
             return ::lstat(target.c_str(), &now) == 0 && now.st_dev == claim.st_dev &&
-                   now.st_ino == claim.st_ino && now.st_size == 0;
+                   now.st_ino == claim.st_ino && ::fstat(claimed.Get(), &held) == 0 && held.st_size == 0;
         };
+        struct stat ours {};
+        if (::lstat(m_name.c_str(), &ours) != 0)
+            return SystemError();
         // Another program that wrote into the claim or put its own file there keeps it.
         if (!stillClaimed())
             return std::make_error_code(std::errc::file_exists);
-        if (::rename(m_name.c_str(), target.c_str()) != 0) {
+        if (calls.rename(m_name.c_str(), target.c_str()) != 0) {
             const std::error_code error = SystemError();
             if (stillClaimed())
                 ::unlink(target.c_str());
             return error;
         }
         m_name.clear();
-        return {};
+        struct stat written {};
+        if (::fstat(claimed.Get(), &written) != 0 || written.st_size == 0)
+            return {};
+        PutBack(target, claimed.Get(), ours);
+        return std::make_error_code(std::errc::file_exists);
+    }
+
+    // Puts the bytes another program wrote into the claim back at the name, in place of this
+    // writer's file, unless that file has changed since it took the name (then what is there now
+    // is the newer write). The bytes go into a new file of their own first, so a kill leaves either
+    // file whole.
+    void PutBack(const std::string& target, int claim, const struct stat& ours) const
+    {
+        std::string bytes;
+        if (::lseek(claim, 0, SEEK_SET) != 0 || ReadAll(claim, bytes))
+            return;
+        int fd = -1;
+        std::string name;
+        if (CreateNamed(S_IRUSR | S_IWUSR, fd, name))
+            return;
+        bool written = !WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        written = ::close(fd) == 0 && written;
+        struct stat now {};
+        const bool unchanged = ::lstat(target.c_str(), &now) == 0 && now.st_dev == ours.st_dev &&
+                               now.st_size == ours.st_size && now.st_mtim.tv_sec == ours.st_mtim.tv_sec &&
+                               now.st_mtim.tv_nsec == ours.st_mtim.tv_nsec;
+        if (!written || !unchanged || FileSystemCalls().rename(name.c_str(), target.c_str()) != 0)
+            ::unlink(name.c_str());
     }
 
     fs::path m_folder;
@@ -590,7 +838,8 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
         const std::error_code error = inPlace();
         return error ? fail(error) : error;
     };
-    if (replaces && !FolderLetsReplace(folder, existing))
+    // A file with a second name keeps it: every name sees the save.
+    if (replaces && (existing.st_nlink > 1 || !FolderLetsReplace(folder, existing)))
         return inPlaceTold();
     // A new file's mode is cut by the umask; a replaced file's own is kept whole.
     const bool keepsMode = replaces && !ownMode;
@@ -602,7 +851,7 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
             return inPlaceTold();
         return fail(error);
     }
-    if (keepsMode && !staged.TakeOver(existing)) {
+    if (keepsMode && !staged.TakeOver(target, existing)) {
         staged.Drop();
         return inPlaceTold();
     }
@@ -683,13 +932,119 @@ std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& 
 
 WriterCalls SystemCalls()
 {
-    return WriterCalls{OpenUnnamed, ::linkat, ::link, RenameNoReplace, ::fchown, ::fchmod, ::fsync};
+    return WriterCalls{OpenUnnamed, ::linkat, ::link, RenameNoReplace, ::fchown, ::fchmod, ::fsync, ::rename, ::fsetxattr};
 }
 
 WriterCalls& FileSystemCalls()
 {
     static WriterCalls calls = SystemCalls();
     return calls;
+}
+
+namespace {
+
+// This host's name cut to letters and digits (at most 32), so it can stand in any file name.
+std::string HostPart()
+{
+    std::array<char, 256> host{};
+    std::string kept;
+    if (::gethostname(host.data(), host.size() - 1) == 0) {
+        for (const char c : std::string(host.data())) {
+            if (kept.size() < 32 &&
+                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                kept += c;
+        }
+    }
+    return kept.empty() ? std::string("host") : kept;
+}
+
+// The boot id of this system (32 hex digits, random at every boot), or empty where it cannot be read.
+const std::string& BootPart()
+{
+    static const std::string boot = [] {
+        std::ifstream file("/proc/sys/kernel/random/boot_id");
+        std::string id;
+        std::string hex;
+        if (file && std::getline(file, id)) {
+            for (const char c : id) {
+                if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))
+                    hex += c;
+                else if (c >= 'A' && c <= 'F')
+                    hex += static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return hex.size() == 32 ? hex : std::string();
+    }();
+    return boot;
+}
+
+// The number of this process's process-id namespace, or empty where it cannot be read. Asked each
+// time: a process may enter another namespace.
+std::string NamespacePart()
+{
+    std::array<char, 64> link{};
+    const ssize_t length = ::readlink("/proc/self/ns/pid", link.data(), link.size() - 1);
+    if (length <= 0)
+        return {};
+    const std::string_view text(link.data(), static_cast<std::size_t>(length));
+    const std::size_t open = text.find('[');
+    const std::size_t close = text.rfind(']');
+    if (!text.starts_with("pid:") || open == std::string_view::npos || close == std::string_view::npos ||
+        close <= open + 1)
+        return {};
+    const std::string_view number = text.substr(open + 1, close - open - 1);
+    if (number.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    return std::string(number);
+}
+
+bool AllOf(std::string_view text, std::string_view characters)
+{
+    return !text.empty() && text.find_first_not_of(characters) == std::string_view::npos;
+}
+
+} // namespace
+
+std::string ProcessMark()
+{
+    return ProcessMark(static_cast<long>(::getpid()));
+}
+
+std::string ProcessMark(long process)
+{
+    const std::string& boot = BootPart();
+    const std::string space = NamespacePart();
+    return HostPart() + "-" + (boot.empty() ? std::string("0") : boot) + "-" + (space.empty() ? std::string("0") : space) +
+           "-" + std::to_string(process);
+}
+
+bool MarkedProcessEnded(std::string_view mark)
+{
+    const std::string& boot = BootPart();
+    const std::string space = NamespacePart();
+    if (boot.empty() || space.empty())
+        return false;
+    // "<host>-<boot>-<namespace>-<process>", read from the end: the host has letters and digits only.
+    const std::size_t processAt = mark.rfind('-');
+    if (processAt == std::string_view::npos || processAt == 0)
+        return false;
+    const std::size_t spaceAt = mark.rfind('-', processAt - 1);
+    if (spaceAt == std::string_view::npos || spaceAt == 0)
+        return false;
+    const std::size_t bootAt = mark.rfind('-', spaceAt - 1);
+    if (bootAt == std::string_view::npos)
+        return false;
+    const std::string_view host = mark.substr(0, bootAt);
+    const std::string_view ofProcess = mark.substr(processAt + 1);
+    if (!AllOf(host, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ||
+        mark.substr(bootAt + 1, spaceAt - bootAt - 1) != boot ||
+        mark.substr(spaceAt + 1, processAt - spaceAt - 1) != space || !AllOf(ofProcess, "0123456789"))
+        return false;
+    pid_t process = 0;
+    const auto [end, error] = std::from_chars(ofProcess.data(), ofProcess.data() + ofProcess.size(), process);
+    if (error != std::errc() || process <= 0 || process == ::getpid())
+        return false;
+    return ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
 void IgnoreFileSizeSignal()

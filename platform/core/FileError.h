@@ -79,24 +79,31 @@ enum class ReplaceMode {
 // so a write that fails part way (a full disk, a write limit) leaves the older file as it was. The
 // new file has no name until it is complete (where the file system allows unnamed files), so a
 // program killed while it writes leaves nothing in the folder; elsewhere it has a short name of its
-// own (the host and the process in it), removed on every failure, and what a write killed there left
-// is removed by the next write into that folder from the same host. Its data reach the disk before
+// own (the process's mark in it, ProcessMark), removed on every failure, and what a write killed
+// there left is removed by the next write into that folder from the same system, once the process
+// that wrote it is gone. Its data reach the disk before
 // it takes the old file's place, and the folder's record of the name right after (a sync of the
 // folder), so a file told as saved is still there after a power cut. A file the user may not write
 // is refused as it stands (FileWriteRefusal). A link is followed: its target is replaced.
 //
 // The new file keeps the mode, group and owner of the one it replaces, as far as the user may set
-// them (a group the user is a member of; an owner only root may give). A file system that keeps none
-// of them (FAT) refuses to set them but gives every file the same, so what counts is what the new
-// file has once they are set; a mode such a file system cannot store is no reason to refuse the
-// save. The user who saves becomes the owner where the old owner keeps every right they had to the
-// file, as a member of its group or as anyone else.
+// them (a group the user is a member of; an owner only root may give), and its access ACL and other
+// extended attributes. A file system that keeps none of them (FAT) refuses to set them but gives
+// every file the same, so what counts is what the new file has once they are set: the rights it
+// gives its owner, its group, everyone else and each user and group its ACL names are compared with
+// those of the old file, and only a file that gives each of them (the user who saves and becomes
+// its owner aside) the same rights, and has the old one's special mode bits and extended
+// attributes, takes the old one's place. So a file of the user's own whose group is one they are
+// not in is replaced where that group's members read it as everyone else does, and the user who
+// saves becomes the owner where the old owner keeps every right they had to the file.
 //
-// Where a new file would not keep what others rely on (a group the user is no member of, an owner
-// who would lose rights, a mode the file system keeps but would not set), or the folder refuses the
-// user a new name while the file lets them write it (a file the user may write in a folder they
-// may not, a folder with the sticky bit), the bytes are written into the file itself, so everyone
-// who could save it before still can, and nothing is refused that the user may do. That write is as
+// Where a new file would give someone other rights (a group the user is no member of whose
+// members would lose a right, an owner who would lose rights, an ACL or a mode the file system
+// keeps but the user may not set), where the file has a second name (a hard link, which a new file
+// would leave with the old bytes), or the folder refuses the user a new name while the file lets
+// them write it (a file the user may write in a folder they may not, a folder with the sticky bit),
+// the bytes are written into the file itself, so everyone who could read or save it before still
+// can, nobody gains a right, and nothing is refused that the user may do. That write is as
 // safe as a write in place can be: the old bytes are read and kept first; the part past the old end
 // is written first, so a full disk or a write limit is met before a byte of the old file is touched
 // and leaves it as it was; then the rest goes over the old bytes, and the file is cut to the new
@@ -108,8 +115,14 @@ enum class ReplaceMode {
 // With NeverOver the new file takes the name only where it is free, in one step: by a rename that
 // never replaces, by a second link where the file system has no such rename, and where it has
 // neither (exFAT and FAT32 through FUSE) by claiming the name with a file created only where none is
-// and renaming the new file over that claim while it is still the empty one the writer made. A kill
-// in the moment between the claim and the rename leaves the claim, an empty file of the new name.
+// and renaming the new file over that claim while it is still the empty one the writer made. There
+// a program that writes into the claim between that look and the rename would lose its write: the
+// writer holds the claim open, and where it finds the claim written once the rename is done it puts
+// the other program's bytes back at the name in place of its own and fails with "File exists". Only
+// a file another program renames onto the name in the instant between the look and the rename, or
+// bytes written into the claim after the writer looked at it again, are beyond its reach there: no
+// call such a file system has closes that gap. A kill in the moment between the claim and the rename
+// leaves the claim, an empty file of the new name.
 //
 // A consent held for the path is asked right before the replacement (WriteConsent). On failure the
 // error of the call that failed, which is also carried (SetFileError); nothing of the new file is
@@ -122,7 +135,8 @@ std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& 
                                     ReplaceMode mode = ReplaceMode::Over);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
-// links, a rename that never replaces, modes and owners, and the sync of a folder. They are the
+// links, a rename that never replaces, modes and owners, extended attributes (ACLs among them) and
+// the sync of a folder, and the rename that puts a new file in place. They are the
 // system's own; a test replaces some of them for its scope to stand for a file system that refuses
 // them (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first three,
 // and keep no mode or owner of a file's own).
@@ -134,11 +148,27 @@ struct WriterCalls {
     int (*fchown)(int file, uid_t owner, gid_t group);
     int (*fchmod)(int file, mode_t mode);
     int (*fsync)(int file);
+    int (*rename)(const char* from, const char* to); // a rename that replaces what is at `to`
+    int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
 };
 // The calls the writer uses now; the system's own unless a test replaced them.
 WriterCalls& FileSystemCalls();
 // The system's own calls.
 WriterCalls SystemCalls();
+
+// A process as the names of the files and folders it makes while it works tell it:
+// "<host>-<boot>-<namespace>-<process id>", the host's name cut to letters and digits, the id of
+// the system's boot (another host, or this one after a restart, has another) and the number of its
+// process-id namespace (a container sharing the host has its own). Only the boot and the namespace
+// tell one system from another: host names may read the same once cut, or be the same in two
+// containers. This process, or another process id of this system.
+std::string ProcessMark();
+std::string ProcessMark(long process);
+// Whether the mark names a process of this system (this boot, this namespace), not this one, that
+// has ended. A mark of another system, one that does not read as a mark, a process that still runs
+// or that this one may not ask about, and every mark where this system cannot tell its own boot or
+// namespace, give false: what such a process made is left as it is.
+bool MarkedProcessEnded(std::string_view mark);
 
 // The program's start-up (and every test main, so the children of tests act as the program does): a
 // write past the size limit of the process fails with "File too large" and is told as a full disk is,

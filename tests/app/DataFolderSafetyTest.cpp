@@ -6,9 +6,9 @@
 #include "AppTestSupport.h"
 
 #include "app/DataFolders.h"
+#include "platform/core/FileError.h"
 
 #include <QCoreApplication>
-#include <QSysInfo>
 
 #include <unistd.h>
 
@@ -32,24 +32,32 @@ struct DataFolderSafetyTest : ::testing::Test {
 
 TEST_F(DataFolderSafetyTest, AHalfMadeCopyThatAnEndedStartLeftIsRemovedByTheNext)
 {
-    // The copies name the machine that made them, as the lock of a running program does.
-    const std::string host = QSysInfo::machineHostName().toStdString();
-    ASSERT_FALSE(host.empty());
-    auto copy = [&](const std::string& machine, const std::string& id) {
-        return Path("home/varosk.seeding-" + machine + "-" + id);
-    };
+    // The copies name the process that made them as the writer's files do: the host, the system's
+    // boot and process-id namespace, and the process.
+    auto copy = [&](const std::string& mark) { return Path("home/varosk.seeding-" + mark); };
     // No process has this id (ids stay far below it), so the start that made the copy has ended;
-    // nor does this process run the start that made a copy under its own id.
-    const std::string stale[] = {copy(host, "2147483646"), copy(host, std::to_string(::getpid()))};
+    // nor does this process run the start that made a copy under its own mark.
+    const std::string ended = plat::ProcessMark(2147483646);
+    const std::string stale[] = {copy(ended), copy(plat::ProcessMark())};
     // A start that is still running (our parent, the test runner) may be making its copy now.
-    const std::string running = copy(host, std::to_string(::getppid()));
-    // Another machine sharing the home: its process ids say nothing here, whatever they are.
-    const std::string elsewhere[] = {copy("other-" + host, "2147483646"), copy(host + "-2", "2147483646"),
-                                     copy("other", std::to_string(::getpid()))};
-    // Not copies of the user's data folder, or of no machine at all.
-    const std::string others[] = {Path("home/varosk.seeding-notes"), copy(host, "notes"),
-                                  Path("home/other.seeding-" + host + "-2147483646"),
-                                  copy(host, "2147483646x"), Path("home/varosk.seeding-2147483646")};
+    const std::string running = copy(plat::ProcessMark(::getppid()));
+    // Another machine sharing the home, whatever its name, or a container on this one: its
+    // process ids say nothing here, whatever they are.
+    const std::size_t process = ended.rfind('-');
+    const std::size_t space = ended.rfind('-', process - 1);
+    const std::size_t boot = ended.rfind('-', space - 1);
+    ASSERT_NE(boot, std::string::npos);
+    const std::string host = ended.substr(0, boot);
+    const std::string elsewhere[] = {
+        copy(host + "-0123456789abcdef0123456789abcdef" + ended.substr(space)),
+        copy(host + "-0123456789abcdef0123456789abcdef" + ended.substr(space, process - space) + "-" +
+             std::to_string(::getpid())),
+        copy(ended.substr(0, space) + "-1" + ended.substr(process)),
+        copy(ended.substr(0, space) + "-1-" + std::to_string(::getpid()))};
+    // Not copies of the user's data folder, or of no process at all.
+    const std::string others[] = {Path("home/varosk.seeding-notes"), copy(host + "-notes"),
+                                  Path("home/other.seeding-" + ended), copy(ended + "x"),
+                                  Path("home/varosk.seeding-2147483646"), copy("web-1" + ended.substr(boot))};
     for (const std::string& folder : stale)
         WriteFile(folder + "/Database/Material_DB.xml", "half");
     WriteFile(running + "/Database/Material_DB.xml", "half");

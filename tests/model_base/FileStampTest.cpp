@@ -19,12 +19,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include <grp.h>
+#include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -795,31 +799,125 @@ TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
                 continue;
             }
             // What the killed write left, and the same name for a write of a process that still runs
-            // (process 1 always does), which the next save leaves as it is.
-            std::string running;
+            // (process 1 always does), and for the killed one's process id on another host whose
+            // name reads the same and in another container: the next save leaves those as they are.
+            std::vector<std::string> running;
             if (!left.empty()) {
                 sawLeftover = true;
                 ASSERT_EQ(1u, left.size());
+                // ".~varosk-save-<host>-<boot>-<namespace>-<process>-<n>"
                 const std::string& name = left.front();
-                const std::size_t process = name.rfind('-', name.size() - 2);
-                const std::size_t host = name.rfind('-', process - 1);
-                ASSERT_NE(std::string::npos, host);
-                running = name.substr(0, host + 1) + "1" + name.substr(process);
-                Write(temp.filePath(QString::fromStdString(running)).toStdString(), "being written");
+                const std::size_t attempt = name.rfind('-', name.size() - 2);
+                const std::size_t process = name.rfind('-', attempt - 1);
+                const std::size_t space = name.rfind('-', process - 1);
+                const std::size_t boot = name.rfind('-', space - 1);
+                ASSERT_NE(std::string::npos, boot);
+                running = {name.substr(0, process + 1) + "1" + name.substr(attempt),
+                           name.substr(0, boot + 1) + "0123456789abcdef0123456789abcdef" + name.substr(space),
+                           name.substr(0, space + 1) + "1" + name.substr(process)};
+                for (const std::string& other : running)
+                    Write(temp.filePath(QString::fromStdString(other)).toStdString(), "being written");
+                std::sort(running.begin(), running.end());
             }
             ASSERT_FALSE(plat::ReplaceFile(file, old));
             std::vector<std::string> after = Names(folder);
             std::erase(after, "Big_WIRE.prj");
-            EXPECT_EQ(running.empty() ? std::vector<std::string>{} : std::vector<std::string>{running},
-                      after);
-            if (!running.empty())
-                fs::remove(temp.filePath(QString::fromStdString(running)).toStdString());
+            EXPECT_EQ(running, after);
+            for (const std::string& other : running)
+                fs::remove(temp.filePath(QString::fromStdString(other)).toStdString());
         }
         // At least the first moments fall before the new file is in place, and a later one while it
         // is written.
         EXPECT_TRUE(sawOld);
         EXPECT_EQ(system.namedWhileWritten, sawLeftover);
     }
+}
+
+namespace {
+
+// A save that waits, once its named file is made, until the test lets it go on: it says "s" on the
+// first pipe when it is there and waits for a byte on the second.
+int Staged[2] = {-1, -1};
+int GoOn[2] = {-1, -1};
+int FchmodOnceStaged(int file, mode_t mode)
+{
+    (void)!::write(Staged[1], "s", 1);
+    char go = 0;
+    (void)!::read(GoOn[0], &go, 1);
+    return ::fchmod(file, mode);
+}
+
+} // namespace
+
+TEST(FileStampTest, ASaveInAnotherContainerKeepsItsFileWhileItRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process-id namespace";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.path().toStdString();
+    const std::string file = temp.filePath("WireRodMill_WIRE.prj").toStdString();
+    const std::string mine = temp.filePath("Mine_WIRE.prj").toStdString();
+    Write(file, "the old process");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // The mode a new file has: this process's save sets none and never waits.
+    Write(mine, "mine");
+    fs::permissions(mine, fs::perms::owner_read | fs::perms::owner_write);
+    // Without unnamed files, as on a USB stick the container and the host share.
+    const testsupport::LesserFileSystem lesser({.unnamedFiles = true});
+    // The container's save has a process id that no process has here.
+    pid_t unused = 0;
+    for (pid_t id = 2; id < 100000 && !unused; ++id) {
+        if (::kill(id, 0) != 0 && errno == ESRCH)
+            unused = id;
+    }
+    ASSERT_NE(0, unused);
+    ASSERT_EQ(0, ::pipe(Staged));
+    ASSERT_EQ(0, ::pipe(GoOn));
+    plat::FileSystemCalls().fchmod = FchmodOnceStaged;
+    std::future<testsupport::ChildEnd> container = std::async(std::launch::async, [&] {
+        return testsupport::InChild([&] {
+            std::string told = "no process-id namespace";
+            if (::unshare(CLONE_NEWPID) == 0) {
+                // The namespace's first process holds it; its children take the ids one by one.
+                told = testsupport::InChild([&] {
+                    for (pid_t id = 2; id <= unused; ++id) {
+                        const testsupport::ChildEnd end = testsupport::InChild([&] {
+                            if (::getpid() != unused)
+                                return std::string();
+                            const std::error_code error = plat::ReplaceFile(file, "saved in the container");
+                            return error ? plat::LastFileError() : std::string("saved");
+                        });
+                        if (!end.told.empty())
+                            return end.told;
+                    }
+                    return std::string("no such process id");
+                }).told;
+            }
+            if (told != "saved")
+                (void)!::write(Staged[1], "x", 1);
+            return told;
+        });
+    });
+    pollfd staged{Staged[0], POLLIN, 0};
+    char said = 0;
+    const bool waiting = ::poll(&staged, 1, 60000) == 1 && ::read(Staged[0], &said, 1) == 1 && said == 's';
+    if (waiting) {
+        EXPECT_EQ(3u, Names(folder).size());
+        // A save of this process into the same folder, which clears what ended saves left.
+        EXPECT_FALSE(plat::ReplaceFile(mine, "saved here"));
+    }
+    (void)!::write(GoOn[1], "g", 1);
+    const testsupport::ChildEnd end = container.get();
+    for (int fd : {Staged[0], Staged[1], GoOn[0], GoOn[1]})
+        ::close(fd);
+    if (!waiting && end.told == "no process-id namespace")
+        GTEST_SKIP() << end.told;
+    ASSERT_TRUE(waiting) << end.told;
+    EXPECT_EQ("saved", end.told);
+    EXPECT_EQ("saved in the container", Read(file));
+    EXPECT_EQ("saved here", Read(mine));
+    EXPECT_EQ((std::vector<std::string>{"Mine_WIRE.prj", "WireRodMill_WIRE.prj"}), Names(folder));
 }
 
 TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
@@ -895,6 +993,20 @@ mode_t Mode(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
+// Another program that saves into a file as soon as it appears at the name (a file of the writer's,
+// in the moment before the writer's rename takes the name).
+std::string& SavesAsSoonAsItAppears()
+{
+    static std::string path;
+    return path;
+}
+int RenameAfterAnothersSave(const char* from, const char* to)
+{
+    if (to == SavesAsSoonAsItAppears() && fs::exists(to))
+        Write(to, "another's");
+    return ::rename(from, to);
+}
+
 } // namespace
 
 TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBeside)
@@ -930,6 +1042,9 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
         const std::string same = in("Same_WIRE.prj"); // the mode every new file has there
         const std::string from = in("A_WIRE.lay");
         const std::string taken = in("Taken_WIRE.lay");
+        const std::string linked = in("Linked_WIRE.prj"); // a file with a second name
+        Write(linked, "old");
+        fs::create_hard_link(linked, in("Second_WIRE.prj"));
         Write(kept, "old");
         fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         Write(same, "old");
@@ -938,10 +1053,12 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
         Write(taken, "another's");
         testsupport::LesserFileSystem fileSystem(c.lacks);
         plat::FileSystemCalls().fsync = RecordingSync;
+        plat::FileSystemCalls().rename = RenameAfterAnothersSave;
 
         // A save over a file: whole, with its mode, and the folder synced once the new file is in
-        // place; where the new file cannot have the mode, written into the file itself.
-        for (const std::string& file : {kept, same}) {
+        // place; where the new file cannot have the mode, or the file has a second name that is to
+        // see the save too, written into the file itself.
+        for (const std::string& file : {kept, same, linked}) {
             SCOPED_TRACE(file);
             const ino_t before = Inode(file);
             const mode_t mode = Mode(file);
@@ -950,7 +1067,7 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
             EXPECT_FALSE(plat::ReplaceFile(file, "new"));
             EXPECT_EQ("new", Read(file));
             EXPECT_EQ(mode, Mode(file));
-            const bool inPlace = c.inPlace && file == kept;
+            const bool inPlace = (c.inPlace && file == kept) || file == linked;
             EXPECT_EQ(inPlace, before == Inode(file));
             EXPECT_EQ(inPlace ? std::vector<std::string>{} : std::vector<std::string>{"new"},
                       HeldAtFolderSync());
@@ -975,6 +1092,16 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
                       plat::ReplaceFileWithCopy(late, from, plat::ReplaceMode::NeverOver));
         }
         EXPECT_EQ("another's", Read(late));
+        EXPECT_EQ("new", Read(in("Second_WIRE.prj")));
+        // Another program that saves into the name as soon as it appears: where the writer takes the
+        // name by a claim, its bytes stay at the name and the copy fails as for a name taken.
+        const std::string claimed = in("Claimed_WIRE.lay");
+        SavesAsSoonAsItAppears() = claimed;
+        const bool byClaim = c.lacks.unnamedFiles && c.lacks.links && c.lacks.renameNoReplace;
+        EXPECT_EQ(byClaim ? std::make_error_code(std::errc::file_exists) : std::error_code(),
+                  plat::ReplaceFileWithCopy(claimed, from, plat::ReplaceMode::NeverOver));
+        EXPECT_EQ(byClaim ? "another's" : "layout", Read(claimed));
+        SavesAsSoonAsItAppears().clear();
         // A write limit part way: told, and both files as they were, written in place or not.
         for (const std::string& file : {kept, same}) {
             SCOPED_TRACE(file);
@@ -986,11 +1113,49 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
             EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message(), end.told);
             EXPECT_EQ("new", Read(file));
         }
-        EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "Copy_WIRE.lay", "Kept_WIRE.prj", "Late_WIRE.lay",
-                                            "Same_WIRE.prj", "Taken_WIRE.lay"}),
+        EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "Claimed_WIRE.lay", "Copy_WIRE.lay", "Kept_WIRE.prj",
+                                            "Late_WIRE.lay", "Linked_WIRE.prj", "Same_WIRE.prj",
+                                            "Second_WIRE.prj", "Taken_WIRE.lay"}),
                   Names(folder));
     }
 }
+
+namespace {
+
+// An entry of a file's access ACL as the system stores it.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t rights;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclOwningGroup = 0x04, kAclMask = 0x10,
+                        kAclOthers = 0x20;
+
+std::string AclOf(const std::string& path)
+{
+    std::string stored(1024, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size());
+    stored.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return stored;
+}
+
+bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries)
+{
+    std::string stored;
+    const auto add = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            stored += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    add(2, 4);
+    for (const AclEntry& entry : entries) {
+        add(entry.tag, 2);
+        add(entry.rights, 2);
+        add(entry.tag == kAclUser || entry.tag == 0x08 ? entry.id : 0xffffffffu, 4);
+    }
+    return ::setxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size(), 0) == 0;
+}
+
+} // namespace
 
 TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
 {
@@ -1016,23 +1181,38 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         const User* who;
         bool inPlace; // written into the file itself
         uid_t ownerAfter;
+        gid_t groupAfter = team;
     };
     struct Case {
         const char* name;
         mode_t folderMode; // the folder of root and the team
-        uid_t owner;       // of the file, of the team's group
+        uid_t owner;       // of the file
         mode_t fileMode;
         std::vector<Save> saves;
+        gid_t group = team;
+        std::vector<AclEntry> acl = {}; // the file's access ACL, none where empty
     };
+    // An ACL that lets C read and write, where the team's group only reads.
+    const std::vector<AclEntry> sharedWithC = {{kAclOwner, 6, 0}, {kAclUser, 6, c.uid}, {kAclOwningGroup, 4, 0},
+                                               {kAclMask, 6, 0}, {kAclOthers, 0, 0}};
     const Case cases[] = {
         // B's new file keeps the team's group; A, a member, keeps every right. A's save over B's
         // file cannot tell whether B is a member, so it writes the file itself.
         {"a team's folder", 0775, a.uid, 0664, {{&b, false, b.uid}, {&a, true, b.uid}, {&b, false, b.uid}}},
         {"the owner would lose the right to write", 0775, c.uid, 0664, {{&a, true, c.uid}}},
-        {"a saver who is no member of the group", 0777, a.uid, 0666, {{&c, true, a.uid}}},
+        // C's new file has C's group, whose members, as the team's, write it as everyone does.
+        {"a saver who is no member of the group", 0777, a.uid, 0666, {{&c, false, c.uid, c.gid}}},
+        // The team's members would write what they only read.
+        {"the group would gain a right", 0777, a.uid, 0646, {{&c, true, a.uid}}},
+        // What "sudo cp" leaves in the user's folder: root's group reads it as everyone does.
+        {"the user's own file of a group they are not in", 0777, c.uid, 0644, {{&c, false, c.uid, c.gid}}, 0},
         {"a file the saver may write in a folder they may not", 0755, a.uid, 0666, {{&b, true, a.uid}}},
         {"a folder with the sticky bit", 01777, a.uid, 0666, {{&b, true, a.uid}}},
         {"root keeps the owner", 0775, a.uid, 0664, {{&root, false, a.uid}}},
+        // The new file carries the ACL; C's own would leave A a reader no more, so it is written in
+        // place, and C keeps the right to save it.
+        {"a file shared with an ACL", 0777, a.uid, 0660, {{&a, false, a.uid}, {&c, true, a.uid}, {&a, false, a.uid}},
+         team, sharedWithC},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -1042,8 +1222,13 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         ASSERT_EQ(0, ::chmod(folder.c_str(), cs.folderMode));
         const std::string file = (fs::path(folder) / "WireRodMill_WIRE.prj").string();
         Write(file, "the team's process");
-        ASSERT_EQ(0, ::chown(file.c_str(), cs.owner, team));
+        ASSERT_EQ(0, ::chown(file.c_str(), cs.owner, cs.group));
         ASSERT_EQ(0, ::chmod(file.c_str(), cs.fileMode));
+        if (!cs.acl.empty() && !SetAcl(file, cs.acl)) {
+            std::cout << "the file system keeps no ACLs: " << cs.name << " left out\n";
+            continue;
+        }
+        const std::string acl = AclOf(file);
         for (const Save& save : cs.saves) {
             SCOPED_TRACE(std::string("saved by ") + save.who->name);
             const ino_t before = Inode(file);
@@ -1060,10 +1245,11 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
             EXPECT_EQ(bytes, Read(file));
             struct stat status {};
             ASSERT_EQ(0, ::stat(file.c_str(), &status));
-            EXPECT_EQ(team, status.st_gid);
+            EXPECT_EQ(save.groupAfter, status.st_gid);
             EXPECT_EQ(cs.fileMode, status.st_mode & 07777);
             EXPECT_EQ(save.ownerAfter, status.st_uid);
             EXPECT_EQ(save.inPlace, before == status.st_ino);
+            EXPECT_EQ(acl, AclOf(file));
             EXPECT_EQ(std::vector<std::string>{"WireRodMill_WIRE.prj"}, Names(folder));
         }
     }
