@@ -151,7 +151,8 @@ TEST(ReportFilesTest, AChangedWorkingCopyIsNeverLostWithoutYes)
                 WriteBytes(tmp, "the user's second notes");
             return IDYES;
         });
-        f.boxes.Answer(IDNO);
+        if (changedWhileAsked)
+            f.boxes.Answer(IDNO);
         f.doc.OnReport();
         if (changedWhileAsked) {
             EXPECT_EQ((std::vector<std::string>{plat::FormatString(61771, {tmp.string()}),
