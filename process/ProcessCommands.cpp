@@ -139,8 +139,9 @@ void SaveActiveLayout(CZorDoc& doc)
         UpdateStatusBar(doc);
         return SaveLayoutCopy(doc, path);
     });
-    // No leaves everything as it was; a failure has said why.
-    if (saved == FileAct::Declined) {
+    // No, or a write that failed (told with its reason), leaves everything as it was: the layout
+    // keeps the name of the file it still belongs to.
+    if (saved != FileAct::Done) {
         layout->SetName(before);
         UpdateStatusBar(doc);
     }

@@ -486,9 +486,12 @@ private:
     void CallFactory(unsigned graphId);
     void BuildPassBlock(unsigned graphId);
     void BuildTemperatureBlock(unsigned graphId, bool overDistance);
-    // Report files. Whether the working copy may go: unchanged since the process wrote it, or Yes to
-    // the question (then what it holds as asked is what the user agreed to lose).
-    bool ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId);
+    // Report files. The leave for the working copy to go (removed, or replaced by a fresh copy):
+    // unchanged since the process wrote it, or Yes to the question (No: Declined). It holds the file
+    // as it was when asked, what the user agreed to lose, for the act to hand to its removal
+    // (FileStamps::Remove) or copy (FileStamps::Copy); the process's stamps change only when that
+    // act happens.
+    [[nodiscard]] RemovalConsent ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const;
     void RememberWorkingCopy(const std::string& path);
 
     std::vector<std::unique_ptr<GraphDatatag>> m_storedGraphData;

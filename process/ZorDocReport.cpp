@@ -181,23 +181,26 @@ void CZorDoc::RememberWorkingCopy(const std::string& path)
         m_workingCopies.push_back({path, *written});
 }
 
-bool CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId)
+RemovalConsent CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const
 {
+    RemovalConsent consent{FileAct::Done, path, std::nullopt};
     if (!Exists(path))
-        return true;
+        return consent;
+    // What it holds as it is asked about is what Yes gives up: taken before the question, so the act
+    // asks once more only when it changes while the question is open. The process's stamps stay as
+    // they are: only the act that follows changes them, and only when it happens.
+    consent.agreed = FileStamp::Of(path);
     // A working copy this process wrote and that still holds what it wrote may go; any other one
     // (changed since, or left from before) holds the user's work.
     auto it = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
                            [&](const SWorkingCopy& known) { return known.path == path; });
-    const std::optional<FileStamp> now = FileStamp::Of(path);
-    if (it != m_workingCopies.end() && now && *now == it->written)
-        return true;
-    // What it holds as it is asked about is what Yes gives up: the act looks at it again and asks
-    // once more only when it changes while the question is open.
-    m_fileStamps.Renew(path);
+    if (it != m_workingCopies.end() && consent.agreed && *consent.agreed == it->written)
+        return consent;
     // What goes is someone's change: only a deliberate Yes loses it.
-    return plat::MessageBox(plat::FormatString(questionId, {path}),
-                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    if (plat::MessageBox(plat::FormatString(questionId, {path}), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+        IDYES)
+        consent.act = FileAct::Declined;
+    return consent;
 }
 
 void CZorDoc::DeleteReportFiles()
@@ -208,8 +211,11 @@ void CZorDoc::DeleteReportFiles()
         if (hasLayout && entry.flag && !report.empty())
             m_fileStamps.Remove(report);
         const std::string copy = ReportFile(entry.name, kWorkingCopyExtension);
-        if (!copy.empty() && ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY))
-            m_fileStamps.Remove(copy);
+        if (copy.empty())
+            continue;
+        const RemovalConsent discard = ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY);
+        if (discard.act == FileAct::Done)
+            m_fileStamps.Remove(discard);
     }
 }
 
@@ -218,10 +224,11 @@ bool CZorDoc::CopyReportToTemp(const std::string& target)
     const std::string source = GetReportPath();
     if (target.empty() || !Exists(source))
         return false;
-    if (!ConfirmDiscardWorkingCopy(target, IDS_REPLACE_CHANGED_COPY))
+    const RemovalConsent discard = ConfirmDiscardWorkingCopy(target, IDS_REPLACE_CHANGED_COPY);
+    if (discard.act != FileAct::Done)
         return false;
     // Asked already: the copy asks only when the working copy changed since.
-    if (m_fileStamps.Copy(source, target, std::string()) != FileAct::Done)
+    if (m_fileStamps.Copy(source, discard) != FileAct::Done)
         return false;
     RememberWorkingCopy(target);
     return true;

@@ -170,15 +170,11 @@ bool CReportDoc::SaveReport(const std::string& path)
 
 bool CReportDoc::SaveReportAs(const std::string& path)
 {
+    // Without results there is nothing to write. The file stays as it is: this is the write of a
+    // save, which never removes a file (what the process no longer needs goes with its own removal).
     CZorDoc* owner = GetOwner();
-    if (!owner || !owner->IsFinished() || !owner->IsReportFilled()) {
-        // Without results the old report goes: it no longer belongs to the process. Only a report
-        // the process wrote is its own, and it goes with the process's check (a change made to it
-        // since is asked about; one the system keeps is told).
-        if (owner)
-            owner->RemoveFile(path);
+    if (!owner || !owner->IsFinished() || !owner->IsReportFilled())
         return false;
-    }
     return OnSaveDocument(path);
 }
 

@@ -64,9 +64,8 @@ public:
     bool SaveReport(const std::string& path);
     // With valid results and a filled report, writes the report to the path: the write of the
     // process's save of the report of a run, which asks and tells (CZorDoc::BuildReport); here nothing
-    // is asked or told, and a failure's reason is carried (FileError.h). Without them the old file,
-    // when the owning process wrote it, is removed through the process's check (CZorDoc::RemoveFile)
-    // and nothing is written.
+    // is asked or told, and a failure's reason is carried (FileError.h). Without them nothing is
+    // written and the file stays as it is: a save never removes a file.
     bool SaveReportAs(const std::string& path);
     // Printing needs valid results of the owner.
     bool CanPrint() const;

@@ -42,11 +42,6 @@ bool CZorSettings::LoadGlobalSettings()
     return m_defaultSlab.LoadFromFile(GetGlobalSettingsPath());
 }
 
-bool CZorSettings::SaveGlobalSettings() const
-{
-    return m_defaultSlab.SaveToFile(GetGlobalSettingsPath());
-}
-
 LoadFailures::Recheck CZorSettings::RecheckGlobalSettings()
 {
     return m_defaultSlab.RecheckLoadFailure(GetGlobalSettingsPath());

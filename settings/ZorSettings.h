@@ -31,9 +31,6 @@ public:
 
     // The default initial slab from the global settings file.
     bool LoadGlobalSettings();
-    // Writes the default initial slab to the global settings file; false, the file untouched, when
-    // it cannot be written or when it failed to load (a damaged file is never replaced).
-    bool SaveGlobalSettings() const;
     // Looks once more at the global settings file before a save over it, when its load failed
     // (SDefaultSlabProperties::RecheckLoadFailure); a mended file's values are then in force.
     LoadFailures::Recheck RecheckGlobalSettings();

@@ -5,6 +5,7 @@
 #include "model/base/XmlHelpers.h"
 #include "platform/core/ComError.h"
 #include "platform/core/LocaleGuard.h"
+#include "platform/core/Strings.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int kDialogOk = 1;
 
 constexpr unsigned IDS_UNREAD_FILE = 62606;     // the file could not be read completely: not saved over
 constexpr unsigned IDS_FILE_READ_AGAIN = 62607; // it reads now: its values are in force, nothing saved
+constexpr unsigned IDS_SAVING_FAILED = 809;     // "Saving of file has failed !"
 
 // Schema numbers the two classes write.
 constexpr int kHtcGroupSchema = 0;
@@ -76,7 +78,12 @@ int CHtcGroup::EditGroupAndSave(QWidget* parent)
     if (!MaySaveOver(found, m_name, LoadFailureMessages::Of(IDS_UNREAD_FILE, IDS_FILE_READ_AGAIN, m_name),
                      showMended))
         return 0;
-    return SaveToFile(m_name) ? 1 : 0;
+    // Through the group's stamps as every save of a user's file: a file someone else wrote since the
+    // group read or wrote it is asked about, and a failure is told with its reason.
+    SaveTexts texts;
+    texts.existsQuestion = RewriteFileQuestion(m_name);
+    texts.failed = plat::LoadString(IDS_SAVING_FAILED) + "\n" + m_name;
+    return m_fileStamps.Save(m_name, texts, [&] { return SaveToFile(m_name); }) == FileAct::Done ? 1 : 0;
 }
 
 bool CHtcGroup::SaveToFile(const std::string&) const
@@ -244,7 +251,10 @@ bool CHtcGroup::SaveAssembly(const std::string& path,
         plat::xml::Node assembly = document.AppendChild(document.CreateElement("Assembly"));
         if (!fill(assembly))
             return false;
-        return document.Save(target);
+        if (!document.Save(target))
+            return false;
+        m_fileStamps.Renew(target);
+        return true;
     } catch (const plat::ComError&) {
         return false;
     }
@@ -269,6 +279,7 @@ bool CHtcGroup::LoadAssembly(const std::string& path,
         m_loadFailures.Forget(path);
     else
         m_loadFailures.Remember(path);
+    m_fileStamps.RenewAfterLoad(path, loaded);
     return loaded;
 }
 

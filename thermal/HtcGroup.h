@@ -7,6 +7,7 @@
 #include "thermal/HtcItem.h"
 #include "thermal/HtcRecords.h"
 
+#include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 #include "platform/core/RuntimeClass.h"
 #include "platform/core/Xml.h"
@@ -36,8 +37,10 @@ public:
     virtual std::unique_ptr<CHtcGroup> Clone() const;
     // Opens the group's editor; 1 when the user confirmed, 0 otherwise. The plain group has none.
     virtual int Edit(const std::string& title, QWidget* parent);
-    // Edit with GetTitle, then on confirmation SaveToFile to the group's name; 0 when the save
-    // fails or is refused. A file whose load failed is looked at again first
+    // Edit with GetTitle, then on confirmation SaveToFile to the group's name, through the group's
+    // file stamps (FileStamps::Save: a file changed since the group read or wrote it, or one it never
+    // read, is asked about; a failure is told with its reason); 0 when the save fails, is refused or
+    // the user answers No. A file whose load failed is looked at again first
     // (LoadFailures::RecheckLoadFailure): removed since, it is written; read completely now, the
     // group takes what it holds in place of the edit and writes nothing; otherwise the reason is
     // shown and nothing is written.
@@ -144,6 +147,9 @@ private:
 
     // Files whose load failed; never copied with the group's values.
     LoadFailures m_loadFailures;
+    // What the files held when the group read or wrote them (a file found missing included); never
+    // copied with the group's values.
+    mutable FileStamps m_fileStamps;
 };
 
 // The group of a device with heat-transfer templates: heat items stored as "Assembly" documents

@@ -32,6 +32,8 @@ constexpr unsigned IDS_NOT_REMOVED = 62878;
 constexpr unsigned IDS_NOT_COPIED = 62879;
 constexpr unsigned IDS_FOLDER_KEEPS_FILE = 62880;
 constexpr unsigned IDS_FILE_KEPT_UNREAD = 62881;
+// Saved, but the sync of its folder failed: it may not survive a power cut.
+constexpr unsigned IDS_SAVED_UNSYNCED = 62993;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -227,7 +229,8 @@ plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::
     return Consent(path, texts);
 }
 
-plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts& texts) const
+plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts& texts,
+                                       const std::optional<FileStamp>& agreed) const
 {
     std::error_code error;
     // Taken before any question: a change made while it is on screen is not agreed to.
@@ -239,6 +242,12 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
         // Whatever stands there now cannot be compared with what was read: it is left as it is.
         plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
         return {};
+    }
+    // The user was asked about this file already, by the command: only a change since is asked about.
+    if (agreed && agreed->present && now->present) {
+        if (*now != *agreed && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+            return {};
+        return ConsentAsAsked(path, *now);
     }
     const Entry* entry = now->present ? Find(path) : nullptr;
     if (now->present && !entry) {
@@ -262,7 +271,7 @@ FileAct FileStamps::Save(const std::string& path, const SaveTexts& texts, const 
 }
 
 FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::ReplaceMode mode,
-                        const std::function<std::error_code()>& write)
+                        const std::function<std::error_code()>& write, const std::optional<FileStamp>& agreed)
 {
     const auto declined = [&] {
         Withdraw(path);
@@ -273,7 +282,7 @@ FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::R
     // Held over the write, so the writer looks at the file again right before it replaces it.
     plat::WriteConsent consent;
     if (mode == plat::ReplaceMode::Over) {
-        consent = Consent(path, texts);
+        consent = Consent(path, texts, agreed);
         if (!consent)
             return declined();
     } else {
@@ -295,7 +304,11 @@ FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::R
         TellFailure(texts.failed, texts.kept);
         return FileAct::Refused;
     }
+    // The file holds what was written even where its folder could not be synced: the stamp follows
+    // it, and the user learns that it may not survive a power cut.
     Renew(path);
+    if (const std::error_code unsynced = plat::FolderSyncError())
+        plat::MessageBox(FileMessage(IDS_SAVED_UNSYNCED, path, unsynced.message()), MB_OK | MB_ICONEXCLAMATION);
     return FileAct::Done;
 }
 
@@ -323,13 +336,16 @@ RemovalConsent FileStamps::AskRemoval(const std::string& path, std::optional<Fil
         }
         if (!now->present)
             return consent;
+        // As the user agreed to lose it in this act.
+        if (consent.agreed && *now == *consent.agreed)
+            return consent;
         const Entry* entry = Find(path);
         // Never read nor written here, or made by someone else after it was found missing.
         if (!entry || !entry->own || !entry->stamp.present) {
             consent.act = FileAct::Kept;
             return consent;
         }
-        if (*now == entry->stamp || (consent.agreed && *now == *consent.agreed))
+        if (*now == entry->stamp)
             return consent;
         if (!YesToAnothersChange(IDS_REMOVE_CHANGED, path)) {
             consent.act = FileAct::Declined;
@@ -372,6 +388,15 @@ FileAct FileStamps::Copy(const std::string& from, const std::string& to, const s
     texts.failed = FileMessage(IDS_NOT_COPIED, from, to);
     texts.kept = kept;
     return Put(to, texts, mode, [&] { return plat::ReplaceFileWithCopy(to, from, mode); });
+}
+
+FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, const std::string& kept)
+{
+    SaveTexts texts;
+    texts.failed = FileMessage(IDS_NOT_COPIED, from, over.path);
+    texts.kept = kept;
+    return Put(over.path, texts, plat::ReplaceMode::Over,
+               [&] { return plat::ReplaceFileWithCopy(over.path, from); }, over.agreed);
 }
 
 void TellNotWrittenOver(const std::string& path)

@@ -114,23 +114,14 @@ public:
     // check. The check of MayWriteOver (with the question of `texts`) is made first and held over
     // `write`, which writes the file through the one writer (plat::ReplaceFile) and answers whether
     // it did; the reason of an older failure is forgotten before. Done: the file holds what was
-    // written, and its stamp is of that. Declined: No to the question about another's change (before
-    // the write, or the writer's own right before the file is replaced), or to the owner's question,
+    // written, and its stamp is of that (where the folder could not be synced afterwards, the user is
+    // warned that the file may not survive a power cut, plat::FolderSyncError). Declined: No to the
+    // question about another's change (before the write, or the writer's own right before the file
+    // is replaced), or to the owner's question,
     // or a file that cannot be looked at (the user was told why): nothing was written. Refused: the
     // write failed, told with `texts.failed` and the system's reason. A save that did not happen takes
     // back a leave to replace the file (Agree): the leave was for it.
     FileAct Save(const std::string& path, const SaveTexts& texts, const std::function<bool()>& write);
-    // Whether a write over the file may go ahead. Changed since its stamp: the user is asked (Yes/No,
-    // naming the file; No is the default). Without a stamp (never read nor written by this owner)
-    // and there: `existsQuestion` is asked (Yes/No), the owner's question for its kind of file; with
-    // none, the user has chosen the file already (a save dialog asked). A file that cannot be looked
-    // at is not written over: the user is told why, as for a file that could not be read at all.
-    // The consent is held over the write: right before the writer replaces the file, it is compared
-    // with what it held when this looked at it, and a change since is asked about (the same question,
-    // No the default; No ends the write, plat::WriteDeclined).
-    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path,
-                                                  const std::string& existsQuestion = {}) const;
-
     // Removes the owner's file, with the check made right before the removal, after every question
     // the command asked: a file the owner never read nor wrote (or knew to be missing) is another's
     // and is left as it is, unasked (Kept); one changed since its stamp is removed only after Yes to
@@ -140,8 +131,9 @@ public:
     // (Refused). Done when the file is gone, or was gone already; its stamp then says it is missing.
     // A removal that does not happen leaves the stamp as it was, whatever the user agreed to.
     FileAct Remove(const std::string& path, const std::string& kept = {});
-    // The same for the file of a leave that MayRemove gave earlier in the command: the change the
-    // user agreed to lose then is not asked about again; one made since is.
+    // The same for the file of a leave that MayRemove (or the command's own question) gave earlier in
+    // the command: the file as the user agreed to lose it then goes unasked, even one the owner never
+    // read nor wrote; a change made since is asked about as above.
     FileAct Remove(const RemovalConsent& consent, const std::string& kept = {});
     // The question part of Remove, for a command that asks before it writes anything and removes
     // later: Declined or Refused end the command; otherwise the command hands the leave to its later
@@ -155,8 +147,26 @@ public:
     // Done: `to` holds the bytes of `from`, and its stamp is of what was written.
     FileAct Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
                  const std::string& kept = {}, plat::ReplaceMode mode = plat::ReplaceMode::Over);
+    // The same over the file of a leave the command's own question gave (`over`, its path): the file
+    // as the user agreed to lose it then is replaced unasked, a change made since is asked about (the
+    // question of MayWriteOver, No the default).
+    FileAct Copy(const std::string& from, const RemovalConsent& over, const std::string& kept = {});
 
 private:
+    // The check of a save, which only Save makes and holds over its write, so that no save goes
+    // without it; a test of the check itself reaches it through FileStampsTestAccess.
+    friend struct FileStampsTestAccess;
+    // Whether a write over the file may go ahead. Changed since its stamp: the user is asked (Yes/No,
+    // naming the file; No is the default). Without a stamp (never read nor written by this owner)
+    // and there: `existsQuestion` is asked (Yes/No), the owner's question for its kind of file; with
+    // none, the user has chosen the file already (a save dialog asked). A file that cannot be looked
+    // at is not written over: the user is told why, as for a file that could not be read at all.
+    // The consent is held over the write: right before the writer replaces the file, it is compared
+    // with what it held when this looked at it, and a change since is asked about (the same question,
+    // No the default; No ends the write, plat::WriteDeclined).
+    [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path,
+                                                  const std::string& existsQuestion = {}) const;
+
     struct Entry {
         std::string path;
         FileStamp stamp;
@@ -167,12 +177,15 @@ private:
     const Entry* Find(const std::string& path) const;
     // MayRemove, with what the user agreed to lose of the file earlier in the act.
     RemovalConsent AskRemoval(const std::string& path, std::optional<FileStamp> agreed) const;
-    // MayWriteOver, asking about a file the owner never read nor wrote as `texts` say.
-    plat::WriteConsent Consent(const std::string& path, const SaveTexts& texts) const;
+    // MayWriteOver, asking about a file the owner never read nor wrote as `texts` say; the file as
+    // the user agreed to lose it to the command's own question (`agreed`) is not asked about again.
+    plat::WriteConsent Consent(const std::string& path, const SaveTexts& texts,
+                               const std::optional<FileStamp>& agreed = std::nullopt) const;
     // Save and Copy: `write` answers the error of the write; with NeverOver a file at the path, there
     // before or appearing while the new file is written, is another's (Kept, untold).
     FileAct Put(const std::string& path, const SaveTexts& texts, plat::ReplaceMode mode,
-                const std::function<std::error_code()>& write);
+                const std::function<std::error_code()>& write,
+                const std::optional<FileStamp>& agreed = std::nullopt);
     // A save that did not happen: the leave to replace the file that was given for it goes.
     void Withdraw(const std::string& path);
 

@@ -38,12 +38,19 @@ bool& Declined()
     return declined;
 }
 
+std::error_code& UnsyncedFolder()
+{
+    thread_local std::error_code error;
+    return error;
+}
+
 } // namespace
 
 void ClearFileError()
 {
     Reason().clear();
     Declined() = false;
+    UnsyncedFolder().clear();
 }
 
 void SetFileError(const std::string& reason)
@@ -865,8 +872,10 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
     }
     if (const std::error_code error = staged.PutInPlace(target.string(), mode))
         return fail(error);
+    // The new file is in place: a failed sync of the folder leaves the save done, only not sure to
+    // survive a power cut.
     if (const std::error_code error = SyncFolder(folder))
-        return fail(error);
+        UnsyncedFolder() = error;
     return {};
 }
 
@@ -910,6 +919,11 @@ WriteConsent& WriteConsent::operator=(WriteConsent&& other) noexcept
 bool WriteDeclined()
 {
     return Declined();
+}
+
+std::error_code FolderSyncError()
+{
+    return UnsyncedFolder();
 }
 
 std::error_code ReplaceFile(const std::string& path, std::string_view bytes, ReplaceMode mode)

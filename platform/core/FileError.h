@@ -68,6 +68,12 @@ private:
 // the user was asked or told already, and no message of a failure is due.
 bool WriteDeclined();
 
+// Why the folder of the last write since ClearFileError could not be synced after the new file took
+// the old one's place: that write is done (the file holds the new bytes, and the write answers no
+// error), but the file may not survive a power cut, which the caller warns of. None when the folder
+// was synced, or the file system has no such sync.
+std::error_code FolderSyncError();
+
 // Whether a write may replace a file that is at the path.
 enum class ReplaceMode {
     Over,      // an existing file is replaced

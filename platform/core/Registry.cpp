@@ -4,12 +4,14 @@
 #include "platform/core/TextCase.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 
 namespace plat {
@@ -120,16 +122,36 @@ struct OpenedKey {
     }
 };
 
+std::function<void()>& AfterDeletionSynced()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Writes a deletion through. A branch left with nothing keeps no file: removing its last key, or
-// removing one from a file that held none, leaves no empty file behind.
+// removing one from a file that held none, leaves no empty file behind. Another copy of the program
+// may write a key between the sync and the removal: the file goes only while it still holds
+// nothing, looked at under the lock every writer of the file takes for its sync (QSettings's own
+// "<file>.lock"). Where the lock cannot be had, the empty file stays: nothing is lost.
 bool SyncDeletion(QSettings& settings)
 {
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return false;
-    if (settings.allKeys().isEmpty() && QFile::exists(settings.fileName()))
-        return QFile::remove(settings.fileName());
-    return true;
+    const QString path = settings.fileName();
+    if (!settings.allKeys().isEmpty() || !QFile::exists(path))
+        return true;
+    if (AfterDeletionSynced())
+        AfterDeletionSynced()();
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return !file.exists();
+    const bool empty = file.readAll().trimmed().isEmpty();
+    file.close();
+    return !empty || file.remove();
 }
 
 // The settings object of the key's branch; none for an invalid key or value name.
@@ -263,6 +285,10 @@ std::string Registry::SetLocationForTests(const std::string& folder) {
                                   : ToQ(folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
     return previous;
+}
+
+void Registry::SetAfterDeletionSyncedForTests(std::function<void()> hook) {
+    AfterDeletionSynced() = std::move(hook);
 }
 
 std::string Registry::SettingsFilePath() {

@@ -3,6 +3,7 @@
 // "Tesk Ltd.": the settings branch "Dove Varosk" (data folders, colours, report switches) and the
 // application profile "Software Varosk" (recent-file lists, "2D font"). Every value is text.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     // configuration folder). Tests point it at a temporary folder before touching any key and put
     // the returned previous folder back afterwards.
     static std::string SetLocationForTests(const std::string& folder);
+    // Called between a deletion's sync and its look at whether the file is left empty (none: nothing
+    // is called), so a test can stand for another copy of the program writing a key in between.
+    static void SetAfterDeletionSyncedForTests(std::function<void()> hook);
     // The file of the settings branch and of the profile.
     static std::string SettingsFilePath();
     static std::string ProfileFilePath();

@@ -416,6 +416,18 @@ std::vector<Act> Acts()
          [](UserFileActsTest& t) { t.Rename(processcmd::kSaveActiveLayout, "Taken"); },
          // The layout's name as it stands after the command, written or not.
          [](UserFileActsTest& t) { return t.LayoutPaneTellsTheLayout(); }},
+        // The same, where the write fails: the layout keeps the name of the file it still belongs to.
+        {"Save active layout as a taken name, not written",
+         [=](UserFileActsTest& t) {
+             openProcess(t);
+             const std::string taken = t.Layouts("Taken_WIRE.lay");
+             WriteFile(taken, ReadBytes(t.Layouts("WireRodMill_WIRE.lay")));
+             return taken;
+         },
+         [](UserFileActsTest& t) { t.Rename(processcmd::kSaveActiveLayout, "Taken"); },
+         [](UserFileActsTest& t) {
+             return t.LayoutPaneTellsTheLayout() && t.Process()->GetLayout()->GetName() != "Taken";
+         }},
         {"Close process with save", openProcess,
          [](UserFileActsTest& t) {
              EXPECT_TRUE(t.frame()->RunCommand(processcmd::kNewTechnology));
@@ -722,6 +734,9 @@ std::vector<Row> Rows()
          [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::AsLeft, true},
         {act("Save active layout as a taken name"), Other::Changes, {IDYES, IDYES}, 0,
          [](T&, auto& p) { return Texts{WithPath(811, p), SaveOverChange(p)}; }, After::Written, true},
+        {act("Save active layout as a taken name, not written"), Other::DiskRefuses, {IDYES}, -1,
+         [=](T&, auto& p) { return Texts{WithPath(811, p), plat::LoadString(809) + "\n" + Reason(tooLarge)}; },
+         After::AsLeft, true},
         // Close with save: changed while "Save changes" is on screen, and again while the question
         // about that change is.
         {act("Close process with save"), Other::Changes, {IDYES, IDNO}, 0,

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,15 @@
 
 namespace fs = std::filesystem;
 
+// The check of a save by itself, which only FileStamps::Save makes otherwise.
+struct FileStampsTestAccess {
+    static plat::WriteConsent MayWriteOver(const FileStamps& stamps, const std::string& path,
+                                           const std::string& existsQuestion = {})
+    {
+        return stamps.MayWriteOver(path, existsQuestion);
+    }
+};
+
 namespace {
 
 void Write(const std::string& path, const std::string& text)
@@ -45,7 +55,7 @@ bool AsksBeforeWriting(const FileStamps& stamps, const std::string& path)
 {
     plat::MessageBoxRecorder boxes;
     boxes.Answer(IDNO);
-    const plat::WriteConsent consent = stamps.MayWriteOver(path);
+    const plat::WriteConsent consent = FileStampsTestAccess::MayWriteOver(stamps, path);
     return !boxes.Shown().empty();
 }
 
@@ -87,7 +97,7 @@ TEST(FileStampTest, OnlyAnotherWritersBytesCountAsAChange)
 
         // Asked only about a change, naming the file; No is the default and stops the write.
         plat::MessageBoxRecorder boxes;
-        EXPECT_EQ(!c.changed, static_cast<bool>(stamps.MayWriteOver(file)));
+        EXPECT_EQ(!c.changed, static_cast<bool>(FileStampsTestAccess::MayWriteOver(stamps, file)));
         ASSERT_EQ(c.changed ? 1u : 0u, boxes.Shown().size());
         if (c.changed) {
             EXPECT_NE(std::string::npos, boxes.Texts()[0].find(file));
@@ -196,7 +206,7 @@ TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAl
         c.between();
         plat::MessageBoxRecorder boxes;
         boxes.Answer(c.answer);
-        EXPECT_EQ(c.writes, static_cast<bool>(stamps.MayWriteOver(file, c.asked)));
+        EXPECT_EQ(c.writes, static_cast<bool>(FileStampsTestAccess::MayWriteOver(stamps, file, c.asked)));
         EXPECT_EQ(c.texts, boxes.Texts());
         // A window that keeps its values adds nothing to a refusal that named the file's error.
         boxes.Clear();
@@ -210,7 +220,7 @@ TEST(FileStampTest, AFileNeverReadIsAskedAboutAndOneThatCannotBeLookedAtIsLeftAl
     {
         const std::string tooLong = temp.filePath(QString(300, 'a')).toStdString();
         plat::MessageBoxRecorder boxes;
-        EXPECT_TRUE(FileStamps().MayWriteOver(tooLong, question));
+        EXPECT_TRUE(FileStampsTestAccess::MayWriteOver(FileStamps(), tooLong, question));
         EXPECT_TRUE(boxes.Texts().empty());
         EXPECT_TRUE(UnreadableFileReason(tooLong).empty());
     }
@@ -523,7 +533,7 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
         plat::ClearFileError();
         {
             const plat::WriteConsent consent =
-                stamps.MayWriteOver(file, c.owner == Owner::NeverRead ? question : "");
+                FileStampsTestAccess::MayWriteOver(stamps, file, c.owner == Owner::NeverRead ? question : "");
             if (consent) {
                 const std::error_code error = plat::ReplaceFile(file, "mine");
                 EXPECT_EQ(c.written, !error);
@@ -546,7 +556,7 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
         FileStamps stamps;
         stamps.Renew(file);
         {
-            const plat::WriteConsent consent = stamps.MayWriteOver(file);
+            const plat::WriteConsent consent = FileStampsTestAccess::MayWriteOver(stamps, file);
         }
         Write(file, "theirs");
         plat::MessageBoxRecorder boxes;
@@ -568,6 +578,8 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     const std::string keptHere = withFile(62851);
     const std::string question = "File " + file + " already exists! Rewrite it ?";
     const std::string tooLarge = std::make_error_code(std::errc::file_too_large).message();
+    std::string unsynced = withFile(62993);
+    unsynced.replace(unsynced.find("%s"), 2, std::make_error_code(std::errc::io_error).message());
     enum class Owner { Read, NeverRead, Agreed };
     enum class Other { Nothing, Changes, ChangesWhileWritten, ChangesWhileAgreeing };
     struct Case {
@@ -579,6 +591,7 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         FileAct outcome;
         std::vector<std::string> told;
         bool diskRefuses = false;
+        bool folderSyncFails = false;
     };
     SaveTexts valuesStay;
     valuesStay.valuesStay = true;
@@ -643,6 +656,17 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
          FileAct::Refused,
          {"Not saved.\n" + tooLarge + "\nThe values stay."},
          true},
+        // The new file took the old one's place and only the folder's sync failed: the save is done,
+        // its stamp with it, and the user is warned that it may not survive a power cut.
+        {"read, the folder's sync fails",
+         Owner::Read,
+         Other::Nothing,
+         failure,
+         {},
+         FileAct::Done,
+         {unsynced},
+         false,
+         true},
         // A leave to replace the file (Save As) is for the save it was given for: after No, the next
         // answer, to the file as it is then, counts.
         {"agreed, changed while agreeing, No",
@@ -678,12 +702,25 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         std::optional<testsupport::WriteLimit> limit;
         if (c.diskRefuses)
             limit.emplace(16);
+        std::optional<testsupport::LesserFileSystem> calls;
+        if (c.folderSyncFails) {
+            calls.emplace(testsupport::FileSystemLacks{});
+            plat::FileSystemCalls().fsync = [](int fd) {
+                struct stat status {};
+                if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+                    errno = EIO;
+                    return -1;
+                }
+                return ::fsync(fd);
+            };
+        }
         const FileAct outcome = stamps.Save(file, c.texts, [&] {
             if (c.other == Other::ChangesWhileWritten)
                 another();
             return !plat::ReplaceFile(file, std::string(64, 'm'));
         });
         limit.reset();
+        calls.reset();
         EXPECT_EQ(c.outcome, outcome);
         EXPECT_EQ(c.told, boxes.Texts());
         for (std::size_t i = 0; i < boxes.Shown().size(); ++i) {

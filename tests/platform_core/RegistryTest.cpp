@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 const char* const kSettingsKey = "SOFTWARE\\Tesk Ltd.\\Dove Varosk\\Settings";
@@ -148,6 +150,26 @@ TEST_F(RegistryTest, EnumerateAndDelete) {
     EXPECT_TRUE(settings.DeleteKey());
     EXPECT_FALSE(nested.GetString("A").has_value());
     EXPECT_EQ(plat::Registry::GetProfileInt("2D font", "Height", 0), 8);
+}
+
+// A deletion that leaves the branch empty removes its file, unless another copy of the program wrote
+// a key into it after the deletion's sync: that key stays.
+TEST_F(RegistryTest, ADeletionKeepsWhatAnotherCopyWroteAfterItsSync) {
+    ASSERT_TRUE(plat::Registry::WriteProfileString("Recent *.lay files", "File1", "x.lay"));
+    const std::string profile = plat::Registry::ProfileFilePath();
+    plat::Registry::SetAfterDeletionSyncedForTests([&] {
+        std::ofstream(profile, std::ios::binary | std::ios::app) << "[Other]\nKey=written meanwhile\n";
+    });
+    EXPECT_TRUE(plat::Registry::DeleteProfileEntry("Recent *.lay files", "File1"));
+    plat::Registry::SetAfterDeletionSyncedForTests(nullptr);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(profile)));
+    EXPECT_EQ(plat::Registry::GetProfileString("Other", "Key"), "written meanwhile");
+    EXPECT_EQ(plat::Registry::GetProfileString("Recent *.lay files", "File1"), "");
+
+    // Its last key gone, the file goes, and no lock file stays beside it.
+    EXPECT_TRUE(plat::Registry::DeleteProfileEntry("Other", "Key"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(profile)));
+    EXPECT_EQ(QDir(QFileInfo(QString::fromStdString(profile)).path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

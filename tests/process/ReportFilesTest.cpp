@@ -114,6 +114,12 @@ TEST(ReportFilesTest, AChangedWorkingCopyIsNeverLostWithoutYes)
     EXPECT_EQ("the user's notes", ReadBytes(tmp));
     // The user's copy opens as it is.
     EXPECT_EQ("open SAE 1008.tmp", f.report.calls.back());
+    // No changed nothing the process knows of the copy: the notes are still another's change, which
+    // a removal asks about.
+    f.boxes.Clear();
+    f.boxes.Answer(IDNO);
+    EXPECT_EQ(FileAct::Declined, f.doc.MayRemoveFile(tmp.string()).act);
+    EXPECT_EQ(std::vector<std::string>{PathMessage(62877, tmp.string())}, f.boxes.Texts());
 
     // Closing asks before deleting it; No keeps it.
     f.boxes.Clear();
@@ -128,6 +134,36 @@ TEST(ReportFilesTest, AChangedWorkingCopyIsNeverLostWithoutYes)
     f.boxes.Answer(IDYES);
     f.doc.DeleteReportFiles();
     EXPECT_FALSE(fs::exists(tmp));
+
+    // Yes to replacing a changed copy replaces it without a second question; a change made while
+    // the question is on screen is asked about (No keeps it).
+    f.report.viewExists = false;
+    f.doc.OnReport();
+    ASSERT_TRUE(fs::exists(tmp));
+    for (const bool changedWhileAsked : {false, true}) {
+        SCOPED_TRACE(changedWhileAsked ? "changed while asked" : "unchanged");
+        WriteBytes(tmp, "the user's notes");
+        ASSERT_TRUE(RunUnchecked(f.doc, kModeProperties));
+        f.report.viewExists = false;
+        f.boxes.Clear();
+        f.boxes.AnswerWith([&] {
+            if (changedWhileAsked)
+                WriteBytes(tmp, "the user's second notes");
+            return IDYES;
+        });
+        if (changedWhileAsked)
+            f.boxes.Answer(IDNO);
+        f.doc.OnReport();
+        if (changedWhileAsked) {
+            EXPECT_EQ((std::vector<std::string>{plat::FormatString(61771, {tmp.string()}),
+                                                PathMessage(62850, tmp.string())}),
+                      f.boxes.Texts());
+            EXPECT_EQ("the user's second notes", ReadBytes(tmp));
+        } else {
+            EXPECT_EQ(std::vector<std::string>{plat::FormatString(61771, {tmp.string()})}, f.boxes.Texts());
+            EXPECT_EQ(ReadBytes(f.folder.Reports() / "SAE 1008.doc"), ReadBytes(tmp));
+        }
+    }
 }
 
 TEST(ReportFilesTest, CloseAsksBeforeItRemovesAReportChangedSinceTheRunWroteIt)

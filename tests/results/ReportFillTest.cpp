@@ -420,8 +420,8 @@ TEST_F(ReportFixture, TitlesAndSaves)
     report.SetTitle("ReportTemplateUK.rtf");
     EXPECT_EQ(report.GetTitle(), "ReportTemplateUK.rtf");
 
-    // Without valid results the old report goes and nothing is written; a file of that name the
-    // process never wrote is not its report and stays.
+    // Without valid results nothing is written, and the file stays as it is, whether the process
+    // wrote it or not: the write of a save never removes a file.
     const fs::path old = folder.Reports() / "Old.doc";
     WriteBytes(old, "another's report");
     EXPECT_FALSE(report.SaveReportAs(old.string()));
@@ -429,7 +429,7 @@ TEST_F(ReportFixture, TitlesAndSaves)
     WriteBytes(old, "old report");
     doc.AddReportDoc("Old", 1);
     EXPECT_FALSE(report.SaveReportAs(old.string()));
-    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(ReadBytes(old), "old report");
 
     // A save that cannot complete (the disk refuses more than 64 bytes) keeps the old file and says
     // so, with the system's reason.

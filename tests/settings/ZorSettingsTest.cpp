@@ -1,5 +1,6 @@
 #include "tests/common/TestData.h"
 #include "settings/ZorSettings.h"
+#include "platform/core/MessageBox.h"
 
 #include "SettingsTestSupport.h"
 
@@ -101,7 +102,11 @@ TEST_F(ZorSettingsTest, GlobalSettingsAreSavedWhereTheyAreLoadedFrom)
     CZorSettings settings;
     settings.Load(ProgramFolder());
     settings.GetDefaultSlabProperties().Length = 42.0;
-    ASSERT_TRUE(settings.SaveGlobalSettings());
+    // The save of the Global settings command, through the values' file stamps: the file read at the
+    // start is written without a question.
+    plat::MessageBoxRecorder boxes;
+    ASSERT_EQ(FileAct::Done, settings.GetDefaultSlabProperties().Save(settings.GetGlobalSettingsPath(), {}));
+    EXPECT_TRUE(boxes.Shown().empty());
 
     CZorSettings reread;
     reread.Load(ProgramFolder());
@@ -117,7 +122,10 @@ TEST_F(ZorSettingsTest, DamagedGlobalSettingsFileIsNotOverwritten)
     CZorSettings settings;
     settings.Load(ProgramFolder());
     settings.GetDefaultSlabProperties().Length = 42.0;
-    EXPECT_FALSE(settings.SaveGlobalSettings());
+    // Even with Yes to replacing the file its values were never read from, the damaged file stays.
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDYES);
+    EXPECT_EQ(FileAct::Refused, settings.GetDefaultSlabProperties().Save(settings.GetGlobalSettingsPath(), {}));
     EXPECT_EQ(settings_test::ReadTextFile(DatabaseFile("ZorIniFile.xml")), damaged);
 }
 

@@ -4,6 +4,7 @@
 #include "conditions/Heat.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 
 #include <QTemporaryDir>
 
@@ -677,6 +678,18 @@ TEST_F(HtcGroupTest, EditGroupAndSaveWritesTheGroupsFileOnlyWhenConfirmed)
     ASSERT_TRUE(onDisk.LoadFromFile(path));
     EXPECT_EQ("0 1 new new2 ", ItemNames(onDisk));
     EXPECT_EQ(1, onDisk.GetActiveCollection());
+
+    // Another program writes the file after the group saved it: the next save asks (No the default),
+    // and No leaves the other program's file as it is.
+    const std::string others = ReadFile(path) + "<!-- another program -->";
+    std::ofstream(path, std::ios::binary) << others;
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(0, group.EditGroupAndSave(nullptr));
+    std::string changed = plat::LoadString(62850);
+    changed.replace(changed.find("%s"), 2, path);
+    EXPECT_EQ(std::vector<std::string>{changed}, boxes.Texts());
+    EXPECT_EQ(others, ReadFile(path));
 }
 
 } // namespace
