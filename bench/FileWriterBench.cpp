@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace {
@@ -53,6 +54,8 @@ void BM_SaveInPlace8MB(benchmark::State& state)
     bool flip = false;
     for (auto _ : state) {
         state.PauseTiming();
+        // What the allocator kept of the last round would hide this round's growth.
+        ::malloc_trim(0);
         ResetPeak();
         const long before = StatusKb("VmRSS");
         state.ResumeTiming();

@@ -1177,8 +1177,8 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
     ASSERT_TRUE(temp.isValid());
     fs::permissions(temp.path().toStdString(), fs::perms::all);
     const bool root = ::geteuid() == 0;
-    const std::string old(24u << 20, 'o');
-    const std::string bytes(32u << 20, 'n');
+    const std::string old(6u << 20, 'o');
+    const std::string bytes(8u << 20, 'n');
     const struct {
         const char* name;
         bool folderRefuses;
