@@ -549,15 +549,15 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
     };
     // Room first: a full disk or a write limit is met before a byte of the old file is touched.
     if (bytes.size() > oldSize) {
-        if (const std::error_code error =
-                WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize))) {
+        if (const std::error_code error = WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize))) {
             if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
                 return restore(error);
             kept.Remove();
             return error;
         }
     }
-    if (const std::error_code error = WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
+    if (const std::error_code error =
+            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
         return restore(error);
     if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         return restore(SystemError());

@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kCopyNotMade = 62995;     // the file untouched: no copy of its old bytes
-constexpr unsigned kMayBeDamaged = 62996;    // the old bytes not put back: where they are
+constexpr unsigned kCopyNotMade = 62995;  // the file untouched: no copy of its old bytes
+constexpr unsigned kMayBeDamaged = 62996; // the old bytes not put back: where they are
 
 // Every copy and record starts so; a record ends in kRecordEnding.
 constexpr std::string_view kPrefix = ".~varosk-kept-";
@@ -122,8 +122,8 @@ std::error_code CopyBytes(int from, int to, std::uintmax_t size)
     bool inKernel = true;
     std::vector<char> buffer;
     while (static_cast<std::uintmax_t>(in) < size) {
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uintmax_t>(size - static_cast<std::uintmax_t>(in), 1u << 20));
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uintmax_t>(size - static_cast<std::uintmax_t>(in), 1u << 20));
         if (inKernel) {
             const ssize_t count = ::copy_file_range(from, &in, to, &out, want, 0);
             if (count > 0)
@@ -132,8 +132,7 @@ std::error_code CopyBytes(int from, int to, std::uintmax_t size)
                 return std::make_error_code(std::errc::io_error);
             if (errno == EINTR)
                 continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
-                errno != EBADF)
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
                 return SystemError();
             inKernel = false;
             buffer.resize(1u << 20);
@@ -167,7 +166,8 @@ bool SameBytes(int a, int b)
         if (count <= 0)
             return false;
         for (ssize_t got = 0; got < count;) {
-            const ssize_t more = ::pread(b, two.data() + got, static_cast<std::size_t>(count - got), at + got);
+            const ssize_t more =
+                ::pread(b, two.data() + got, static_cast<std::size_t>(count - got), at + got);
             if (more <= 0)
                 return false;
             got += more;
@@ -448,8 +448,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     const fs::path target(path);
     const fs::path own = KeptCopyFolder();
     const bool ownUsable = !own.empty() && MakeKeptCopyFolder(own);
-    const std::string base =
-        std::string(kPrefix) + HostName() + "-" + std::to_string(::getpid()) + "-";
+    const std::string base = std::string(kPrefix) + HostName() + "-" + std::to_string(::getpid()) + "-";
     std::string record = std::string(kRecordMark);
     const auto fail = [this](std::error_code error) {
         ::unlink(m_copy.c_str());
@@ -496,8 +495,8 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     if (recordFd < 0)
         return std::make_error_code(std::errc::file_exists);
     const Fd copy(copyFd);
-    for (const std::string& field : {HostName(), std::to_string(::getpid()), target.string(), m_copy,
-                                     std::to_string(size)}) {
+    for (const std::string& field :
+         {HostName(), std::to_string(::getpid()), target.string(), m_copy, std::to_string(size)}) {
         record += '\0';
         record += field;
     }

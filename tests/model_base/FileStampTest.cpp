@@ -28,8 +28,8 @@
 
 #include <grp.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -1059,7 +1059,8 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
                     ::setuid(user.uid) != 0)
                     return std::string("no such user");
                 // Each user's own folder for what a save keeps.
-                ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(), 1);
+                ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(),
+                         1);
                 const std::error_code error = plat::ReplaceFile(file, bytes);
                 return error ? plat::LastFileError() : std::string("saved");
             });
@@ -1191,8 +1192,10 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         KillAt stage;
         int ms;
     } moments[] = {
-        {"at once", KillAt::Time, 0},       {"after 5 ms", KillAt::Time, 5},
-        {"after 30 ms", KillAt::Time, 30},  {"after 120 ms", KillAt::Time, 120},
+        {"at once", KillAt::Time, 0},
+        {"after 5 ms", KillAt::Time, 5},
+        {"after 30 ms", KillAt::Time, 30},
+        {"after 120 ms", KillAt::Time, 120},
         {"once the file grew", KillAt::Grown, -1},
         {"while the old bytes are overwritten", KillAt::Overwritten, -1},
         {"once every byte is new", KillAt::Written, -1},
@@ -1222,9 +1225,9 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
                                                     : fs::perms::owner_read | fs::perms::owner_write |
                                                           fs::perms::group_read);
             if (way.folderRefuses)
-                fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                            fs::perms::group_exec | fs::perms::others_read |
-                                            fs::perms::others_exec);
+                fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
             const testsupport::ChildEnd end = testsupport::InChild(
                 [&] {
                     if (way.folderRefuses && root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -1290,7 +1293,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const std::string copy = folder + "/" + name;
     const std::string record = kept + "/" + name + ".record";
     const auto valid = [&] {
-        return std::vector<std::string>{"varosk kept copy 1", host, ended, file, copy,
+        return std::vector<std::string>{"varosk kept copy 1",      host, ended, file, copy,
                                         std::to_string(old.size())};
     };
     const auto with = [&](std::size_t field, std::string value) {
@@ -1370,7 +1373,8 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         {"no end to the last field", [&] { Write(record, RecordBytes(valid()).substr(0, 80)); }, true},
         {"a length that is no number", [&] { Write(record, with(5, "34 ")); }, true},
         {"a relative file", [&] { Write(record, with(3, "team/WireRodMill_WIRE.prj")); }, true},
-        {"a file by way of ..", [&] { Write(record, with(3, folder + "/../team/WireRodMill_WIRE.prj")); }, true},
+        {"a file by way of ..", [&] { Write(record, with(3, folder + "/../team/WireRodMill_WIRE.prj")); },
+         true},
         {"a copy of another name",
          [&] {
              Write(folder + "/passwd", old);
@@ -1378,8 +1382,8 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
          },
          true},
         {"a copy in a third folder", [&] { Write(record, with(4, elsewhere + "/" + name)); }, true},
-        {"a record too long to be one", [&] { Write(record, RecordBytes(valid()) + std::string(20000, 'x')); },
-         true},
+        {"a record too long to be one",
+         [&] { Write(record, RecordBytes(valid()) + std::string(20000, 'x')); }, true},
         {"a link in place of the record",
          [&] {
              Write(elsewhere + "/real.record", RecordBytes(valid()));
