@@ -692,7 +692,8 @@ std::error_code ReplaceFile(const std::string& path, std::string_view bytes, Rep
 
 std::error_code RestoreFileFromCopy(const std::string& path, const std::string& from)
 {
-    const OwnedFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    // The copy is a file this program made, never a link another may have put in its place.
+    const OwnedFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (source.Get() < 0) {
         const std::error_code error = SystemError();
         SetFileError(error);
