@@ -14,6 +14,7 @@
 #include "app/TextFormat.h"
 
 #include "model/LayoutFileCheck.h"
+#include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "process/ProcessReport.h"
 #include "results/ReportProcess.h"
@@ -211,6 +212,9 @@ bool CZorApp::InitInstance(const SStartOptions& options)
                                                 {workingFolder, error}),
                              MB_OK | MB_ICONEXCLAMATION);
     }
+    // A save written into a file in place that a kill or a power cut stopped left the file's old
+    // contents in a copy: the user says what becomes of each before anything is read.
+    OfferKeptCopies();
     m_settings.Load(workingFolder);
     SetZorSettings(&m_settings);
     // The process documents fill, save and open their reports through the result library.
@@ -419,6 +423,8 @@ plat::Document* CZorApp::OpenDocumentFile(const std::string& path, const Replace
         SetOpenCancelled(true);
         return nullptr;
     }
+    // A save of the file that was interrupted is offered back before the file is read.
+    OfferKeptCopies(path);
     return CTeskWinApp::OpenDocumentFile(path);
 }
 
@@ -439,6 +445,8 @@ plat::Document* CZorApp::OpenDocumentOfKind(std::string_view docClassName, const
         return nullptr;
     if (!ReplaceDocumentsOfKind(docClassName, agreed))
         return nullptr;
+    if (!path.empty())
+        OfferKeptCopies(path);
     return docTemplate->OpenDocumentFile(path, makeVisible);
 }
 

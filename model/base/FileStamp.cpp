@@ -3,6 +3,7 @@
 #include "model/base/LoadFailures.h"
 
 #include "platform/core/FileError.h"
+#include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
@@ -34,6 +35,11 @@ constexpr unsigned IDS_FOLDER_KEEPS_FILE = 62880;
 constexpr unsigned IDS_FILE_KEPT_UNREAD = 62881;
 // Saved, but the sync of its folder failed: it may not survive a power cut.
 constexpr unsigned IDS_SAVED_UNSYNCED = 62993;
+// A save in place was interrupted: put the kept version back?; it could not be put back, or the
+// kept copy not be removed.
+constexpr unsigned IDS_SAVE_INTERRUPTED = 62997;
+constexpr unsigned IDS_KEPT_NOT_PUT_BACK = 62998;
+constexpr unsigned IDS_KEPT_NOT_REMOVED = 62999;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -418,4 +424,19 @@ std::string UnreadableFileReason(const std::string& path)
     if (FileStamp::Of(path, &error) || !error)
         return std::string();
     return UnreadableMessage(path, error, kNotSavedOver);
+}
+
+void OfferKeptCopies(const std::string& file)
+{
+    for (const plat::KeptCopy& kept : plat::FindKeptCopies(file)) {
+        const int answer = plat::MessageBox(FileMessage(IDS_SAVE_INTERRUPTED, kept.file, kept.copy),
+                                            MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
+        plat::ClearFileError();
+        if (answer == IDYES && plat::PutKeptCopyBack(kept))
+            plat::MessageBox(plat::WithFileError(FileMessage(IDS_KEPT_NOT_PUT_BACK, kept.file, kept.copy)),
+                             MB_OK | MB_ICONEXCLAMATION);
+        else if (answer == IDNO && plat::DropKeptCopy(kept))
+            plat::MessageBox(plat::WithFileError(FileMessage(IDS_KEPT_NOT_REMOVED, kept.copy, {})),
+                             MB_OK | MB_ICONEXCLAMATION);
+    }
 }

@@ -202,3 +202,9 @@ std::string RewriteFileQuestion(const std::string& path);
 // Why a save over the file is refused while it cannot be looked at, for an owner that goes on to say
 // what it keeps ("… cannot be read (…), so it is not saved over."); empty when it can be looked at.
 std::string UnreadableFileReason(const std::string& path);
+// Tells the user of each save written into a file in place that was interrupted (a kill, a power
+// cut) and left a copy of the file's old contents (plat::FindKeptCopies: every one, or with a file
+// named only its own) and offers the kept version back: Yes puts it back, No keeps the file as it is
+// and removes the copy, Cancel (the default) leaves both and asks again next time. Nothing is
+// removed unasked. At start-up, and before a file is opened, so what is read is what the user chose.
+void OfferKeptCopies(const std::string& file = {});

@@ -1,5 +1,7 @@
 #include "platform/core/FileError.h"
 
+#include "platform/core/KeptCopy.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -763,8 +765,10 @@ private:
 
 // Writes the bytes into the file itself, for a file whose replacement would take from others what
 // they rely on or which the folder does not let the user replace (see ReplaceFile in the header for
-// the order of the steps and why).
-std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes)
+// the order of the steps and why). `reason` is what the user is told of a failure where the system's
+// error alone would not say it (no copy made, or the old bytes not put back).
+std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
+                             std::string& reason)
 {
     const OwnedFd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Get() < 0)
@@ -774,34 +778,47 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         return SystemError();
     if (!S_ISREG(status.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
-    std::string old;
-    if (const std::error_code error = ReadAll(file.Get(), old))
+    const int fd = file.Get();
+    const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
+    std::error_code ignored;
+    const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
+    // The old bytes are whole on the disk, in a copy of their own, before the first is overwritten.
+    OldBytes kept;
+    if (const std::error_code error = kept.Keep(fd, whole, oldSize)) {
+        reason = OldBytes::KeepFailure(error, whole);
         return error;
+    }
     if (!ConsentsHold(path, target.string())) {
+        kept.Remove();
         Declined() = true;
         return std::make_error_code(std::errc::operation_canceled);
     }
-    const int fd = file.Get();
     const auto restore = [&](std::error_code error) {
-        (void)WriteAt(fd, old, 0);
-        (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
-        (void)::fsync(fd);
+        if (const std::error_code failed = kept.PutBack(fd)) {
+            // The copy stays for the user, and the next start offers it back.
+            reason = kept.PutBackFailure(error, whole);
+            return error;
+        }
+        kept.Remove();
         return error;
     };
     // Room first: a full disk or a write limit is met before a byte of the old file is touched.
-    if (bytes.size() > old.size()) {
-        if (const std::error_code error =
-                WriteAt(fd, bytes.substr(old.size()), static_cast<off_t>(old.size()))) {
-            (void)!::ftruncate(fd, static_cast<off_t>(old.size()));
+    if (bytes.size() > oldSize) {
+        if (const std::error_code error = WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize))) {
+            if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
+                return restore(error);
+            kept.Remove();
             return error;
         }
     }
-    if (const std::error_code error = WriteAt(fd, bytes.substr(0, std::min(bytes.size(), old.size())), 0))
+    if (const std::error_code error =
+            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
         return restore(error);
-    if (bytes.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         return restore(SystemError());
-    if (::fsync(fd) != 0)
+    if (FileSystemCalls().fsync(fd) != 0)
         return restore(SystemError());
+    kept.Remove();
     return {};
 }
 
@@ -832,17 +849,22 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     struct stat existing {};
     const bool replaces = mode == ReplaceMode::Over && ::stat(target.c_str(), &existing) == 0;
+    std::string reason;
     const auto inPlace = [&]() {
         if (source.from < 0)
-            return WriteInPlace(path, target, source.bytes);
+            return WriteInPlace(path, target, source.bytes, reason);
         // The whole copy is read before the file is touched.
         std::string bytes;
         if (const std::error_code error = ReadAll(source.from, bytes))
             return error;
-        return WriteInPlace(path, target, bytes);
+        return WriteInPlace(path, target, bytes, reason);
     };
     const auto inPlaceTold = [&]() {
         const std::error_code error = inPlace();
+        if (error && !reason.empty()) {
+            SetFileError(reason);
+            return error;
+        }
         return error ? fail(error) : error;
     };
     // A file with a second name keeps it: every name sees the save.
@@ -929,6 +951,18 @@ std::error_code FolderSyncError()
 std::error_code ReplaceFile(const std::string& path, std::string_view bytes, ReplaceMode mode)
 {
     return PutFileInPlace(path, mode, nullptr, Source{bytes});
+}
+
+std::error_code RestoreFileFromCopy(const std::string& path, const std::string& from)
+{
+    // The copy is a file this program made, never a link another may have put in its place.
+    const OwnedFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (source.Get() < 0) {
+        const std::error_code error = SystemError();
+        SetFileError(error);
+        return error;
+    }
+    return PutFileInPlace(path, ReplaceMode::Over, nullptr, Source{{}, source.Get()});
 }
 
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from, ReplaceMode mode)

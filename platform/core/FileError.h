@@ -109,14 +109,17 @@ enum class ReplaceMode {
 // would leave with the old bytes), or the folder refuses the user a new name while the file lets
 // them write it (a file the user may write in a folder they may not, a folder with the sticky bit),
 // the bytes are written into the file itself, so everyone who could read or save it before still
-// can, nobody gains a right, and nothing is refused that the user may do. That write is as
-// safe as a write in place can be: the old bytes are read and kept first; the part past the old end
-// is written first, so a full disk or a write limit is met before a byte of the old file is touched
-// and leaves it as it was; then the rest goes over the old bytes, and the file is cut to the new
-// length and synced. A failure on the way puts the old bytes back and is told. Only a kill or a
-// power cut in the middle of that write can leave a mix of both, which no write in place avoids: a
-// copy of the old file beside it is not made, since a folder the user may not write has no room for
-// one and a kill would leave it lying there.
+// can, nobody gains a right, and nothing is refused that the user may do. That write loses nothing
+// at any moment: a plain copy of the old bytes is made first (OldBytes, read from the file as it is
+// written), beside the file where the user may write in its folder and in their own folder
+// otherwise (KeptCopyFolder), and it is on the disk before a byte of the file is touched; where
+// none can be made (no room) the save is refused with its reason and the file is left as it is.
+// The part past the old end is written first, so a full disk or a write limit is met before a byte
+// of the old file is touched; then the rest goes over the old bytes, and the file is cut to the
+// new length and synced; then the copy goes. A failure on the way puts the old bytes back from the
+// copy and is told; where they cannot be put back, the reason says the file may be damaged and
+// where the copy is. A kill or a power cut in the middle leaves the copy and its record, and the
+// next start (or the next open of the file) offers it back (FindKeptCopies).
 //
 // With NeverOver the new file takes the name only where it is free, in one step: by a rename that
 // never replaces, by a second link where the file system has no such rename, and where it has
@@ -139,6 +142,10 @@ std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
 // permissions of `from` (a copy written into the file in place keeps the file's own).
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from,
                                     ReplaceMode mode = ReplaceMode::Over);
+
+// Puts the bytes of the file at `from` in place of the file at the path as a save does (the file
+// keeps its own mode, group and owner): for bytes that were the file's own, such as a kept copy.
+std::error_code RestoreFileFromCopy(const std::string& path, const std::string& from);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
 // links, a rename that never replaces, modes and owners, extended attributes (ACLs among them) and

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -207,6 +208,32 @@ private:
         errno = error;
         return -1;
     }
+};
+
+// The user's own folder for what saves keep ($XDG_STATE_HOME) at the path, for the scope.
+class StateHome {
+public:
+    explicit StateHome(const std::string& path)
+    {
+        if (const char* previous = std::getenv("XDG_STATE_HOME")) {
+            m_had = true;
+            m_previous = previous;
+        }
+        ::setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~StateHome()
+    {
+        if (m_had)
+            ::setenv("XDG_STATE_HOME", m_previous.c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_previous;
 };
 
 } // namespace testsupport

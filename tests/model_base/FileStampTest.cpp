@@ -6,6 +6,7 @@
 
 #include "model/base/FileStamp.h"
 #include "platform/core/FileError.h"
+#include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "tests/common/FileFaults.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -24,11 +26,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <grp.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -1275,6 +1280,9 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
                 if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
                     ::setuid(user.uid) != 0)
                     return std::string("no such user");
+                // Each user's own folder for what a save keeps.
+                ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(),
+                         1);
                 const std::error_code error = plat::ReplaceFile(file, bytes);
                 return error ? plat::LastFileError() : std::string("saved");
             });
@@ -1289,5 +1297,438 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
             EXPECT_EQ(acl, AclOf(file));
             EXPECT_EQ(std::vector<std::string>{"WireRodMill_WIRE.prj"}, Names(folder));
         }
+    }
+}
+
+namespace {
+
+constexpr const char* kKeptPrefix = ".~varosk-kept-";
+
+// The names of kept copies and their records in the folder.
+std::vector<std::string> KeptNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (auto it = fs::directory_iterator(folder, ignored); !ignored && it != fs::directory_iterator();
+         it.increment(ignored)) {
+        if (it->path().filename().string().starts_with(kKeptPrefix))
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// When a child ends its own save with SIGKILL: after a time, or once the file shows a stage of the
+// write into it (the part past the old end written, the first old byte overwritten, every byte new).
+enum class KillAt { Time, Grown, Overwritten, Written };
+
+// Watches the file from a thread of the child and kills the child at the stage.
+void KillAtStage(const std::string& file, KillAt stage, off_t oldSize, off_t newSize)
+{
+    if (stage == KillAt::Time)
+        return;
+    std::thread([file, stage, oldSize, newSize] {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        for (;;) {
+            struct stat status {};
+            char first = 0;
+            char last = 0;
+            if (::fstat(fd, &status) != 0 || ::pread(fd, &first, 1, 0) != 1 ||
+                ::pread(fd, &last, 1, oldSize - 1) != 1)
+                continue;
+            if ((stage == KillAt::Grown && status.st_size != oldSize) ||
+                (stage == KillAt::Overwritten && first == 'n') ||
+                (stage == KillAt::Written && status.st_size == newSize && last == 'n'))
+                ::kill(::getpid(), SIGKILL);
+        }
+    }).detach();
+}
+
+// The user's name of this host as a record holds it: its letters and digits.
+std::string RecordHost()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string kept;
+    for (const char c : std::string(host)) {
+        if (kept.size() < 32 && std::isalnum(static_cast<unsigned char>(c)))
+            kept += c;
+    }
+    return kept.empty() ? "host" : kept;
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A record as the writer lays it out: its mark, then host, process, file, copy and the copy's
+// length, each ended by NUL.
+std::string RecordBytes(const std::vector<std::string>& fields)
+{
+    std::string bytes;
+    for (const std::string& field : fields) {
+        bytes += field;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string Formatted(unsigned id, const std::vector<std::string>& values)
+{
+    std::string text = plat::LoadString(id);
+    std::size_t at = 0;
+    for (const std::string& value : values) {
+        at = text.find("%s", at);
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithAWholeCopyOfTheOld)
+{
+    // The two ways a save goes into the file itself: a new file could not take the file's mode (the
+    // file system refuses it), and a folder the saver may not write while the file is theirs to write.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    fs::permissions(temp.path().toStdString(), fs::perms::all);
+    const bool root = ::geteuid() == 0;
+    const std::string old(6u << 20, 'o');
+    const std::string bytes(8u << 20, 'n');
+    const struct {
+        const char* name;
+        bool folderRefuses;
+    } ways[] = {
+        {"a new file could not take the file's mode", false},
+        {"a folder the saver may not write", true},
+    };
+    const struct {
+        const char* name;
+        KillAt stage;
+        int ms;
+    } moments[] = {
+        {"at once", KillAt::Time, 0},
+        {"after 5 ms", KillAt::Time, 5},
+        {"after 30 ms", KillAt::Time, 30},
+        {"after 120 ms", KillAt::Time, 120},
+        {"once the file grew", KillAt::Grown, -1},
+        {"while the old bytes are overwritten", KillAt::Overwritten, -1},
+        {"once every byte is new", KillAt::Written, -1},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string folder = temp.filePath(way.name).toStdString();
+        const std::string state = temp.filePath(QString(way.name) + " state").toStdString();
+        fs::create_directory(folder);
+        fs::create_directory(state);
+        fs::permissions(state, fs::perms::all);
+        const testsupport::StateHome home(state);
+        const std::string kept = (fs::path(state) / "varosk" / "kept").string();
+        const std::string file = (fs::path(folder) / "Big_WIRE.prj").string();
+        std::optional<testsupport::LesserFileSystem> noModes;
+        if (!way.folderRefuses)
+            noModes.emplace(testsupport::FileSystemLacks{.modes = true});
+        bool sawOld = false;
+        bool sawTorn = false;
+        for (const auto& moment : moments) {
+            SCOPED_TRACE(moment.name);
+            fs::permissions(folder, fs::perms::all);
+            Write(file, old);
+            fs::permissions(file, way.folderRefuses ? fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read | fs::perms::group_write |
+                                                          fs::perms::others_read | fs::perms::others_write
+                                                    : fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read);
+            if (way.folderRefuses)
+                fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+            const testsupport::ChildEnd end = testsupport::InChild(
+                [&] {
+                    if (way.folderRefuses && root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                        return std::string("no such user");
+                    KillAtStage(file, moment.stage, static_cast<off_t>(old.size()),
+                                static_cast<off_t>(bytes.size()));
+                    const std::error_code error = plat::ReplaceFile(file, bytes);
+                    return error ? plat::LastFileError() : std::string("saved");
+                },
+                std::chrono::milliseconds(moment.ms));
+            if (end.exited) {
+                EXPECT_EQ("saved", end.told);
+            }
+            // As the saver: the copies and records are theirs.
+            std::optional<testsupport::Unprivileged> saver;
+            if (way.folderRefuses)
+                saver.emplace();
+            const std::string now = Read(file);
+            const std::vector<plat::KeptCopy> offered = plat::FindKeptCopies(file);
+            if (now == old) {
+                sawOld = true;
+                // The file was not touched: a copy made of it is no loss and went unasked.
+                EXPECT_TRUE(offered.empty());
+            } else if (now != bytes) {
+                sawTorn = true;
+                EXPECT_EQ(1u, offered.size());
+            }
+            for (const plat::KeptCopy& copy : offered) {
+                EXPECT_EQ(file, copy.file);
+                EXPECT_EQ(old, Read(copy.copy));
+                EXPECT_EQ(way.folderRefuses ? kept : folder, fs::path(copy.copy).parent_path().string());
+                EXPECT_FALSE(plat::PutKeptCopyBack(copy));
+                EXPECT_EQ(old, Read(file));
+            }
+            EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+            EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+        }
+        fs::permissions(folder, fs::perms::all);
+        EXPECT_TRUE(sawOld);
+        EXPECT_TRUE(sawTorn);
+    }
+}
+
+TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string root = temp.path().toStdString();
+    const std::string folder = root + "/team";
+    const std::string elsewhere = root + "/elsewhere";
+    fs::create_directory(folder);
+    fs::create_directory(elsewhere);
+    const testsupport::StateHome home(root + "/state");
+    const std::string kept = root + "/state/varosk/kept";
+    fs::create_directories(kept);
+    const std::string file = folder + "/WireRodMill_WIRE.prj";
+    const std::string other = folder + "/Other_WIRE.prj";
+    const std::string host = RecordHost();
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string old = "<Process>the old process</Process>";
+    const std::string torn = "<Process>the new procss</Process>";
+    const std::string name = std::string(kKeptPrefix) + host + "-" + ended + "-0";
+    const std::string copy = folder + "/" + name;
+    const std::string record = kept + "/" + name + ".record";
+    const auto valid = [&] {
+        return std::vector<std::string>{"varosk kept copy 1",      host, ended, file, copy,
+                                        std::to_string(old.size())};
+    };
+    const auto with = [&](std::size_t field, std::string value) {
+        std::vector<std::string> fields = valid();
+        fields[field] = std::move(value);
+        return RecordBytes(fields);
+    };
+
+    // What the user is asked, and what each answer leaves; the open of another file asks nothing.
+    struct Answer {
+        const char* name;
+        int answer;
+        std::string fileAfter;
+        bool keptAfter;
+    };
+    const Answer answers[] = {
+        {"put the kept version back", IDYES, old, false},
+        {"keep the file as it is", IDNO, torn, false},
+        {"decide later", IDCANCEL, torn, true},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        Write(file, torn);
+        Write(copy, old);
+        Write(record, RecordBytes(valid()));
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies(other);
+        EXPECT_TRUE(boxes.Shown().empty());
+        boxes.Answer(a.answer);
+        OfferKeptCopies();
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(Formatted(62997, {file, copy}), boxes.Shown()[0].text);
+        EXPECT_EQ(MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, boxes.Shown()[0].flags);
+        EXPECT_EQ(a.fileAfter, Read(file));
+        EXPECT_EQ(a.keptAfter, fs::exists(copy) && fs::exists(record));
+        // Asked again next time, at the open of the file as at a start.
+        boxes.Clear();
+        OfferKeptCopies(file);
+        EXPECT_EQ(a.keptAfter ? 1u : 0u, boxes.Shown().size());
+        fs::remove(copy);
+        fs::remove(record);
+    }
+
+    // Where the user has no folder of their own, the record lies beside the copy: the open of the
+    // file finds it.
+    {
+        const testsupport::StateHome none(file + "/state"); // under a file: never a folder
+        Write(file, torn);
+        Write(copy, old);
+        Write(folder + "/" + name + ".record", RecordBytes(valid()));
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies();
+        EXPECT_TRUE(boxes.Shown().empty());
+        boxes.Answer(IDYES);
+        OfferKeptCopies(file);
+        EXPECT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+    }
+
+    // A record is outside input: one that is not as the writer writes it, or whose save may still
+    // run, is passed over and left as it is; one that keeps nothing the file lacks goes unasked.
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool remains; // the record and the copy stay
+    };
+    const Case cases[] = {
+        {"another mark", [&] { Write(record, with(0, "varosk kept copy 2")); }, true},
+        {"a field short",
+         [&] {
+             std::vector<std::string> fields = valid();
+             fields.pop_back();
+             Write(record, RecordBytes(fields));
+         },
+         true},
+        {"no end to the last field", [&] { Write(record, RecordBytes(valid()).substr(0, 80)); }, true},
+        {"a length that is no number", [&] { Write(record, with(5, "34 ")); }, true},
+        {"a relative file", [&] { Write(record, with(3, "team/WireRodMill_WIRE.prj")); }, true},
+        {"a file by way of ..", [&] { Write(record, with(3, folder + "/../team/WireRodMill_WIRE.prj")); },
+         true},
+        {"a copy of another name",
+         [&] {
+             Write(folder + "/passwd", old);
+             Write(record, with(4, folder + "/passwd"));
+         },
+         true},
+        {"a copy in a third folder", [&] { Write(record, with(4, elsewhere + "/" + name)); }, true},
+        {"a record too long to be one",
+         [&] { Write(record, RecordBytes(valid()) + std::string(20000, 'x')); }, true},
+        {"a link in place of the record",
+         [&] {
+             Write(elsewhere + "/real.record", RecordBytes(valid()));
+             fs::create_symlink(elsewhere + "/real.record", record);
+         },
+         true},
+        {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, true},
+        {"a save of another host, whose processes are not seen", [&] { Write(record, with(1, host + "x")); },
+         true},
+        {"a copy shorter than recorded: the file was never touched",
+         [&] {
+             Write(copy, old.substr(0, 10));
+             Write(record, RecordBytes(valid()));
+         },
+         false},
+        {"a file that holds the kept bytes",
+         [&] {
+             Write(file, old);
+             Write(record, RecordBytes(valid()));
+         },
+         false},
+        {"an empty record and copy of a save that ended",
+         [&] {
+             Write(record, "");
+             Write(copy, "");
+         },
+         false},
+        {"an empty copy no record names",
+         [&] {
+             Write(copy, "");
+             fs::remove(record);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(file, torn);
+        Write(copy, old);
+        fs::remove(record);
+        c.make();
+        const std::vector<std::string> before = KeptNames(kept);
+        const std::string fileBefore = Read(file);
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies(file);
+        OfferKeptCopies();
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(c.remains, fs::exists(copy));
+        EXPECT_EQ(c.remains ? before : std::vector<std::string>{}, KeptNames(kept));
+        EXPECT_EQ(fileBefore, Read(file));
+        fs::remove(copy);
+        fs::remove(record);
+        fs::remove(folder + "/passwd");
+    }
+}
+
+TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.filePath("team").toStdString();
+    fs::create_directory(folder);
+    const testsupport::StateHome home(temp.filePath("state").toStdString());
+    const std::string kept = temp.filePath("state/varosk/kept").toStdString();
+    const std::string file = folder + "/WireRodMill_WIRE.prj";
+    const std::string old(256 << 10, 'o');
+    const testsupport::LesserFileSystem noModes({.modes = true});
+
+    // No room for the copy: refused before the file is touched, with its reason.
+    {
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            testsupport::WriteLimit limit(64 << 10);
+            const std::error_code error = plat::ReplaceFile(file, "new");
+            return error ? plat::LastFileError() : std::string("saved");
+        });
+        std::error_code ignored;
+        const std::string whole = fs::absolute(file, ignored).lexically_normal().string();
+        EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message() + "\n" +
+                      Formatted(62995, {whole, plat::KeptCopyFolder()}),
+                  end.told);
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // The disk fails the file's sync, and again as the old bytes are put back: the file may be
+    // damaged, and the user is told where its old contents are; they stay, and are offered back.
+    {
+        static ino_t failing = 0;
+        failing = 0;
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(file.c_str(), &status));
+        failing = status.st_ino;
+        plat::FileSystemCalls().fsync = [](int fd) {
+            struct stat own {};
+            if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
+                errno = EIO;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        plat::ClearFileError();
+        EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::ReplaceFile(file, "the new process"));
+        const std::vector<std::string> left = KeptNames(folder);
+        ASSERT_EQ(1u, left.size());
+        const std::string copy = folder + "/" + left.front();
+        EXPECT_EQ(std::make_error_code(std::errc::io_error).message() + "\n" + Formatted(62996, {file, copy}),
+                  plat::LastFileError());
+        EXPECT_EQ(old, Read(copy));
+        EXPECT_EQ(1u, KeptNames(kept).size());
+        plat::FileSystemCalls().fsync = ::fsync;
+        // The file holds something else meanwhile: the copy is offered back.
+        Write(file, "torn");
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDYES);
+        OfferKeptCopies(file);
+        EXPECT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 }
