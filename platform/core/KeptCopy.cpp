@@ -72,21 +72,6 @@ std::string Filled(unsigned id, std::initializer_list<std::string> values)
     return text;
 }
 
-// This host's name cut to letters and digits, as it stands in a record.
-std::string HostName()
-{
-    std::array<char, 256> host{};
-    std::string kept;
-    if (::gethostname(host.data(), host.size() - 1) == 0) {
-        for (const char c : std::string(host.data())) {
-            if (kept.size() < 32 &&
-                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                kept += c;
-        }
-    }
-    return kept.empty() ? std::string("host") : kept;
-}
-
 // Writes the folder's record of its names to the disk; a file system without such a sync has
 // nothing to write.
 std::error_code SyncFolderOf(const fs::path& file)
@@ -199,7 +184,7 @@ bool RefusedHere(const std::error_code& error)
 
 // A record as it was read, before it is believed.
 struct Record {
-    std::string host;
+    std::string mark; // the writer's process mark (ProcessMark)
     long process = 0;
     std::string file;
     std::string copy;
@@ -243,7 +228,7 @@ bool ReadRecord(const fs::path& path, Record& record)
     }
     if (fields.size() != 6 || fields[0] != kRecordMark)
         return false;
-    record.host = fields[1];
+    record.mark = fields[1];
     record.file = fields[3];
     record.copy = fields[4];
     if (!ParseNumber(fields[2], record.process) || !ParseNumber(fields[5], record.size))
@@ -257,17 +242,16 @@ bool ReadRecord(const fs::path& path, Record& record)
     return copy.parent_path() == path.parent_path() || copy.parent_path() == file_.parent_path();
 }
 
-// Whether the save that wrote the record may still be running: its process lives on this host, or
-// it was another host's, whose processes cannot be seen from here.
+// Whether the save that wrote the record may still be running: only a process of this system (this
+// boot, this process-id namespace) that has ended, or this process, is known not to write any more;
+// a record of another system, or one whose mark does not name its own process, is left to its own.
 bool SaveMayRun(const Record& record)
 {
-    if (record.host != HostName())
+    if (record.process <= 0 || record.mark != ProcessMark(record.process))
         return true;
-    if (record.process <= 0 || record.process != static_cast<pid_t>(record.process))
-        return false;
     if (record.process == ::getpid())
         return false;
-    return ::kill(static_cast<pid_t>(record.process), 0) == 0 || errno != ESRCH;
+    return !MarkedProcessEnded(record.mark);
 }
 
 bool SameFile(const fs::path& a, const fs::path& b)
@@ -280,24 +264,20 @@ bool SameFile(const fs::path& a, const fs::path& b)
     return !error && left == right;
 }
 
-// Whether the name is one this host gave a copy or record of a process that is gone; the name is
-// "<prefix><host>-<process>-<n>" and ".record" after it for the record.
+// Whether the name is one this system gave a copy or record of a process that is gone; the name is
+// "<prefix><process mark>-<n>" and ".record" after it for the record.
 bool OfEndedProcess(std::string name)
 {
     if (name.ends_with(kRecordEnding))
         name.resize(name.size() - kRecordEnding.size());
-    const std::string head = std::string(kPrefix) + HostName() + "-";
-    if (!name.starts_with(head))
+    if (!name.starts_with(kPrefix))
         return false;
-    const std::string rest = name.substr(head.size());
-    const std::size_t dash = rest.find('-');
-    long process = 0;
+    const std::string rest = name.substr(kPrefix.size());
+    const std::size_t dash = rest.rfind('-');
     long attempt = 0;
-    if (dash == std::string::npos || !ParseNumber(rest.substr(0, dash), process) ||
-        !ParseNumber(rest.substr(dash + 1), attempt) || process <= 0 || process == ::getpid())
+    if (dash == std::string::npos || !ParseNumber(rest.substr(dash + 1), attempt))
         return false;
-    return process == static_cast<pid_t>(process) && ::kill(static_cast<pid_t>(process), 0) != 0 &&
-           errno == ESRCH;
+    return MarkedProcessEnded(rest.substr(0, dash));
 }
 
 // Whether the path is an empty regular file of the user's.
@@ -448,7 +428,8 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     const fs::path target(path);
     const fs::path own = KeptCopyFolder();
     const bool ownUsable = !own.empty() && MakeKeptCopyFolder(own);
-    const std::string base = std::string(kPrefix) + HostName() + "-" + std::to_string(::getpid()) + "-";
+    const std::string mark = ProcessMark();
+    const std::string base = std::string(kPrefix) + mark + "-";
     std::string record = std::string(kRecordMark);
     const auto fail = [this](std::error_code error) {
         ::unlink(m_copy.c_str());
@@ -496,7 +477,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
         return std::make_error_code(std::errc::file_exists);
     const Fd copy(copyFd);
     for (const std::string& field :
-         {HostName(), std::to_string(::getpid()), target.string(), m_copy, std::to_string(size)}) {
+         {mark, std::to_string(::getpid()), target.string(), m_copy, std::to_string(size)}) {
         record += '\0';
         record += field;
     }

@@ -30,7 +30,7 @@ std::string KeptCopyFolder();
 // not read as this program writes them, or that is not the user's, is passed over. A copy whose save
 // stopped before the file was touched (the copy short of its recorded length) or whose file holds
 // its bytes again is removed with its record, for nothing would be lost; the copy of a save that is
-// still running (a process of this host that is alive) is left to it.
+// still running (a process of this system that is alive, or of another system) is left to it.
 std::vector<KeptCopy> FindKeptCopies(const std::string& file = {});
 
 // Puts the kept bytes back as the file's own through the one writer (the file keeps its mode, group

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 const char* VaroskTestDataDir()
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     // No test may touch the user's real settings: the settings store lives in a scratch folder.
     QTemporaryDir settingsDir;
     plat::Registry::SetLocationForTests(settingsDir.path().toStdString());
+    // Nor the user's own folder for what saves keep: the copies of saves written in place.
+    ::setenv("XDG_STATE_HOME", (settingsDir.path() + QStringLiteral("/state")).toLocal8Bit().constData(), 1);
     RegisterPlatformUi();
     RegisterModelBase();
     RegisterGraph();

@@ -1344,19 +1344,6 @@ void KillAtStage(const std::string& file, KillAt stage, off_t oldSize, off_t new
     }).detach();
 }
 
-// The user's name of this host as a record holds it: its letters and digits.
-std::string RecordHost()
-{
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    std::string kept;
-    for (const char c : std::string(host)) {
-        if (kept.size() < 32 && std::isalnum(static_cast<unsigned char>(c)))
-            kept += c;
-    }
-    return kept.empty() ? "host" : kept;
-}
-
 // The id of a process that has ended.
 pid_t EndedProcess()
 {
@@ -1367,8 +1354,8 @@ pid_t EndedProcess()
     return child;
 }
 
-// A record as the writer lays it out: its mark, then host, process, file, copy and the copy's
-// length, each ended by NUL.
+// A record as the writer lays it out: its mark, then the writer's process mark, its process id, the
+// file, the copy and the copy's length, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
 {
     std::string bytes;
@@ -1508,15 +1495,16 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     fs::create_directories(kept);
     const std::string file = folder + "/WireRodMill_WIRE.prj";
     const std::string other = folder + "/Other_WIRE.prj";
-    const std::string host = RecordHost();
-    const std::string ended = std::to_string(EndedProcess());
+    const pid_t endedProcess = EndedProcess();
+    const std::string ended = std::to_string(endedProcess);
+    const std::string mark = plat::ProcessMark(endedProcess);
     const std::string old = "<Process>the old process</Process>";
     const std::string torn = "<Process>the new procss</Process>";
-    const std::string name = std::string(kKeptPrefix) + host + "-" + ended + "-0";
+    const std::string name = std::string(kKeptPrefix) + mark + "-0";
     const std::string copy = folder + "/" + name;
     const std::string record = kept + "/" + name + ".record";
     const auto valid = [&] {
-        return std::vector<std::string>{"varosk kept copy 1",      host, ended, file, copy,
+        return std::vector<std::string>{"varosk kept copy 1",      mark, ended, file, copy,
                                         std::to_string(old.size())};
     };
     const auto with = [&](std::size_t field, std::string value) {
@@ -1614,7 +1602,8 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
          },
          true},
         {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, true},
-        {"a save of another host, whose processes are not seen", [&] { Write(record, with(1, host + "x")); },
+        {"a save of another system, whose processes are not seen",
+         [&] { Write(record, with(1, "otherhost-0-0-" + ended)); },
          true},
         {"a copy shorter than recorded: the file was never touched",
          [&] {
