@@ -1,5 +1,6 @@
 #include "platform/core/FileError.h"
 
+#include "platform/core/FileIo.h"
 #include "platform/core/KeptCopy.h"
 
 #include <algorithm>
@@ -133,11 +134,6 @@ bool ConsentsHold(const std::string& path, const std::string& target)
     return true;
 }
 
-std::error_code SystemError()
-{
-    return std::error_code(errno, std::generic_category());
-}
-
 int OpenUnnamed(const char* folder, mode_t mode)
 {
     return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -155,40 +151,10 @@ bool CanLinkUnnamedFiles()
     return can;
 }
 
-// Closes a descriptor at the end of its scope.
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd) : m_fd(fd) {}
-    ~OwnedFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 std::error_code WriteAll(int file, std::string_view bytes)
 {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno != EINTR)
-            return SystemError();
-        if (written > 0)
-            done += static_cast<std::size_t>(written);
-    }
-    return {};
-}
-
-std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written =
-            ::pwrite(file, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (written < 0 && errno != EINTR)
             return SystemError();
         if (written > 0)
@@ -497,13 +463,7 @@ bool FolderLetsReplace(const fs::path& folder, const struct stat& old)
 // a disk that fails the sync is told.
 std::error_code SyncFolder(const fs::path& folder)
 {
-    const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0 || FileSystemCalls().fsync(dir.Get()) == 0)
-        return {};
-    const int error = errno;
-    if (error == EINVAL || error == EROFS || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
-        return {};
-    return std::error_code(error, std::generic_category());
+    return SyncFolderWith(folder, FileSystemCalls().fsync);
 }
 
 // The names of the new files of this program's writes where the file system has no unnamed files:

@@ -1,6 +1,7 @@
 #include "platform/core/KeptCopy.h"
 
 #include "platform/core/FileError.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
@@ -36,27 +37,6 @@ constexpr std::string_view kRecordMark = "varosk kept copy 1";
 // A record is a few paths: anything longer is none of this program's.
 constexpr std::size_t kRecordLimit = 16384;
 
-std::error_code SystemError()
-{
-    return std::error_code(errno, std::generic_category());
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // The text of the id with each "%s" filled in turn.
 std::string Filled(unsigned id, std::initializer_list<std::string> values)
 {
@@ -72,29 +52,10 @@ std::string Filled(unsigned id, std::initializer_list<std::string> values)
     return text;
 }
 
-// Writes the folder's record of its names to the disk; a file system without such a sync has
-// nothing to write.
+// Writes the record of the file's name in its folder to the disk.
 std::error_code SyncFolderOf(const fs::path& file)
 {
-    const Fd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0 || ::fsync(folder.Get()) == 0)
-        return {};
-    const int error = errno;
-    if (error == EINVAL || error == EROFS || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
-        return {};
-    return std::error_code(error, std::generic_category());
-}
-
-std::error_code WriteAllAt(int file, const char* bytes, std::size_t count, off_t offset)
-{
-    for (std::size_t done = 0; done < count;) {
-        const ssize_t written = ::pwrite(file, bytes + done, count - done, offset + static_cast<off_t>(done));
-        if (written < 0 && errno != EINTR)
-            return SystemError();
-        if (written > 0)
-            done += static_cast<std::size_t>(written);
-    }
-    return {};
+    return SyncFolderWith(file.parent_path(), ::fsync);
 }
 
 // Copies the first `size` bytes of one open file over the start of another, in the kernel where it
@@ -129,7 +90,7 @@ std::error_code CopyBytes(int from, int to, std::uintmax_t size)
             return SystemError();
         if (count == 0)
             return std::make_error_code(std::errc::io_error);
-        if (const std::error_code error = WriteAllAt(to, buffer.data(), static_cast<std::size_t>(count), out))
+        if (const std::error_code error = WriteAt(to, std::string_view(buffer.data(), static_cast<std::size_t>(count)), out))
             return error;
         in += count;
         out += count;
@@ -203,7 +164,7 @@ template <typename Number> bool ParseNumber(const std::string& text, Number& num
 // naming an absolute file and a copy of this program's name beside the record or beside the file.
 bool ReadRecord(const fs::path& path, Record& record)
 {
-    const Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const OwnedFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_uid != ::geteuid() || status.st_size <= 0 ||
@@ -333,8 +294,8 @@ Found LookAt(const fs::path& path, const std::string& onlyFile, KeptCopy& kept)
         return Found::Removed;
     }
     // The file holds the kept bytes (stopped before its first write, or after they were put back).
-    const Fd copy(::open(record.copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    const Fd file(::open(record.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const OwnedFd copy(::open(record.copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd file(::open(record.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat fileStatus {};
     if (copy.Get() >= 0 && file.Get() >= 0 && ::fstat(file.Get(), &fileStatus) == 0 &&
         S_ISREG(fileStatus.st_mode) && SameBytes(copy.Get(), file.Get())) {
@@ -475,7 +436,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     }
     if (recordFd < 0)
         return std::make_error_code(std::errc::file_exists);
-    const Fd copy(copyFd);
+    const OwnedFd copy(copyFd);
     for (const std::string& field :
          {mark, std::to_string(::getpid()), target.string(), m_copy, std::to_string(size)}) {
         record += '\0';
@@ -483,8 +444,8 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     }
     record += '\0';
     {
-        const Fd recordFile(recordFd);
-        if (const std::error_code error = WriteAllAt(recordFile.Get(), record.data(), record.size(), 0))
+        const OwnedFd recordFile(recordFd);
+        if (const std::error_code error = WriteAt(recordFile.Get(), record, 0))
             return fail(error);
         if (::fsync(recordFile.Get()) != 0)
             return fail(SystemError());
@@ -504,7 +465,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
 
 std::error_code OldBytes::PutBack(int file) const
 {
-    const Fd copy(::open(m_copy.c_str(), O_RDONLY | O_CLOEXEC));
+    const OwnedFd copy(::open(m_copy.c_str(), O_RDONLY | O_CLOEXEC));
     if (copy.Get() < 0)
         return SystemError();
     if (const std::error_code error = CopyBytes(copy.Get(), file, m_size))
