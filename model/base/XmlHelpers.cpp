@@ -160,11 +160,15 @@ std::string EncodeLineBreaks(std::string_view text)
 {
     std::string encoded;
     encoded.reserve(text.size());
-    for (char c : text) {
-        if (c == '\r')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
             encoded += kEncodedLineBreak;
-        else if (c != '\n')
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
             encoded += c;
+        }
     }
     return encoded;
 }

@@ -61,7 +61,8 @@ bool WriteXmlDouble(std::string_view name, double value, const plat::xml::Node& 
 // "%d"; flags are written as 0 or 1.
 bool WriteXmlInt(std::string_view name, int value, const plat::xml::Node& parent);
 
-// Every carriage return becomes the eight characters "0x0D0x0A"; line feeds are dropped.
+// Every line break becomes the eight characters "0x0D0x0A": a carriage return and line feed, and a
+// lone carriage return or a lone line feed (as an edit or a paste may give), each count as one.
 std::string EncodeLineBreaks(std::string_view text);
 // Every "0x0D0x0A" becomes a carriage return and a line feed.
 std::string DecodeLineBreaks(std::string_view text);

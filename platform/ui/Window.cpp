@@ -19,6 +19,12 @@ namespace {
 
 constexpr const char* WindowProperty = "varosk_window_object";
 
+// A multi-line edit's text with its lines ended as the rest of the program keeps them.
+QString WithLineEnds(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 } // namespace
 
 const RuntimeClass* Window::Class()
@@ -199,9 +205,9 @@ std::string GetWindowText(const QWidget* widget)
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
         text = edit->text();
     else if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
-        text = plain->toPlainText();
+        text = WithLineEnds(plain->toPlainText());
     else if (auto* rich = qobject_cast<const QTextEdit*>(widget))
-        text = rich->toPlainText();
+        text = WithLineEnds(rich->toPlainText());
     else if (auto* label = qobject_cast<const QLabel*>(widget))
         text = label->text();
     else if (auto* button = qobject_cast<const QAbstractButton*>(widget))

@@ -80,7 +80,9 @@ private:
 };
 
 // The window text of any control or window: the text of labels, buttons, line and text edits and
-// the current text of combo boxes, the title of group boxes, the window title otherwise.
+// the current text of combo boxes, the title of group boxes, the window title otherwise. The lines
+// of a multi-line edit end in a carriage return and line feed, the form the descriptions it edits
+// are kept and stored in; set, such a line break (or a lone one of either) starts a new line.
 std::string GetWindowText(const QWidget* widget);
 void SetWindowText(QWidget* widget, const std::string& text);
 

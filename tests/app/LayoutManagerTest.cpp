@@ -367,13 +367,49 @@ TEST_F(LayoutManagerTest, DescriptionThroughItsDialog)
 {
     Line();
     ModalScript script;
-    script.ThenText(CDlgLayoutDescription::IDC_DESCRIPTION, "Two stands\nand a loop");
+    script.ThenText(CDlgLayoutDescription::IDC_DESCRIPTION, "Two stands\r\nand a loop");
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_DESCRIPTION));
-    EXPECT_EQ(layout().GetDescription(), "Two stands\nand a loop");
+    EXPECT_EQ(layout().GetDescription(), "Two stands\r\nand a loop");
     script.ThenCancel();
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_DESCRIPTION));
-    EXPECT_EQ(layout().GetDescription(), "Two stands\nand a loop");
+    EXPECT_EQ(layout().GetDescription(), "Two stands\r\nand a loop");
     EXPECT_EQ(script.Shown(), (std::vector<unsigned>{451, 451}));
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
+// Lines typed into the description (Enter between them) are saved as lines and shown as lines when
+// the layout is opened again.
+TEST_F(LayoutManagerTest, ADescriptionTypedOnSeveralLinesComesBackOnThem)
+{
+    Line();
+    const std::string path = data + "/Layouts/Layout0_WIRE.lay";
+    ModalScript script;
+    script.Then([](plat::DialogBase& dialog) {
+        QWidget* edit = dialog.Control(CDlgLayoutDescription::IDC_DESCRIPTION);
+        edit->setFocus();
+        QTest::keyClicks(edit, "line one");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "line two");
+        dialog.DispatchCommand(IDOK);
+    });
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_DESCRIPTION));
+    ASSERT_TRUE(frame()->RunCommand(ID_SAVE_LAYOUT));
+    ASSERT_EQ(doc->GetPathName(), path);
+    EXPECT_NE(ReadBytes(path).find("<Description>line one0x0D0x0Aline two</Description>"), std::string::npos);
+    doc->OnCloseDocument();
+    ProcessEvents();
+
+    doc = dynamic_cast<CLayoutDoc*>(app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    ProcessEvents();
+    std::string shown;
+    script.Then([&shown](plat::DialogBase& dialog) {
+        shown = dialog.Control(CDlgLayoutDescription::IDC_DESCRIPTION)->property("plainText").toString().toStdString();
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_DESCRIPTION));
+    EXPECT_EQ(shown, "line one\nline two");
+    EXPECT_EQ(layout().GetDescription(), "line one\r\nline two");
     EXPECT_EQ(script.Unexpected(), 0);
 }
 

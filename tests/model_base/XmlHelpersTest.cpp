@@ -136,7 +136,9 @@ TEST(XmlHelpers, LineBreaks)
         const char* decoded;
     } cases[] = {
         {"first\r\nsecond", "first0x0D0x0Asecond", "first\r\nsecond"},
-        {"lone\nfeed", "lonefeed", "lonefeed"},
+        {"lone\nfeed", "lone0x0D0x0Afeed", "lone\r\nfeed"},
+        {"two\n\nfeeds", "two0x0D0x0A0x0D0x0Afeeds", "two\r\n\r\nfeeds"},
+        {"return\r\r\nthen pair", "return0x0D0x0A0x0D0x0Athen pair", "return\r\n\r\nthen pair"},
         {"lone\rreturn", "lone0x0D0x0Areturn", "lone\r\nreturn"},
         {"\r\n\r\n", "0x0D0x0A0x0D0x0A", "\r\n\r\n"},
         {"literal 0x0D0x0A", "literal 0x0D0x0A", "literal \r\n"},

@@ -5,14 +5,17 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Anchors.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -190,6 +193,41 @@ TEST(DialogBase, WindowTextReplacement)
     QLabel label("a-b-a");
     ReplaceInWindowText(&label, "a", "aa");
     EXPECT_EQ(label.text().toStdString(), "aa-b-aa");
+}
+
+// Lines typed into a multi-line edit (Enter between them), or set from a stored description, come
+// back as lines ending in a carriage return and line feed, the form descriptions are kept in.
+TEST(DialogBase, MultiLineEditsKeepTheirLines)
+{
+    const struct {
+        const char* set;  // SetWindowText, or nullptr: typed
+        const char* shown; // the edit's own text
+        const char* read;  // GetWindowText
+    } cases[] = {
+        {nullptr, "line one\nline two", "line one\r\nline two"},
+        {"line one\r\nline two", "line one\nline two", "line one\r\nline two"},
+        {"lone\rreturn", "lone\nreturn", "lone\r\nreturn"},
+        {"lone\nfeed", "lone\nfeed", "lone\r\nfeed"},
+        {"\r\n\r\n", "\n\n", "\r\n\r\n"},
+        {"one line", "one line", "one line"},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit plain;
+        QTextEdit rich;
+        for (QWidget* edit : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&rich)}) {
+            if (c.set) {
+                plat::SetWindowText(edit, c.set);
+            } else {
+                edit->setFocus();
+                QTest::keyClicks(edit, "line one");
+                QTest::keyClick(edit, Qt::Key_Return);
+                QTest::keyClicks(edit, "line two");
+            }
+            const QString shown = edit == &plain ? plain.toPlainText() : rich.toPlainText();
+            EXPECT_EQ(shown.toStdString(), c.shown) << (c.set ? c.set : "typed");
+            EXPECT_EQ(plat::GetWindowText(edit), c.read) << (c.set ? c.set : "typed");
+        }
+    }
 }
 
 // A progress dialog run modally while a worker steps it (waiting each time) and finally closes it.
