@@ -432,7 +432,8 @@ bool CarryAttributes(const Attributes& old, int file)
         return false;
     if (*now == old)
         return true;
-    for (const auto& [name, value] : *now) {
+    for (const auto& attribute : *now) {
+        const std::string& name = attribute.first;
         const bool kept = std::any_of(old.begin(), old.end(), [&](const auto& a) { return a.first == name; });
         if (!kept && ::fremovexattr(file, name.c_str()) != 0)
             return false;
