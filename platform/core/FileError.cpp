@@ -914,16 +914,9 @@ std::error_code ReplaceFile(const std::string& path, std::string_view bytes, Rep
     return PutFileInPlace(path, mode, nullptr, Source{bytes});
 }
 
-std::error_code RestoreFileFromCopy(const std::string& path, const std::string& from)
+std::error_code RestoreFileFromCopy(const std::string& path, int from)
 {
-    // The copy is a file this program made, never a link another may have put in its place.
-    const OwnedFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (source.Get() < 0) {
-        const std::error_code error = SystemError();
-        SetFileError(error);
-        return error;
-    }
-    return PutFileInPlace(path, ReplaceMode::Over, nullptr, Source{{}, source.Get()});
+    return PutFileInPlace(path, ReplaceMode::Over, nullptr, Source{{}, from});
 }
 
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from, ReplaceMode mode)

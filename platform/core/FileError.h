@@ -143,9 +143,10 @@ std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
 std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from,
                                     ReplaceMode mode = ReplaceMode::Over);
 
-// Puts the bytes of the file at `from` in place of the file at the path as a save does (the file
-// keeps its own mode, group and owner): for bytes that were the file's own, such as a kept copy.
-std::error_code RestoreFileFromCopy(const std::string& path, const std::string& from);
+// Puts the bytes of the open file `from`, read from where it stands to its end, in place of the
+// file at the path as a save does (the file keeps its own mode, group and owner): for bytes that
+// were the file's own, such as a kept copy, which the caller opened and knows to be that very copy.
+std::error_code RestoreFileFromCopy(const std::string& path, int from);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
 // links, a rename that never replaces, modes and owners, extended attributes (ACLs among them) and

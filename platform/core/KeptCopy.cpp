@@ -143,6 +143,37 @@ bool RefusedHere(const std::error_code& error)
            error == std::errc::read_only_file_system;
 }
 
+FileIdentity IdentityOf(const struct stat& status)
+{
+    return FileIdentity{static_cast<std::uintmax_t>(status.st_dev),
+                        static_cast<std::uintmax_t>(status.st_ino)};
+}
+
+// Whether the file is as this program makes its copies and records for the user who runs it: a
+// regular file of theirs with no second name, that nobody else may write (where it has an ACL, the
+// group's bits are its mask, which bounds every other user and group it names). Another user may
+// give a second name to a file of this user's that they may write, and write into it what they
+// like; such a file is never this program's.
+bool OfThisUserAlone(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid() &&
+           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Removes the name where it still stands for that very file, alone; a name that is gone is no
+// failure, one that now stands for another file is left as it is.
+std::error_code RemoveIfStill(const std::string& path, const FileIdentity& identity)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? std::error_code() : SystemError();
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || IdentityOf(status) != identity)
+        return {};
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return SystemError();
+    return {};
+}
+
 // A record as it was read, before it is believed.
 struct Record {
     std::string mark; // the writer's process mark (ProcessMark)
@@ -150,6 +181,9 @@ struct Record {
     std::string file;
     std::string copy;
     std::uintmax_t size = 0;
+    // The copy the record was written with, and the record itself as it was read.
+    FileIdentity copyIdentity;
+    FileIdentity identity;
 };
 
 template <typename Number> bool ParseNumber(const std::string& text, Number& number)
@@ -160,16 +194,17 @@ template <typename Number> bool ParseNumber(const std::string& text, Number& num
     return error == std::errc() && end == last && first != last;
 }
 
-// Reads the record at the path: one of this user's regular files, short, of this program's fields,
-// naming an absolute file and a copy of this program's name beside the record or beside the file.
+// Reads the record at the path: one that this program made for this user (OfThisUserAlone), short,
+// of this program's fields, naming an absolute file and a copy of this program's name beside the
+// record or beside the file, and the copy's device and inode.
 bool ReadRecord(const fs::path& path, Record& record)
 {
     const OwnedFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != ::geteuid() || status.st_size <= 0 ||
-        static_cast<std::uintmax_t>(status.st_size) > kRecordLimit)
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !OfThisUserAlone(status) ||
+        status.st_size <= 0 || static_cast<std::uintmax_t>(status.st_size) > kRecordLimit)
         return false;
+    record.identity = IdentityOf(status);
     std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t count = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
@@ -187,12 +222,14 @@ bool ReadRecord(const fs::path& path, Record& record)
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
-    if (fields.size() != 6 || fields[0] != kRecordMark)
+    if (fields.size() != 8 || fields[0] != kRecordMark)
         return false;
     record.mark = fields[1];
     record.file = fields[3];
     record.copy = fields[4];
-    if (!ParseNumber(fields[2], record.process) || !ParseNumber(fields[5], record.size))
+    if (!ParseNumber(fields[2], record.process) || !ParseNumber(fields[5], record.size) ||
+        !ParseNumber(fields[6], record.copyIdentity.device) ||
+        !ParseNumber(fields[7], record.copyIdentity.inode))
         return false;
     const fs::path file_ = record.file;
     const fs::path copy = record.copy;
@@ -241,30 +278,33 @@ bool OfEndedProcess(std::string name)
     return MarkedProcessEnded(rest.substr(0, dash));
 }
 
-// Whether the path is an empty regular file of the user's.
+// Whether the path is an empty file this program made for this user (OfThisUserAlone).
 bool EmptyOwnFile(const fs::path& path)
 {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 &&
-           status.st_uid == ::geteuid();
+    return ::lstat(path.c_str(), &status) == 0 && OfThisUserAlone(status) && status.st_size == 0;
 }
 
 // Removes what a save killed while it made its copy and record left before either held anything:
-// an empty record (its copy, named alike, was not begun) or an empty copy that no record names.
+// an empty record (its copy, named alike, was not begun) or an empty copy that no record names. The
+// records go first, so an empty copy whose empty record goes now goes with it, whatever the order
+// of the folder.
 void RemoveEmptyBeginnings(const fs::path& folder, const std::vector<fs::path>& names, const fs::path& own)
 {
-    for (const fs::path& path : names) {
-        const std::string name = path.filename().string();
-        if (!OfEndedProcess(name) || !EmptyOwnFile(path))
-            continue;
-        if (name.ends_with(kRecordEnding)) {
+    for (const bool records : {true, false}) {
+        for (const fs::path& path : names) {
+            const std::string name = path.filename().string();
+            if (name.ends_with(kRecordEnding) != records || !OfEndedProcess(name) || !EmptyOwnFile(path))
+                continue;
+            if (!records) {
+                const std::string record = name + std::string(kRecordEnding);
+                std::error_code ignored;
+                if (fs::exists(folder / record, ignored) ||
+                    (!own.empty() && fs::exists(own / record, ignored)))
+                    continue;
+            }
             ::unlink(path.c_str());
-            continue;
         }
-        const std::string record = name + std::string(kRecordEnding);
-        std::error_code ignored;
-        if (!fs::exists(folder / record, ignored) && (own.empty() || !fs::exists(own / record, ignored)))
-            ::unlink(path.c_str());
     }
 }
 
@@ -277,16 +317,19 @@ Found LookAt(const fs::path& path, const std::string& onlyFile, KeptCopy& kept)
     if (!ReadRecord(path, record) || (!onlyFile.empty() && !SameFile(record.file, onlyFile)) ||
         SaveMayRun(record))
         return Found::PassedOver;
-    kept = KeptCopy{record.file, record.copy, path.string()};
-    struct stat copyStatus {};
-    if (::lstat(record.copy.c_str(), &copyStatus) != 0) {
+    kept = KeptCopy{record.file, record.copy, path.string(), record.copyIdentity, record.identity};
+    const OwnedFd copy(::open(record.copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (copy.Get() < 0) {
         // Nothing is kept there any more: the record ties nothing.
         if (errno != ENOENT)
             return Found::PassedOver;
-        ::unlink(path.c_str());
+        (void)RemoveIfStill(kept.record, kept.recordIdentity);
         return Found::Removed;
     }
-    if (!S_ISREG(copyStatus.st_mode) || copyStatus.st_uid != ::geteuid())
+    // Only the very copy the record was written with, still the user's alone.
+    struct stat copyStatus {};
+    if (::fstat(copy.Get(), &copyStatus) != 0 || !OfThisUserAlone(copyStatus) ||
+        IdentityOf(copyStatus) != record.copyIdentity)
         return Found::PassedOver;
     // A copy short of its length: the save stopped before it touched the file.
     if (static_cast<std::uintmax_t>(copyStatus.st_size) != record.size) {
@@ -294,11 +337,10 @@ Found LookAt(const fs::path& path, const std::string& onlyFile, KeptCopy& kept)
         return Found::Removed;
     }
     // The file holds the kept bytes (stopped before its first write, or after they were put back).
-    const OwnedFd copy(::open(record.copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     const OwnedFd file(::open(record.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat fileStatus {};
-    if (copy.Get() >= 0 && file.Get() >= 0 && ::fstat(file.Get(), &fileStatus) == 0 &&
-        S_ISREG(fileStatus.st_mode) && SameBytes(copy.Get(), file.Get())) {
+    if (file.Get() >= 0 && ::fstat(file.Get(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode) &&
+        SameBytes(copy.Get(), file.Get())) {
         (void)DropKeptCopy(kept);
         return Found::Removed;
     }
@@ -359,21 +401,28 @@ std::vector<KeptCopy> FindKeptCopies(const std::string& file)
 std::error_code PutKeptCopyBack(const KeptCopy& kept)
 {
     ClearFileError();
-    if (const std::error_code error = RestoreFileFromCopy(kept.file, kept.copy))
+    const OwnedFd copy(::open(kept.copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    std::error_code error;
+    if (copy.Get() < 0 || ::fstat(copy.Get(), &status) != 0)
+        error = SystemError();
+    else if (!OfThisUserAlone(status) || IdentityOf(status) != kept.copyIdentity)
+        error = std::make_error_code(std::errc::no_such_file_or_directory); // the kept copy is gone
+    if (error) {
+        SetFileError(error);
         return error;
+    }
+    if (const std::error_code failed = RestoreFileFromCopy(kept.file, copy.Get()))
+        return failed;
     return DropKeptCopy(kept);
 }
 
 std::error_code DropKeptCopy(const KeptCopy& kept)
 {
-    std::error_code error;
-    if (::unlink(kept.copy.c_str()) != 0 && errno != ENOENT) {
-        error = SystemError();
-        SetFileError(error);
-        return error;
-    }
-    if (::unlink(kept.record.c_str()) != 0 && errno != ENOENT) {
-        error = SystemError();
+    std::error_code error = RemoveIfStill(kept.copy, kept.copyIdentity);
+    if (!error)
+        error = RemoveIfStill(kept.record, kept.recordIdentity);
+    if (error) {
         SetFileError(error);
         return error;
     }
@@ -437,8 +486,15 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     if (recordFd < 0)
         return std::make_error_code(std::errc::file_exists);
     const OwnedFd copy(copyFd);
+    struct stat copyStatus {};
+    if (::fstat(copy.Get(), &copyStatus) != 0) {
+        ::close(recordFd);
+        return fail(SystemError());
+    }
+    const FileIdentity copyIdentity = IdentityOf(copyStatus);
     for (const std::string& field :
-         {mark, std::to_string(::getpid()), target.string(), m_copy, std::to_string(size)}) {
+         {mark, std::to_string(::getpid()), target.string(), m_copy, std::to_string(size),
+          std::to_string(copyIdentity.device), std::to_string(copyIdentity.inode)}) {
         record += '\0';
         record += field;
     }

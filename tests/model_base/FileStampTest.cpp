@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1355,7 +1356,7 @@ pid_t EndedProcess()
 }
 
 // A record as the writer lays it out: its mark, then the writer's process mark, its process id, the
-// file, the copy and the copy's length, each ended by NUL.
+// file, the copy, the copy's length, its device and its inode, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
 {
     std::string bytes;
@@ -1365,6 +1366,19 @@ std::string RecordBytes(const std::vector<std::string>& fields)
     }
     return bytes;
 }
+
+// The files a test writes may be written by their owner alone, as the writer makes its copies and
+// records, whatever the umask of the run.
+class OwnerWritesOnly {
+public:
+    OwnerWritesOnly() : m_previous(::umask(022)) {}
+    ~OwnerWritesOnly() { ::umask(m_previous); }
+    OwnerWritesOnly(const OwnerWritesOnly&) = delete;
+    OwnerWritesOnly& operator=(const OwnerWritesOnly&) = delete;
+
+private:
+    mode_t m_previous;
+};
 
 std::string Formatted(unsigned id, const std::vector<std::string>& values)
 {
@@ -1485,11 +1499,21 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
 {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
+    const OwnerWritesOnly mask;
     const std::string root = temp.path().toStdString();
     const std::string folder = root + "/team";
     const std::string elsewhere = root + "/elsewhere";
     fs::create_directory(folder);
     fs::create_directory(elsewhere);
+    // Where the test runs as root, the folder is a team's (set-gid, its group may write) and a
+    // colleague in the team's group may act in it.
+    constexpr gid_t team = 65534;
+    const bool colleagues = ::geteuid() == 0;
+    if (colleagues) {
+        fs::permissions(root, fs::perms::all);
+        ASSERT_EQ(0, ::chown(folder.c_str(), 0, team));
+        ASSERT_EQ(0, ::chmod(folder.c_str(), 02775));
+    }
     const testsupport::StateHome home(root + "/state");
     const std::string kept = root + "/state/varosk/kept";
     fs::create_directories(kept);
@@ -1504,14 +1528,37 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const std::string copy = folder + "/" + name;
     const std::string record = kept + "/" + name + ".record";
     const auto valid = [&] {
-        return std::vector<std::string>{"varosk kept copy 1",      mark, ended, file, copy,
+        struct stat status {};
+        ::lstat(copy.c_str(), &status);
+        std::vector<std::string> fields{"varosk kept copy 1",      mark, ended, file, copy,
                                         std::to_string(old.size())};
+        fields.push_back(std::to_string(status.st_dev));
+        fields.push_back(std::to_string(status.st_ino));
+        return fields;
     };
     const auto with = [&](std::size_t field, std::string value) {
         std::vector<std::string> fields = valid();
         fields[field] = std::move(value);
         return RecordBytes(fields);
     };
+
+    // A colleague gives a file of the user's that the team's group may write a second name, and
+    // writes into it as they like.
+    const auto plant = [&](const std::string& usersFile, const std::string& name, const std::string& bytes) {
+        Write(usersFile, "the user's notes");
+        fs::permissions(usersFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write);
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            if (::setgroups(1, &team) != 0 || ::setgid(4242) != 0 || ::setuid(4242) != 0)
+                return std::string("no such user");
+            if (::link(usersFile.c_str(), name.c_str()) != 0)
+                return std::string(std::strerror(errno));
+            std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+            return std::string("planted");
+        });
+        EXPECT_EQ("planted", end.told);
+    };
+    const std::string beside = folder + "/" + name + ".record"; // a record beside the copy
 
     // What the user is asked, and what each answer leaves; the open of another file asks nothing.
     struct Answer {
@@ -1548,13 +1595,38 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         fs::remove(record);
     }
 
+    // A record a colleague planted, naming the user's copy with another length, removes nothing: the
+    // copy is offered at each start and each open of the file until the user answers.
+    if (colleagues) {
+        Write(file, torn);
+        Write(copy, old);
+        Write(record, RecordBytes(valid()));
+        plant(folder + "/Notes.txt", beside, with(5, "3"));
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDCANCEL);
+        OfferKeptCopies();
+        OfferKeptCopies(file);
+        EXPECT_EQ(2u, boxes.Shown().size());
+        boxes.Clear();
+        OfferKeptCopies(file);
+        EXPECT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(old, Read(copy));
+        EXPECT_EQ(torn, Read(file));
+        EXPECT_TRUE(fs::exists(record));
+        EXPECT_EQ(with(5, "3"), Read(beside));
+        fs::remove(copy);
+        fs::remove(record);
+        fs::remove(beside);
+        fs::remove(folder + "/Notes.txt");
+    }
+
     // Where the user has no folder of their own, the record lies beside the copy: the open of the
     // file finds it.
     {
         const testsupport::StateHome none(file + "/state"); // under a file: never a folder
         Write(file, torn);
         Write(copy, old);
-        Write(folder + "/" + name + ".record", RecordBytes(valid()));
+        Write(beside, RecordBytes(valid()));
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies();
         EXPECT_TRUE(boxes.Shown().empty());
@@ -1565,15 +1637,24 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
     }
 
-    // A record is outside input: one that is not as the writer writes it, or whose save may still
-    // run, is passed over and left as it is; one that keeps nothing the file lacks goes unasked.
+    // A record is outside input: one that is not as the writer writes it, or not the program's for
+    // this user, or whose copy is not, or whose save may still run, is passed over and left as it is;
+    // one that keeps nothing the file lacks goes unasked.
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool remains; // the record and the copy stay
+        bool remains;           // the record and the copy stay
+        bool colleague = false; // made by a colleague (where the test runs as root)
     };
     const Case cases[] = {
         {"another mark", [&] { Write(record, with(0, "varosk kept copy 2")); }, true},
+        {"the older form, without the copy's device and inode",
+         [&] {
+             std::vector<std::string> fields = valid();
+             fields.resize(6);
+             Write(record, RecordBytes(fields));
+         },
+         true},
         {"a field short",
          [&] {
              std::vector<std::string> fields = valid();
@@ -1601,6 +1682,29 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::create_symlink(elsewhere + "/real.record", record);
          },
          true},
+        {"a record the group may write",
+         [&] {
+             Write(record, RecordBytes(valid()));
+             fs::permissions(record, fs::perms::group_write, fs::perm_options::add);
+         },
+         true},
+        {"a copy other than the one recorded: another file of the user's renamed onto its name",
+         [&] {
+             Write(record, RecordBytes(valid()));
+             Write(elsewhere + "/Private.txt", "the user's private notes");
+             fs::rename(elsewhere + "/Private.txt", copy);
+         },
+         true},
+        {"a record a colleague gave a second name, naming the user's copy",
+         [&] { plant(folder + "/Notes.txt", beside, RecordBytes(valid())); }, true, true},
+        {"a copy a colleague gave a second name",
+         [&] {
+             fs::remove(copy);
+             const std::string bytes = "the colleague's bytes";
+             plant(folder + "/Sheet.txt", copy, bytes);
+             Write(record, with(5, std::to_string(bytes.size())));
+         },
+         true, true},
         {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, true},
         {"a save of another system, whose processes are not seen",
          [&] { Write(record, with(1, "otherhost-0-0-" + ended)); },
@@ -1629,14 +1733,32 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::remove(record);
          },
          false},
+        // A save killed as it began its record leaves both empty; each copy goes with its record,
+        // whichever the folder lists first.
+        {"empty records and copies beside each other, in either order",
+         [&] {
+             fs::remove(copy);
+             for (int attempt = 0; attempt < 8; ++attempt) {
+                 const std::string each = folder + "/" + kKeptPrefix + mark + "-" + std::to_string(attempt);
+                 Write(attempt % 2 ? each : each + ".record", "");
+                 Write(attempt % 2 ? each + ".record" : each, "");
+             }
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.colleague && !colleagues) {
+            std::cout << "only root can act as a colleague: " << c.name << " left out\n";
+            continue;
+        }
         Write(file, torn);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         Write(copy, old);
         fs::remove(record);
         c.make();
         const std::vector<std::string> before = KeptNames(kept);
+        const std::vector<std::string> beforeBeside = KeptNames(folder);
         const std::string fileBefore = Read(file);
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies(file);
@@ -1644,10 +1766,13 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_EQ(c.remains, fs::exists(copy));
         EXPECT_EQ(c.remains ? before : std::vector<std::string>{}, KeptNames(kept));
+        EXPECT_EQ(c.remains ? beforeBeside : std::vector<std::string>{}, KeptNames(folder));
         EXPECT_EQ(fileBefore, Read(file));
-        fs::remove(copy);
+        for (const std::string& left : KeptNames(folder))
+            fs::remove(folder + "/" + left);
         fs::remove(record);
-        fs::remove(folder + "/passwd");
+        for (const char* other : {"/passwd", "/Notes.txt", "/Sheet.txt"})
+            fs::remove(folder + other);
     }
 }
 
