@@ -2,6 +2,7 @@
 
 #include "platform/core/FileIo.h"
 #include "platform/core/KeptCopy.h"
+#include "platform/core/Strings.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -375,10 +377,10 @@ std::optional<Access> AccessOf(const struct stat& status, const Attributes& attr
     return access;
 }
 
-// Whether everyone has the same rights to the new file as to the old, the user who saves aside
-// where they become its owner: each owner and each user an ACL names (by the groups the system
-// knows them in), and anyone else by which of the groups that count they are a member of.
-bool SameRightsForOthers(const Access& old, const Access& now, uid_t saver)
+// Whether everyone has the same rights to the new file as to the old (which have the same owner):
+// the owner and each user an ACL names (by the groups the system knows them in), and anyone else by
+// which of the groups that count they are a member of.
+bool SameRightsForOthers(const Access& old, const Access& now)
 {
     const auto sameEntries = [](const Access::Entry& a, const Access::Entry& b) {
         return a.tag == b.tag && a.rights == b.rights && a.id == b.id;
@@ -401,8 +403,6 @@ bool SameRightsForOthers(const Access& old, const Access& now, uid_t saver)
     std::sort(users.begin(), users.end());
     users.erase(std::unique(users.begin(), users.end()), users.end());
     for (const uid_t user : users) {
-        if (user == saver && now.owner == saver && old.owner != saver)
-            continue;
         const std::vector<gid_t> memberOf = GroupsOf(user);
         if (old.RightsOf(user, memberOf) != now.RightsOf(user, memberOf))
             return false;
@@ -433,9 +433,9 @@ bool CarryAttributes(const Attributes& old, int file)
     if (*now == old)
         return true;
     for (const auto& attribute : *now) {
-        const std::string& name = attribute.first;
-        const bool kept = std::any_of(old.begin(), old.end(), [&](const auto& a) { return a.first == name; });
-        if (!kept && ::fremovexattr(file, name.c_str()) != 0)
+        const bool kept =
+            std::any_of(old.begin(), old.end(), [&](const auto& a) { return a.first == attribute.first; });
+        if (!kept && ::fremovexattr(file, attribute.first.c_str()) != 0)
             return false;
     }
     for (const auto& attribute : old) {
@@ -535,10 +535,9 @@ public:
 
     // Gives the file the owner, group, extended attributes (the access ACL among them) and mode of
     // the old one as far as the file system keeps them and the user may set them; whether it then
-    // gives everyone the same rights as the old one (the user who saves aside, where they become its
-    // owner) and has the same special mode bits and attributes. A file system without owners or
-    // modes (FAT) refuses to set them but gives every file the same, so only what the file has
-    // afterwards counts.
+    // has the old one's owner, gives everyone the same rights as the old one and has the same
+    // special mode bits and attributes. A file system without owners or modes (FAT) refuses to set
+    // them but gives every file the same, so only what the file has afterwards counts.
     bool TakeOver(const fs::path& oldPath, const struct stat& old)
     {
         const WriterCalls& calls = FileSystemCalls();
@@ -549,6 +548,10 @@ public:
             // The owner only root may give; the group any member of it.
             if (calls.fchown(m_fd, old.st_uid, old.st_gid) != 0 && own.st_gid != old.st_gid)
                 calls.fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
+            // Owning a file is a right of its own (to change its mode and ACL, to shut others out):
+            // a save never takes it from the owner.
+            if (::fstat(m_fd, &own) != 0 || own.st_uid != old.st_uid)
+                return false;
         }
         // After the owner (a change of it clears the set-id bits) and the ACL (which sets the mode's
         // group bits as its mask): the mode.
@@ -565,7 +568,7 @@ public:
         const std::optional<Access> before = AccessOf(old, *attributes);
         const std::optional<Access> after = AccessOf(own, *carried);
         return before && after && (own.st_mode & 07000) == (old.st_mode & 07000) &&
-               SameRightsForOthers(*before, *after, ::geteuid());
+               SameRightsForOthers(*before, *after);
     }
 
     // The data on the disk and the file closed.
@@ -724,36 +727,94 @@ private:
     int m_fd = -1;
 };
 
+// Where another program kept changing a file while a save in place looked at it (62994): the
+// save is given up, and the file stays as that program left it.
+constexpr unsigned kChangedWhileSaved = 62994;
+// How often a save in place copies the file's old bytes and asks the consents before it gives up.
+constexpr int kCopyRounds = 3;
+
+// Holds the open file against the saves in place of other copies of the program, until it is
+// closed, and waits while another holds it: they take turns, and the later one finds the file as
+// the earlier left it. The lock is the file's, not its name's, so every name of a file with
+// several is held. A file system without such locks (NFS without its lock service, some FUSE
+// ones) is written without.
+std::error_code HoldAgainstOtherSaves(int file)
+{
+    while (FileSystemCalls().flock(file, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+            return {};
+        return SystemError();
+    }
+    return {};
+}
+
+// Whether the file is as it was when `before` was taken: the same size, neither written nor its
+// times set since.
+bool Untouched(const struct stat& before, const struct stat& now)
+{
+    return before.st_size == now.st_size && before.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+           before.st_mtim.tv_nsec == now.st_mtim.tv_nsec && before.st_ctim.tv_sec == now.st_ctim.tv_sec &&
+           before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+}
+
 // Writes the bytes into the file itself, for a file whose replacement would take from others what
 // they rely on or which the folder does not let the user replace (see ReplaceFile in the header for
 // the order of the steps and why). `reason` is what the user is told of a failure where the system's
-// error alone would not say it (no copy made, or the old bytes not put back).
+// error alone would not say it (no copy made, the file changed under the save, or the old bytes not
+// put back).
 std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
                              std::string& reason)
 {
     const OwnedFd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Get() < 0)
         return SystemError();
+    const int fd = file.Get();
     struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
+    if (::fstat(fd, &status) != 0)
         return SystemError();
     if (!S_ISREG(status.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
-    const int fd = file.Get();
-    const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
+    // Held until the copy is gone or put back, the descriptor closed.
+    if (const std::error_code error = HoldAgainstOtherSaves(fd))
+        return error;
     std::error_code ignored;
     const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
-    // The old bytes are whole on the disk, in a copy of their own, before the first is overwritten.
+    // The old bytes are whole on the disk, in a copy of their own, before the first is overwritten,
+    // and they are the bytes the write goes over: where another program changed the file while they
+    // were copied or the consents were asked, the file is copied again and the consents are asked
+    // about it as it is then.
     OldBytes kept;
-    if (const std::error_code error = kept.Keep(fd, whole, oldSize)) {
-        reason = OldBytes::KeepFailure(error, whole);
-        return error;
-    }
-    if (!ConsentsHold(path, target.string())) {
+    for (int round = 1;; ++round) {
+        if (::fstat(fd, &status) != 0)
+            return SystemError();
+        if (const std::error_code error = kept.Keep(fd, whole, static_cast<std::uintmax_t>(status.st_size))) {
+            reason = OldBytes::KeepFailure(error, whole);
+            return error;
+        }
+        if (!ConsentsHold(path, target.string())) {
+            kept.Remove();
+            Declined() = true;
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        struct stat now {};
+        if (::fstat(fd, &now) != 0) {
+            const std::error_code error = SystemError();
+            kept.Remove();
+            return error;
+        }
+        if (Untouched(status, now))
+            break;
         kept.Remove();
-        Declined() = true;
-        return std::make_error_code(std::errc::operation_canceled);
+        if (round == kCopyRounds) {
+            reason = LoadString(kChangedWhileSaved);
+            if (const std::size_t field = reason.find("%s"); field != std::string::npos)
+                reason.replace(field, 2, whole);
+            return std::make_error_code(std::errc::resource_unavailable_try_again);
+        }
     }
+    const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
     const auto restore = [&](std::error_code error) {
         if (const std::error_code failed = kept.PutBack(fd)) {
             // The copy stays for the user, and the next start offers it back.
@@ -775,7 +836,9 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
     if (const std::error_code error =
             WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
         return restore(error);
-    if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    // Cut where the new bytes end whatever the size is now: nothing another program wrote past them
+    // is left behind as part of the save.
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         return restore(SystemError());
     if (FileSystemCalls().fsync(fd) != 0)
         return restore(SystemError());
@@ -934,7 +997,8 @@ std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& 
 
 WriterCalls SystemCalls()
 {
-    return WriterCalls{OpenUnnamed, ::linkat, ::link, RenameNoReplace, ::fchown, ::fchmod, ::fsync, ::rename, ::fsetxattr};
+    return WriterCalls{OpenUnnamed, ::linkat, ::link,   RenameNoReplace, ::fchown,
+                       ::fchmod,    ::fsync,  ::rename, ::fsetxattr,     ::flock};
 }
 
 WriterCalls& FileSystemCalls()

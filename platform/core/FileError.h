@@ -35,7 +35,8 @@ std::error_code FileWriteRefusal(const std::string& path);
 // over the write that follows its question. While it is held, the writer (ReplaceFile on this thread)
 // asks its check right before the new file takes the old one's place, after the new file is complete:
 // the file may have changed while the question was on screen or the new file was written, and what
-// the user agreed to lose is only what they were asked about. A check that answers false has asked
+// the user agreed to lose is only what they were asked about (a file written into in place: once its
+// old bytes are copied, and again where it changed meanwhile). A check that answers false has asked
 // or told the user already; the write then ends with nothing changed (WriteDeclined).
 class WriteConsent {
 public:
@@ -95,28 +96,35 @@ enum class ReplaceMode {
 // The new file keeps the mode, group and owner of the one it replaces, as far as the user may set
 // them (a group the user is a member of; an owner only root may give), and its access ACL and other
 // extended attributes. A file system that keeps none of them (FAT) refuses to set them but gives
-// every file the same, so what counts is what the new file has once they are set: the rights it
-// gives its owner, its group, everyone else and each user and group its ACL names are compared with
-// those of the old file, and only a file that gives each of them (the user who saves and becomes
-// its owner aside) the same rights, and has the old one's special mode bits and extended
-// attributes, takes the old one's place. So a file of the user's own whose group is one they are
-// not in is replaced where that group's members read it as everyone else does, and the user who
-// saves becomes the owner where the old owner keeps every right they had to the file.
+// every file the same, so what counts is what the new file has once they are set: only a file that
+// has the old one's owner, gives its group, everyone else and each user and group its ACL names the
+// same rights as the old one, and has its special mode bits and extended attributes, takes the old
+// one's place. Owning a file is a right of its own (to change its mode and ACL, to shut others out),
+// so a save never changes who owns a file; a file of the user's own whose group is one they are not
+// in is replaced where that group's members read it as everyone else does.
 //
-// Where a new file would give someone other rights (a group the user is no member of whose
-// members would lose a right, an owner who would lose rights, an ACL or a mode the file system
-// keeps but the user may not set), where the file has a second name (a hard link, which a new file
-// would leave with the old bytes), or the folder refuses the user a new name while the file lets
-// them write it (a file the user may write in a folder they may not, a folder with the sticky bit),
-// the bytes are written into the file itself, so everyone who could read or save it before still
-// can, nobody gains a right, and nothing is refused that the user may do. That write loses nothing
-// at any moment: a plain copy of the old bytes is made first (OldBytes, read from the file as it is
-// written), beside the file where the user may write in its folder and in their own folder
-// otherwise (KeptCopyFolder), and it is on the disk before a byte of the file is touched; where
-// none can be made (no room) the save is refused with its reason and the file is left as it is.
-// The part past the old end is written first, so a full disk or a write limit is met before a byte
-// of the old file is touched; then the rest goes over the old bytes, and the file is cut to the
-// new length and synced; then the copy goes. A failure on the way puts the old bytes back from the
+// Where a new file would have another owner (a colleague's file in a team's folder: only root may
+// give a file to someone else) or give someone other rights (a group the user is no member of
+// whose members would lose a right, an ACL or a mode the file system keeps but the user may not
+// set), where the file has a second name (a hard link, which a new file would leave with the old
+// bytes), or the folder refuses the user a new name while the file lets them write it (a file the
+// user may write in a folder they may not, a folder with the sticky bit), the bytes are written
+// into the file itself, so everyone who could read or save it before still can, nobody gains or
+// loses a right, and nothing is refused that the user may do. The file is held against the saves
+// in place of other copies of the program for the whole of that write (a lock on the file, where
+// the file system has locks), so they take turns, and the later one finds the file as the earlier
+// left it, as any save finds a changed file. The write loses nothing at any moment: a plain copy of
+// the old bytes is made first (OldBytes, read from the file as it is written), beside the file
+// where the user may write in its folder and in their own folder otherwise (KeptCopyFolder), and it
+// is on the disk before a byte of the file is touched; where none can be made (no room) the save is
+// refused with its reason and the file is left as it is. A consent held for the path is asked once
+// the copy is made; where the file changed meanwhile (another program wrote it while it was copied
+// or the consent asked), it is copied and the consent asked again, so the write goes only over
+// bytes the copy holds and the consent saw; where it keeps changing, the save gives up with that
+// reason and the file stays as the other program left it. The part past the old end is written
+// first, so a full disk or a write limit is met before a byte of the old file is touched; then the
+// rest goes over the old bytes, and the file is cut where the new bytes end (whatever its size has
+// become) and synced; then the copy goes. A failure on the way puts the old bytes back from the
 // copy and is told; where they cannot be put back, the reason says the file may be damaged and
 // where the copy is. A kill or a power cut in the middle leaves the copy and its record, and the
 // next start (or the next open of the file) offers it back (FindKeptCopies).
@@ -133,9 +141,9 @@ enum class ReplaceMode {
 // call such a file system has closes that gap. A kill in the moment between the claim and the rename
 // leaves the claim, an empty file of the new name.
 //
-// A consent held for the path is asked right before the replacement (WriteConsent). On failure the
-// error of the call that failed, which is also carried (SetFileError); nothing of the new file is
-// left.
+// A consent held for the path is asked right before the replacement (WriteConsent), or before the
+// first byte is written into the file itself. On failure the error of the call that failed, which
+// is also carried (SetFileError); nothing of the new file is left.
 std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
                             ReplaceMode mode = ReplaceMode::Over);
 // The same with the bytes of the file at `from`, read as they are written; the new file gets the
@@ -149,8 +157,8 @@ std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& 
 std::error_code RestoreFileFromCopy(const std::string& path, int from);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
-// links, a rename that never replaces, modes and owners, extended attributes (ACLs among them) and
-// the sync of a folder, and the rename that puts a new file in place. They are the
+// links, a rename that never replaces, modes and owners, extended attributes (ACLs among them), the
+// sync of a folder and locks, and the rename that puts a new file in place. They are the
 // system's own; a test replaces some of them for its scope to stand for a file system that refuses
 // them (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first three,
 // and keep no mode or owner of a file's own).
@@ -164,6 +172,7 @@ struct WriterCalls {
     int (*fsync)(int file);
     int (*rename)(const char* from, const char* to); // a rename that replaces what is at `to`
     int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
+    int (*flock)(int file, int operation);
 };
 // The calls the writer uses now; the system's own unless a test replaced them.
 WriterCalls& FileSystemCalls();

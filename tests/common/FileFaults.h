@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -51,8 +52,13 @@ struct ChildEnd {
     int signal = 0;      // the signal that ended it
     std::string told;
 };
-template <typename Act>
-ChildEnd InChild(Act act, std::chrono::milliseconds killAfter = std::chrono::milliseconds(-1))
+// A child started on its act, for a test that runs several at once; EndOf waits for it. Started from
+// the test's own thread, so the act may show (recorded) message boxes.
+struct StartedChild {
+    pid_t pid = -1;
+    int told = -1; // what the act tells comes through here
+};
+template <typename Act> StartedChild StartChild(Act act)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -65,20 +71,31 @@ ChildEnd InChild(Act act, std::chrono::milliseconds killAfter = std::chrono::mil
         ::_exit(0);
     }
     ::close(channel[1]);
+    return {child, channel[0]};
+}
+inline ChildEnd EndOf(StartedChild child, std::chrono::milliseconds killAfter = std::chrono::milliseconds(-1))
+{
+    ChildEnd end;
+    if (child.pid < 0)
+        return end;
     if (killAfter.count() >= 0) {
         std::this_thread::sleep_for(killAfter);
-        ::kill(child, SIGKILL);
+        ::kill(child.pid, SIGKILL);
     }
-    ChildEnd end;
     char buffer[256];
-    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t count; (count = ::read(child.told, buffer, sizeof buffer)) > 0;)
         end.told.append(buffer, static_cast<std::size_t>(count));
-    ::close(channel[0]);
+    ::close(child.told);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child.pid, &status, 0);
     end.exited = WIFEXITED(status);
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return end;
+}
+template <typename Act>
+ChildEnd InChild(Act act, std::chrono::milliseconds killAfter = std::chrono::milliseconds(-1))
+{
+    return EndOf(StartChild(std::move(act)), killAfter);
 }
 
 // An immutable folder: nothing in it can be created, removed or renamed, not even by root. Only
@@ -173,12 +190,14 @@ private:
 
 // A file system without what the writer uses where it can (for the scope): unnamed files, hard
 // links, a rename that never replaces (exFAT and FAT32 through FUSE have none of them), modes and
-// owners (FAT keeps none). Each call it lacks fails as such a file system fails it.
+// owners (FAT keeps none), locks (NFS without its lock service). Each call it lacks fails as such a
+// file system fails it.
 struct FileSystemLacks {
     bool unnamedFiles = false;
     bool links = false;
     bool renameNoReplace = false;
     bool modes = false;
+    bool locks = false;
 };
 class LesserFileSystem {
 public:
@@ -197,6 +216,8 @@ public:
             calls.fchown = [](int, uid_t, gid_t) { return Refuse(EPERM); };
             calls.fchmod = [](int, mode_t) { return Refuse(ENOSYS); };
         }
+        if (lacks.locks)
+            calls.flock = [](int, int) { return Refuse(ENOLCK); };
     }
     ~LesserFileSystem() { plat::FileSystemCalls() = plat::SystemCalls(); }
     LesserFileSystem(const LesserFileSystem&) = delete;

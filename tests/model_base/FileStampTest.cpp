@@ -575,6 +575,9 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
 {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const testsupport::StateHome home(state.path().toStdString());
     const std::string file = temp.filePath("ZorIniFile.xml").toStdString();
     const auto withFile = [&](unsigned id) {
         std::string text = plat::LoadString(id);
@@ -586,8 +589,19 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     const std::string tooLarge = std::make_error_code(std::errc::file_too_large).message();
     std::string unsynced = withFile(62993);
     unsynced.replace(unsynced.find("%s"), 2, std::make_error_code(std::errc::io_error).message());
+    const std::string keepsChanging = withFile(62994);
     enum class Owner { Read, NeverRead, Agreed };
-    enum class Other { Nothing, Changes, ChangesWhileWritten, ChangesWhileAgreeing };
+    // Another program writes the file: before the save, while it is written, while the user agrees
+    // to replace it, or (a save into the file itself) right after the writer's last look at it, once
+    // or each time.
+    enum class Other {
+        Nothing,
+        Changes,
+        ChangesWhileWritten,
+        ChangesWhileAgreeing,
+        ChangesAfterTheLook,
+        KeepsChanging
+    };
     struct Case {
         const char* name;
         Owner owner;
@@ -598,6 +612,7 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         std::vector<std::string> told;
         bool diskRefuses = false;
         bool folderSyncFails = false;
+        bool inPlace = false; // the file has a second name
     };
     SaveTexts valuesStay;
     valuesStay.valuesStay = true;
@@ -683,13 +698,61 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
          FileAct::Declined,
          {changed}},
         {"agreed, unchanged", Owner::Agreed, Other::Nothing, owners, {}, FileAct::Done, {}},
+        // Written into the file itself: a change after the writer's look is met as any change, and
+        // what the file holds once the save is done is its bytes and nothing else.
+        {"in place, unchanged",
+         Owner::Read,
+         Other::Nothing,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         true},
+        {"in place, changed right after the look, No",
+         Owner::Read,
+         Other::ChangesAfterTheLook,
+         valuesStay,
+         {IDNO},
+         FileAct::Declined,
+         {changed, keptHere},
+         false,
+         false,
+         true},
+        {"in place, changed right after the look, Yes",
+         Owner::Read,
+         Other::ChangesAfterTheLook,
+         SaveTexts{},
+         {IDYES},
+         FileAct::Done,
+         {changed},
+         false,
+         false,
+         true},
+        {"in place, changed after every look",
+         Owner::Read,
+         Other::KeepsChanging,
+         failure,
+         {IDYES, IDYES},
+         FileAct::Refused,
+         {changed, changed, "Not saved.\n" + keepsChanging + "\nThe values stay."},
+         false,
+         false,
+         true},
     };
+    const std::string second = temp.filePath("ZorIniFile-second.xml").toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write(file, "ours");
+        if (c.inPlace)
+            fs::create_hard_link(file, second);
         FileStamps stamps;
         int version = 0;
-        const auto another = [&] { Write(file, "theirs " + std::to_string(++version)); };
+        // Longer than what the save writes.
+        const auto another = [&] {
+            Write(file, "theirs " + std::to_string(++version) + std::string(192, 't'));
+        };
         if (c.owner == Owner::Read)
             stamps.Renew(file);
         if (c.owner == Owner::Agreed) {
@@ -723,6 +786,13 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         const FileAct outcome = stamps.Save(file, c.texts, [&] {
             if (c.other == Other::ChangesWhileWritten)
                 another();
+            // Asked after the save's own check: what it writes lands after the writer's look.
+            const plat::WriteConsent afterTheLook(file, [&] {
+                if (c.other == Other::KeepsChanging ||
+                    (c.other == Other::ChangesAfterTheLook && version == 0))
+                    another();
+                return true;
+            });
             return !plat::ReplaceFile(file, std::string(64, 'm'));
         });
         limit.reset();
@@ -734,8 +804,15 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
                 EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[i].flags));
             }
         }
-        const std::string left = version ? "theirs " + std::to_string(version) : "ours";
+        const std::string left =
+            version ? "theirs " + std::to_string(version) + std::string(192, 't') : "ours";
         EXPECT_EQ(outcome == FileAct::Done ? std::string(64, 'm') : left, Read(file));
+        if (c.inPlace) {
+            EXPECT_EQ(Read(file), Read(second));
+            EXPECT_EQ((std::vector<std::string>{"ZorIniFile-second.xml", "ZorIniFile.xml"}),
+                      Names(temp.path().toStdString()));
+            fs::remove(second);
+        }
         // Written, the file is the owner's: saved again without a question.
         if (outcome == FileAct::Done) {
             EXPECT_FALSE(AsksBeforeWriting(stamps, file));
@@ -1075,6 +1152,8 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
         {"nothing (FAT32 through FUSE)",
          {.unnamedFiles = true, .links = true, .renameNoReplace = true, .modes = true},
          true},
+        // A save in place goes on without the lock that makes other copies of the program wait.
+        {"no modes, no locks (NFS without its lock service)", {.modes = true, .locks = true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1239,12 +1318,15 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
     const std::vector<AclEntry> sharedWithC = {{kAclOwner, 6, 0}, {kAclUser, 6, c.uid}, {kAclOwningGroup, 4, 0},
                                                {kAclMask, 6, 0}, {kAclOthers, 0, 0}};
     const Case cases[] = {
-        // B's new file keeps the team's group; A, a member, keeps every right. A's save over B's
-        // file cannot tell whether B is a member, so it writes the file itself.
-        {"a team's folder", 0775, a.uid, 0664, {{&b, false, b.uid}, {&a, true, b.uid}, {&b, false, b.uid}}},
+        // B's new file would be B's: a colleague's save keeps the owner (who alone may change the
+        // file's mode and ACL), so it writes the file itself; the owner's own save replaces it.
+        {"a team's folder", 0775, a.uid, 0664, {{&b, true, a.uid}, {&a, false, a.uid}, {&b, true, a.uid}}},
+        // A set-gid folder gives a new file the team's group: still, B's save keeps A the owner.
+        {"a team's set-gid folder", 02775, a.uid, 0664, {{&b, true, a.uid}, {&a, false, a.uid}}},
         {"the owner would lose the right to write", 0775, c.uid, 0664, {{&a, true, c.uid}}},
-        // C's new file has C's group, whose members, as the team's, write it as everyone does.
-        {"a saver who is no member of the group", 0777, a.uid, 0666, {{&c, false, c.uid, c.gid}}},
+        // C's new file would have C's group, which would do: but it would be C's, so it is written in
+        // place and keeps A's group too.
+        {"a saver who is no member of the group", 0777, a.uid, 0666, {{&c, true, a.uid}}},
         // The team's members would write what they only read.
         {"the group would gain a right", 0777, a.uid, 0646, {{&c, true, a.uid}}},
         // What "sudo cp" leaves in the user's folder: root's group reads it as everyone does.
@@ -1380,6 +1462,18 @@ private:
     mode_t m_previous;
 };
 
+// The bytes as runs of one byte each ("6291456 a"), for a file too large to be shown.
+std::string Runs(const std::string& bytes)
+{
+    std::string runs;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find_first_not_of(bytes[at], at), bytes.size());
+        runs += (runs.empty() ? "" : ", ") + std::to_string(end - at) + " " + bytes[at];
+        at = end;
+    }
+    return runs;
+}
+
 std::string Formatted(unsigned id, const std::vector<std::string>& values)
 {
     std::string text = plat::LoadString(id);
@@ -1492,6 +1586,71 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         fs::permissions(folder, fs::perms::all);
         EXPECT_TRUE(sawOld);
         EXPECT_TRUE(sawTorn);
+    }
+}
+
+TEST(FileStampTest, TwoCopiesThatSaveOneFileInPlaceAtOnceTakeTurns)
+{
+    // Two copies of the program read one file with a second name and save it at the same moment:
+    // the later one finds the earlier one's bytes and asks about them as about any change (No), so
+    // the file is one save's bytes whole, and no save is told done whose bytes it does not hold.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.filePath("team").toStdString();
+    fs::create_directory(folder);
+    const testsupport::StateHome home(temp.filePath("state").toStdString());
+    const std::string kept = temp.filePath("state/varosk/kept").toStdString();
+    const std::string file = folder + "/Big_WIRE.prj";
+    std::string changed = plat::LoadString(62850);
+    changed.replace(changed.find("%s"), 2, file);
+    const std::string old(4u << 20, 'o');
+    const std::string saves[] = {std::string(6u << 20, 'a'), std::string(5u << 20, 'b')};
+    Write(file, old);
+    fs::create_hard_link(file, folder + "/Second_WIRE.prj");
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Write(file, old);
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        ASSERT_EQ(0, ::pipe(go));
+        const auto copy = [&](int which) {
+            return testsupport::StartChild([&, which] {
+                FileStamps stamps;
+                stamps.Renew(file);
+                plat::MessageBoxRecorder boxes;
+                boxes.Answer(IDNO);
+                char start = 0;
+                if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &start, 1) != 1)
+                    return std::string("no start");
+                const FileAct act =
+                    stamps.Save(file, SaveTexts{}, [&] { return !plat::ReplaceFile(file, saves[which]); });
+                std::string told = act == FileAct::Done       ? "done"
+                                   : act == FileAct::Declined ? "declined"
+                                                              : "refused";
+                for (const std::string& text : boxes.Texts())
+                    told += "\n" + text;
+                return told;
+            });
+        };
+        const testsupport::StartedChild first = copy(0);
+        const testsupport::StartedChild second = copy(1);
+        // Only the children hold it open now: one that ended early is not waited for.
+        ::close(ready[1]);
+        char said[2] = {};
+        EXPECT_EQ(2, ::read(ready[0], said, 1) + ::read(ready[0], said + 1, 1));
+        EXPECT_EQ(2, ::write(go[1], "gg", 2));
+        const std::string told[] = {testsupport::EndOf(first).told, testsupport::EndOf(second).told};
+        for (int fd : {ready[0], go[0], go[1]})
+            ::close(fd);
+        const std::string now = Read(file);
+        const int done = told[0] == "done" ? 0 : 1;
+        EXPECT_EQ("done", told[done]);
+        EXPECT_EQ("declined\n" + changed, told[1 - done]);
+        EXPECT_EQ(Runs(saves[done]), Runs(now));
+        EXPECT_EQ(Runs(now), Runs(Read(folder + "/Second_WIRE.prj")));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 }
 
