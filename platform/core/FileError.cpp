@@ -733,9 +733,9 @@ constexpr unsigned kChangedWhileSaved = 62994;
 // How often a save in place copies the file's old bytes and asks the consents before it gives up.
 constexpr int kCopyRounds = 3;
 
-// Holds the open file against the saves in place of other copies of the program, until it is
-// closed, and waits while another holds it: they take turns, and the later one finds the file as
-// the earlier left it. The lock is the file's, not its name's, so every name of a file with
+// Holds the open file against the saves of other copies of the program, until it is closed, and
+// waits while another holds it: they take turns, and the later one finds the file as the earlier
+// left it. The lock is the file's, not its name's, so every name of a file with
 // several is held. A file system without such locks (NFS without its lock service, some FUSE
 // ones) is written without.
 std::error_code HoldAgainstOtherSaves(int file)
@@ -748,6 +748,29 @@ std::error_code HoldAgainstOtherSaves(int file)
         return SystemError();
     }
     return {};
+}
+
+// Opens the file at the path and holds it against the saves of other copies of the program
+// (HoldAgainstOtherSaves), once it is still the file at the path: a copy that replaced it while this
+// one waited left the name to a new file, which is opened and held then.
+std::error_code HoldFileAt(const fs::path& target, int flags, std::optional<OwnedFd>& held)
+{
+    for (int round = 1;; ++round) {
+        held.reset();
+        held.emplace(::open(target.c_str(), flags | O_CLOEXEC));
+        if (held->Get() < 0)
+            return SystemError();
+        if (const std::error_code error = HoldAgainstOtherSaves(held->Get()))
+            return error;
+        struct stat mine {};
+        struct stat there {};
+        if (::fstat(held->Get(), &mine) != 0 || ::stat(target.c_str(), &there) != 0)
+            return SystemError();
+        if (mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
+            return {};
+        if (round == kCopyRounds)
+            return std::make_error_code(std::errc::resource_unavailable_try_again);
+    }
 }
 
 // Whether the file is as it was when `before` was taken: the same size, neither written nor its
@@ -767,18 +790,16 @@ bool Untouched(const struct stat& before, const struct stat& now)
 std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
                              std::string& reason)
 {
-    const OwnedFd file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.Get() < 0)
-        return SystemError();
-    const int fd = file.Get();
+    // Held until the copy is gone or put back, the descriptor closed.
+    std::optional<OwnedFd> file;
+    if (const std::error_code error = HoldFileAt(target, O_RDWR, file))
+        return error;
+    const int fd = file->Get();
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return SystemError();
     if (!S_ISREG(status.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
-    // Held until the copy is gone or put back, the descriptor closed.
-    if (const std::error_code error = HoldAgainstOtherSaves(fd))
-        return error;
     std::error_code ignored;
     const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
     // The old bytes are whole on the disk, in a copy of their own, before the first is overwritten,
@@ -912,6 +933,15 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
         return fail(error);
     if (const std::error_code error = staged.Finish())
         return fail(error);
+    // A copy of the program saving the file in place holds it to its end: the replacement waits,
+    // and its check meets that save's bytes as any change. A file the user may not read is
+    // replaced without.
+    std::optional<OwnedFd> held;
+    if (replaces) {
+        const std::error_code error = HoldFileAt(target, O_RDONLY | O_NONBLOCK, held);
+        if (error && error != std::errc::permission_denied && error != std::errc::no_such_file_or_directory)
+            return fail(error);
+    }
     if (!ConsentsHold(path, target.string())) {
         Declined() = true;
         return fail(std::make_error_code(std::errc::operation_canceled));

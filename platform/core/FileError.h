@@ -111,9 +111,11 @@ enum class ReplaceMode {
 // user may write in a folder they may not, a folder with the sticky bit), the bytes are written
 // into the file itself, so everyone who could read or save it before still can, nobody gains or
 // loses a right, and nothing is refused that the user may do. The file is held against the saves
-// in place of other copies of the program for the whole of that write (a lock on the file, where
-// the file system has locks), so they take turns, and the later one finds the file as the earlier
-// left it, as any save finds a changed file. The write loses nothing at any moment: a plain copy of
+// of other copies of the program for the whole of that write (a lock on the file, where the file
+// system has locks), and a replacement holds the file it replaces over its last check and the
+// rename, so they take turns, and the later one finds the file as the earlier left it, as any save
+// finds a changed file; a save in place that waited while another copy replaced the file writes
+// into the file the name then shows. The write loses nothing at any moment: a plain copy of
 // the old bytes is made first (OldBytes, read from the file as it is written), beside the file
 // where the user may write in its folder and in their own folder otherwise (KeptCopyFolder), and it
 // is on the disk before a byte of the file is touched; where none can be made (no room) the save is

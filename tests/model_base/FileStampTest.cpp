@@ -1654,6 +1654,65 @@ TEST(FileStampTest, TwoCopiesThatSaveOneFileInPlaceAtOnceTakeTurns)
     }
 }
 
+TEST(FileStampTest, ASaveInPlaceWaitsForACopyThatReplacesTheFileAndMeetsItsBytesAsAChange)
+{
+    // One copy of the program replaces the file and stops at its last check before the new file
+    // takes the name; another, whose file system keeps no mode of its own and so writes in place,
+    // saves the same file meanwhile. The save in place waits for the replacement, then meets its
+    // bytes as any change (No): it is never told done over a file the name no longer shows.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const testsupport::StateHome home(temp.filePath("state").toStdString());
+    const std::string file = temp.filePath("Mill_WIRE.prj").toStdString();
+    std::string changed = plat::LoadString(62850);
+    changed.replace(changed.find("%s"), 2, file);
+    const std::string old(1u << 20, 'o');
+    const std::string replacing(2u << 20, 'r');
+    const std::string inPlace(3u << 20, 'p');
+    Write(file, old);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(0, ::pipe(paused));
+    ASSERT_EQ(0, ::pipe(resume));
+    const auto save = [&](const std::string& bytes, bool lacksModes, bool pauses) {
+        return testsupport::StartChild([&, lacksModes, pauses] {
+            std::optional<testsupport::LesserFileSystem> lesser;
+            if (lacksModes)
+                lesser.emplace(testsupport::FileSystemLacks{.modes = true});
+            FileStamps stamps;
+            stamps.Renew(file);
+            plat::MessageBoxRecorder boxes;
+            boxes.Answer(IDNO);
+            const FileAct act = stamps.Save(file, SaveTexts{}, [&] {
+                char go = 0;
+                const plat::WriteConsent pause(file, [&] {
+                    return !pauses || (::write(paused[1], "p", 1) == 1 && ::read(resume[0], &go, 1) == 1);
+                });
+                return !plat::ReplaceFile(file, bytes);
+            });
+            std::string told = act == FileAct::Done ? "done" : act == FileAct::Declined ? "declined" : "refused";
+            for (const std::string& text : boxes.Texts())
+                told += "\n" + text;
+            return told;
+        });
+    };
+    const testsupport::StartedChild replacer = save(replacing, false, true);
+    char said = 0;
+    ASSERT_EQ(1, ::read(paused[0], &said, 1));
+    const testsupport::StartedChild writer = save(inPlace, true, false);
+    // Time enough for a save in place that does not wait to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(1, ::write(resume[1], "g", 1));
+    EXPECT_EQ("done", testsupport::EndOf(replacer).told);
+    EXPECT_EQ("declined\n" + changed, testsupport::EndOf(writer).told);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]})
+        ::close(fd);
+    EXPECT_EQ(Runs(replacing), Runs(Read(file)));
+    EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.path().toStdString()));
+    EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.filePath("state/varosk/kept").toStdString()));
+}
+
 TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
 {
     QTemporaryDir temp;
