@@ -847,7 +847,8 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
     };
     // Room first: a full disk or a write limit is met before a byte of the old file is touched.
     if (bytes.size() > oldSize) {
-        if (const std::error_code error = WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize))) {
+        if (const std::error_code error =
+                WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize), FileSystemCalls().pwrite)) {
             if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
                 return restore(error);
             kept.Remove();
@@ -855,7 +856,7 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         }
     }
     if (const std::error_code error =
-            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
+            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0, FileSystemCalls().pwrite))
         return restore(error);
     // Cut where the new bytes end whatever the size is now: nothing another program wrote past them
     // is left behind as part of the save.
@@ -1027,8 +1028,8 @@ std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& 
 
 WriterCalls SystemCalls()
 {
-    return WriterCalls{OpenUnnamed, ::linkat, ::link,   RenameNoReplace, ::fchown,
-                       ::fchmod,    ::fsync,  ::rename, ::fsetxattr,     ::flock};
+    return WriterCalls{OpenUnnamed, ::linkat,     ::link,  RenameNoReplace, ::fchown, ::fchmod,
+                       ::fsync,     ::rename,     ::fsetxattr, ::flock,     ::pwrite};
 }
 
 WriterCalls& FileSystemCalls()

@@ -160,9 +160,9 @@ std::error_code RestoreFileFromCopy(const std::string& path, int from);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
 // links, a rename that never replaces, modes and owners, extended attributes (ACLs among them), the
-// sync of a folder and locks, and the rename that puts a new file in place. They are the
-// system's own; a test replaces some of them for its scope to stand for a file system that refuses
-// them (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first three,
+// sync of a folder and locks, the rename that puts a new file in place, and the writes into a file
+// saved in place. They are the system's own; a test replaces some of them for its scope to stand for
+// a file system that refuses them, or to stop a save at a given write, (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first three,
 // and keep no mode or owner of a file's own).
 struct WriterCalls {
     int (*openUnnamed)(const char* folder, mode_t mode); // open(folder, O_TMPFILE | O_WRONLY, mode)
@@ -175,6 +175,7 @@ struct WriterCalls {
     int (*rename)(const char* from, const char* to); // a rename that replaces what is at `to`
     int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
     int (*flock)(int file, int operation);
+    ssize_t (*pwrite)(int file, const void* bytes, size_t count, off_t offset); // into a file saved in place
 };
 // The calls the writer uses now; the system's own unless a test replaced them.
 WriterCalls& FileSystemCalls();

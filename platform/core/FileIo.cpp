@@ -18,11 +18,12 @@ std::error_code SystemError()
     return std::error_code(errno, std::generic_category());
 }
 
-std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
+std::error_code WriteAt(int file, std::string_view bytes, off_t offset,
+                        ssize_t (*pwrite)(int, const void*, size_t, off_t))
 {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t written =
-            ::pwrite(file, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+            pwrite(file, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (written < 0 && errno != EINTR)
             return SystemError();
         if (written > 0)

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include <unistd.h>
+
 namespace plat {
 
 // Closes a descriptor at the end of its scope.
@@ -29,7 +31,8 @@ private:
 std::error_code SystemError();
 
 // Writes every byte at the offset, going on after an interrupted or short write.
-std::error_code WriteAt(int file, std::string_view bytes, off_t offset);
+std::error_code WriteAt(int file, std::string_view bytes, off_t offset,
+                        ssize_t (*pwrite)(int, const void*, size_t, off_t) = ::pwrite);
 
 // Writes the folder's record of its names to the disk through `sync`; a folder that cannot be opened
 // as one, or a file system without such a sync, has nothing to write.

@@ -1401,30 +1401,33 @@ std::vector<std::string> KeptNames(const std::string& folder)
     return names;
 }
 
-// When a child ends its own save with SIGKILL: after a time, or once the file shows a stage of the
-// write into it (the part past the old end written, the first old byte overwritten, every byte new).
+// When a child ends its own save with SIGKILL: after a time, or at a stage of the write into the
+// file (the part past the old end written, part of the old bytes overwritten, every byte new).
 enum class KillAt { Time, Grown, Overwritten, Written };
 
-// Watches the file from a thread of the child and kills the child at the stage.
-void KillAtStage(const std::string& file, KillAt stage, off_t oldSize, off_t newSize)
+// The stage at which the writes of the child's save into its file kill it.
+KillAt g_killAt = KillAt::Time;
+
+// The writer's write into the file, which kills the child at its stage as the old bytes are written
+// over (at offset 0, once the part past the old end is written): before it, half way, or after it.
+ssize_t KillingWrite(int file, const void* bytes, size_t count, off_t offset)
 {
-    if (stage == KillAt::Time)
-        return;
-    std::thread([file, stage, oldSize, newSize] {
-        const int fd = ::open(file.c_str(), O_RDONLY);
-        for (;;) {
-            struct stat status {};
-            char first = 0;
-            char last = 0;
-            if (::fstat(fd, &status) != 0 || ::pread(fd, &first, 1, 0) != 1 ||
-                ::pread(fd, &last, 1, oldSize - 1) != 1)
-                continue;
-            if ((stage == KillAt::Grown && status.st_size != oldSize) ||
-                (stage == KillAt::Overwritten && first == 'n') ||
-                (stage == KillAt::Written && status.st_size == newSize && last == 'n'))
-                ::kill(::getpid(), SIGKILL);
-        }
-    }).detach();
+    if (offset != 0)
+        return ::pwrite(file, bytes, count, offset);
+    if (g_killAt == KillAt::Grown)
+        ::kill(::getpid(), SIGKILL);
+    const size_t part = g_killAt == KillAt::Overwritten ? count / 2 : count;
+    const ssize_t written = ::pwrite(file, bytes, part, offset);
+    ::kill(::getpid(), SIGKILL);
+    return written;
+}
+
+// Makes the child's save in place kill it at the stage.
+void KillAtStage(KillAt stage)
+{
+    g_killAt = stage;
+    if (stage != KillAt::Time)
+        plat::FileSystemCalls().pwrite = KillingWrite;
 }
 
 // The id of a process that has ended.
@@ -1550,8 +1553,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
                 [&] {
                     if (way.folderRefuses && root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                         return std::string("no such user");
-                    KillAtStage(file, moment.stage, static_cast<off_t>(old.size()),
-                                static_cast<off_t>(bytes.size()));
+                    KillAtStage(moment.stage);
                     const std::error_code error = plat::ReplaceFile(file, bytes);
                     return error ? plat::LastFileError() : std::string("saved");
                 },
