@@ -1144,6 +1144,40 @@ bool MarkedProcessEnded(std::string_view mark)
     return ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
+const std::string& MachineId()
+{
+    static const std::string id = [] {
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            std::ifstream file(path);
+            std::string line;
+            if (file && std::getline(file, line) && line.size() == 32 && AllOf(line, "0123456789abcdef"))
+                return line;
+        }
+        return std::string();
+    }();
+    return id;
+}
+
+bool MarkOfEarlierBoot(std::string_view mark, std::string_view machine)
+{
+    const std::string& boot = BootPart();
+    if (boot.empty() || MachineId().empty() || machine != MachineId())
+        return false;
+    // "<host>-<boot>-<namespace>-<process>", the boot 32 hex digits.
+    const std::string host = HostPart();
+    if (!mark.starts_with(host + "-"))
+        return false;
+    const std::string_view rest = mark.substr(host.size() + 1);
+    const std::size_t bootEnd = rest.find('-');
+    if (bootEnd != 32)
+        return false;
+    const std::string_view ofBoot = rest.substr(0, bootEnd);
+    const std::string_view after = rest.substr(bootEnd + 1);
+    const std::size_t spaceEnd = after.find('-');
+    return AllOf(ofBoot, "0123456789abcdef") && ofBoot != boot && spaceEnd != std::string_view::npos &&
+           AllOf(after.substr(0, spaceEnd), "0123456789") && AllOf(after.substr(spaceEnd + 1), "0123456789");
+}
+
 void IgnoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -195,6 +195,14 @@ std::string ProcessMark(long process);
 // or that this one may not ask about, and every mark where this system cannot tell its own boot or
 // namespace, give false: what such a process made is left as it is.
 bool MarkedProcessEnded(std::string_view mark);
+// The id of this machine (/etc/machine-id: 32 hex digits, the same at every boot and unlike any
+// other machine's), or empty where it has none.
+const std::string& MachineId();
+// Whether the mark names a process of an earlier boot of this very machine, which ended with that
+// boot: the mark's host is this host's and its boot is not this one, and `machine`, the id of the
+// machine the process ran on, is this machine's. Another machine that shares the folder under the
+// same host name has another id; where this machine has none, or cannot tell its own boot, false.
+bool MarkOfEarlierBoot(std::string_view mark, std::string_view machine);
 
 // The program's start-up (and every test main, so the children of tests act as the program does): a
 // write past the size limit of the process fails with "File too large" and is told as a full disk is,

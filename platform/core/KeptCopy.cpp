@@ -181,6 +181,7 @@ struct Record {
     std::string file;
     std::string copy;
     std::uintmax_t size = 0;
+    std::string machine; // the id of the machine the save ran on (MachineId), empty where it had none
     // The copy the record was written with, and the record itself as it was read.
     FileIdentity copyIdentity;
     FileIdentity identity;
@@ -222,7 +223,7 @@ bool ReadRecord(const fs::path& path, Record& record)
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
-    if (fields.size() != 8 || fields[0] != kRecordMark)
+    if (fields.size() != 9 || fields[0] != kRecordMark)
         return false;
     record.mark = fields[1];
     record.file = fields[3];
@@ -230,6 +231,9 @@ bool ReadRecord(const fs::path& path, Record& record)
     if (!ParseNumber(fields[2], record.process) || !ParseNumber(fields[5], record.size) ||
         !ParseNumber(fields[6], record.copyIdentity.device) ||
         !ParseNumber(fields[7], record.copyIdentity.inode))
+        return false;
+    record.machine = fields[8];
+    if (!record.machine.empty() && record.machine.size() != 32)
         return false;
     const fs::path file_ = record.file;
     const fs::path copy = record.copy;
@@ -241,10 +245,15 @@ bool ReadRecord(const fs::path& path, Record& record)
 }
 
 // Whether the save that wrote the record may still be running: only a process of this system (this
-// boot, this process-id namespace) that has ended, or this process, is known not to write any more;
-// a record of another system, or one whose mark does not name its own process, is left to its own.
+// boot, this process-id namespace) that has ended, a process of an earlier boot of this machine, or
+// this process, is known not to write any more; a record of another system, or one whose mark does
+// not name its own process, is left to its own.
 bool SaveMayRun(const Record& record)
 {
+    // A save of an earlier boot of this very machine ended with it (a power cut, a crash of the
+    // system); the machine's id tells it from another machine that shares the folder.
+    if (MarkOfEarlierBoot(record.mark, record.machine))
+        return false;
     if (record.process <= 0 || record.mark != ProcessMark(record.process))
         return true;
     if (record.process == ::getpid())
@@ -494,7 +503,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     const FileIdentity copyIdentity = IdentityOf(copyStatus);
     for (const std::string& field :
          {mark, std::to_string(::getpid()), target.string(), m_copy, std::to_string(size),
-          std::to_string(copyIdentity.device), std::to_string(copyIdentity.inode)}) {
+          std::to_string(copyIdentity.device), std::to_string(copyIdentity.inode), MachineId()}) {
         record += '\0';
         record += field;
     }

@@ -47,8 +47,10 @@ std::string KeptCopyFolder();
 // passed over and left as it is. Only where the record and its copy are both this program's, a
 // copy whose save stopped before the file was touched (the copy short of its recorded length) or
 // whose file holds its bytes again is removed with its record, for nothing would be lost; a record
-// whose copy is gone goes too. The copy of a save that is still running (a process of this system
-// that is alive, or of another system) is left to it. An empty record, and an empty copy that no
+// whose copy is gone goes too. The copy of a save that may still be running (a process of this
+// system that is alive, or of another system) is left to it; one of an earlier boot of this very
+// machine (a power cut, a crash of the system), which the record tells by the machine's id, is
+// offered. An empty record, and an empty copy that no
 // record names, of a process that has ended, are what a save killed as it began them left: they go.
 std::vector<KeptCopy> FindKeptCopies(const std::string& file = {});
 

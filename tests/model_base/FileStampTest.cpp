@@ -1754,6 +1754,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                                         std::to_string(old.size())};
         fields.push_back(std::to_string(status.st_dev));
         fields.push_back(std::to_string(status.st_ino));
+        fields.push_back(plat::MachineId());
         return fields;
     };
     const auto with = [&](std::size_t field, std::string value) {
@@ -1813,6 +1814,28 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(a.keptAfter ? 1u : 0u, boxes.Shown().size());
         fs::remove(copy);
         fs::remove(record);
+    }
+
+    // A save of an earlier boot of this machine (a power cut) ended with it: its copy is offered.
+    const std::string earlierBoot = [&] {
+        std::string other = mark;
+        const std::size_t boot = other.find('-') + 1;
+        const char digit = other[boot] == 'f' ? 'e' : 'f';
+        return other.replace(boot, 32, std::string(32, digit));
+    }();
+    if (!plat::MachineId().empty()) {
+        Write(file, torn);
+        Write(copy, old);
+        Write(record, with(1, earlierBoot));
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDYES);
+        OfferKeptCopies();
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(Formatted(62997, {file, copy}), boxes.Shown()[0].text);
+        EXPECT_EQ(old, Read(file));
+        EXPECT_FALSE(fs::exists(copy) || fs::exists(record));
+    } else {
+        std::cout << "this machine has no id: a save of an earlier boot left out\n";
     }
 
     // A record a colleague planted, naming the user's copy with another length, removes nothing: the
@@ -1928,6 +1951,22 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, true},
         {"a save of another system, whose processes are not seen",
          [&] { Write(record, with(1, "otherhost-0-0-" + ended)); },
+         true},
+        {"a save of another boot on a machine of this host's name but another id",
+         [&] {
+             std::vector<std::string> fields = valid();
+             fields[1] = earlierBoot;
+             fields[8] = std::string(32, '0');
+             Write(record, RecordBytes(fields));
+         },
+         true},
+        {"a save of another boot on a machine without an id",
+         [&] {
+             std::vector<std::string> fields = valid();
+             fields[1] = earlierBoot;
+             fields[8] = "";
+             Write(record, RecordBytes(fields));
+         },
          true},
         {"a copy shorter than recorded: the file was never touched",
          [&] {
