@@ -202,6 +202,9 @@ public:
 
     // Whether the content size depends on the label's width when both side borders are fixed.
     virtual bool ContentFollowsWidth() const { return false; }
+    // Whether it depends on the label's height when the top and bottom are fixed and the side
+    // borders are not both fixed.
+    virtual bool ContentFollowsHeight() const { return false; }
     // The value of the anchor side LABEL_BELOW_TITLES: the top border for a label without titles.
     virtual int GetBelowTitlesValue(plat::DC& dc) { return GetTopValue(dc); }
     // Where a child label (one whose parent label this is) stands: `rect` holds the child's own

@@ -39,7 +39,8 @@ public:
     // Record: version 1, label count, the labels, the layout-locked flag. Reading checks the
     // stream as a whole: every label is owned once, shows the data object that lists it and is
     // listed by the data object it shows, parents and anchors are labels of this manager and
-    // anchors make no cycle; a stream that breaks any of this raises badSchema.
+    // anchors make no cycle; a stream that breaks any of this raises badSchema. So does one whose
+    // anchors chain further than the labels are laid out from (AnchorChainsTooLong, LabelAnchors.h).
     void Serialize(plat::Archive& ar) override;
 
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }
