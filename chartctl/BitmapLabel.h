@@ -31,6 +31,10 @@ public:
     void Serialize(plat::Archive& ar) override;
 
     QSize GetContentSize(plat::DC& dc) override;
+    // A bitmap keeps its shape: between fixed sides its height follows the width, between a fixed
+    // top and bottom its width follows the height.
+    bool ContentFollowsWidth() const override { return HasBitmap(); }
+    bool ContentFollowsHeight() const override { return HasBitmap(); }
     void DrawContents(plat::DC& dc) override;
     // A right button release opens the shared "Label" menu.
     plat::LRESULT OnMessage(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) override;

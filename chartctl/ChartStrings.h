@@ -20,6 +20,7 @@ constexpr unsigned IDS_STATE_CHART_SET_READ = 312;
 constexpr unsigned IDS_EXTENT_TOO_LARGE = 313;
 constexpr unsigned IDS_EXTENT_NOT_A_SIZE = 314;
 constexpr unsigned IDS_EXTENT_TOO_SMALL = 315;
+constexpr unsigned IDS_STATE_ANCHORS_TOO_LONG = 316;
 
 std::string LoadString(unsigned id);
 

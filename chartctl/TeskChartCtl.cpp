@@ -4,6 +4,7 @@
 #include "chartctl/ChartData.h"
 #include "chartctl/ChartStrings.h"
 #include "graph/ui/GraphLabel.h"
+#include "graph/ui/LabelAnchors.h"
 #include "graph/ui/LabelManager.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContext.h"
@@ -164,6 +165,12 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
         if (marker != 1)
             throw plat::ArchiveException(plat::ArchiveException::badSchema);
         ReadManager(ar);
+    } catch (const AnchorChainsTooLong&) {
+        if (!m_manager)
+            BuildDefaultContent();
+        update();
+        return Refuse(plat::Printf(chartctl::LoadString(chartctl::IDS_STATE_ANCHORS_TOO_LONG),
+                                   kMaxAnchorDepth, kMaxAnchorValuesPerLabel));
     } catch (...) {
         if (!m_manager)
             BuildDefaultContent();

@@ -140,6 +140,9 @@ public:
     const LOGFONT& GetAxisFont() const { return m_axisFont; }
     // A copy of the axis font whose height (points) is converted to the context's logical units.
     LOGFONT ScaleAxisFont(const plat::DC& dc) const;
+    // A font height in points as a LOGFONT height in the context's logical units (negative for
+    // positive points), bounded by plat::kMaxTextExtent whatever the points.
+    static int PointsToLogicalHeight(const plat::DC& dc, int points);
 
     // X axis.
     CAxis* GetXAxis() const { return m_xAxis.get(); }
@@ -357,9 +360,6 @@ private:
     // can place), and the chart then lays out no plot. A range of one value is usable.
     bool GetXRangeToLayOut(double& xMin, double& xMax) const;
     void DrawTitles(plat::DC& dc, const plat::Rect& chart) const;
-    // A font height in points as a LOGFONT height in the context's logical units (negative for
-    // positive points), bounded by plat::kMaxTextExtent whatever the points.
-    static int PointsToLogicalHeight(const plat::DC& dc, int points);
     plat::Rect BottomSearchArea() const;
     int Himetric(const plat::DC& dc, int himetric, bool vertical) const;
 

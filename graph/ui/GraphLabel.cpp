@@ -681,19 +681,23 @@ void C2DLabel::PlaceChild(plat::DC& dc, CLabel& child, plat::Rect& rect)
     }
 }
 
-double C2DLabel::GetSmallestTextPoints() const
+double C2DLabel::GetSmallestTextPixels(plat::DC& dc) const
 {
     // Every text the panel writes: the axes' values and texts in the axis font (their symbol runs
     // at its height), the title and the subtitle in fonts of their own, which a user may set
-    // smaller.
+    // smaller; each as the set draws it.
     const C2DGraphSet* set = GetGraphSet();
     if (!set)
         return 0.0;
-    double smallest = TextPoints(set->GetAxisFont());
-    if (!set->GetTitle().empty())
-        smallest = SmallerText(smallest, TextPoints(set->GetTitleFont()));
-    if (!set->GetSubTitle().empty())
-        smallest = SmallerText(smallest, TextPoints(set->GetSubTitleFont()));
+    double smallest = FontPixels(dc, set->ScaleAxisFont(dc));
+    auto title = [&](const std::string& text, LOGFONT font) {
+        if (text.empty())
+            return;
+        font.lfHeight = C2DGraphSet::PointsToLogicalHeight(dc, font.lfHeight);
+        smallest = SmallerText(smallest, FontPixels(dc, font));
+    };
+    title(set->GetTitle(), set->GetTitleFont());
+    title(set->GetSubTitle(), set->GetSubTitleFont());
     return smallest;
 }
 

@@ -184,7 +184,7 @@ public:
     // The height of the title lines that reach over the column at the side (LABEL_LEFT or
     // LABEL_RIGHT), for the panel and chart rectangles given.
     int GetTitlesOverColumn(plat::DC& dc, int side, const plat::Rect& panel, const plat::Rect& chart);
-    double GetSmallestTextPoints() const override;
+    double GetSmallestTextPixels(plat::DC& dc) const override;
 
     // Commands.
     void OnZoomIn();

@@ -5,6 +5,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/SymbolFont.h"
 #include "platform/core/SystemColors.h"
 
 #include <QFont>
@@ -335,14 +336,13 @@ plat::Rect CLabel::GetBordersRect(plat::DC& dc)
     return r;
 }
 
-double CLabel::TextPoints(const LOGFONT& font)
+double CLabel::FontPixels(const plat::DC& dc, const LOGFONT& font)
 {
     if (font.lfHeight == 0)
         return 0.0;
-    // In hundredths, for the pixel size a font is built with is whole.
-    constexpr double kScale = 100.0;
-    const QFont built = plat::ToQFont(font, kScale);
-    return built.pixelSize() > 0 ? built.pixelSize() / kScale : 0.0;
+    // As the context's text output builds it: whole pixels, a cell height turned into the em.
+    const QFont built = plat::ToQFont(plat::DrawableFont(font), dc.FontScale());
+    return built.pixelSize() > 0 ? built.pixelSize() : 0.0;
 }
 
 QPoint CLabel::GetTopLeft(plat::DC& dc)

@@ -202,6 +202,9 @@ public:
 
     // Whether the content size depends on the label's width when both side borders are fixed.
     virtual bool ContentFollowsWidth() const { return false; }
+    // Whether it depends on the label's height when the top and bottom are fixed and the side
+    // borders are not both fixed.
+    virtual bool ContentFollowsHeight() const { return false; }
     // The value of the anchor side LABEL_BELOW_TITLES: the top border for a label without titles.
     virtual int GetBelowTitlesValue(plat::DC& dc) { return GetTopValue(dc); }
     // Where a child label (one whose parent label this is) stands: `rect` holds the child's own
@@ -216,9 +219,10 @@ public:
     // outer border to its own side where the child was left there. `formerSide` is the side the
     // child stood at before the move (0 for none): a hand's drift off it is no move off the side.
     virtual void TieChildToSide(plat::DC& dc, CLabel& child, int formerSide = 0) {}
-    // The size in points of the smallest font the label writes in, as a font dialog gives it, 0 for
-    // a label without text of its own: the print preview says how large it prints.
-    virtual double GetSmallestTextPoints() const { return 0.0; }
+    // The size (the em) of the smallest font the label writes in, as the context builds its fonts,
+    // in the context's device units; 0 for a label without text of its own. The print preview says
+    // how large that prints: a page draws the labels in a context of the window's pixels.
+    virtual double GetSmallestTextPixels(plat::DC& dc) const { return 0.0; }
     // Before a drawing of the window: a label whose drawing follows other labels (a graph panel
     // beside its columns) measures that again. True when it changed since the last drawing of the
     // window at this size; the drawing then covers every label.
@@ -235,9 +239,9 @@ public:
     void SetRegisteredWithData(bool registered) { m_registered = registered; }
 
 protected:
-    // The size (the em) of a font whose height is kept in points (a character height when negative,
-    // a cell height when positive), in points; 0 for a font of no given height.
-    static double TextPoints(const LOGFONT& font);
+    // The size (the em) of the font the context draws a font of logical height with, in its device
+    // units; 0 for a font of no given height.
+    static double FontPixels(const plat::DC& dc, const LOGFONT& font);
     // The smaller of two such heights, where 0 is no text.
     static double SmallerText(double a, double b) { return a <= 0.0 ? b : b <= 0.0 ? a : std::min(a, b); }
     // The label's rectangle in device units of a client DC prepared by the manager (normalised).

@@ -376,6 +376,14 @@ void CLabelManager::PrepareDC(plat::DC& dc, const plat::Rect& rect)
     painter.setViewport(layout.target);
     painter.setWindow(QRect(QPoint(0, 0), layout.client));
     painter.setViewTransformEnabled(true);
+    MapAsOnPage(mapping, layout);
+}
+
+void CLabelManager::MapAsOnPage(plat::Mapping& mapping, const PrintLayout& layout)
+{
+    mapping.SetMapMode(MM_ANISOTROPIC);
+    mapping.SetWindowOrg(0, 0);
+    mapping.SetWindowExt(2000, -2000);
     mapping.SetDeviceDpi(layout.screenDpi, layout.screenDpi);
     mapping.SetViewportOrg(0, 0);
     mapping.SetViewportExt(layout.client.width(), layout.client.height());
@@ -407,18 +415,20 @@ double CLabelManager::GetPrintedTextPoints(QSize page, int pageDpi) const
 {
     if (!HasWindow() || page.width() <= 0 || page.height() <= 0 || pageDpi <= 0)
         return 0.0;
+    // The fonts the page draws with: the labels' fonts built in a context mapped as the page's, in
+    // the window's pixels, which the page's view scales from the window's width to the box's.
+    const PrintLayout layout = GetPrintLayout(page, pageDpi);
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    plat::DC dc(painter);
+    MapAsOnPage(dc.GetMapping(), layout);
     double smallest = 0.0;
     for (const auto& label : m_labels) {
-        const double points = label->IsVisible() ? label->GetSmallestTextPoints() : 0.0;
-        if (points > 0.0 && (smallest == 0.0 || points < smallest))
-            smallest = points;
+        const double pixels = label->IsVisible() ? label->GetSmallestTextPixels(dc) : 0.0;
+        if (pixels > 0.0 && (smallest == 0.0 || pixels < smallest))
+            smallest = pixels;
     }
-    if (smallest <= 0.0)
-        return 0.0;
-    // A point of the window's text is target.width() / client.width() * screenDpi / pageDpi points
-    // on the page.
-    const PrintLayout layout = GetPrintLayout(page, pageDpi);
-    return smallest * layout.target.width() / layout.client.width() * layout.screenDpi / pageDpi;
+    return smallest * layout.target.width() / layout.client.width() * 72.0 / pageDpi;
 }
 
 CLabelManager::LayoutPass::LayoutPass(CLabelManager& manager) : m_manager(manager)

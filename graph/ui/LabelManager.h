@@ -39,7 +39,8 @@ public:
     // Record: version 1, label count, the labels, the layout-locked flag. Reading checks the
     // stream as a whole: every label is owned once, shows the data object that lists it and is
     // listed by the data object it shows, parents and anchors are labels of this manager and
-    // anchors make no cycle; a stream that breaks any of this raises badSchema.
+    // anchors make no cycle; a stream that breaks any of this raises badSchema. So does one whose
+    // anchors chain further than the labels are laid out from (AnchorChainsTooLong, LabelAnchors.h).
     void Serialize(plat::Archive& ar) override;
 
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }
@@ -80,8 +81,8 @@ public:
     // view scales that picture whole into the page's box, text alike.
     void PrepareDC(plat::DC& dc, const plat::Rect& rect = plat::Rect());
     // The size in points the smallest text of the visible labels prints at on a page of `page`
-    // device units at `pageDpi` (the window's picture scaled into its box); 0 without a window or
-    // without text of a given size.
+    // device units at `pageDpi`: the em of the smallest font the page draws with, scaled as the page
+    // scales the window's picture into its box; 0 without a window or without text of a given size.
     double GetPrintedTextPoints(QSize page, int pageDpi) const;
     static QSize GetLogicalExtent() { return QSize(2000, -2000); }
     // Draws at once into a client DC of the window: the labels marked invalid.
@@ -190,6 +191,9 @@ private:
     };
     // For a page of the size in device units at its resolution, of a manager with a window.
     PrintLayout GetPrintLayout(QSize page, int pageDpi) const;
+    // The mapping the labels are laid out in on such a page: the logical space over the window's
+    // client area, in its pixels at the screen's resolution.
+    static void MapAsOnPage(plat::Mapping& mapping, const PrintLayout& layout);
     void ForgetLabel(CLabel* label, plat::Rect& deviceRect);
     plat::Rect DeviceRectOf(plat::DC& dc, CLabel* label);
     void DrawGuides(plat::DC& dc);

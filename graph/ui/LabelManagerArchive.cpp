@@ -90,8 +90,11 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
                 BadSchema();
         }
     }
-    if (AnchorsFormCycle(labels))
+    const AnchorChains chains = MeasureAnchorChains(labels);
+    if (chains.cycle)
         BadSchema();
+    if (chains.TooLong())
+        throw AnchorChainsTooLong();
 
     // The data objects must still be in the stream's keeping: one that something else owns
     // already cannot be left to its labels.

@@ -246,11 +246,11 @@ C2DLegend::Measures C2DLegend::Measure(plat::DC& dc) const
     return m;
 }
 
-double C2DLegend::GetSmallestTextPoints() const
+double C2DLegend::GetSmallestTextPixels(plat::DC& dc) const
 {
-    if (m_useSetFont)
-        return GetGraphSet() ? TextPoints(GetGraphSet()->GetAxisFont()) : 0.0;
-    return TextPoints(m_font);
+    if (m_useSetFont && !GetGraphSet())
+        return 0.0;
+    return FontPixels(dc, GetLegendFont(dc));
 }
 
 QSize C2DLegend::GetContentSize(plat::DC& dc)

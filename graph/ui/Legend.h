@@ -49,7 +49,7 @@ public:
     // On paper, once the lines the window shows were taken, the size of those lines as the
     // window shows them.
     QSize GetContentSize(plat::DC& dc) override;
-    double GetSmallestTextPoints() const override;
+    double GetSmallestTextPixels(plat::DC& dc) const override;
     void DrawContents(plat::DC& dc) override;
     void TakeShownInWindow(plat::DC& dc) override;
     void DropShownInWindow() override { m_windowLines.reset(); }

@@ -294,13 +294,13 @@ void CTextLabel::SetMargins(int left, int top, int right, int bottom)
     m_margins = {left, top, right, bottom};
 }
 
-double CTextLabel::GetSmallestTextPoints() const
+double CTextLabel::GetSmallestTextPixels(plat::DC& dc) const
 {
     // A token without a font of its own writes in the context's font, which has no size given.
     double smallest = 0.0;
     for (const auto& token : m_tokens)
-        if (token->GetFont())
-            smallest = SmallerText(smallest, TextPoints(*token->GetFont()));
+        if (const std::optional<LOGFONT> font = token->CreateFont(dc))
+            smallest = SmallerText(smallest, FontPixels(dc, *font));
     return smallest;
 }
 

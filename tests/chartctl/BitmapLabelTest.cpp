@@ -144,6 +144,18 @@ TEST(BitmapLabel, ArchivesLoadIntoTheControlAndSaveTheSame)
     damaged[at] = 41;
     CTeskChartCtl refused;
     EXPECT_EQ(refused.Initialize(damaged.constData(), static_cast<int>(damaged.size())), plat::com::E_FAIL);
+
+    // So does a bitmap as wide as its height wants whose bottom follows its own left: its place
+    // would ask for itself without end.
+    Window loop;
+    auto* tied = loop.Add(std::make_unique<CBitmapLabel>());
+    tied->SetManager(&loop.manager);
+    ASSERT_TRUE(tied->SetBitmap(Dib(3, 1, 24, 0, 0)));
+    tied->SetPosition(100, -100, 800, -400);
+    tied->FreeLeft();
+    tied->AnchorBottom(tied, LABEL_LEFT);
+    const QByteArray looped = ArchiveOf(loop.manager);
+    EXPECT_EQ(refused.Initialize(looped.constData(), static_cast<int>(looped.size())), plat::com::E_FAIL);
 }
 
 TEST(BitmapLabel, KeepsItsShapeBetweenFixedBordersUnderAnisotropicMapping)

@@ -5,6 +5,7 @@
 
 #include "chartctl/ChartData.h"
 #include "chartctl/TeskChartCtl.h"
+#include "graph/ui/LabelAnchors.h"
 #include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
 #include "platform/ui/PopupMenu.h"
@@ -15,6 +16,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,29 @@ QByteArray PanelArchive()
     window.Add(std::make_unique<C2DLabel>(&window.manager, LineSet({10, 20}).release()));
     return ArchiveOf(window.manager);
 }
+
+// The state of a control showing the manager.
+QByteArray StateOf(const CLabelManager& manager)
+{
+    return CTeskChartCtl().SaveState().left(13) + ArchiveOf(manager);
+}
+
+// While it lives the main thread's stack may grow to 256 KB at most (beyond what it has taken
+// already): a reader or a layout that took stack for each label of a long row would end the test.
+class SmallStack {
+public:
+    SmallStack()
+    {
+        getrlimit(RLIMIT_STACK, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256 * 1024);
+        setrlimit(RLIMIT_STACK, &limit);
+    }
+    ~SmallStack() { setrlimit(RLIMIT_STACK, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
 
 std::uint32_t U32At(const QByteArray& bytes, int offset)
 {
@@ -135,6 +161,38 @@ TEST(ChartControl, DamagedStatesFailAndKeepAControl)
         ASSERT_NE(control.GetGraphLabel(), nullptr);
         EXPECT_EQ(control.GetGraphLabel()->GetGraphSet()->GetSubSetCount(), c.subsetsAfter) << c.state.toHex().constData();
     }
+}
+
+// A state whose labels hang one from another further than the control lays out is refused with its
+// reason and leaves the default panel; the longest row loads and is laid out.
+TEST(ChartControl, LabelChainsLongerThanItLaysOutAreRefusedWithTheirReason)
+{
+    const QByteArray longRow = StateOf(*HangingRow(20000));
+    const QByteArray longest = StateOf(*HangingRow(kMaxAnchorDepth + 1));
+    const SmallStack stack;
+    CTeskChartCtl control;
+    const QByteArray panel = PanelArchive();
+    control.Initialize(panel.constData(), static_cast<int>(panel.size()));
+    EXPECT_FALSE(control.LoadState(longRow));
+    EXPECT_EQ(
+        control.RefusalReason().toStdString(),
+        "The labels of the chart are tied to one another in chains longer than the control lays out: a "
+        "border may follow at most 64 other borders in a row, and placing every border once may ask for "
+        "at most 256 border values a label.");
+    ASSERT_NE(control.GetGraphLabel(), nullptr);
+    EXPECT_EQ(control.GetGraphLabel()->GetGraphSet()->GetSubSetCount(), 0);
+
+    ASSERT_TRUE(control.LoadState(longest));
+    EXPECT_TRUE(control.RefusalReason().isEmpty());
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    control.Draw(painter, image.rect());
+    plat::DC dc(painter);
+    CLabelManager& manager = *control.GetLabelManager();
+    manager.PrepareDC(dc, plat::Rect{0, 0, 400, 300});
+    ASSERT_EQ(manager.GetLabelCount(), kMaxAnchorDepth + 1);
+    EXPECT_EQ(manager.GetLabel(kMaxAnchorDepth)->GetRect(dc).top,
+              manager.GetLabel(kMaxAnchorDepth - 1)->GetRect(dc).bottom);
 }
 
 TEST(ChartControl, ObjectDescriptorFigures)

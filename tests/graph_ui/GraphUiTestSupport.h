@@ -11,6 +11,7 @@
 #include "graph/ui/Label.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelOwner.h"
+#include "graph/ui/TextLabel.h"
 #include "graph/ui/ToolTip.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/GdiConvert.h"
@@ -349,6 +350,30 @@ inline void ExpectSvgHatchAsInPng(const QImage& image, const QByteArray& svg, CO
         for (int x = inside.left; x < inside.right; ++x)
             differing += drawn.pixel(x, y) != png.pixel(x, y);
     EXPECT_EQ(differing, 0);
+}
+
+// Text labels in one manager, each hanging from the bottom of the one before it and as high as its
+// content, below a first one of fixed borders: the last one's bottom follows count - 1 borders in a
+// row. Over the first one, each label is placed whole, which asks for the top it hangs from twice.
+// Made before they join the manager, so a long row is quick to make.
+inline std::unique_ptr<CLabelManager> HangingRow(int count, bool overTheFirst = false)
+{
+    std::vector<std::unique_ptr<CLabel>> labels;
+    for (int i = 0; i < count; ++i) {
+        auto label = std::make_unique<CTextLabel>();
+        label->SetPosition(100, -10, 600, -40);
+        if (i > 0) {
+            label->AnchorTop(labels.back().get(), LABEL_BOTTOM);
+            label->FreeBottom();
+            if (overTheFirst)
+                label->SetParentLabel(labels.front().get());
+        }
+        labels.push_back(std::move(label));
+    }
+    auto manager = std::make_unique<CLabelManager>();
+    for (auto& label : labels)
+        manager->AddLabel(std::move(label), false);
+    return manager;
 }
 
 // The system's reason of a write into a folder that is not there, as a failed export shows it.

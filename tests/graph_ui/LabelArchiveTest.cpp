@@ -5,9 +5,12 @@
 #include "GraphUiTestSupport.h"
 
 #include "graph/GraphSubSet.h"
+#include "graph/ui/LabelAnchors.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
+
+#include <pthread.h>
 
 using namespace gui_test;
 using sets_test::Stream;
@@ -31,6 +34,23 @@ plat::ArchiveException::Cause ReadFailure(const std::vector<std::uint8_t>& bytes
     }
     ADD_FAILURE() << "the stream was read";
     return plat::ArchiveException::generic;
+}
+
+// Runs the work on a thread of a 256 KB stack: a reader or a layout that took stack for each label
+// of a long row would end the test there.
+void OnSmallStack(const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
 }
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -382,6 +402,16 @@ TEST(LabelArchive, AManagerStreamMustHoldTogether)
              l.text.SetTop(-1000);
              l.panel.SetBottom(-1000);
          }},
+        {"a side of a label over a parent that follows the label's own top, which is its whole "
+         "rectangle's",
+         [](Labels& l) {
+             l.text.SetParentLabel(&l.panel);
+             l.text.AnchorLeft(&l.text, LABEL_TOP);
+         },
+         [](Labels& l) {
+             l.text.SetLeft(0);
+             l.text.SetParentLabel(nullptr);
+         }},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<plat::Object>> keep;
@@ -412,4 +442,43 @@ TEST(LabelArchive, AManagerStreamMustHoldTogether)
     plat::Archive ar{Write(&manager)};
     auto read = ar.ReadObjectOf<CLabelManager>();
     EXPECT_EQ(plat::DynamicDowncast<C2DLegend>(read->GetLabel(1))->GetSubSetFilter(), nullptr);
+}
+
+TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
+{
+    // Each manager is read, and laid out where it is taken, on a small stack.
+    const struct {
+        const char* what;
+        int labels;
+        bool overTheFirst;
+        bool taken;
+    } cases[] = {
+        {"a row of 20 000 labels, each hanging from the one before", 20000, false, false},
+        {"one label more than the longest row", kMaxAnchorDepth + 2, false, false},
+        {"the longest row", kMaxAnchorDepth + 1, false, true},
+        {"a row over the first label: each asks for the one before twice", 20, true, false},
+        {"a short row over the first label", 6, true, true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes = Write(HangingRow(c.labels, c.overTheFirst).get());
+        OnSmallStack([&] {
+            std::unique_ptr<CLabelManager> read;
+            try {
+                plat::Archive ar{std::vector<std::uint8_t>(bytes)};
+                read = ar.ReadObjectOf<CLabelManager>();
+            } catch (const AnchorChainsTooLong&) {
+                EXPECT_FALSE(c.taken) << c.what;
+                return;
+            }
+            ASSERT_TRUE(c.taken) << c.what << ": read";
+            QImage image(400, 300, QImage::Format_RGB32);
+            QPainter painter(&image);
+            plat::DC dc(painter);
+            read->Draw(dc, plat::Rect{0, 0, 400, 300});
+            ASSERT_EQ(read->GetLabelCount(), c.labels);
+            for (int i = 1; i < c.labels; ++i)
+                EXPECT_EQ(read->GetLabel(i)->GetRect(dc).top, read->GetLabel(i - 1)->GetRect(dc).bottom)
+                    << c.what << ": label " << i;
+        });
+    }
 }

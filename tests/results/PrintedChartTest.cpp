@@ -174,6 +174,7 @@ struct PrintedChart {
             return;
         page = pages.front();
         words = printtest::Words(pdf);
+        textPoints = printtest::TextPoints(pdf);
         const auto [left, right] = printtest::InkColumnsMm(page, kDpi);
         frameLeft = Pixel(left);
         frameRight = Pixel(right);
@@ -208,12 +209,40 @@ struct PrintedChart {
 
     QImage page;
     std::vector<printtest::Word> words;
+    // The size every run of text is printed at, in points.
+    std::vector<double> textPoints;
     int frameLeft = 0;
     int frameRight = 0;
     int frameTop = -1;
     int frameBottom = -1;
     Line axis;
 };
+
+// The note of the window's print preview, against the printed page: where the page prints its
+// smallest text below 6 points the note says at what size, to the tenth of a point; otherwise there
+// is none.
+std::string ExpectThePreviewNoteOfThePage(C2DView& view, const PrintedChart& printed)
+{
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerCancel();
+    view.OnFilePrintPreview();
+    if (dialogs.Shown().size() != 1u || printed.textPoints.empty()) {
+        ADD_FAILURE() << dialogs.Shown().size() << " previews, " << printed.textPoints.size()
+                      << " printed texts";
+        return std::string();
+    }
+    const std::string note = dialogs.Shown().front().note;
+    const double smallest = *std::min_element(printed.textPoints.begin(), printed.textPoints.end());
+    if (smallest >= 6.0) {
+        EXPECT_EQ(note, "") << "the smallest text prints at " << smallest << " pt";
+        return note;
+    }
+    static const QRegularExpression said(QStringLiteral("^The smallest text prints at ([0-9.]+) pt\\. "));
+    const QRegularExpressionMatch match = said.match(QString::fromStdString(note));
+    EXPECT_TRUE(match.hasMatch()) << note;
+    EXPECT_NEAR(match.captured(1).toDouble(), smallest, 0.05 + 1e-9) << note;
+    return note;
+}
 
 // The "Final properties" box of the window.
 CTextLabel* ResultBox(FinalWindow& w)
@@ -373,7 +402,8 @@ TEST(PrintedChartTest, TheFinalPropertiesPageShowsTheWindowsLayout)
     }
 }
 
-// Another result window, the final cooling with its legend and its text box, printed the same way.
+// Another result window, the final cooling with its legend and its text box, printed the same way;
+// its preview says how small the page prints the smallest of their texts.
 TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayout)
 {
     if (!printtest::HavePoppler())
@@ -384,6 +414,7 @@ TEST(PrintedChartTest, TheFinalCoolingPageShowsTheWindowsLayout)
         const PrintedChart printed(*w.view);
         ASSERT_TRUE(printed.Read());
         ExpectTheWindowsPicture(*w.view, printed, 0.95);
+        ExpectThePreviewNoteOfThePage(*w.view, printed);
     }
 }
 
@@ -586,8 +617,8 @@ std::vector<std::string> PassCaptionsInTheWindow(C2DView& view)
 
 // A microstructure window maximised on a wide screen shows a caption under each of its 28 passes:
 // the page, the window's picture, prints every one of them. Its text is small on paper, and the
-// print preview says how small and what prints it larger; a window whose text prints readable has
-// the preview say nothing.
+// print preview says how small, as the page prints it, and what prints it larger; a window whose
+// text prints readable has the preview say nothing.
 TEST(PrintedChartTest, EveryPassCaptionTheWindowShowsIsOnThePage)
 {
     if (!printtest::HavePoppler())
@@ -597,6 +628,8 @@ TEST(PrintedChartTest, EveryPassCaptionTheWindowShowsIsOnThePage)
         bool small; // the page prints the smallest text below 6 points
     } windows[] = {
         {QSize(1920, 1050), true},
+        {QSize(1600, 900), true},
+        {QSize(1280, 800), false}, // its words print at 6.7 points: whole pixels of the window's fonts
         {QSize(800, 450), false},
     };
     for (const auto& window : windows) {
@@ -617,31 +650,12 @@ TEST(PrintedChartTest, EveryPassCaptionTheWindowShowsIsOnThePage)
                       std::count(shown.begin(), shown.end(), caption))
                 << "\"" << caption << "\", under a pass in the window, is not on the page";
 
-        // The preview of the same page.
-        plat::CommonDialogRecorder dialogs;
-        dialogs.AnswerCancel();
-        w.view->OnFilePrintPreview();
-        ASSERT_EQ(dialogs.Shown().size(), 1u);
-        const std::string note = dialogs.Shown().front().note;
-        if (!window.small) {
+        // The preview of the same page. The page is landscape already: a smaller window is what
+        // prints the text larger.
+        const std::string note = ExpectThePreviewNoteOfThePage(*w.view, printed);
+        if (window.small)
+            EXPECT_THAT(note, ::testing::EndsWith(" pt. A smaller window prints it larger."));
+        else
             EXPECT_EQ(note, "");
-            continue;
-        }
-        // The page is landscape already: a smaller window is what prints the text larger.
-        static const QRegularExpression said(QStringLiteral("^The smallest text prints at ([0-9.]+) pt\\. "
-                                                            "A smaller window prints it larger\\.$"));
-        const QRegularExpressionMatch match = said.match(QString::fromStdString(note));
-        ASSERT_TRUE(match.hasMatch()) << note;
-        const double points = match.captured(1).toDouble();
-        // At most the axis' font scaled as the page scales the window: the X axis' length on paper
-        // against the window's, in millimetres of the screen.
-        const QImage& picture = WindowPicture(*w.view);
-        const Line windowAxis = XAxis(picture, 0, picture.width());
-        const double scale = PrintedChart::Mm(printed.axis.Length()) /
-                             (windowAxis.Length() * 25.4 / picture.logicalDpiX());
-        const LOGFONT& axisFont = w.view->GetGraphSet()->GetAxisFont();
-        EXPECT_GT(points, 0.0);
-        EXPECT_LT(points, 6.0);
-        EXPECT_LE(points, std::abs(axisFont.lfHeight) * scale + 0.1) << "scale " << scale;
     }
 }

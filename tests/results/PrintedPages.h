@@ -1,8 +1,11 @@
 #pragma once
 // A printed PDF read back the way a reader sees it: every page rendered by pdftoppm, where ink
-// lies on it in millimetres from the page's left edge, and every word pdftotext finds with its box.
+// lies on it in millimetres from the page's left edge, every word pdftotext finds with its box, and
+// the size every run of text is printed at.
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,6 +124,108 @@ inline std::vector<Word> Words(const QString& pdf)
                          word.toStdString()});
     }
     return words;
+}
+
+// The size in points (the em) of every run of text the PDF's pages show, in the order they show
+// them: each text object's font size, through its text matrix and the transformations it stands
+// in. Reads the compressed content streams a Qt PDF has (text objects with Tf and Tm, cm, q and Q).
+inline std::vector<double> TextPoints(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    using Matrix = std::array<double, 6>; // a b c d e f, as cm and Tm give them
+    auto times = [](const Matrix& m, const Matrix& n) {
+        return Matrix{m[0] * n[0] + m[1] * n[2],        m[0] * n[1] + m[1] * n[3],
+                      m[2] * n[0] + m[3] * n[2],        m[2] * n[1] + m[3] * n[3],
+                      m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
+    };
+    const Matrix identity{1, 0, 0, 1, 0, 0};
+    std::vector<double> sizes;
+    // Each stream runs from "stream" to "endstream"; the search goes on after it.
+    for (qsizetype at = bytes.indexOf("stream"); at >= 0; at = bytes.indexOf("stream", at + 6)) {
+        const qsizetype opened = bytes.lastIndexOf("<<", at);
+        const QByteArray dictionary = bytes.mid(opened, at - opened);
+        qsizetype begin = at + 6;
+        while (begin < bytes.size() && (bytes[begin] == '\r' || bytes[begin] == '\n'))
+            ++begin;
+        const qsizetype end = bytes.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        at = end + 3;
+        // Content streams only: font files carry their own length (Length1), images a subtype.
+        if (!dictionary.contains("/FlateDecode") || dictionary.contains("/Length1") ||
+            dictionary.contains("/Subtype"))
+            continue;
+        QByteArray packed(4, '\0');
+        const qsizetype guess = (end - begin) * 16;
+        for (int i = 0; i < 4; ++i)
+            packed[i] = static_cast<char>((guess >> (8 * (3 - i))) & 0xFF);
+        packed += bytes.mid(begin, end - begin);
+        const QByteArray content = qUncompress(packed);
+        std::vector<Matrix> saved;
+        Matrix ctm = identity;
+        Matrix tm = identity;
+        double size = 0.0;
+        bool shown = false;
+        std::vector<double> operands;
+        for (qsizetype i = 0; i < content.size();) {
+            const char c = content[i];
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                ++i;
+            } else if (c == '<' || c == '(') {
+                // A string: its text does not matter here.
+                const char close = c == '<' ? '>' : ')';
+                while (i < content.size() && content[i] != close)
+                    i += content[i] == '\\' ? 2 : 1;
+                ++i;
+            } else if (c == '[' || c == ']') {
+                ++i;
+            } else {
+                qsizetype j = i + 1;
+                while (j < content.size() && !QByteArray(" \n\r\t<>()[]/").contains(content[j]))
+                    ++j;
+                const QByteArray token = content.mid(i, j - i);
+                i = j;
+                bool number = false;
+                const double value = token.toDouble(&number);
+                if (number) {
+                    operands.push_back(value);
+                    continue;
+                }
+                auto last = [&](std::size_t count) {
+                    Matrix m = identity;
+                    if (operands.size() >= count)
+                        std::copy(operands.end() - static_cast<std::ptrdiff_t>(count), operands.end(),
+                                  m.begin());
+                    return m;
+                };
+                if (token == "q") {
+                    saved.push_back(ctm);
+                } else if (token == "Q" && !saved.empty()) {
+                    ctm = saved.back();
+                    saved.pop_back();
+                } else if (token == "cm") {
+                    ctm = times(last(6), ctm);
+                } else if (token == "BT") {
+                    tm = identity;
+                    shown = false;
+                } else if (token == "Tm") {
+                    tm = last(6);
+                } else if (token == "Tf" && !operands.empty()) {
+                    size = operands.back();
+                } else if ((token == "Tj" || token == "TJ") && !shown) {
+                    const Matrix m = times(tm, ctm);
+                    sizes.push_back(size * std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2])));
+                    shown = true;
+                }
+                if (!token.startsWith('/'))
+                    operands.clear();
+            }
+        }
+    }
+    return sizes;
 }
 
 } // namespace printtest
