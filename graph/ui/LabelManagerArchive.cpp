@@ -95,6 +95,15 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
         BadSchema();
     if (chains.TooLong())
         throw AnchorChainsTooLong();
+    // A label over a parent is placed by it, and the parent by its own: a nest deeper than any
+    // window's (whose panels stand over none) is refused as a long chain is.
+    for (const CLabel* label : labels) {
+        int depth = 0;
+        for (const CLabel* parent = label->GetParentLabel(); parent; parent = parent->GetParentLabel()) {
+            if (++depth > kMaxAnchorDepth)
+                throw AnchorChainsTooLong();
+        }
+    }
 
     // The data objects must still be in the stream's keeping: one that something else owns
     // already cannot be left to its labels.

@@ -481,4 +481,35 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
                     << c.what << ": label " << i;
         });
     }
+
+    // Graph panels each standing over the one before, the innermost placed on its own.
+    for (const auto& [panels, taken] : {std::pair{2000, false}, std::pair{kMaxAnchorDepth + 1, true}}) {
+        SCOPED_TRACE(std::to_string(panels) + " panels, each over the one before");
+        CLabelManager manager;
+        CLabel* last = nullptr;
+        for (int i = 0; i < panels; ++i) {
+            CLabel* panel = manager.AddLabel(std::make_unique<C2DLabel>(&manager, LineSet({50}).release()));
+            panel->SetParentLabel(last);
+            last = panel;
+        }
+        const std::vector<std::uint8_t> bytes = Write(&manager);
+        const bool expected = taken;
+        OnSmallStack([&] {
+            std::unique_ptr<CLabelManager> read;
+            try {
+                plat::Archive ar{std::vector<std::uint8_t>(bytes)};
+                read = ar.ReadObjectOf<CLabelManager>();
+            } catch (const AnchorChainsTooLong&) {
+                EXPECT_FALSE(expected);
+                return;
+            }
+            ASSERT_TRUE(expected);
+            QImage image(400, 300, QImage::Format_RGB32);
+            QPainter painter(&image);
+            plat::DC dc(painter);
+            // Placed without running out of stack.
+            (void)read->GetLabel(read->GetLabelCount() - 1)->GetRect(dc);
+            EXPECT_EQ(read->GetLabelCount(), panels);
+        });
+    }
 }
