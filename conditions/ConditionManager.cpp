@@ -17,15 +17,23 @@ template <class Condition> void RemoveAt(ConditionList<Condition>& list, int ind
     list.erase(list.begin() + index);
 }
 
-// Every element of that name below node, in document order.
-void CollectElements(const Node& node, const std::string& name, std::vector<Node>& found)
+// Every element of that name below root, in document order. The walk keeps no stack: the nesting
+// comes from the file, however deep.
+void CollectElements(const Node& root, const std::string& name, std::vector<Node>& found)
 {
-    for (Node child : node.Children()) {
-        if (!child.IsElement())
+    Node node = root.FirstChild();
+    while (node && !(node == root)) {
+        if (node.IsElement() && node.Name() == name)
+            found.push_back(node);
+        if (Node child = node.IsElement() ? node.FirstChild() : Node()) {
+            node = child;
             continue;
-        if (child.Name() == name)
-            found.push_back(child);
-        CollectElements(child, name, found);
+        }
+        while (!(node == root) && !node.NextSibling())
+            node = node.Parent();
+        if (node == root)
+            break;
+        node = node.NextSibling();
     }
 }
 

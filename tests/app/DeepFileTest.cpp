@@ -1,12 +1,16 @@
 // Files that nest far deeper than any layout, at the stack a program's main thread has: a layout and
 // a process to Open are told unreadable with their reason, a layout read in part names its unknown
-// devices, and an append target of the coil-record export that holds no record is refused as such;
+// devices, an append target of the coil-record export that holds no record is refused as such, and
+// the condition databases that Database of Conditions reads list the conditions found however deep;
 // the program stays up in each case.
 
 #include "AppTestSupport.h"
 
 #include "app/LayoutDoc.h"
 
+#include "conditions/ConditionManager.h"
+#include "conditions/ui/ConditionsBrowser.h"
+#include "conditions/ui/ConditionsList.h"
 #include "model/LayoutFileCheck.h"
 #include "results/DlgExportResultToXml.h"
 
@@ -57,6 +61,30 @@ std::string LayoutText(const std::string& children, const std::string& after = "
            children + "</LayoutChildren>" + after + "</Layout></Object>";
 }
 
+// A condition database whose one condition, named "Deep" and given by `make` what the writer needs,
+// lies `levels` elements of "a" below the "Assembly".
+template <class Condition>
+std::string DeepDatabase(int levels, const std::function<void(Condition&)>& make = {})
+{
+    ConditionList<Condition> list;
+    list.push_back(std::make_unique<Condition>());
+    list.back()->Name = "Deep";
+    if (make)
+        make(*list.back());
+    plat::xml::Document document;
+    EXPECT_TRUE(CConditionManager::BuildAssembly(list, document, nullptr));
+    std::string text = document.SaveToString();
+    std::string open;
+    std::string close;
+    for (int i = 0; i < levels; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    text.insert(text.rfind("</Assembly>"), close);
+    text.insert(text.find("<Assembly>") + std::string("<Assembly>").size(), open);
+    return text;
+}
+
 struct DeepFileTest : ProgramFixture {
     CLayoutDoc* LayoutDocument() { return dynamic_cast<CLayoutDoc*>(frame()->FindDocument("CLayoutDoc")); }
 };
@@ -69,6 +97,23 @@ TEST_F(DeepFileTest, EveryWalkerOverADeepFileKeepsTheProgramUp)
         const char* name;
         std::function<void(DeepFileTest&, const std::string& path)> act;
         std::string bytes;
+    };
+    // Database of Conditions on a database of the folder: the list of the kind (by the browser's
+    // index) shows the one condition, and nothing is told.
+    const auto listedAlone = [](int list) {
+        return [list](DeepFileTest& t, const std::string&) {
+            std::vector<std::string> rows;
+            RunDialogCommand(*t.frame(), ID_CONDITIONS_DATABASE, [&](plat::DialogBase& sheet) {
+                CDialogPlace* browser = sheet.findChild<CDialogPlace*>();
+                ASSERT_NE(browser, nullptr);
+                browser->ShowList(list);
+                for (int row = 0; row < browser->CurrentList()->RowCount(); ++row)
+                    rows.push_back(browser->CurrentList()->RowText(row));
+                sheet.DispatchCommand(IDCANCEL);
+            });
+            EXPECT_EQ(rows, std::vector<std::string>{"Deep"});
+            EXPECT_EQ(t.boxes.Texts(), std::vector<std::string>{});
+        };
     };
     const Case cases[] = {
         {"Layouts/Deep_BAR.lay",
@@ -133,6 +178,12 @@ TEST_F(DeepFileTest, EveryWalkerOverADeepFileKeepsTheProgramUp)
                  text += "</Coil>";
              return text;
          }()},
+        // Condition databases whose condition lies 100 000 elements deep.
+        {"Database/MotionConditions_DB.XML", listedAlone(1),
+         DeepDatabase<CMotion>(100000, [](CMotion& motion) { motion.MotionCode = 0; })},
+        {"Database/ContactConditions_DB.XML", listedAlone(2),
+         DeepDatabase<CContact>(100000, [](CContact& contact) { contact.ContactCode = 1; })},
+        {"Database/StressConditions_DB.XML", listedAlone(4), DeepDatabase<CPressureTension>(100000)},
     };
     DefaultStack stack;
     for (const Case& c : cases) {
