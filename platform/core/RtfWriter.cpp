@@ -164,15 +164,24 @@ void Writer::WriteTable(QTextTable* table)
 void Writer::WriteCellContent(QTextFrame::iterator it, bool& firstBlock)
 {
     // RTF rows here are one level deep: a table inside a cell gives its cells' paragraphs in turn.
-    for (; !it.atEnd(); ++it) {
-        if (auto* nested = qobject_cast<QTextTable*>(it.currentFrame())) {
-            for (int r = 0; r < nested->rows(); ++r) {
-                for (int c = 0; c < nested->columns(); ++c)
-                    WriteCellContent(nested->cellAt(r, c).begin(), firstBlock);
+    // A pasted page may nest tables without end, so the cells still to write wait on a stack of
+    // their own, the next one last.
+    std::vector<QTextFrame::iterator> pending{it};
+    while (!pending.empty()) {
+        QTextFrame::iterator& next = pending.back();
+        if (next.atEnd()) {
+            pending.pop_back();
+            continue;
+        }
+        const QTextFrame::iterator here = next++;
+        if (auto* nested = qobject_cast<QTextTable*>(here.currentFrame())) {
+            for (int r = nested->rows() - 1; r >= 0; --r) {
+                for (int c = nested->columns() - 1; c >= 0; --c)
+                    pending.push_back(nested->cellAt(r, c).begin());
             }
             continue;
         }
-        const QTextBlock block = it.currentBlock();
+        const QTextBlock block = here.currentBlock();
         if (!block.isValid())
             continue;
         if (!firstBlock)

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include <pthread.h>
 
 namespace {
 
@@ -194,6 +197,41 @@ TEST(Rtf, ReadsCodePageUnicodeAndSpecials)
     ASSERT_GE(runs.size(), 2u);
     EXPECT_TRUE(runs[1].bold);
     EXPECT_EQ(runs[1].colour, QColor(0, 128, 0).rgb());
+}
+
+// A page pasted into a report may nest tables in cells however deep; written on a small stack (a
+// thread of 256 KB), each cell's text comes out in turn.
+TEST(Rtf, TablesNestedDeepInCellsAreWrittenOnASmallStack)
+{
+    constexpr int kLevels = 3000;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int level = 0; level < kLevels; ++level) {
+        cursor.insertText(QStringLiteral("level %1;").arg(level));
+        cursor.insertTable(1, 1);
+    }
+    cursor.insertText(QStringLiteral("innermost"));
+    std::pair<const QTextDocument*, std::string> job{&document, {}};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    auto run = [](void* argument) -> void* {
+        auto* written = static_cast<std::pair<const QTextDocument*, std::string>*>(argument);
+        written->second = WriteRtf(*written->first);
+        return nullptr;
+    };
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    const std::string& rtf = job.second;
+    std::size_t at = 0;
+    for (const int level : {0, 1, 2, 999, kLevels - 1}) {
+        const std::size_t found = rtf.find("level " + std::to_string(level) + ";", at);
+        ASSERT_NE(found, std::string::npos) << level;
+        at = found;
+    }
+    EXPECT_NE(rtf.find("innermost", at), std::string::npos);
 }
 
 TEST(Rtf, MalformedOrOversizedInputFailsWithoutChangingTheDocument)
