@@ -68,7 +68,7 @@ TEST(BstrEx, DescriptionsKeepCarriageReturnLineBreaks)
     };
     const Case cases[] = {
         {"a\r\nb", "a0x0D0x0Ab", "a\r\nb"},
-        {"a\nb", "ab", "ab"},                   // a lone LF is lost
+        {"a\nb", "a0x0D0x0Ab", "a\r\nb"},       // a lone LF, as an edit gives, is a line break too
         {"a\rb", "a0x0D0x0Ab", "a\r\nb"},       // a lone CR comes back as CR LF
         {"x0x0D0x0Ay", "x0x0D0x0Ay", "x\r\ny"}, // typed by the user, read as a line break
         {"", "", ""},
