@@ -444,6 +444,21 @@ TEST(LabelArchive, AManagerStreamMustHoldTogether)
     EXPECT_EQ(plat::DynamicDowncast<C2DLegend>(read->GetLabel(1))->GetSubSetFilter(), nullptr);
 }
 
+namespace {
+
+// The manager in the bytes, or none where its chains are longer than a layout follows.
+std::unique_ptr<CLabelManager> ReadUnlessTooLong(const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        plat::Archive ar{std::vector<std::uint8_t>(bytes)};
+        return ar.ReadObjectOf<CLabelManager>();
+    } catch (const AnchorChainsTooLong&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
 TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
 {
     // Each manager is read, and laid out where it is taken, on a small stack.
@@ -462,15 +477,10 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> bytes = Write(HangingRow(c.labels, c.overTheFirst).get());
         OnSmallStack([&] {
-            std::unique_ptr<CLabelManager> read;
-            try {
-                plat::Archive ar{std::vector<std::uint8_t>(bytes)};
-                read = ar.ReadObjectOf<CLabelManager>();
-            } catch (const AnchorChainsTooLong&) {
-                EXPECT_FALSE(c.taken) << c.what;
+            const std::unique_ptr<CLabelManager> read = ReadUnlessTooLong(bytes);
+            ASSERT_EQ(c.taken, read != nullptr) << c.what;
+            if (!read)
                 return;
-            }
-            ASSERT_TRUE(c.taken) << c.what << ": read";
             QImage image(400, 300, QImage::Format_RGB32);
             QPainter painter(&image);
             plat::DC dc(painter);
@@ -495,15 +505,10 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
         const std::vector<std::uint8_t> bytes = Write(&manager);
         const bool expected = taken;
         OnSmallStack([&] {
-            std::unique_ptr<CLabelManager> read;
-            try {
-                plat::Archive ar{std::vector<std::uint8_t>(bytes)};
-                read = ar.ReadObjectOf<CLabelManager>();
-            } catch (const AnchorChainsTooLong&) {
-                EXPECT_FALSE(expected);
+            const std::unique_ptr<CLabelManager> read = ReadUnlessTooLong(bytes);
+            ASSERT_EQ(expected, read != nullptr);
+            if (!read)
                 return;
-            }
-            ASSERT_TRUE(expected);
             QImage image(400, 300, QImage::Format_RGB32);
             QPainter painter(&image);
             plat::DC dc(painter);
