@@ -18,6 +18,9 @@ class CLabel;
 // average (the content of a label between fixed sides asks for both sides, so chains that branch
 // grow fast). Far beyond any window.
 constexpr int kMaxAnchorDepth = 64;
+// The most parents a label may stand over one above the other: a window's labels stand over a
+// panel, which stands over none, and each parent places its labels with a deep measure of its own.
+constexpr int kMaxParentDepth = 8;
 constexpr int kMaxAnchorValuesPerLabel = 256;
 
 struct AnchorChains {

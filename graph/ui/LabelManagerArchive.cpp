@@ -100,7 +100,7 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
     for (const CLabel* label : labels) {
         int depth = 0;
         for (const CLabel* parent = label->GetParentLabel(); parent; parent = parent->GetParentLabel()) {
-            if (++depth > kMaxAnchorDepth)
+            if (++depth > kMaxParentDepth)
                 throw AnchorChainsTooLong();
         }
     }

@@ -493,7 +493,7 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
     }
 
     // Graph panels each standing over the one before, the innermost placed on its own.
-    for (const auto& [panels, taken] : {std::pair{2000, false}, std::pair{kMaxAnchorDepth + 1, true}}) {
+    for (const auto& [panels, taken] : {std::pair{2000, false}, std::pair{kMaxParentDepth + 2, false}, std::pair{kMaxParentDepth + 1, true}}) {
         SCOPED_TRACE(std::to_string(panels) + " panels, each over the one before");
         CLabelManager manager;
         CLabel* last = nullptr;
