@@ -162,8 +162,9 @@ std::error_code RestoreFileFromCopy(const std::string& path, int from);
 // links, a rename that never replaces, modes and owners, extended attributes (ACLs among them), the
 // sync of a folder and locks, the rename that puts a new file in place, and the writes into a file
 // saved in place. They are the system's own; a test replaces some of them for its scope to stand for
-// a file system that refuses them, or to stop a save at a given write, (exFAT and FAT32 through FUSE, as a USB stick is often mounted, have none of the first three,
-// and keep no mode or owner of a file's own).
+// a file system that refuses them (exFAT and FAT32 through FUSE, as a USB stick is often mounted,
+// have none of the first three, and keep no mode or owner of a file's own), or to stop a save at a
+// given write.
 struct WriterCalls {
     int (*openUnnamed)(const char* folder, mode_t mode); // open(folder, O_TMPFILE | O_WRONLY, mode)
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);

@@ -50,8 +50,8 @@ std::string KeptCopyFolder();
 // whose copy is gone goes too. The copy of a save that may still be running (a process of this
 // system that is alive, or of another system) is left to it; one of an earlier boot of this very
 // machine (a power cut, a crash of the system), which the record tells by the machine's id, is
-// offered. An empty record, and an empty copy that no
-// record names, of a process that has ended, are what a save killed as it began them left: they go.
+// offered. An empty record, and an empty copy that no record names, of a process that has ended,
+// are what a save killed as it began them left: they go.
 std::vector<KeptCopy> FindKeptCopies(const std::string& file = {});
 
 // Puts the kept bytes back as the file's own through the one writer (the file keeps its mode, group
