@@ -54,20 +54,20 @@ std::string ComposeChildFrameTitle(const plat::Document* doc, unsigned captionId
         layoutFormat = "Bar Layout Manager - %s";
     }
     if (captionId != 0)
-        return FormatStringFields(IDS_PROCESS_TITLE, {name, plat::LoadString(captionId)});
+        return plat::LoadStringFilled(IDS_PROCESS_TITLE, {name, plat::LoadString(captionId)});
     if (IsKindOfName(doc, kLayoutDocClass)) {
         // Every window is named in its bar and in the window lists: a layout of neither mill type
         // by its name, the Layout Manager opened without a layout by itself.
         if (!layoutFormat.empty())
-            return FormatFields(layoutFormat, {name});
+            return plat::FillFields(layoutFormat, {name});
         if (doc->GetPathName().empty() || name.empty())
             return plat::LoadString(IDS_LAYOUT_MANAGER);
-        return FormatFields(plat::LoadString(IDS_LAYOUT_MANAGER) + " - %s", {name});
+        return plat::FillFields(plat::LoadString(IDS_LAYOUT_MANAGER) + " - %s", {name});
     }
     if (IsKindOfName(doc, kProcessDocClass))
-        return FormatStringFields(IDS_PROCESS_TITLE, {name, plat::LoadString(IDS_MILL_LAYOUT)});
+        return plat::LoadStringFilled(IDS_PROCESS_TITLE, {name, plat::LoadString(IDS_MILL_LAYOUT)});
     if (IsKindOfName(doc, kReportDocClass))
-        return FormatStringFields(IDS_PROCESS_TITLE, {name, plat::LoadString(IDS_REPORT)});
+        return plat::LoadStringFilled(IDS_PROCESS_TITLE, {name, plat::LoadString(IDS_REPORT)});
     return std::string();
 }
 

@@ -1,7 +1,6 @@
 #include "app/FolderPages.h"
 
 #include "app/FileManagementDialogs.h"
-#include "app/TextFormat.h"
 
 #include "dialogs/FolderDialog.h"
 #include "model/base/Helpers.h"
@@ -154,7 +153,8 @@ void CFolderLocationPage::OnBrowse()
         return;
     const auto row = static_cast<std::size_t>(m_selected);
     const std::string name = row < m_rowNameIds.size() ? plat::LoadString(m_rowNameIds[row]) : std::string();
-    CFolderDialog dialog(m_locations[row], FormatStringFields(kBrowsePrompt, {name}), BrowseFlags(), this);
+    CFolderDialog dialog(m_locations[row], plat::LoadStringFilled(kBrowsePrompt, {name}), BrowseFlags(),
+                         this);
     if (dialog.DoModal() == IDOK) {
         m_locations[row] = dialog.GetFolderPath();
         m_path = m_locations[row];
@@ -264,7 +264,7 @@ bool CGlobalSettingPage::CheckFolder(const std::string& path) const
 {
     if (IsFolder(path))
         return true;
-    plat::MessageBox(FormatStringFields(kFolderNotFound, {path}), MB_OK | MB_ICONEXCLAMATION);
+    plat::MessageBox(plat::LoadStringFilled(kFolderNotFound, {path}), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 

@@ -665,9 +665,9 @@ void CLayoutDoc::DeleteSelected(bool confirm)
         return;
     const bool switchNode = selected->IsOfKind(ElementKind::IntermediateSwitchBreakBase);
     if (confirm) {
-        const std::string question = switchNode
-                                         ? plat::LoadString(kDeleteSwitchQuestion)
-                                         : FormatStringFields(kDeleteDeviceQuestion, {selected->GetName()});
+        const std::string question =
+            switchNode ? plat::LoadString(kDeleteSwitchQuestion)
+                       : plat::LoadStringFilled(kDeleteDeviceQuestion, {selected->GetName()});
         if (plat::MessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
@@ -770,7 +770,7 @@ void CLayoutDoc::OnRename()
         newPath = folder + dialog.m_name + suffix;
         std::error_code error;
         if (fs::exists(fs::symlink_status(newPath, error))) {
-            plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
+            plat::MessageBox(plat::LoadStringFilled(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
             continue;
         }
         if (!FileExists())
@@ -788,7 +788,7 @@ void CLayoutDoc::OnRename()
         const FileAct copied = m_fileStamps.Copy(
             old, newPath, std::string(), plat::LoadString(kNameAndFileKept), plat::ReplaceMode::NeverOver);
         if (copied == FileAct::Kept) {
-            plat::MessageBox(FormatStringFields(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
+            plat::MessageBox(plat::LoadStringFilled(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
             continue;
         }
         if (copied != FileAct::Done)
@@ -798,7 +798,7 @@ void CLayoutDoc::OnRename()
         m_fileStamps.Transfer(old, newPath, removal);
         // Checked once more right before the removal; a file that stays is told, and the layout goes
         // on under the new name all the same, since the copy holds it.
-        if (m_fileStamps.Remove(removal, FormatStringFields(kOldFileKept, {newPath})) == FileAct::Done)
+        if (m_fileStamps.Remove(removal, plat::LoadStringFilled(kOldFileKept, {newPath})) == FileAct::Done)
             ForgetRecentFile(old);
         break;
     }

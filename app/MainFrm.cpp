@@ -562,7 +562,7 @@ void CMainFrame::OnNewProcess()
             process->AgreeToReplace(page.processFilePath, page.processFileAsAsked);
         if (!InitNewProcess(doc, page.layoutFilePath, page.layoutName)) {
             // Only the new document goes; the program and the other documents stay.
-            plat::MessageBox(FormatStringFields(IDS_LAYOUT_READ_ERROR, {page.layoutFilePath}),
+            plat::MessageBox(plat::LoadStringFilled(IDS_LAYOUT_READ_ERROR, {page.layoutFilePath}),
                              MB_OK | MB_ICONEXCLAMATION);
             doc->OnCloseDocument();
         }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 #include <system_error>
 
 namespace {
@@ -14,21 +13,6 @@ constexpr unsigned IDS_FOLDER_UNREADABLE = 62604; // the folder of the file cann
 constexpr unsigned IDS_FILE_UNREADABLE = 62870;   // the file itself cannot be read: not saved over
 constexpr unsigned IDS_FOLDER_REFUSES = 62871;    // the folder cannot be read: not saved over (no more)
 constexpr unsigned IDS_FILE_REFUSES = 62872;      // the file itself cannot be read: not saved over (no more)
-
-// The string-table message with its "%s" fields filled in by the texts, in order.
-std::string FieldsMessage(unsigned id, std::initializer_list<std::string> texts)
-{
-    std::string message = plat::LoadString(id);
-    std::size_t from = 0;
-    for (const std::string& text : texts) {
-        const std::size_t field = message.find("%s", from);
-        if (field == std::string::npos)
-            break;
-        message.replace(field, 2, text);
-        from = field + text.size();
-    }
-    return message;
-}
 
 // The file's own error as the user reads it.
 std::string FileErrorText(const std::string& path)
@@ -45,20 +29,20 @@ std::string UnreadableMessage(LoadFailures::Recheck found, const std::string& pa
                               unsigned fileId)
 {
     if (found == LoadFailures::Recheck::FileUnreadable)
-        return FieldsMessage(fileId, {path, FileErrorText(path)});
-    return FieldsMessage(folderId, {path});
+        return plat::LoadStringFilled(fileId, {path, FileErrorText(path)});
+    return plat::LoadStringFilled(folderId, {path});
 }
 
 } // namespace
 
 std::string PathMessage(unsigned id, const std::string& path)
 {
-    return FieldsMessage(id, {path});
+    return plat::LoadStringFilled(id, {path});
 }
 
 std::string FileUnreadableMessage(unsigned id, const std::string& path)
 {
-    return FieldsMessage(id, {path, FileErrorText(path)});
+    return plat::LoadStringFilled(id, {path, FileErrorText(path)});
 }
 
 bool SamePath(const std::string& a, const std::string& b)

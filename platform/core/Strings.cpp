@@ -99,6 +99,35 @@ std::string LoadString(unsigned id)
     return it == Table().end() ? std::string() : it->second;
 }
 
+std::string FillFields(const std::string& format, const std::vector<std::string>& texts)
+{
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == 's') {
+                if (next < texts.size())
+                    out += texts[next];
+                ++next;
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+std::string LoadStringFilled(unsigned id, const std::vector<std::string>& texts)
+{
+    return FillFields(LoadString(id), texts);
+}
+
 bool HasString(unsigned id) { return Table().count(id) != 0; }
 
 } // namespace plat
