@@ -73,8 +73,8 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
         } else if (it->is_regular_file(ec)) {
             // Through the one writer: on a file system that keeps no modes (FAT, exFAT) a copy that
             // cannot take the shipped file's mode is still made, and it is on the disk once written.
-            ec =
-                plat::ReplaceFileWithCopy(target.string(), it->path().string(), plat::ReplaceMode::NeverOver);
+            ec = plat::WriteUserFileAsCopyOf(target.string(), it->path().string(),
+                                             plat::ReplaceMode::NeverOver);
             if (!ec)
                 MakeOwnerWritable(target, ec);
         }

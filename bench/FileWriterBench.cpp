@@ -1,5 +1,6 @@
-// The one writer's save written into the file itself (a file whose mode a new file could not be
-// given): its time, and the memory it takes beyond the new bytes the caller holds.
+// The one writer's saves: written into the file itself (a file whose mode a new file could not be
+// given), with the time and the memory it takes beyond the new bytes the caller holds, and a new file
+// put in the file's place.
 
 #include "platform/core/FileError.h"
 
@@ -59,7 +60,7 @@ void BM_SaveInPlace8MB(benchmark::State& state)
         ResetPeak();
         const long before = StatusKb("VmRSS");
         state.ResumeTiming();
-        if (plat::ReplaceFile(path, flip ? other : bytes))
+        if (plat::WriteUserFile(path, flip ? other : bytes))
             state.SkipWithError("save failed");
         state.PauseTiming();
         peakKb = std::max(peakKb, StatusKb("VmHWM") - before);
@@ -71,5 +72,22 @@ void BM_SaveInPlace8MB(benchmark::State& state)
     state.counters["peak_extra_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 BENCHMARK(BM_SaveInPlace8MB)->Unit(benchmark::kMillisecond);
+
+void BM_SaveReplacing8MB(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Large_WIRE.prj").toStdString();
+    std::ofstream(path, std::ios::binary) << std::string(kFileBytes, 'o');
+    const std::string bytes(kFileBytes, 'n');
+    const std::string other(kFileBytes, 'o');
+    bool flip = false;
+    for (auto _ : state) {
+        if (plat::WriteUserFile(path, flip ? other : bytes))
+            state.SkipWithError("save failed");
+        flip = !flip;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(BM_SaveReplacing8MB)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -90,7 +90,7 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     // The file states the page the report is printed on, so other programs keep its pictures
     // within the margins.
     const plat::rtf::Page page{kReportPaperWidthTwips, kReportPaperHeightTwips, kReportMarginTwips};
-    if (plat::ReplaceFile(path, plat::rtf::WriteRtf(m_text, page)))
+    if (plat::WriteUserFile(path, plat::rtf::WriteRtf(m_text, page)))
         return false;
     m_fileStamps.Renew(path);
     m_text.setModified(false);

@@ -221,7 +221,7 @@ std::vector<std::uint8_t> ExportGraphsBinary(const std::vector<C2DGraph*>& graph
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
 {
-    return !plat::ReplaceFile(path, bytes);
+    return !plat::WriteUserFile(path, bytes);
 }
 
 std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex)

@@ -3,6 +3,7 @@
 #include "model/base/LoadFailures.h"
 
 #include "platform/core/FileError.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <set>
 #include <system_error>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -40,20 +43,13 @@ constexpr unsigned IDS_SAVED_UNSYNCED = 62993;
 constexpr unsigned IDS_SAVE_INTERRUPTED = 62997;
 constexpr unsigned IDS_KEPT_NOT_PUT_BACK = 62998;
 constexpr unsigned IDS_KEPT_NOT_REMOVED = 62999;
+// A copy kept by an interrupted save that cannot be confirmed as that save's: where it is.
+constexpr unsigned IDS_KEPT_UNCONFIRMED = 63001;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
 {
-    std::string message = plat::LoadString(id);
-    std::size_t from = 0;
-    for (const std::string* text : {&path, &reason}) {
-        const std::size_t field = message.find("%s", from);
-        if (field == std::string::npos)
-            break;
-        message.replace(field, 2, *text);
-        from = field + text->size();
-    }
-    return message;
+    return plat::LoadStringFilled(id, {path, reason});
 }
 
 // The messages that a file cannot be looked at, for its folder and for the file itself.
@@ -102,29 +98,37 @@ bool YesToAnothersChange(unsigned id, const std::string& path)
     return plat::MessageBox(PathMessage(id, path), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
-// What the user agreed to lose is the file as it was when asked (`agreed`): right before the writer
+// What the user agreed to lose is the file as it was when asked (`agreed`): before the writer
 // replaces it, a change since is asked about (No the default), and what the user agrees to then is
-// looked at once more. Gone since, it may be written; one that can no longer be looked at is not
+// looked at once more; once the writer holds the file, it is compared with what the user last agreed
+// to, without a question. Gone since, it may be written; one that can no longer be looked at is not
 // written over, with the reason.
-plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp agreed)
+plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp asked)
 {
-    return plat::WriteConsent(path, [path, agreed]() mutable {
-        for (;;) {
-            std::error_code error;
-            const std::optional<FileStamp> now = FileStamp::Of(path, &error);
-            if (!now) {
-                if (!error)
+    const auto agreed = std::make_shared<FileStamp>(asked);
+    return plat::WriteConsent(
+        path,
+        [path, agreed]() {
+            for (;;) {
+                std::error_code error;
+                const std::optional<FileStamp> now = FileStamp::Of(path, &error);
+                if (!now) {
+                    if (!error)
+                        return true;
+                    plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
+                    return false;
+                }
+                if (!now->present || *now == *agreed)
                     return true;
-                plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
-                return false;
+                if (!YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+                    return false;
+                *agreed = *now;
             }
-            if (!now->present || *now == agreed)
-                return true;
-            if (!YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
-                return false;
-            agreed = *now;
-        }
-    });
+        },
+        [path, agreed]() {
+            const std::optional<FileStamp> now = FileStamp::Of(path);
+            return now && (!now->present || *now == *agreed);
+        });
 }
 
 } // namespace
@@ -148,28 +152,18 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
         return fail(why);
     if (status.type() != fs::file_type::regular)
         return std::nullopt;
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return fail(errno != 0 ? std::error_code(errno, std::generic_category())
-                               : std::make_error_code(std::errc::io_error));
-    // FNV-1a over the bytes: the size alone misses an edit that keeps the length, and the
-    // modification time misses two writes within its granularity.
+    // Read through the writer's own descriptor where it holds the file: some file systems refuse
+    // every other descriptor of a locked file.
+    plat::ContentHash hash;
     FileStamp stamp;
     stamp.present = true;
-    stamp.hash = 14695981039346656037ull;
-    std::array<char, 65536> buffer;
-    while (file) {
-        file.read(buffer.data(), buffer.size());
-        const std::streamsize count = file.gcount();
-        for (std::streamsize i = 0; i < count; ++i) {
-            stamp.hash ^= static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]);
-            stamp.hash *= 1099511628211ull;
-        }
-        stamp.size += static_cast<std::uintmax_t>(count);
-    }
-    if (file.bad())
-        return fail(std::make_error_code(std::errc::io_error));
+    if (const std::error_code failed = plat::ReadFileAt(path, [&](std::string_view block) {
+            hash.Add(block);
+            stamp.size += block.size();
+            return std::error_code();
+        }))
+        return fail(failed);
+    stamp.hash = hash.Value();
     return stamp;
 }
 
@@ -393,7 +387,7 @@ FileAct FileStamps::Copy(const std::string& from, const std::string& to, const s
     texts.existsQuestion = existsQuestion;
     texts.failed = FileMessage(IDS_NOT_COPIED, from, to);
     texts.kept = kept;
-    return Put(to, texts, mode, [&] { return plat::ReplaceFileWithCopy(to, from, mode); });
+    return Put(to, texts, mode, [&] { return plat::WriteUserFileAsCopyOf(to, from, mode); });
 }
 
 FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, const std::string& kept)
@@ -401,8 +395,9 @@ FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, co
     SaveTexts texts;
     texts.failed = FileMessage(IDS_NOT_COPIED, from, over.path);
     texts.kept = kept;
-    return Put(over.path, texts, plat::ReplaceMode::Over,
-               [&] { return plat::ReplaceFileWithCopy(over.path, from); }, over.agreed);
+    return Put(
+        over.path, texts, plat::ReplaceMode::Over,
+        [&] { return plat::WriteUserFileAsCopyOf(over.path, from); }, over.agreed);
 }
 
 void TellNotWrittenOver(const std::string& path)
@@ -426,9 +421,34 @@ std::string UnreadableFileReason(const std::string& path)
     return UnreadableMessage(path, error, kNotSavedOver);
 }
 
+namespace {
+
+// The interrupted saves this start of the program has asked or told about, each by its record and
+// copy as they were found: a question answered Cancel at start-up is not asked again when the file
+// opens.
+using KeptCopyKey = std::tuple<std::string, std::uintmax_t, std::uintmax_t, std::uintmax_t, std::uint64_t>;
+std::set<KeptCopyKey>& AskedThisStart()
+{
+    static std::set<KeptCopyKey> asked;
+    return asked;
+}
+
+} // namespace
+
 void OfferKeptCopies(const std::string& file)
 {
     for (const plat::KeptCopy& kept : plat::FindKeptCopies(file)) {
+        const KeptCopyKey key{kept.record, kept.recordIdentity.inode, kept.copyIdentity.inode, kept.size,
+                              kept.hash};
+        if (!AskedThisStart().insert(key).second)
+            continue;
+        // A copy that cannot be confirmed as its save's own is never put back: the user learns where it is.
+        if (!kept.confirmed) {
+            plat::MessageBox(
+                plat::LoadStringFilled(IDS_KEPT_UNCONFIRMED, {kept.file, kept.copy, kept.record}),
+                MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
         const int answer = plat::MessageBox(FileMessage(IDS_SAVE_INTERRUPTED, kept.file, kept.copy),
                                             MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
         plat::ClearFileError();
@@ -439,4 +459,9 @@ void OfferKeptCopies(const std::string& file)
             plat::MessageBox(plat::WithFileError(FileMessage(IDS_KEPT_NOT_REMOVED, kept.copy, {})),
                              MB_OK | MB_ICONEXCLAMATION);
     }
+}
+
+void ForgetKeptCopiesAsked()
+{
+    AskedThisStart().clear();
 }

@@ -112,7 +112,7 @@ public:
     void Agree(const std::string& path, const std::optional<FileStamp>& asked);
     // Saves the owner's file: the one way a user's file is saved, so that no save goes without the
     // check. The check of MayWriteOver (with the question of `texts`) is made first and held over
-    // `write`, which writes the file through the one writer (plat::ReplaceFile) and answers whether
+    // `write`, which writes the file through the one writer (plat::WriteUserFile) and answers whether
     // it did; the reason of an older failure is forgotten before. Done: the file holds what was
     // written, and its stamp is of that (where the folder could not be synced afterwards, the user is
     // warned that the file may not survive a power cut, plat::FolderSyncError). Declined: No to the
@@ -139,7 +139,7 @@ public:
     // later: Declined or Refused end the command; otherwise the command hands the leave to its later
     // Remove, which asks again only if the file changes meanwhile.
     [[nodiscard]] RemovalConsent MayRemove(const std::string& path) const;
-    // Copies `from` over `to` through the one writer (plat::ReplaceFileWithCopy), with the check of
+    // Copies `from` over `to` through the one writer (plat::WriteUserFileAsCopyOf), with the check of
     // MayWriteOver(to, existsQuestion) made before the copy and held over it (No, or a file that
     // cannot be looked at: Declined). With NeverOver a file at `to`, there before or appearing while
     // the copy is written, is left as it is, unasked and untold (Kept). A copy the system refuses is
@@ -206,5 +206,10 @@ std::string UnreadableFileReason(const std::string& path);
 // cut) and left a copy of the file's old contents (plat::FindKeptCopies: every one, or with a file
 // named only its own) and offers the kept version back: Yes puts it back, No keeps the file as it is
 // and removes the copy, Cancel (the default) leaves both and asks again next time. Nothing is
-// removed unasked. At start-up, and before a file is opened, so what is read is what the user chose.
+// removed unasked. A copy that cannot be confirmed as its save's own is only told, with where it is.
+// At start-up, and before a file is opened, so what is read is what the user chose; each copy once a
+// start, so Cancel at start-up is not asked again when the file opens.
 void OfferKeptCopies(const std::string& file = {});
+// Forgets which kept copies this start asked about, as the next start of the program does: for a
+// test that stands for one.
+void ForgetKeptCopiesAsked();

@@ -2,18 +2,21 @@
 
 #include "platform/core/FileIo.h"
 #include "platform/core/KeptCopy.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -94,6 +97,7 @@ std::error_code FileWriteRefusal(const std::string& path)
 struct WriteConsent::Held {
     std::string path;
     Check check;
+    Check unchanged;
 };
 
 namespace {
@@ -122,7 +126,7 @@ bool SameFileName(const std::string& a, const std::string& b)
 }
 
 // Whether every consent held for the file (by the name the writer was given, or the file a link
-// there leads to) still lets it be replaced.
+// there leads to) still lets it be replaced: asked by their checks, which may ask the user.
 bool ConsentsHold(const std::string& path, const std::string& target)
 {
     // Copied: a check may show a question, during which another consent may come or go.
@@ -131,6 +135,21 @@ bool ConsentsHold(const std::string& path, const std::string& target)
         if (!consent->check || !(SameFileName(consent->path, path) || SameFileName(consent->path, target)))
             continue;
         if (!consent->check())
+            return false;
+    }
+    return true;
+}
+
+// Whether the file is still as every consent held for it last let it be replaced, asked of those that
+// can tell without asking the user, while the writer holds the file.
+bool ConsentsStillHold(const std::string& path, const std::string& target)
+{
+    const std::vector<WriteConsent::Held*> held = HeldConsents();
+    for (WriteConsent::Held* consent : held) {
+        if (!consent->unchanged ||
+            !(SameFileName(consent->path, path) || SameFileName(consent->path, target)))
+            continue;
+        if (!consent->unchanged())
             return false;
     }
     return true;
@@ -146,6 +165,11 @@ int RenameNoReplace(const char* from, const char* to)
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
+ssize_t CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count, unsigned flags)
+{
+    return ::copy_file_range(from, fromOffset, to, toOffset, count, flags);
+}
+
 // Whether unnamed files can be given a name through /proc (linkat of /proc/self/fd/N).
 bool CanLinkUnnamedFiles()
 {
@@ -153,24 +177,12 @@ bool CanLinkUnnamedFiles()
     return can;
 }
 
-std::error_code WriteAll(int file, std::string_view bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno != EINTR)
-            return SystemError();
-        if (written > 0)
-            done += static_cast<std::size_t>(written);
-    }
-    return {};
-}
-
 // Hands what is left to read of the file to `each`, a block at a time; stops at the first error.
 template <typename Each> std::error_code ReadBlocks(int file, Each each)
 {
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        const ssize_t count = ::read(file, buffer.data(), buffer.size());
+        const ssize_t count = FileSystemCalls().read(file, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -676,8 +688,8 @@ private:
         const auto stillClaimed = [&] {
             struct stat now {};
             struct stat held {};
-            return ::lstat(target.c_str(), &now) == 0 && now.st_dev == claim.st_dev &&
-                   now.st_ino == claim.st_ino && ::fstat(claimed.Get(), &held) == 0 && held.st_size == 0;
+            return ::lstat(target.c_str(), &now) == 0 && IdentityOf(now) == IdentityOf(claim) &&
+                   ::fstat(claimed.Get(), &held) == 0 && held.st_size == 0;
         };
         struct stat ours {};
         if (::lstat(m_name.c_str(), &ours) != 0)
@@ -715,10 +727,12 @@ private:
         bool written = !WriteAll(fd, bytes) && ::fsync(fd) == 0;
         written = ::close(fd) == 0 && written;
         struct stat now {};
-        const bool unchanged = ::lstat(target.c_str(), &now) == 0 && now.st_dev == ours.st_dev &&
+        // Still this writer's file: a rename sets its change time, and some FUSE file systems give a
+        // file another inode number once renamed, so its size and modification time tell it.
+        const bool stillOurs = ::lstat(target.c_str(), &now) == 0 && now.st_dev == ours.st_dev &&
                                now.st_size == ours.st_size && now.st_mtim.tv_sec == ours.st_mtim.tv_sec &&
                                now.st_mtim.tv_nsec == ours.st_mtim.tv_nsec;
-        if (!written || !unchanged || FileSystemCalls().rename(name.c_str(), target.c_str()) != 0)
+        if (!written || !stillOurs || FileSystemCalls().rename(name.c_str(), target.c_str()) != 0)
             ::unlink(name.c_str());
     }
 
@@ -727,114 +741,226 @@ private:
     int m_fd = -1;
 };
 
-// Where another program kept changing a file while a save in place looked at it (62994): the
-// save is given up, and the file stays as that program left it.
+// Where another program kept changing a file while a save looked at it (62994): the save is given
+// up, and the file stays as that program left it.
 constexpr unsigned kChangedWhileSaved = 62994;
-// How often a save in place copies the file's old bytes and asks the consents before it gives up.
-constexpr int kCopyRounds = 3;
+// Another copy of the program holds the file a save is to write: wait again, or give the save up.
+constexpr unsigned kAnotherCopySaves = 63003;
+// The name no longer stands for the file whose old bytes are to be put back.
+constexpr unsigned kNotThatFile = 63004;
+// How often a save looks at the file, copies it (in place) and asks the consents before it gives up.
+constexpr int kLookRounds = 3;
+// How long a save waits for another copy's hold on the file before it asks the user.
+constexpr std::chrono::seconds kQuietWait{3};
 
-// Holds the open file against the saves of other copies of the program, until it is closed, and
-// waits while another holds it: they take turns, and the later one finds the file as the earlier
-// left it. The lock is the file's, not its name's, so every name of a file with
-// several is held. A file system without such locks (NFS without its lock service, some FUSE
-// ones) is written without.
-std::error_code HoldAgainstOtherSaves(int file)
+// The files this thread's saves hold now: every read of one goes through the descriptor that holds
+// it (ReadFileAt).
+struct HeldFile {
+    int fd;
+    FileIdentity identity;
+};
+std::vector<HeldFile>& HeldFiles()
 {
-    while (FileSystemCalls().flock(file, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
-            return {};
-        return SystemError();
-    }
-    return {};
+    thread_local std::vector<HeldFile> held;
+    return held;
 }
 
-// Opens the file at the path and holds it against the saves of other copies of the program
-// (HoldAgainstOtherSaves), once it is still the file at the path: a copy that replaced it while this
-// one waited left the name to a new file, which is opened and held then.
-std::error_code HoldFileAt(const fs::path& target, int flags, std::optional<OwnedFd>& held)
-{
-    for (int round = 1;; ++round) {
-        held.reset();
-        held.emplace(::open(target.c_str(), flags | O_CLOEXEC));
-        if (held->Get() < 0)
-            return SystemError();
-        if (const std::error_code error = HoldAgainstOtherSaves(held->Get()))
-            return error;
+// A file a save holds against the saves of other copies of the program, by its lock where the file
+// system has locks. The lock is the file's, not its name's, so every name of a file with several is
+// held. While held, the file is read and written only through this descriptor.
+class FileHold {
+public:
+    FileHold() = default;
+    ~FileHold() { Let(); }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+    int Descriptor() const { return m_fd.Get(); }
+
+    // Opens the file the name shows and holds it, once it is still the file the name shows: another
+    // copy that replaced it while this one waited left the name to a new file, which is opened and
+    // held then. With `inode`, only that very file, its name no link: another one is told
+    // (kNotThatFile). `reason` is what the user is told where the error alone would not say it.
+    std::error_code Open(const fs::path& target, int flags, std::optional<std::uintmax_t> inode,
+                         std::string& reason)
+    {
+        for (int round = 1; round <= kLookRounds; ++round) {
+            Let();
+            m_fd = OwnedFd(::open(target.c_str(), flags | O_CLOEXEC | (inode ? O_NOFOLLOW : 0)));
+            if (m_fd.Get() < 0) {
+                if (inode && (errno == ELOOP || errno == ENOENT))
+                    return NotThatFile(target, reason);
+                return SystemError();
+            }
+            struct stat mine {};
+            if (::fstat(m_fd.Get(), &mine) != 0)
+                return SystemError();
+            if (inode && (!S_ISREG(mine.st_mode) || static_cast<std::uintmax_t>(mine.st_ino) != *inode))
+                return NotThatFile(target, reason);
+            std::error_code error = Take(target);
+            if (error == std::errc::bad_file_descriptor && (flags & O_ACCMODE) == O_RDONLY) {
+                // An exclusive lock wants a descriptor open for writing (NFS): one where the user may
+                // write the file, and none where they may not.
+                OwnedFd writable(::open(target.c_str(), (flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC |
+                                                            (inode ? O_NOFOLLOW : 0)));
+                struct stat reopened {};
+                if (writable.Get() >= 0 && ::fstat(writable.Get(), &reopened) == 0 &&
+                    IdentityOf(reopened) == IdentityOf(mine)) {
+                    m_fd = std::move(writable);
+                    error = Take(target);
+                }
+            }
+            if (error == std::errc::bad_file_descriptor)
+                error = Hold(false);
+            if (error)
+                return error;
+            if (NameShowsIt(target, inode.has_value()))
+                return {};
+        }
+        Let();
+        reason = LoadStringFilled(kChangedWhileSaved, {Whole(target)});
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
+    }
+
+    // Holds the open file again (or first): waits a few seconds at most for another copy that holds
+    // it, then asks the user whether to wait again; Cancel gives the save up (WriteDeclined). A file
+    // system without locks (NFS without its lock service, some FUSE ones) is held without.
+    std::error_code Take(const fs::path& target)
+    {
+        for (;;) {
+            const auto until = std::chrono::steady_clock::now() + kQuietWait;
+            for (;;) {
+                if (FileSystemCalls().flock(m_fd.Get(), LOCK_EX | LOCK_NB) == 0)
+                    return Hold(true);
+                const int error = errno;
+                if (error == EINTR)
+                    continue;
+                if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS)
+                    return Hold(false);
+                if (error != EWOULDBLOCK)
+                    return std::error_code(error, std::generic_category());
+                if (std::chrono::steady_clock::now() >= until)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (MessageBox(LoadStringFilled(kAnotherCopySaves, {Whole(target)}),
+                           MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDRETRY) {
+                Declined() = true;
+                return std::make_error_code(std::errc::operation_canceled);
+            }
+        }
+    }
+
+    // Lets other copies of the program have the file; the descriptor stays open.
+    void Let()
+    {
+        if (!m_held)
+            return;
+        std::erase_if(HeldFiles(), [this](const HeldFile& held) { return held.fd == m_fd.Get(); });
+        if (m_locked)
+            FileSystemCalls().flock(m_fd.Get(), LOCK_UN);
+        m_held = false;
+        m_locked = false;
+    }
+
+    // Whether the name shows the held file (a link followed unless `asLink`).
+    bool NameShowsIt(const fs::path& target, bool asLink) const
+    {
         struct stat mine {};
         struct stat there {};
-        if (::fstat(held->Get(), &mine) != 0 || ::stat(target.c_str(), &there) != 0)
-            return SystemError();
-        if (mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
-            return {};
-        if (round == kCopyRounds)
-            return std::make_error_code(std::errc::resource_unavailable_try_again);
+        const int looked = asLink ? ::lstat(target.c_str(), &there) : ::stat(target.c_str(), &there);
+        return looked == 0 && ::fstat(m_fd.Get(), &mine) == 0 && IdentityOf(mine) == IdentityOf(there);
     }
-}
 
-// Whether the file is as it was when `before` was taken: the same size, neither written nor its
-// times set since.
-bool Untouched(const struct stat& before, const struct stat& now)
-{
-    return before.st_size == now.st_size && before.st_mtim.tv_sec == now.st_mtim.tv_sec &&
-           before.st_mtim.tv_nsec == now.st_mtim.tv_nsec && before.st_ctim.tv_sec == now.st_ctim.tv_sec &&
-           before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
-}
-
-// Writes the bytes into the file itself, for a file whose replacement would take from others what
-// they rely on or which the folder does not let the user replace (see ReplaceFile in the header for
-// the order of the steps and why). `reason` is what the user is told of a failure where the system's
-// error alone would not say it (no copy made, the file changed under the save, or the old bytes not
-// put back).
-std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
-                             std::string& reason)
-{
-    // Held until the copy is gone or put back, the descriptor closed.
-    std::optional<OwnedFd> file;
-    if (const std::error_code error = HoldFileAt(target, O_RDWR, file))
-        return error;
-    const int fd = file->Get();
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return SystemError();
-    if (!S_ISREG(status.st_mode))
-        return std::make_error_code(std::errc::operation_not_supported);
-    std::error_code ignored;
-    const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
-    // The old bytes are whole on the disk, in a copy of their own, before the first is overwritten,
-    // and they are the bytes the write goes over: where another program changed the file while they
-    // were copied or the consents were asked, the file is copied again and the consents are asked
-    // about it as it is then.
-    OldBytes kept;
-    for (int round = 1;; ++round) {
-        if (::fstat(fd, &status) != 0)
-            return SystemError();
-        if (const std::error_code error = kept.Keep(fd, whole, static_cast<std::uintmax_t>(status.st_size))) {
-            reason = OldBytes::KeepFailure(error, whole);
+private:
+    std::error_code Hold(bool locked)
+    {
+        struct stat status {};
+        if (::fstat(m_fd.Get(), &status) != 0) {
+            const std::error_code error = SystemError();
+            if (locked)
+                FileSystemCalls().flock(m_fd.Get(), LOCK_UN);
             return error;
         }
+        m_held = true;
+        m_locked = locked;
+        HeldFiles().push_back({m_fd.Get(), IdentityOf(status)});
+        return {};
+    }
+
+    static std::string Whole(const fs::path& target)
+    {
+        std::error_code ignored;
+        return fs::absolute(target, ignored).lexically_normal().string();
+    }
+
+    std::error_code NotThatFile(const fs::path& target, std::string& reason)
+    {
+        Let();
+        m_fd = OwnedFd();
+        reason = LoadStringFilled(kNotThatFile, {Whole(target)});
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+
+    OwnedFd m_fd;
+    bool m_held = false;
+    bool m_locked = false;
+};
+
+// Writes the bytes into the file itself, for a file whose replacement would take from others what
+// they rely on or which the folder does not let the user replace (see WriteUserFile in the header for
+// the order of the steps and why); with `inode`, only into that very file. `reason` is what the user
+// is told of a failure where the system's error alone would not say it (no copy made, the file
+// changed under the save, the old bytes not put back, the copy gone).
+std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
+                             std::optional<std::uintmax_t> inode, std::string& reason)
+{
+    std::error_code ignored;
+    const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
+    FileHold file;
+    OldBytes kept;
+    struct stat status {};
+    for (int round = 1;; ++round) {
+        if (round > kLookRounds) {
+            reason = LoadStringFilled(kChangedWhileSaved, {whole});
+            return std::make_error_code(std::errc::resource_unavailable_try_again);
+        }
+        // Held while its old bytes are copied, so they are another copy's save whole or none of it.
+        if (const std::error_code error = file.Open(target, O_RDWR, inode, reason))
+            return error;
+        if (::fstat(file.Descriptor(), &status) != 0)
+            return SystemError();
+        if (!S_ISREG(status.st_mode))
+            return std::make_error_code(std::errc::operation_not_supported);
+        if (const std::error_code error =
+                kept.Keep(file.Descriptor(), whole, static_cast<std::uintmax_t>(status.st_size))) {
+            reason = kept.KeepFailure(error, whole);
+            return error;
+        }
+        // Asked with the file let go: another copy of the program waits for no answer.
+        file.Let();
         if (!ConsentsHold(path, target.string())) {
-            kept.Remove();
+            (void)kept.Remove();
             Declined() = true;
             return std::make_error_code(std::errc::operation_canceled);
         }
-        struct stat now {};
-        if (::fstat(fd, &now) != 0) {
-            const std::error_code error = SystemError();
-            kept.Remove();
+        if (const std::error_code error = file.Take(target)) {
+            (void)kept.Remove();
             return error;
         }
-        if (Untouched(status, now))
-            break;
-        kept.Remove();
-        if (round == kCopyRounds) {
-            reason = LoadString(kChangedWhileSaved);
-            if (const std::size_t field = reason.find("%s"); field != std::string::npos)
-                reason.replace(field, 2, whole);
-            return std::make_error_code(std::errc::resource_unavailable_try_again);
+        // Written only over the bytes the copy holds and the consents saw, into the file the name shows.
+        struct stat now {};
+        if (::fstat(file.Descriptor(), &now) != 0) {
+            const std::error_code error = SystemError();
+            (void)kept.Remove();
+            return error;
         }
+        if (Unchanged(status, now) && file.NameShowsIt(target, inode.has_value()) &&
+            ConsentsStillHold(path, target.string()))
+            break;
+        (void)kept.Remove();
     }
+    const int fd = file.Descriptor();
     const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
     const auto restore = [&](std::error_code error) {
         if (const std::error_code failed = kept.PutBack(fd)) {
@@ -842,7 +968,7 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
             reason = kept.PutBackFailure(error, whole);
             return error;
         }
-        kept.Remove();
+        (void)kept.Remove();
         return error;
     };
     // Room first: a full disk or a write limit is met before a byte of the old file is touched.
@@ -851,7 +977,7 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
                 WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize), FileSystemCalls().pwrite)) {
             if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
                 return restore(error);
-            kept.Remove();
+            (void)kept.Remove();
             return error;
         }
     }
@@ -864,28 +990,44 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         return restore(SystemError());
     if (FileSystemCalls().fsync(fd) != 0)
         return restore(SystemError());
-    kept.Remove();
+    // A copy that is no longer the one this save made is left as it is, and the save says so.
+    if (const std::error_code error = kept.Remove()) {
+        reason = kept.RemoveFailure(whole);
+        return error;
+    }
     return {};
 }
 
-// The one writer of a user's file.
-std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const mode_t* ownMode,
-                               const Source& source)
+// The one writer of a user's file: the bytes put in the file's place, or written into it where a
+// new file cannot take its place; with `inode`, only where the path shows that very file.
+std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t* ownMode,
+                         const Source& source, std::optional<std::uintmax_t> inode = std::nullopt)
 {
-    const auto fail = [](std::error_code error) {
-        SetFileError(error);
+    std::string reason;
+    const auto fail = [&reason](std::error_code error) {
+        if (!reason.empty())
+            SetFileError(reason);
+        else
+            SetFileError(error);
         return error;
     };
+    fs::path target(path);
+    std::error_code ignored;
+    struct stat existing {};
+    // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
+    if (inode && (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
+                  static_cast<std::uintmax_t>(existing.st_ino) != *inode)) {
+        reason = LoadStringFilled(kNotThatFile, {fs::absolute(target, ignored).lexically_normal().string()});
+        return fail(std::make_error_code(std::errc::no_such_file_or_directory));
+    }
     // A file that is never to be written over is refused as being there, whatever its permissions.
     if (mode == ReplaceMode::Over) {
         if (const std::error_code refusal = FileWriteRefusal(path))
             return fail(refusal);
     }
-    fs::path target(path);
-    std::error_code ignored;
-    // A link is followed (its target replaced) only where a file may be replaced; where none may be,
-    // a link there is a file there.
-    if (mode == ReplaceMode::Over && fs::is_symlink(target, ignored)) {
+    // A link is followed (its target replaced) only where a file may be replaced, and never where the
+    // bytes are for one very file; where none may be, a link there is a file there.
+    if (mode == ReplaceMode::Over && !inode && fs::is_symlink(target, ignored)) {
         std::error_code error;
         const fs::path resolved = fs::weakly_canonical(target, error);
         if (error)
@@ -893,29 +1035,21 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
         target = resolved;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    struct stat existing {};
-    const bool replaces = mode == ReplaceMode::Over && ::stat(target.c_str(), &existing) == 0;
-    std::string reason;
+    const bool replaces = mode == ReplaceMode::Over && (inode ? ::lstat(target.c_str(), &existing)
+                                                              : ::stat(target.c_str(), &existing)) == 0;
     const auto inPlace = [&]() {
         if (source.from < 0)
-            return WriteInPlace(path, target, source.bytes, reason);
+            return WriteInPlace(path, target, source.bytes, inode, reason);
         // The whole copy is read before the file is touched.
         std::string bytes;
         if (const std::error_code error = ReadAll(source.from, bytes))
             return error;
-        return WriteInPlace(path, target, bytes, reason);
+        return WriteInPlace(path, target, bytes, inode, reason);
     };
-    const auto inPlaceTold = [&]() {
-        const std::error_code error = inPlace();
-        if (error && !reason.empty()) {
-            SetFileError(reason);
-            return error;
-        }
-        return error ? fail(error) : error;
-    };
+    const auto told = [&](std::error_code error) { return error ? fail(error) : error; };
     // A file with a second name keeps it: every name sees the save.
     if (replaces && (existing.st_nlink > 1 || !FolderLetsReplace(folder, existing)))
-        return inPlaceTold();
+        return told(inPlace());
     // A new file's mode is cut by the umask; a replaced file's own is kept whole.
     const bool keepsMode = replaces && !ownMode;
     StagedFile staged;
@@ -923,29 +1057,50 @@ std::error_code PutFileInPlace(const std::string& path, ReplaceMode mode, const 
     if (const std::error_code error = staged.Create(folder, createdMode)) {
         // A file the user may write in a folder they may not.
         if (replaces && error == std::errc::permission_denied)
-            return inPlaceTold();
+            return told(inPlace());
         return fail(error);
     }
     if (keepsMode && !staged.TakeOver(target, existing)) {
         staged.Drop();
-        return inPlaceTold();
+        return told(inPlace());
     }
     if (const std::error_code error = source.WriteTo(staged.Descriptor()))
         return fail(error);
     if (const std::error_code error = staged.Finish())
         return fail(error);
-    // A copy of the program saving the file in place holds it to its end: the replacement waits,
-    // and its check meets that save's bytes as any change. A file the user may not read is
-    // replaced without.
-    std::optional<OwnedFd> held;
-    if (replaces) {
-        const std::error_code error = HoldFileAt(target, O_RDONLY | O_NONBLOCK, held);
-        if (error && error != std::errc::permission_denied && error != std::errc::no_such_file_or_directory)
+    // The consents are asked with nothing held; then a copy of the program saving the file in place
+    // is waited for, and the file looked at again once it is held, until the rename: the later save
+    // meets the earlier one's bytes as any change. A file the user may not read is replaced without.
+    std::optional<FileHold> held;
+    for (int round = 1;; ++round) {
+        if (round > kLookRounds) {
+            reason = LoadStringFilled(kChangedWhileSaved,
+                                      {fs::absolute(target, ignored).lexically_normal().string()});
+            return fail(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        struct stat before {};
+        const bool there =
+            replaces && (inode ? ::lstat(target.c_str(), &before) : ::stat(target.c_str(), &before)) == 0;
+        if (!ConsentsHold(path, target.string())) {
+            Declined() = true;
+            return fail(std::make_error_code(std::errc::operation_canceled));
+        }
+        if (!there && !inode)
+            break;
+        held.emplace();
+        const std::error_code error = held->Open(target, O_RDONLY | O_NONBLOCK, inode, reason);
+        if (!inode &&
+            (error == std::errc::permission_denied || error == std::errc::no_such_file_or_directory)) {
+            held.reset();
+            break;
+        }
+        if (error)
             return fail(error);
-    }
-    if (!ConsentsHold(path, target.string())) {
-        Declined() = true;
-        return fail(std::make_error_code(std::errc::operation_canceled));
+        struct stat now {};
+        if (there && ::fstat(held->Descriptor(), &now) == 0 && Unchanged(before, now) &&
+            ConsentsStillHold(path, target.string()))
+            break;
+        held.reset();
     }
     if (const std::error_code error = staged.PutInPlace(target.string(), mode))
         return fail(error);
@@ -965,8 +1120,8 @@ WriteConsent WriteConsent::Given()
     return consent;
 }
 
-WriteConsent::WriteConsent(const std::string& path, Check check)
-    : m_given(true), m_held(std::make_shared<Held>(Held{path, std::move(check)}))
+WriteConsent::WriteConsent(const std::string& path, Check check, Check unchanged)
+    : m_given(true), m_held(std::make_shared<Held>(Held{path, std::move(check), std::move(unchanged)}))
 {
     HeldConsents().push_back(m_held.get());
 }
@@ -1003,17 +1158,47 @@ std::error_code FolderSyncError()
     return UnsyncedFolder();
 }
 
-std::error_code ReplaceFile(const std::string& path, std::string_view bytes, ReplaceMode mode)
+std::error_code WriteUserFile(const std::string& path, std::string_view bytes, ReplaceMode mode)
 {
-    return PutFileInPlace(path, mode, nullptr, Source{bytes});
+    return SaveFrom(path, mode, nullptr, Source{bytes});
 }
 
-std::error_code RestoreFileFromCopy(const std::string& path, int from)
+std::error_code RestoreFileFromCopy(const std::string& path, int from, std::uintmax_t inode)
 {
-    return PutFileInPlace(path, ReplaceMode::Over, nullptr, Source{{}, from});
+    return SaveFrom(path, ReplaceMode::Over, nullptr, Source{{}, from}, inode);
 }
 
-std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from, ReplaceMode mode)
+std::error_code ReadFileAt(const std::string& path,
+                           const std::function<std::error_code(std::string_view)>& each)
+{
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0) {
+        for (const HeldFile& held : HeldFiles()) {
+            if (held.identity != IdentityOf(named))
+                continue;
+            std::vector<char> buffer(1 << 16);
+            for (off_t at = 0;;) {
+                const ssize_t count = FileSystemCalls().pread(held.fd, buffer.data(), buffer.size(), at);
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count < 0)
+                    return SystemError();
+                if (count == 0)
+                    return {};
+                if (const std::error_code error =
+                        each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
+                    return error;
+                at += count;
+            }
+        }
+    }
+    const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return SystemError();
+    return ReadBlocks(file.Get(), each);
+}
+
+std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode)
 {
     const OwnedFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.Get() < 0) {
@@ -1023,13 +1208,13 @@ std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& 
     }
     struct stat status {};
     const mode_t own = ::fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
-    return PutFileInPlace(path, mode, &own, Source{{}, source.Get()});
+    return SaveFrom(path, mode, &own, Source{{}, source.Get()});
 }
 
 WriterCalls SystemCalls()
 {
-    return WriterCalls{OpenUnnamed, ::linkat,     ::link,  RenameNoReplace, ::fchown, ::fchmod,
-                       ::fsync,     ::rename,     ::fsetxattr, ::flock,     ::pwrite};
+    return WriterCalls{OpenUnnamed, ::linkat,    ::link,  RenameNoReplace, ::fchown, ::fchmod, ::fsync,
+                       ::rename,    ::fsetxattr, ::flock, ::pwrite,        ::read,   ::pread,  CopyFileRange};
 }
 
 WriterCalls& FileSystemCalls()

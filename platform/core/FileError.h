@@ -4,6 +4,7 @@
 // answer only yes or no, and asking the file system afterwards cannot tell a full disk or a write
 // limit. Each call that writes, removes or copies a user's file sets it when it fails.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,12 +33,16 @@ std::string WithFileError(const std::string& message);
 std::error_code FileWriteRefusal(const std::string& path);
 
 // The user's leave to replace the file at a path as it was when they were asked, held by a command
-// over the write that follows its question. While it is held, the writer (ReplaceFile on this thread)
-// asks its check right before the new file takes the old one's place, after the new file is complete:
-// the file may have changed while the question was on screen or the new file was written, and what
-// the user agreed to lose is only what they were asked about (a file written into in place: once its
-// old bytes are copied, and again where it changed meanwhile). A check that answers false has asked
-// or told the user already; the write then ends with nothing changed (WriteDeclined).
+// over the write that follows its question. While it is held, the writer (WriteUserFile on this thread)
+// asks its check once the new file is complete (a file written into in place: once its old bytes
+// are copied), before it holds the file against other copies of the program: the file may have
+// changed while the question was on screen or the new file was written, and what the user agreed
+// to lose is only what they were asked about. Once the writer holds the file, it asks `unchanged`,
+// which never asks the user, whether the file is still as the check last let it be replaced (read,
+// like every read of the held file, through the writer's own descriptor, ReadFileAt); where it is
+// not, the writer lets the file go and asks the check again, so no question is on screen while the
+// file is held. A check that answers false has asked or told the user already; the write then ends
+// with nothing changed (WriteDeclined).
 class WriteConsent {
 public:
     using Check = std::function<bool()>;
@@ -47,8 +52,9 @@ public:
     // Leave with nothing to look at again (nothing is there to lose, or the user chose the file in a
     // save dialog just now).
     static WriteConsent Given();
-    // Leave to replace the file at the path, confirmed by `check` right before it is replaced.
-    WriteConsent(const std::string& path, Check check);
+    // Leave to replace the file at the path, confirmed by `check` before it is replaced, and by
+    // `unchanged` (where given) while it is held.
+    WriteConsent(const std::string& path, Check check, Check unchanged = {});
     ~WriteConsent();
     WriteConsent(WriteConsent&& other) noexcept;
     WriteConsent& operator=(WriteConsent&& other) noexcept;
@@ -57,7 +63,7 @@ public:
 
     explicit operator bool() const { return m_given; }
 
-    // The path and check as the writer finds them.
+    // The path and checks as the writer finds them.
     struct Held;
 
 private:
@@ -110,26 +116,39 @@ enum class ReplaceMode {
 // bytes), or the folder refuses the user a new name while the file lets them write it (a file the
 // user may write in a folder they may not, a folder with the sticky bit), the bytes are written
 // into the file itself, so everyone who could read or save it before still can, nobody gains or
-// loses a right, and nothing is refused that the user may do. The file is held against the saves
-// of other copies of the program for the whole of that write (a lock on the file, where the file
-// system has locks), and a replacement holds the file it replaces over its last check and the
-// rename, so they take turns, and the later one finds the file as the earlier left it, as any save
-// finds a changed file; a save in place that waited while another copy replaced the file writes
-// into the file the name then shows. The write loses nothing at any moment: a plain copy of
-// the old bytes is made first (OldBytes, read from the file as it is written), beside the file
-// where the user may write in its folder and in their own folder otherwise (KeptCopyFolder), and it
-// is on the disk before a byte of the file is touched; where none can be made (no room) the save is
-// refused with its reason and the file is left as it is. A consent held for the path is asked once
-// the copy is made; where the file changed meanwhile (another program wrote it while it was copied
-// or the consent asked), it is copied and the consent asked again, so the write goes only over
-// bytes the copy holds and the consent saw; where it keeps changing, the save gives up with that
-// reason and the file stays as the other program left it. The part past the old end is written
-// first, so a full disk or a write limit is met before a byte of the old file is touched; then the
-// rest goes over the old bytes, and the file is cut where the new bytes end (whatever its size has
-// become) and synced; then the copy goes. A failure on the way puts the old bytes back from the
-// copy and is told; where they cannot be put back, the reason says the file may be damaged and
-// where the copy is. A kill or a power cut in the middle leaves the copy and its record, and the
-// next start (or the next open of the file) offers it back (FindKeptCopies).
+// loses a right, and nothing is refused that the user may do.
+//
+// Two copies of the program that save one file take turns: a save holds the file against the others
+// (a lock on the file, where the file system has locks) while it copies its old bytes and while it
+// writes them, and a replacement holds it over its last look and the rename, so the later one finds
+// the file as the earlier left it, as any save finds a changed file. No question is on screen while
+// a file is held: the consents are asked first and the file looked at again once it is held (see
+// WriteConsent). A save that meets a file another copy holds waits a few seconds without a word,
+// then says which file another copy is saving and asks whether to wait again (Retry) or give the
+// save up (Cancel: nothing is written, as after No to a consent). While the file is held, every read
+// and write of it goes through the descriptor that holds it (ReadFileAt), since some file systems
+// (SMB shares) refuse every other descriptor of a locked file; where an exclusive lock needs a
+// descriptor open for writing (NFS), the file is held through one where the user may write it, and
+// saved without a lock where the lock cannot be had, as on a file system without locks.
+//
+// A save in place loses nothing at any moment: a plain copy of the old bytes is made first
+// (OldBytes), in the user's own folder for it (KeptCopyFolder), which nobody else may write, and it
+// is on the disk before a byte of the file is touched; where that folder cannot be used, beside the
+// file only where nobody else may write the file's folder, and otherwise nowhere: the save is
+// refused with that reason, as where no copy can be made (no room), and the file is left as it is.
+// The consents are asked once the copy is made; where the file changed meanwhile (another program
+// wrote it while the consents were asked) or its name shows another file now (another program
+// replaced it), the file the name shows is copied and the consents asked again, so the write goes
+// only into the file the name shows, over bytes the copy holds and the consents saw; where it keeps
+// changing, the save gives up with that reason and the file stays as the other program left it. The
+// part past the old end is written first, so a full disk or a write limit is met before a byte of
+// the old file is touched; then the rest goes over the old bytes, and the file is cut where the new
+// bytes end (whatever its size has become) and synced; then the copy goes. A failure on the way puts
+// the old bytes back from the very copy the save made and is told; where they cannot be put back,
+// the reason says the file may be damaged and where the copy is. A copy that is gone, or no longer
+// the one the save made, when the save ends is told as a failure of the save. A kill or a power cut
+// in the middle leaves the copy and its record, and the next start (or the next open of the file)
+// offers it back (FindKeptCopies).
 //
 // With NeverOver the new file takes the name only where it is free, in one step: by a rename that
 // never replaces, by a second link where the file system has no such rename, and where it has
@@ -143,28 +162,37 @@ enum class ReplaceMode {
 // call such a file system has closes that gap. A kill in the moment between the claim and the rename
 // leaves the claim, an empty file of the new name.
 //
-// A consent held for the path is asked right before the replacement (WriteConsent), or before the
-// first byte is written into the file itself. On failure the error of the call that failed, which
+// A consent held for the path is asked before the replacement (WriteConsent), or before the first
+// byte is written into the file itself. On failure the error of the call that failed, which
 // is also carried (SetFileError); nothing of the new file is left.
-std::error_code ReplaceFile(const std::string& path, std::string_view bytes,
-                            ReplaceMode mode = ReplaceMode::Over);
+std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
+                              ReplaceMode mode = ReplaceMode::Over);
 // The same with the bytes of the file at `from`, read as they are written; the new file gets the
 // permissions of `from` (a copy written into the file in place keeps the file's own).
-std::error_code ReplaceFileWithCopy(const std::string& path, const std::string& from,
-                                    ReplaceMode mode = ReplaceMode::Over);
+std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from,
+                                      ReplaceMode mode = ReplaceMode::Over);
 
 // Puts the bytes of the open file `from`, read from where it stands to its end, in place of the
 // file at the path as a save does (the file keeps its own mode, group and owner): for bytes that
 // were the file's own, such as a kept copy, which the caller opened and knows to be that very copy.
-std::error_code RestoreFileFromCopy(const std::string& path, int from);
+// Only into the very file they were the bytes of, the one of the inode: a link at the path is not
+// followed, and where the path is gone or shows another file now, nothing is written and the carried
+// reason says so.
+std::error_code RestoreFileFromCopy(const std::string& path, int from, std::uintmax_t inode);
+
+// Reads the file at the path a block at a time into `each` (which answers an error to stop): where
+// this thread's writer holds that file, through the descriptor that holds it, otherwise through one
+// of its own. The error of the open or the read that failed, or of `each`.
+std::error_code ReadFileAt(const std::string& path,
+                           const std::function<std::error_code(std::string_view)>& each);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
 // links, a rename that never replaces, modes and owners, extended attributes (ACLs among them), the
-// sync of a folder and locks, the rename that puts a new file in place, and the writes into a file
-// saved in place. They are the system's own; a test replaces some of them for its scope to stand for
+// sync of a folder and locks, the rename that puts a new file in place, and the reads and writes of
+// a file it holds. They are the system's own; a test replaces some of them for its scope to stand for
 // a file system that refuses them (exFAT and FAT32 through FUSE, as a USB stick is often mounted,
-// have none of the first three, and keep no mode or owner of a file's own), or to stop a save at a
-// given write.
+// have none of the first three, and keep no mode or owner of a file's own), that locks otherwise
+// (NFS, SMB), or to stop a save at a given write.
 struct WriterCalls {
     int (*openUnnamed)(const char* folder, mode_t mode); // open(folder, O_TMPFILE | O_WRONLY, mode)
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
@@ -177,6 +205,10 @@ struct WriterCalls {
     int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
     int (*flock)(int file, int operation);
     ssize_t (*pwrite)(int file, const void* bytes, size_t count, off_t offset); // into a file saved in place
+    ssize_t (*read)(int file, void* bytes, size_t count);
+    ssize_t (*pread)(int file, void* bytes, size_t count, off_t offset);
+    ssize_t (*copyFileRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count,
+                             unsigned flags);
 };
 // The calls the writer uses now; the system's own unless a test replaced them.
 WriterCalls& FileSystemCalls();

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the writer of a user's file and its kept copies share of file handling: a descriptor closed
-// at the end of its scope, the error of the last system call, a whole write at an offset and the
-// sync of a folder's names.
+// at the end of its scope, the error of the last system call, which file a name stood for and
+// whether it is as it was, whole writes, a hash of a file's bytes and the sync of a folder's names.
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <unistd.h>
@@ -17,11 +19,15 @@ namespace plat {
 // Closes a descriptor at the end of its scope.
 class OwnedFd {
 public:
-    explicit OwnedFd(int fd) : m_fd(fd) {}
+    explicit OwnedFd(int fd = -1) : m_fd(fd) {}
     ~OwnedFd();
+    OwnedFd(OwnedFd&& other) noexcept : m_fd(other.Release()) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept;
     OwnedFd(const OwnedFd&) = delete;
     OwnedFd& operator=(const OwnedFd&) = delete;
     int Get() const { return m_fd; }
+    // The descriptor, which the caller closes from now on.
+    int Release();
 
 private:
     int m_fd;
@@ -30,9 +36,42 @@ private:
 // The error of the system call that just failed (errno).
 std::error_code SystemError();
 
-// Writes every byte at the offset, going on after an interrupted or short write.
+// Which file a name stood for when it was looked at.
+struct FileIdentity {
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const struct stat& status);
+
+// Whether the file is as it was when `before` was taken: the same file, of the same size, neither
+// written nor its times or rights set since. The one meaning of "unchanged" for a file the writer
+// looks at twice.
+bool Unchanged(const struct stat& before, const struct stat& now);
+
+// Writes every byte at the offset (through `pwrite`), or from where the file stands (WriteAll),
+// going on after an interrupted or short write. A write that writes nothing (a file system that
+// takes no more) is an error, not a reason to try for ever.
 std::error_code WriteAt(int file, std::string_view bytes, off_t offset,
                         ssize_t (*pwrite)(int, const void*, size_t, off_t) = ::pwrite);
+std::error_code WriteAll(int file, std::string_view bytes);
+
+// A 64-bit hash of a file's bytes, given in blocks of any size: a size alone misses an edit that
+// keeps the length, and a modification time misses two writes within its granularity. Not a
+// protection against someone who chooses the bytes; it tells a change, not an attack.
+class ContentHash {
+public:
+    void Add(std::string_view bytes);
+    std::uint64_t Value() const;
+
+private:
+    void AddWord(std::uint64_t word);
+
+    std::uint64_t m_hash = 14695981039346656037ull;
+    std::uint64_t m_pending = 0; // the bytes of a word not yet whole, first in the lowest byte
+    unsigned m_pendingBytes = 0;
+    std::uint64_t m_length = 0;
+};
 
 // Writes the folder's record of its names to the disk through `sync`; a folder that cannot be opened
 // as one, or a file system without such a sync, has nothing to write.

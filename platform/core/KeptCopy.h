@@ -4,11 +4,18 @@
 // leaves the old file, the new one, or a mix of both beside a whole copy of the old. A record ties
 // the copy to its file, so the copy left by a save that was stopped is found again (FindKeptCopies)
 // and put back or dropped as the user says; nothing finds it removed unasked unless it holds nothing
-// the file lacks. A copy or record counts as this program's only where it made it for the user who
-// runs it: a regular file of theirs with a single name, that nobody else may write, and the copy the
-// very one its record was written with. Anything else at such a name (another user may give a second
-// name to a file of this user's that they may write, and write into it) is passed over and never
-// removed.
+// the file lacks.
+//
+// The copy and its record stand only where nobody but the user may write or rename: the user's own
+// folder for them (KeptCopyFolder), and where that cannot be used, beside the file in a folder of the
+// user's that nobody else may write. They are read only from there; nothing found elsewhere is
+// offered, put back or removed. There too a copy or record counts as this program's only where it
+// made it for the user who runs it: a regular file of theirs with a single name, that nobody else may
+// write. A copy is recognised by what a new mount of its disk does not change: its inode, and the
+// length and hash of its bytes that the record holds; the file it was kept for by its inode. A copy
+// that is found but cannot be confirmed so is told to the user with where it is, never offered back.
+
+#include "platform/core/FileIo.h"
 
 #include <cstdint>
 #include <string>
@@ -16,13 +23,6 @@
 #include <vector>
 
 namespace plat {
-
-// Which file a name stood for when it was looked at.
-struct FileIdentity {
-    std::uintmax_t device = 0;
-    std::uintmax_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // A copy of a file's old bytes left by a save that did not end, as its record tells.
 struct KeptCopy {
@@ -33,31 +33,37 @@ struct KeptCopy {
     // never another file put at their names since.
     FileIdentity copyIdentity;
     FileIdentity recordIdentity;
+    // What the record holds of the file and the copy: the file's inode, the copy's length and hash.
+    std::uintmax_t fileInode = 0;
+    std::uintmax_t size = 0;
+    std::uint64_t hash = 0;
+    // Whether the copy is the very one its save made; one that is not (or a record of an older
+    // version of the program, which cannot tell) is only told, with where it is.
+    bool confirmed = false;
 };
 
 // The user's own folder for the copies and their records: "varosk/kept" in $XDG_STATE_HOME
-// (~/.local/state when that is not set or not absolute). The records go there, and the copies too
-// where the file's own folder may not be written.
+// (~/.local/state when that is not set or not absolute). It is used only where it is a folder of the
+// user's that nobody else may write.
 std::string KeptCopyFolder();
 
-// The copies that stopped saves left: those recorded in the user's folder and, for a file named,
-// only that file's, and those recorded beside it as well. A record is outside input: one that does
-// not read as this program writes them (a record of an older version, without its copy's device
-// and inode, among them), or that is not this program's for the user, or whose copy is not, is
-// passed over and left as it is. Only where the record and its copy are both this program's, a
-// copy whose save stopped before the file was touched (the copy short of its recorded length) or
+// The copies that stopped saves left: those recorded in the user's folder and, for a file named, only
+// that file's, and those beside it where its folder is one nobody else may write. A record is outside
+// input: one that does not read as this program writes them, or that is not this program's for the
+// user, or whose save may still be running (a process of this system that is alive, or of another
+// system), is passed over and left as it is; one of an earlier boot of this very machine (a power
+// cut, a crash of the system), which the record tells by the machine's id, counts. A confirmed copy
 // whose file holds its bytes again is removed with its record, for nothing would be lost; a record
-// whose copy is gone goes too. The copy of a save that may still be running (a process of this
-// system that is alive, or of another system) is left to it; one of an earlier boot of this very
-// machine (a power cut, a crash of the system), which the record tells by the machine's id, is
-// offered. An empty record, and an empty copy that no record names, of a process that has ended,
-// are what a save killed as it began them left: they go.
+// whose copy is gone goes too. A record of an ended process that was never written, and a copy that
+// no record names (a save killed before its record was written had not touched its file), go. What
+// is left is answered: the confirmed copies, to be offered back, and the others, to be told.
 std::vector<KeptCopy> FindKeptCopies(const std::string& file = {});
 
 // Puts the kept bytes back as the file's own through the one writer (the file keeps its mode, group
-// and owner), then removes the copy and its record. On failure its error, also carried
-// (SetFileError); both stay. A copy that is no longer the one found (another file at its name) is
-// told as missing, and nothing is written.
+// and owner), into the very file they were kept for, then removes the copy and its record. On failure
+// its error, also carried (SetFileError); both stay. A copy that is no longer the confirmed one found
+// (another file at its name, other bytes) is told as missing, and a file name that now leads
+// elsewhere (a link, another file) as such: nothing is written.
 std::error_code PutKeptCopyBack(const KeptCopy& kept);
 // Removes the copy and its record: the user keeps the file as it is. A name that now stands for
 // another file than the one found is left as it is.
@@ -72,28 +78,39 @@ public:
     // Left as it is: what a failure left on the disk is the user's.
     ~OldBytes() = default;
 
-    // Copies the first `size` bytes of the open file (`path`, absolute) into a new copy, read from
-    // the file as they are written: in the file's folder where the user may write there, otherwise
-    // in KeptCopyFolder(). The copy is made first (empty), then its record, which names its device
-    // and inode, is written, and then the copy's bytes; both are on the disk (files and folders
-    // synced) when this answers. A copy that cannot be made whole (no room, no
-    // folder that takes it) leaves nothing and answers why.
+    // Copies the first `size` bytes of the open file (`path`, absolute) into a new copy in the user's
+    // folder (KeptCopyFolder), or beside the file where that cannot be used and nobody else may write
+    // the file's folder; where neither, nothing is made (KeepFailure says why). The copy and its
+    // record are made first (the record empty), then the bytes are copied, then the record is written
+    // with what it holds of the file and the copy; both are on the disk (files and folder synced) when
+    // this answers. A copy that cannot be made whole (no room) leaves nothing and answers why.
     std::error_code Keep(int file, const std::string& path, std::uintmax_t size);
-    // Writes the kept bytes back over the file's start, cuts it to their length and syncs it.
+    // Writes the kept bytes back over the file's start from the very copy this made (the descriptor
+    // it wrote them through), cuts the file to their length and syncs it.
     std::error_code PutBack(int file) const;
-    // The copy and its record go: the file holds whole bytes again.
-    void Remove();
+    // The copy and its record go: the file holds whole bytes again. Where the copy is gone or its name
+    // stands for another file now, that file is left as it is and the error says so (RemoveFailure).
+    std::error_code Remove();
     const std::string& Copy() const { return m_copy; }
 
-    // The reason told for a save refused since no copy could be made (the file untouched), and
-    // for one whose old bytes could not be put back (the file may be damaged; where the copy is).
-    static std::string KeepFailure(std::error_code error, const std::string& file);
+    // The reason told for a save refused since no copy could be made (the file untouched), for one
+    // whose old bytes could not be put back (the file may be damaged; where the copy is), and for one
+    // whose copy was no longer there to remove when it ended.
+    std::string KeepFailure(std::error_code error, const std::string& file) const;
     std::string PutBackFailure(std::error_code error, const std::string& file) const;
+    std::string RemoveFailure(const std::string& file) const;
 
 private:
-    std::string m_copy;
-    std::string m_record;
+    void Forget();
+
+    OwnedFd m_folder;   // where the copy and its record are
+    OwnedFd m_copyFile; // the copy, open from its making to its removal
+    std::string m_name; // the copy's name in the folder; the record's adds kRecordEnding
+    std::string m_copy; // the copy's path
+    FileIdentity m_copyIdentity;
+    FileIdentity m_recordIdentity;
     std::uintmax_t m_size = 0;
+    bool m_noPlace = false; // no folder nobody else may write could take the copy
 };
 
 } // namespace plat

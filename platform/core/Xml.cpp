@@ -351,7 +351,7 @@ bool Document::Save(const std::string& path) const
         return false;
     }
     // The reason of a failure is carried to the message that tells the user (FileError.h).
-    if (const std::error_code error = ReplaceFile(path, SaveToString())) {
+    if (const std::error_code error = WriteUserFile(path, SaveToString())) {
         m_data->lastError = error.message();
         return false;
     }

@@ -47,7 +47,7 @@ bool PrintOnPrinter(QPrinter& printer, const std::function<bool(QPagedPaintDevic
     const std::string path = printer.outputFileName().toStdString();
     const QByteArray& bytes = pdf.data();
     ClearFileError();
-    if (ReplaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    if (WriteUserFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {path})), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -15,11 +15,14 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,13 +194,18 @@ private:
 // A file system without what the writer uses where it can (for the scope): unnamed files, hard
 // links, a rename that never replaces (exFAT and FAT32 through FUSE have none of them), modes and
 // owners (FAT keeps none), locks (NFS without its lock service). Each call it lacks fails as such a
-// file system fails it.
+// file system fails it. Or one whose locks work otherwise: NFS takes an exclusive lock only on a
+// descriptor open for writing (EBADF otherwise), and an SMB share refuses every read and write of a
+// locked file through any other descriptor than the one that holds it (EACCES), in the same process
+// too.
 struct FileSystemLacks {
     bool unnamedFiles = false;
     bool links = false;
     bool renameNoReplace = false;
     bool modes = false;
     bool locks = false;
+    bool locksNeedWriting = false;  // NFS
+    bool locksAreMandatory = false; // SMB
 };
 class LesserFileSystem {
 public:
@@ -218,16 +226,85 @@ public:
         }
         if (lacks.locks)
             calls.flock = [](int, int) { return Refuse(ENOLCK); };
+        if (lacks.locksNeedWriting) {
+            calls.flock = [](int file, int operation) {
+                if ((operation & LOCK_EX) && (::fcntl(file, F_GETFL) & O_ACCMODE) == O_RDONLY)
+                    return Refuse(EBADF);
+                return ::flock(file, operation);
+            };
+        }
+        if (lacks.locksAreMandatory) {
+            Holders().clear();
+            calls.flock = [](int file, int operation) {
+                const int done = ::flock(file, operation);
+                if (done == 0 && (operation & (LOCK_EX | LOCK_SH)))
+                    Holders().push_back({FileOf(file), file});
+                else if (done == 0 && (operation & LOCK_UN))
+                    std::erase_if(Holders(), [file](const Holder& h) { return h.fd == file; });
+                return done;
+            };
+            calls.read = [](int file, void* bytes, size_t count) -> ssize_t {
+                return HeldElsewhere(file) ? Refuse(EACCES) : ::read(file, bytes, count);
+            };
+            calls.pread = [](int file, void* bytes, size_t count, off_t at) -> ssize_t {
+                return HeldElsewhere(file) ? Refuse(EACCES) : ::pread(file, bytes, count, at);
+            };
+            calls.pwrite = [](int file, const void* bytes, size_t count, off_t at) -> ssize_t {
+                return HeldElsewhere(file) ? Refuse(EACCES) : ::pwrite(file, bytes, count, at);
+            };
+            calls.copyFileRange = [](int from, off_t* fromAt, int to, off_t* toAt, size_t count,
+                                     unsigned flags) -> ssize_t {
+                return HeldElsewhere(from) || HeldElsewhere(to)
+                           ? Refuse(EACCES)
+                           : ::copy_file_range(from, fromAt, to, toAt, count, flags);
+            };
+        }
     }
-    ~LesserFileSystem() { plat::FileSystemCalls() = plat::SystemCalls(); }
+    ~LesserFileSystem()
+    {
+        plat::FileSystemCalls() = plat::SystemCalls();
+        Holders().clear();
+    }
     LesserFileSystem(const LesserFileSystem&) = delete;
     LesserFileSystem& operator=(const LesserFileSystem&) = delete;
+    // How many reads and writes a mandatory lock refused.
+    static int& Refused()
+    {
+        static int refused = 0;
+        return refused;
+    }
 
 private:
     static int Refuse(int error)
     {
         errno = error;
         return -1;
+    }
+    struct Holder {
+        std::pair<dev_t, ino_t> file;
+        int fd;
+    };
+    static std::vector<Holder>& Holders()
+    {
+        static std::vector<Holder> holders;
+        return holders;
+    }
+    static std::pair<dev_t, ino_t> FileOf(int fd)
+    {
+        struct stat status {};
+        ::fstat(fd, &status);
+        return {status.st_dev, status.st_ino};
+    }
+    static bool HeldElsewhere(int fd)
+    {
+        const std::pair<dev_t, ino_t> file = FileOf(fd);
+        for (const Holder& holder : Holders()) {
+            if (holder.file == file && holder.fd != fd) {
+                ++Refused();
+                return true;
+            }
+        }
+        return false;
     }
 };
 

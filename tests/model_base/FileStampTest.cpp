@@ -444,6 +444,22 @@ std::vector<std::string> Names(const std::string& folder)
     return names;
 }
 
+constexpr const char* kKeptPrefix = ".~varosk-kept-";
+
+// The names of kept copies and their records in the folder.
+std::vector<std::string> KeptNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (auto it = fs::directory_iterator(folder, ignored); !ignored && it != fs::directory_iterator();
+         it.increment(ignored)) {
+        if (it->path().filename().string().starts_with(kKeptPrefix))
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
@@ -541,7 +557,7 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
             const plat::WriteConsent consent =
                 FileStampsTestAccess::MayWriteOver(stamps, file, c.owner == Owner::NeverRead ? question : "");
             if (consent) {
-                const std::error_code error = plat::ReplaceFile(file, "mine");
+                const std::error_code error = plat::WriteUserFile(file, "mine");
                 EXPECT_EQ(c.written, !error);
                 EXPECT_EQ(!c.written, plat::WriteDeclined());
             } else {
@@ -566,10 +582,28 @@ TEST(FileStampTest, WhatTheUserAgreedToLoseIsTheFileAsItWasWhenAsked)
         }
         Write(file, "theirs");
         plat::MessageBoxRecorder boxes;
-        EXPECT_FALSE(plat::ReplaceFile(file, "mine"));
+        EXPECT_FALSE(plat::WriteUserFile(file, "mine"));
         EXPECT_TRUE(boxes.Shown().empty());
     }
 }
+
+namespace {
+
+// What another program does each time the writer takes its lock on the file.
+std::function<void()>& OnEveryLock()
+{
+    static std::function<void()> act;
+    return act;
+}
+int LockAndAct(int file, int operation)
+{
+    const int done = ::flock(file, operation);
+    if (done == 0 && (operation & LOCK_EX) && OnEveryLock())
+        OnEveryLock()();
+    return done;
+}
+
+} // namespace
 
 TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
 {
@@ -577,7 +611,9 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     ASSERT_TRUE(temp.isValid());
     QTemporaryDir state;
     ASSERT_TRUE(state.isValid());
-    const testsupport::StateHome home(state.path().toStdString());
+    std::optional<testsupport::StateHome> home(std::in_place, state.path().toStdString());
+    const std::string folder = temp.path().toStdString();
+    const std::string kept = state.filePath("varosk/kept").toStdString();
     const std::string file = temp.filePath("ZorIniFile.xml").toStdString();
     const auto withFile = [&](unsigned id) {
         std::string text = plat::LoadString(id);
@@ -590,18 +626,28 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     std::string unsynced = withFile(62993);
     unsynced.replace(unsynced.find("%s"), 2, std::make_error_code(std::errc::io_error).message());
     const std::string keepsChanging = withFile(62994);
+    const std::string noFolderOfOnesOwn = file + "/state"; // under a file: never a folder
+    const std::string noPlace = plat::LoadStringFilled(63000, {file, noFolderOfOnesOwn + "/varosk/kept"});
     enum class Owner { Read, NeverRead, Agreed };
     // Another program writes the file: before the save, while it is written, while the user agrees
     // to replace it, or (a save into the file itself) right after the writer's last look at it, once
-    // or each time.
+    // or each time; or it puts a file of its own at the name after that look, once, or each time the
+    // writer holds the file. Or someone looks into the file's folder and the user's own folder while
+    // the user is asked.
     enum class Other {
         Nothing,
         Changes,
         ChangesWhileWritten,
         ChangesWhileAgreeing,
         ChangesAfterTheLook,
-        KeepsChanging
+        KeepsChanging,
+        ReplacesAfterTheLook,
+        ReplacesAtEveryHold,
+        LooksIntoTheFolders,
     };
+    // Where the user's own folder for what a save keeps cannot be used, and whether others may write
+    // the file's folder.
+    enum class Folders { OwnOne, OwnOneAndShared, NoneOfOnesOwn, NoneOfOnesOwnAndShared };
     struct Case {
         const char* name;
         Owner owner;
@@ -613,6 +659,11 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         bool diskRefuses = false;
         bool folderSyncFails = false;
         bool inPlace = false; // the file has a second name
+        testsupport::FileSystemLacks fileSystem = {};
+        Folders folders = Folders::OwnOne;
+        // What is in the file's folder and the user's own folder while the user is asked, other than
+        // the file and its second name.
+        std::vector<std::size_t> keptBesideAndInOwn = {};
     };
     SaveTexts valuesStay;
     valuesStay.valuesStay = true;
@@ -740,18 +791,161 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
          false,
          false,
          true},
+        // Another program puts its own file at the name while the user is asked: the save writes only
+        // into the file the name shows, once asked about it; the file with the second name keeps its
+        // bytes.
+        {"in place, another file at the name after the look, No",
+         Owner::Read,
+         Other::ReplacesAfterTheLook,
+         valuesStay,
+         {IDNO},
+         FileAct::Declined,
+         {changed, keptHere},
+         false,
+         false,
+         true},
+        {"in place, another file at the name after the look, Yes",
+         Owner::Read,
+         Other::ReplacesAfterTheLook,
+         SaveTexts{},
+         {IDYES},
+         FileAct::Done,
+         {changed},
+         false,
+         false,
+         true},
+        {"in place, another file at the name each time the file is held",
+         Owner::Read,
+         Other::ReplacesAtEveryHold,
+         failure,
+         {},
+         FileAct::Refused,
+         {"Not saved.\n" + keepsChanging + "\nThe values stay."},
+         false,
+         false,
+         true},
+        // NFS takes an exclusive lock only through a descriptor open for writing, and an SMB share
+        // refuses every other descriptor of a locked file: both save as a local disk does.
+        {"NFS, replaced",
+         Owner::Read,
+         Other::Nothing,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         false,
+         {.locksNeedWriting = true}},
+        {"NFS, in place",
+         Owner::Read,
+         Other::Nothing,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         true,
+         {.locksNeedWriting = true}},
+        {"SMB, replaced",
+         Owner::Read,
+         Other::Nothing,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         false,
+         {.locksAreMandatory = true}},
+        {"SMB, in place",
+         Owner::Read,
+         Other::Nothing,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         true,
+         {.locksAreMandatory = true}},
+        {"SMB, in place, changed right after the look, Yes",
+         Owner::Read,
+         Other::ChangesAfterTheLook,
+         SaveTexts{},
+         {IDYES},
+         FileAct::Done,
+         {changed},
+         false,
+         false,
+         true,
+         {.locksAreMandatory = true}},
+        // What a save keeps stands only where nobody else may write or rename: in the user's own
+        // folder, never beside the file in a folder others may write; beside it only in a folder of
+        // the user's alone, where the user has no folder of their own; otherwise nowhere, and the
+        // save says so.
+        {"in place, a folder others may write",
+         Owner::Read,
+         Other::LooksIntoTheFolders,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         true,
+         {},
+         Folders::OwnOneAndShared,
+         {0, 2}},
+        {"in place, no folder of one's own, a folder of one's own alone",
+         Owner::Read,
+         Other::LooksIntoTheFolders,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         true,
+         {},
+         Folders::NoneOfOnesOwn,
+         {2, 0}},
+        {"in place, no folder of one's own, a folder others may write",
+         Owner::Read,
+         Other::Nothing,
+         failure,
+         {},
+         FileAct::Refused,
+         {"Not saved.\n" + noPlace + "\nThe values stay."},
+         false,
+         false,
+         true,
+         {},
+         Folders::NoneOfOnesOwnAndShared},
     };
     const std::string second = temp.filePath("ZorIniFile-second.xml").toStdString();
+    const std::string others = temp.filePath("Theirs.xml").toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write(file, "ours");
         if (c.inPlace)
             fs::create_hard_link(file, second);
+        const bool shared =
+            c.folders == Folders::OwnOneAndShared || c.folders == Folders::NoneOfOnesOwnAndShared;
+        ::chmod(folder.c_str(), shared ? 0770 : 0700);
+        home.reset();
+        home.emplace(c.folders == Folders::OwnOne || c.folders == Folders::OwnOneAndShared
+                         ? state.path().toStdString()
+                         : noFolderOfOnesOwn);
         FileStamps stamps;
         int version = 0;
         // Longer than what the save writes.
-        const auto another = [&] {
-            Write(file, "theirs " + std::to_string(++version) + std::string(192, 't'));
+        const auto theirs = [&] { return "theirs " + std::to_string(++version) + std::string(192, 't'); };
+        const auto another = [&] { Write(file, theirs()); };
+        const auto replaces = [&] {
+            Write(others, theirs());
+            fs::rename(others, file);
         };
         if (c.owner == Owner::Read)
             stamps.Renew(file);
@@ -771,9 +965,9 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         std::optional<testsupport::WriteLimit> limit;
         if (c.diskRefuses)
             limit.emplace(16);
-        std::optional<testsupport::LesserFileSystem> calls;
+        std::optional<testsupport::LesserFileSystem> calls(std::in_place, c.fileSystem);
+        testsupport::LesserFileSystem::Refused() = 0;
         if (c.folderSyncFails) {
-            calls.emplace(testsupport::FileSystemLacks{});
             plat::FileSystemCalls().fsync = [](int fd) {
                 struct stat status {};
                 if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -783,6 +977,11 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
                 return ::fsync(fd);
             };
         }
+        if (c.other == Other::ReplacesAtEveryHold) {
+            plat::FileSystemCalls().flock = LockAndAct;
+            OnEveryLock() = replaces;
+        }
+        std::vector<std::size_t> looked;
         const FileAct outcome = stamps.Save(file, c.texts, [&] {
             if (c.other == Other::ChangesWhileWritten)
                 another();
@@ -791,14 +990,21 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
                 if (c.other == Other::KeepsChanging ||
                     (c.other == Other::ChangesAfterTheLook && version == 0))
                     another();
+                if (c.other == Other::ReplacesAfterTheLook && version == 0)
+                    replaces();
+                if (c.other == Other::LooksIntoTheFolders)
+                    looked = {Names(folder).size() - 2, KeptNames(kept).size()};
                 return true;
             });
-            return !plat::ReplaceFile(file, std::string(64, 'm'));
+            return !plat::WriteUserFile(file, std::string(64, 'm'));
         });
+        OnEveryLock() = nullptr;
         limit.reset();
         calls.reset();
         EXPECT_EQ(c.outcome, outcome);
         EXPECT_EQ(c.told, boxes.Texts());
+        EXPECT_EQ(0, testsupport::LesserFileSystem::Refused());
+        EXPECT_EQ(c.keptBesideAndInOwn, looked);
         for (std::size_t i = 0; i < boxes.Shown().size(); ++i) {
             if (boxes.Texts()[i] == changed) {
                 EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(boxes.Shown()[i].flags));
@@ -808,11 +1014,13 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
             version ? "theirs " + std::to_string(version) + std::string(192, 't') : "ours";
         EXPECT_EQ(outcome == FileAct::Done ? std::string(64, 'm') : left, Read(file));
         if (c.inPlace) {
-            EXPECT_EQ(Read(file), Read(second));
-            EXPECT_EQ((std::vector<std::string>{"ZorIniFile-second.xml", "ZorIniFile.xml"}),
-                      Names(temp.path().toStdString()));
+            const bool replaced =
+                c.other == Other::ReplacesAfterTheLook || c.other == Other::ReplacesAtEveryHold;
+            EXPECT_EQ(replaced ? std::string("ours") : Read(file), Read(second));
+            EXPECT_EQ((std::vector<std::string>{"ZorIniFile-second.xml", "ZorIniFile.xml"}), Names(folder));
             fs::remove(second);
         }
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
         // Written, the file is the owner's: saved again without a question.
         if (outcome == FileAct::Done) {
             EXPECT_FALSE(AsksBeforeWriting(stamps, file));
@@ -862,9 +1070,9 @@ TEST(FileStampTest, ACopyThatMayNotWriteOverLeavesANameTakenAsItIs)
         // The writer itself, for a name taken after it was looked at.
         if (wasTaken) {
             EXPECT_EQ(std::make_error_code(std::errc::file_exists),
-                      plat::ReplaceFileWithCopy(to, from, plat::ReplaceMode::NeverOver));
+                      plat::WriteUserFileAsCopyOf(to, from, plat::ReplaceMode::NeverOver));
             EXPECT_EQ(std::make_error_code(std::errc::file_exists),
-                      plat::ReplaceFile(to, "layout", plat::ReplaceMode::NeverOver));
+                      plat::WriteUserFile(to, "layout", plat::ReplaceMode::NeverOver));
         }
         EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "B_WIRE.lay"}), Names(temp.path().toStdString()));
     }
@@ -899,7 +1107,7 @@ TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
             Write(file, old);
             const testsupport::ChildEnd end = testsupport::InChild(
                 [&] {
-                    const std::error_code error = plat::ReplaceFile(file, bytes);
+                    const std::error_code error = plat::WriteUserFile(file, bytes);
                     return error ? error.message() : std::string("saved");
                 },
                 std::chrono::milliseconds(ms));
@@ -939,7 +1147,7 @@ TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
                     Write(temp.filePath(QString::fromStdString(other)).toStdString(), "being written");
                 std::sort(running.begin(), running.end());
             }
-            ASSERT_FALSE(plat::ReplaceFile(file, old));
+            ASSERT_FALSE(plat::WriteUserFile(file, old));
             std::vector<std::string> after = Names(folder);
             std::erase(after, "Big_WIRE.prj");
             EXPECT_EQ(running, after);
@@ -1005,7 +1213,7 @@ TEST(FileStampTest, ASaveInAnotherContainerKeepsItsFileWhileItRuns)
                         const testsupport::ChildEnd end = testsupport::InChild([&] {
                             if (::getpid() != unused)
                                 return std::string();
-                            const std::error_code error = plat::ReplaceFile(file, "saved in the container");
+                            const std::error_code error = plat::WriteUserFile(file, "saved in the container");
                             return error ? plat::LastFileError() : std::string("saved");
                         });
                         if (!end.told.empty())
@@ -1025,7 +1233,7 @@ TEST(FileStampTest, ASaveInAnotherContainerKeepsItsFileWhileItRuns)
     if (waiting) {
         EXPECT_EQ(3u, Names(folder).size());
         // A save of this process into the same folder, which clears what ended saves left.
-        EXPECT_FALSE(plat::ReplaceFile(mine, "saved here"));
+        EXPECT_FALSE(plat::WriteUserFile(mine, "saved here"));
     }
     (void)!::write(GoOn[1], "g", 1);
     const testsupport::ChildEnd end = container.get();
@@ -1057,12 +1265,12 @@ TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
     const Case cases[] = {
         {"a save",
          [&] {
-             const std::error_code error = plat::ReplaceFile(file, std::string(1 << 20, 'n'));
+             const std::error_code error = plat::WriteUserFile(file, std::string(1 << 20, 'n'));
              return error ? plat::LastFileError() : std::string("saved");
          }},
         {"a copy",
          [&] {
-             const std::error_code error = plat::ReplaceFileWithCopy(copy, source);
+             const std::error_code error = plat::WriteUserFileAsCopyOf(copy, source);
              return error ? plat::LastFileError() : std::string("copied");
          }},
     };
@@ -1186,7 +1394,7 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
             const mode_t mode = Mode(file);
             Watched() = file;
             HeldAtFolderSync().clear();
-            EXPECT_FALSE(plat::ReplaceFile(file, "new"));
+            EXPECT_FALSE(plat::WriteUserFile(file, "new"));
             EXPECT_EQ("new", Read(file));
             EXPECT_EQ(mode, Mode(file));
             const bool inPlace = (c.inPlace && file == kept) || file == linked;
@@ -1198,11 +1406,11 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
         const std::string copy = in("Copy_WIRE.lay");
         Watched() = copy;
         HeldAtFolderSync().clear();
-        EXPECT_FALSE(plat::ReplaceFileWithCopy(copy, from, plat::ReplaceMode::NeverOver));
+        EXPECT_FALSE(plat::WriteUserFileAsCopyOf(copy, from, plat::ReplaceMode::NeverOver));
         EXPECT_EQ("layout", Read(copy));
         EXPECT_EQ(std::vector<std::string>{"layout"}, HeldAtFolderSync());
         EXPECT_EQ(std::make_error_code(std::errc::file_exists),
-                  plat::ReplaceFile(taken, "layout", plat::ReplaceMode::NeverOver));
+                  plat::WriteUserFile(taken, "layout", plat::ReplaceMode::NeverOver));
         EXPECT_EQ("another's", Read(taken));
         const std::string late = in("Late_WIRE.lay");
         {
@@ -1211,7 +1419,7 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
                 return true;
             });
             EXPECT_EQ(std::make_error_code(std::errc::file_exists),
-                      plat::ReplaceFileWithCopy(late, from, plat::ReplaceMode::NeverOver));
+                      plat::WriteUserFileAsCopyOf(late, from, plat::ReplaceMode::NeverOver));
         }
         EXPECT_EQ("another's", Read(late));
         EXPECT_EQ("new", Read(in("Second_WIRE.prj")));
@@ -1221,7 +1429,7 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
         SavesAsSoonAsItAppears() = claimed;
         const bool byClaim = c.lacks.unnamedFiles && c.lacks.links && c.lacks.renameNoReplace;
         EXPECT_EQ(byClaim ? std::make_error_code(std::errc::file_exists) : std::error_code(),
-                  plat::ReplaceFileWithCopy(claimed, from, plat::ReplaceMode::NeverOver));
+                  plat::WriteUserFileAsCopyOf(claimed, from, plat::ReplaceMode::NeverOver));
         EXPECT_EQ(byClaim ? "another's" : "layout", Read(claimed));
         SavesAsSoonAsItAppears().clear();
         // A write limit part way: told, and both files as they were, written in place or not.
@@ -1229,7 +1437,7 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
             SCOPED_TRACE(file);
             const testsupport::ChildEnd end = testsupport::InChild([&] {
                 testsupport::WriteLimit limit(1 << 16);
-                const std::error_code error = plat::ReplaceFile(file, std::string(1 << 20, 'n'));
+                const std::error_code error = plat::WriteUserFile(file, std::string(1 << 20, 'n'));
                 return error ? plat::LastFileError() : std::string("saved");
             });
             EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message(), end.told);
@@ -1366,7 +1574,7 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
                 // Each user's own folder for what a save keeps.
                 ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(),
                          1);
-                const std::error_code error = plat::ReplaceFile(file, bytes);
+                const std::error_code error = plat::WriteUserFile(file, bytes);
                 return error ? plat::LastFileError() : std::string("saved");
             });
             EXPECT_EQ("saved", end.told);
@@ -1384,22 +1592,6 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
 }
 
 namespace {
-
-constexpr const char* kKeptPrefix = ".~varosk-kept-";
-
-// The names of kept copies and their records in the folder.
-std::vector<std::string> KeptNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (auto it = fs::directory_iterator(folder, ignored); !ignored && it != fs::directory_iterator();
-         it.increment(ignored)) {
-        if (it->path().filename().string().starts_with(kKeptPrefix))
-            names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // When a child ends its own save with SIGKILL: after a time, or at a stage of the write into the
 // file (the part past the old end written, part of the old bytes overwritten, every byte new).
@@ -1441,7 +1633,8 @@ pid_t EndedProcess()
 }
 
 // A record as the writer lays it out: its mark, then the writer's process mark, its process id, the
-// file, the copy, the copy's length, its device and its inode, each ended by NUL.
+// file, the copy's name, the copy's length, its inode and the hash of its bytes, the file's inode
+// and the machine's id, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
 {
     std::string bytes;
@@ -1475,18 +1668,6 @@ std::string Runs(const std::string& bytes)
         at = end;
     }
     return runs;
-}
-
-std::string Formatted(unsigned id, const std::vector<std::string>& values)
-{
-    std::string text = plat::LoadString(id);
-    std::size_t at = 0;
-    for (const std::string& value : values) {
-        at = text.find("%s", at);
-        text.replace(at, 2, value);
-        at += value.size();
-    }
-    return text;
 }
 
 } // namespace
@@ -1554,7 +1735,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
                     if (way.folderRefuses && root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                         return std::string("no such user");
                     KillAtStage(moment.stage);
-                    const std::error_code error = plat::ReplaceFile(file, bytes);
+                    const std::error_code error = plat::WriteUserFile(file, bytes);
                     return error ? plat::LastFileError() : std::string("saved");
                 },
                 std::chrono::milliseconds(moment.ms));
@@ -1578,7 +1759,8 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
             for (const plat::KeptCopy& copy : offered) {
                 EXPECT_EQ(file, copy.file);
                 EXPECT_EQ(old, Read(copy.copy));
-                EXPECT_EQ(way.folderRefuses ? kept : folder, fs::path(copy.copy).parent_path().string());
+                EXPECT_TRUE(copy.confirmed);
+                EXPECT_EQ(kept, fs::path(copy.copy).parent_path().string());
                 EXPECT_FALSE(plat::PutKeptCopyBack(copy));
                 EXPECT_EQ(old, Read(file));
             }
@@ -1626,7 +1808,7 @@ TEST(FileStampTest, TwoCopiesThatSaveOneFileInPlaceAtOnceTakeTurns)
                 if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &start, 1) != 1)
                     return std::string("no start");
                 const FileAct act =
-                    stamps.Save(file, SaveTexts{}, [&] { return !plat::ReplaceFile(file, saves[which]); });
+                    stamps.Save(file, SaveTexts{}, [&] { return !plat::WriteUserFile(file, saves[which]); });
                 std::string told = act == FileAct::Done       ? "done"
                                    : act == FileAct::Declined ? "declined"
                                                               : "refused";
@@ -1656,12 +1838,12 @@ TEST(FileStampTest, TwoCopiesThatSaveOneFileInPlaceAtOnceTakeTurns)
     }
 }
 
-TEST(FileStampTest, ASaveInPlaceWaitsForACopyThatReplacesTheFileAndMeetsItsBytesAsAChange)
+TEST(FileStampTest, ASaveAsksWithNothingHeldAndMeetsWhatAnotherCopySavedMeanwhileAsAChange)
 {
-    // One copy of the program replaces the file and stops at its last check before the new file
-    // takes the name; another, whose file system keeps no mode of its own and so writes in place,
-    // saves the same file meanwhile. The save in place waits for the replacement, then meets its
-    // bytes as any change (No): it is never told done over a file the name no longer shows.
+    // One copy of the program asks its question about the file (a consent of its own, left open),
+    // while another copy saves the same file. A question on screen holds nothing: the other save is
+    // done meanwhile, whether it replaces the file or writes into it; once answered, the first save
+    // meets those bytes as any change (No) and is never told done over them.
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const testsupport::StateHome home(temp.filePath("state").toStdString());
@@ -1671,48 +1853,125 @@ TEST(FileStampTest, ASaveInPlaceWaitsForACopyThatReplacesTheFileAndMeetsItsBytes
     const std::string old(1u << 20, 'o');
     const std::string replacing(2u << 20, 'r');
     const std::string inPlace(3u << 20, 'p');
-    Write(file, old);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    int paused[2];
-    int resume[2];
-    ASSERT_EQ(0, ::pipe(paused));
-    ASSERT_EQ(0, ::pipe(resume));
-    const auto save = [&](const std::string& bytes, bool lacksModes, bool pauses) {
-        return testsupport::StartChild([&, lacksModes, pauses] {
-            std::optional<testsupport::LesserFileSystem> lesser;
-            if (lacksModes)
-                lesser.emplace(testsupport::FileSystemLacks{.modes = true});
-            FileStamps stamps;
-            stamps.Renew(file);
-            plat::MessageBoxRecorder boxes;
-            boxes.Answer(IDNO);
-            const FileAct act = stamps.Save(file, SaveTexts{}, [&] {
-                char go = 0;
-                const plat::WriteConsent pause(file, [&] {
-                    return !pauses || (::write(paused[1], "p", 1) == 1 && ::read(resume[0], &go, 1) == 1);
-                });
-                return !plat::ReplaceFile(file, bytes);
-            });
-            std::string told = act == FileAct::Done ? "done" : act == FileAct::Declined ? "declined" : "refused";
-            for (const std::string& text : boxes.Texts())
-                told += "\n" + text;
-            return told;
-        });
+    const struct {
+        const char* name;
+        bool asksInPlace; // the copy that asks writes into the file; the other replaces it
+    } cases[] = {
+        {"the asking copy replaces, the other writes in place", false},
+        {"the asking copy writes in place, the other replaces", true},
     };
-    const testsupport::StartedChild replacer = save(replacing, false, true);
-    char said = 0;
-    ASSERT_EQ(1, ::read(paused[0], &said, 1));
-    const testsupport::StartedChild writer = save(inPlace, true, false);
-    // Time enough for a save in place that does not wait to end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(1, ::write(resume[1], "g", 1));
-    EXPECT_EQ("done", testsupport::EndOf(replacer).told);
-    EXPECT_EQ("declined\n" + changed, testsupport::EndOf(writer).told);
-    for (int fd : {paused[0], paused[1], resume[0], resume[1]})
-        ::close(fd);
-    EXPECT_EQ(Runs(replacing), Runs(Read(file)));
-    EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.path().toStdString()));
-    EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.filePath("state/varosk/kept").toStdString()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        int paused[2];
+        int resume[2];
+        ASSERT_EQ(0, ::pipe(paused));
+        ASSERT_EQ(0, ::pipe(resume));
+        const auto save = [&](const std::string& bytes, bool lacksModes, bool pauses) {
+            return testsupport::StartChild([&, lacksModes, pauses] {
+                std::optional<testsupport::LesserFileSystem> lesser;
+                if (lacksModes)
+                    lesser.emplace(testsupport::FileSystemLacks{.modes = true});
+                FileStamps stamps;
+                stamps.Renew(file);
+                plat::MessageBoxRecorder boxes;
+                boxes.Answer(IDNO);
+                bool asked = false;
+                const FileAct act = stamps.Save(file, SaveTexts{}, [&] {
+                    char go = 0;
+                    const plat::WriteConsent pause(file, [&] {
+                        if (!pauses || asked)
+                            return true;
+                        asked = true;
+                        return ::write(paused[1], "p", 1) == 1 && ::read(resume[0], &go, 1) == 1;
+                    });
+                    return !plat::WriteUserFile(file, bytes);
+                });
+                std::string told = act == FileAct::Done       ? "done"
+                                   : act == FileAct::Declined ? "declined"
+                                                              : "refused";
+                for (const std::string& text : boxes.Texts())
+                    told += "\n" + text;
+                return told;
+            });
+        };
+        const std::string& asking = c.asksInPlace ? inPlace : replacing;
+        const std::string& other = c.asksInPlace ? replacing : inPlace;
+        const testsupport::StartedChild first = save(asking, c.asksInPlace, true);
+        char said = 0;
+        ASSERT_EQ(1, ::read(paused[0], &said, 1));
+        // The other save ends while the question is open.
+        EXPECT_EQ("done", testsupport::EndOf(save(other, !c.asksInPlace, false)).told);
+        EXPECT_EQ(Runs(other), Runs(Read(file)));
+        EXPECT_EQ(1, ::write(resume[1], "g", 1));
+        EXPECT_EQ("declined\n" + changed, testsupport::EndOf(first).told);
+        for (int fd : {paused[0], paused[1], resume[0], resume[1]})
+            ::close(fd);
+        EXPECT_EQ(Runs(other), Runs(Read(file)));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.path().toStdString()));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.filePath("state/varosk/kept").toStdString()));
+    }
+}
+
+TEST(FileStampTest, ASaveThatMeetsAFileAnotherCopyHoldsAsksWithinSecondsWhetherToWaitAgain)
+{
+    // Another copy of the program holds the file (here for a minute): the save waits a few seconds
+    // without a word, then names the file and asks. Cancel gives the save up with nothing written;
+    // Retry waits again, and once the other copy lets go, the save is done.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const testsupport::StateHome home(temp.filePath("state").toStdString());
+    const std::string file = temp.filePath("Mill_WIRE.prj").toStdString();
+    const std::string busy = plat::LoadStringFilled(63003, {file});
+    const struct {
+        const char* name;
+        bool inPlace;
+        int answer;
+    } cases[] = {
+        {"replaced, Cancel", false, IDCANCEL},
+        {"in place, Cancel", true, IDCANCEL},
+        {"replaced, Retry once the other lets go", false, IDRETRY},
+        {"in place, Retry once the other lets go", true, IDRETRY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(file, "ours");
+        if (c.inPlace)
+            fs::create_hard_link(file, file + ".second");
+        int held[2];
+        ASSERT_EQ(0, ::pipe(held));
+        const testsupport::StartedChild holder = testsupport::StartChild([&] {
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "h", 1) != 1)
+                return std::string("not held");
+            ::sleep(60);
+            return std::string("held");
+        });
+        ::close(held[1]);
+        char said = 0;
+        ASSERT_EQ(1, ::read(held[0], &said, 1));
+        ::close(held[0]);
+        FileStamps stamps;
+        stamps.Renew(file);
+        plat::MessageBoxRecorder boxes;
+        boxes.AnswerWith([&] {
+            if (c.answer == IDRETRY)
+                ::kill(holder.pid, SIGKILL);
+            return c.answer;
+        });
+        const FileAct act =
+            stamps.Save(file, SaveTexts{}, [&] { return !plat::WriteUserFile(file, "mine"); });
+        ::kill(holder.pid, SIGKILL);
+        (void)testsupport::EndOf(holder);
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(busy, boxes.Shown()[0].text);
+        EXPECT_EQ(MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, boxes.Shown()[0].flags);
+        EXPECT_EQ(c.answer == IDRETRY ? FileAct::Done : FileAct::Declined, act);
+        EXPECT_EQ(c.answer == IDRETRY ? "mine" : "ours", Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.filePath("state/varosk/kept").toStdString()));
+        fs::remove(file + ".second");
+    }
 }
 
 TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
@@ -1725,18 +1984,17 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const std::string elsewhere = root + "/elsewhere";
     fs::create_directory(folder);
     fs::create_directory(elsewhere);
-    // Where the test runs as root, the folder is a team's (set-gid, its group may write) and a
-    // colleague in the team's group may act in it.
+    // A team's folder, which others may write (where the test runs as root, set-gid and of a group).
     constexpr gid_t team = 65534;
-    const bool colleagues = ::geteuid() == 0;
-    if (colleagues) {
+    if (::geteuid() == 0) {
         fs::permissions(root, fs::perms::all);
         ASSERT_EQ(0, ::chown(folder.c_str(), 0, team));
-        ASSERT_EQ(0, ::chmod(folder.c_str(), 02775));
     }
+    ASSERT_EQ(0, ::chmod(folder.c_str(), ::geteuid() == 0 ? 02775 : 0775));
     const testsupport::StateHome home(root + "/state");
     const std::string kept = root + "/state/varosk/kept";
     fs::create_directories(kept);
+    ASSERT_EQ(0, ::chmod(kept.c_str(), 0700));
     const std::string file = folder + "/WireRodMill_WIRE.prj";
     const std::string other = folder + "/Other_WIRE.prj";
     const pid_t endedProcess = EndedProcess();
@@ -1745,43 +2003,45 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const std::string old = "<Process>the old process</Process>";
     const std::string torn = "<Process>the new procss</Process>";
     const std::string name = std::string(kKeptPrefix) + mark + "-0";
-    const std::string copy = folder + "/" + name;
-    const std::string record = kept + "/" + name + ".record";
-    const auto valid = [&] {
-        struct stat status {};
-        ::lstat(copy.c_str(), &status);
-        std::vector<std::string> fields{"varosk kept copy 1",      mark, ended, file, copy,
-                                        std::to_string(old.size())};
-        fields.push_back(std::to_string(status.st_dev));
-        fields.push_back(std::to_string(status.st_ino));
-        fields.push_back(plat::MachineId());
-        return fields;
+    const std::string copy = kept + "/" + name;
+    const std::string record = copy + ".record";
+    const auto hashOf = [](const std::string& bytes) {
+        plat::ContentHash hash;
+        hash.Add(bytes);
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash.Value()));
+        return std::string(hex);
     };
+    // The record of a copy named `name` in its folder, of the file as it is now.
+    const auto fieldsFor = [&](const std::string& ofFile, const std::string& ofCopy) {
+        struct stat status {};
+        ::lstat(ofCopy.c_str(), &status);
+        return std::vector<std::string>{"varosk kept copy 2",
+                                        mark,
+                                        ended,
+                                        ofFile,
+                                        fs::path(ofCopy).filename().string(),
+                                        std::to_string(old.size()),
+                                        std::to_string(status.st_ino),
+                                        hashOf(old),
+                                        std::to_string(Inode(ofFile)),
+                                        plat::MachineId()};
+    };
+    const auto valid = [&] { return fieldsFor(file, copy); };
     const auto with = [&](std::size_t field, std::string value) {
         std::vector<std::string> fields = valid();
         fields[field] = std::move(value);
         return RecordBytes(fields);
     };
-
-    // A colleague gives a file of the user's that the team's group may write a second name, and
-    // writes into it as they like.
-    const auto plant = [&](const std::string& usersFile, const std::string& name, const std::string& bytes) {
-        Write(usersFile, "the user's notes");
-        fs::permissions(usersFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::group_write);
-        const testsupport::ChildEnd end = testsupport::InChild([&] {
-            if (::setgroups(1, &team) != 0 || ::setgid(4242) != 0 || ::setuid(4242) != 0)
-                return std::string("no such user");
-            if (::link(usersFile.c_str(), name.c_str()) != 0)
-                return std::string(std::strerror(errno));
-            std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-            return std::string("planted");
-        });
-        EXPECT_EQ("planted", end.told);
+    const auto stopped = [&] {
+        ForgetKeptCopiesAsked();
+        Write(file, torn);
+        Write(copy, old);
+        Write(record, RecordBytes(valid()));
     };
-    const std::string beside = folder + "/" + name + ".record"; // a record beside the copy
 
-    // What the user is asked, and what each answer leaves; the open of another file asks nothing.
+    // What the user is asked, and what each answer leaves; the open of another file asks nothing, and
+    // neither does the open of the file once asked at this start.
     struct Answer {
         const char* name;
         int answer;
@@ -1795,21 +2055,22 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     };
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.name);
-        Write(file, torn);
-        Write(copy, old);
-        Write(record, RecordBytes(valid()));
+        stopped();
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies(other);
         EXPECT_TRUE(boxes.Shown().empty());
         boxes.Answer(a.answer);
         OfferKeptCopies();
         ASSERT_EQ(1u, boxes.Shown().size());
-        EXPECT_EQ(Formatted(62997, {file, copy}), boxes.Shown()[0].text);
+        EXPECT_EQ(plat::LoadStringFilled(62997, {file, copy}), boxes.Shown()[0].text);
         EXPECT_EQ(MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, boxes.Shown()[0].flags);
         EXPECT_EQ(a.fileAfter, Read(file));
         EXPECT_EQ(a.keptAfter, fs::exists(copy) && fs::exists(record));
-        // Asked again next time, at the open of the file as at a start.
         boxes.Clear();
+        OfferKeptCopies(file);
+        EXPECT_TRUE(boxes.Shown().empty());
+        // Asked again at the next start, or at the open of the file then.
+        ForgetKeptCopiesAsked();
         OfferKeptCopies(file);
         EXPECT_EQ(a.keptAfter ? 1u : 0u, boxes.Shown().size());
         fs::remove(copy);
@@ -1824,216 +2085,312 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         return other.replace(boot, 32, std::string(32, digit));
     }();
     if (!plat::MachineId().empty()) {
-        Write(file, torn);
-        Write(copy, old);
+        stopped();
         Write(record, with(1, earlierBoot));
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies();
         ASSERT_EQ(1u, boxes.Shown().size());
-        EXPECT_EQ(Formatted(62997, {file, copy}), boxes.Shown()[0].text);
+        EXPECT_EQ(plat::LoadStringFilled(62997, {file, copy}), boxes.Shown()[0].text);
         EXPECT_EQ(old, Read(file));
         EXPECT_FALSE(fs::exists(copy) || fs::exists(record));
     } else {
         std::cout << "this machine has no id: a save of an earlier boot left out\n";
     }
 
-    // A record a colleague planted, naming the user's copy with another length, removes nothing: the
-    // copy is offered at each start and each open of the file until the user answers.
-    if (colleagues) {
-        Write(file, torn);
-        Write(copy, old);
-        Write(record, RecordBytes(valid()));
-        plant(folder + "/Notes.txt", beside, with(5, "3"));
+    // Before the next start, a colleague moves the team's file away and puts a link to the user's
+    // private file at its name, or another file: Yes writes nothing, and the user is told where the
+    // copy is.
+    const std::string profile = elsewhere + "/profile";
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        std::string atTheName;
+    } moved[] = {
+        {"a link to a private file", [&] { fs::create_symlink(profile, file); }, "PATH=/home/user/bin"},
+        {"another file", [&] { Write(file, "another file"); }, "another file"},
+    };
+    for (const auto& m : moved) {
+        SCOPED_TRACE(m.name);
+        stopped();
+        Write(profile, "PATH=/home/user/bin");
+        fs::rename(file, folder + "/Moved_WIRE.prj");
+        m.put();
         plat::MessageBoxRecorder boxes;
-        boxes.Answer(IDCANCEL);
+        boxes.Answer(IDYES);
         OfferKeptCopies();
-        OfferKeptCopies(file);
-        EXPECT_EQ(2u, boxes.Shown().size());
-        boxes.Clear();
-        OfferKeptCopies(file);
-        EXPECT_EQ(1u, boxes.Shown().size());
-        EXPECT_EQ(old, Read(copy));
-        EXPECT_EQ(torn, Read(file));
-        EXPECT_TRUE(fs::exists(record));
-        EXPECT_EQ(with(5, "3"), Read(beside));
+        EXPECT_EQ((std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}),
+                                            plat::LoadStringFilled(62998, {file, copy}) + "\n" +
+                                                plat::LoadStringFilled(63004, {file})}),
+                  boxes.Texts());
+        EXPECT_EQ("PATH=/home/user/bin", Read(profile));
+        EXPECT_EQ(m.atTheName, Read(file));
+        EXPECT_EQ(torn, Read(folder + "/Moved_WIRE.prj"));
+        EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
+        fs::remove(file);
+        fs::rename(folder + "/Moved_WIRE.prj", file);
         fs::remove(copy);
         fs::remove(record);
-        fs::remove(beside);
-        fs::remove(folder + "/Notes.txt");
     }
 
-    // Where the user has no folder of their own, the record lies beside the copy: the open of the
-    // file finds it.
-    {
-        const testsupport::StateHome none(file + "/state"); // under a file: never a folder
+    // A copy and its record in a folder others may write (a stopped save's, brought there) are
+    // neither offered nor removed, whether the user has a folder of their own or not.
+    for (const bool ownFolder : {true, false}) {
+        SCOPED_TRACE(ownFolder ? "with a folder of one's own" : "without a folder of one's own");
+        std::optional<testsupport::StateHome> none;
+        if (!ownFolder)
+            none.emplace(file + "/state"); // under a file: never a folder
+        ForgetKeptCopiesAsked();
         Write(file, torn);
-        Write(copy, old);
-        Write(beside, RecordBytes(valid()));
+        const std::string beside = folder + "/" + name;
+        Write(beside, old);
+        Write(beside + ".record", RecordBytes(fieldsFor(file, beside)));
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies();
+        OfferKeptCopies(file);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(old, Read(beside));
+        EXPECT_TRUE(fs::exists(beside + ".record"));
+        EXPECT_EQ(torn, Read(file));
+        fs::remove(beside);
+        fs::remove(beside + ".record");
+    }
+
+    // Where the user has no folder of their own, a copy and its record beside the file in a folder of
+    // the user's alone are found at the open of the file.
+    {
+        const testsupport::StateHome none(file + "/state");
+        ForgetKeptCopiesAsked();
+        const std::string alone = elsewhere + "/Alone_WIRE.prj";
+        const std::string beside = elsewhere + "/" + name;
+        Write(alone, torn);
+        Write(beside, old);
+        Write(beside + ".record", RecordBytes(fieldsFor(alone, beside)));
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies();
         EXPECT_TRUE(boxes.Shown().empty());
         boxes.Answer(IDYES);
-        OfferKeptCopies(file);
-        EXPECT_EQ(1u, boxes.Shown().size());
-        EXPECT_EQ(old, Read(file));
-        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+        OfferKeptCopies(alone);
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {alone, beside})}, boxes.Texts());
+        EXPECT_EQ(old, Read(alone));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(elsewhere));
     }
 
     // A record is outside input: one that is not as the writer writes it, or not the program's for
-    // this user, or whose copy is not, or whose save may still run, is passed over and left as it is;
-    // one that keeps nothing the file lacks goes unasked.
+    // this user, or whose save may still run, is passed over and left as it is; a copy that cannot be
+    // confirmed as its save's is told, with where it is, and left as it is; what keeps nothing the
+    // file lacks goes unasked.
+    enum class Becomes { PassedOver, Told, Removed };
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool remains;           // the record and the copy stay
-        bool colleague = false; // made by a colleague (where the test runs as root)
+        Becomes becomes;
+        std::string toldCopy = {}; // where the told copy is, where not at its own name
     };
+    const std::string firstFormCopy = folder + "/" + name;
     const Case cases[] = {
-        {"another mark", [&] { Write(record, with(0, "varosk kept copy 2")); }, true},
-        {"the older form, without the copy's device and inode",
+        {"another mark", [&] { Write(record, with(0, "varosk kept copy 3")); }, Becomes::PassedOver},
+        {"the first form, its copy beside the file",
          [&] {
-             std::vector<std::string> fields = valid();
-             fields.resize(6);
-             Write(record, RecordBytes(fields));
+             Write(record, RecordBytes({"varosk kept copy 1", mark, ended, file, firstFormCopy,
+                                        std::to_string(old.size()), "2049", "12", plat::MachineId()}));
          },
-         true},
+         Becomes::Told, firstFormCopy},
         {"a field short",
          [&] {
              std::vector<std::string> fields = valid();
              fields.pop_back();
              Write(record, RecordBytes(fields));
          },
-         true},
-        {"no end to the last field", [&] { Write(record, RecordBytes(valid()).substr(0, 80)); }, true},
-        {"a length that is no number", [&] { Write(record, with(5, "34 ")); }, true},
-        {"a relative file", [&] { Write(record, with(3, "team/WireRodMill_WIRE.prj")); }, true},
+         Becomes::PassedOver},
+        {"no end to the last field", [&] { Write(record, RecordBytes(valid()).substr(0, 80)); },
+         Becomes::PassedOver},
+        {"a length that is no number", [&] { Write(record, with(5, "34 ")); }, Becomes::PassedOver},
+        {"a hash that is no number", [&] { Write(record, with(7, "0123456789abcdeg")); },
+         Becomes::PassedOver},
+        {"a relative file", [&] { Write(record, with(3, "team/WireRodMill_WIRE.prj")); },
+         Becomes::PassedOver},
         {"a file by way of ..", [&] { Write(record, with(3, folder + "/../team/WireRodMill_WIRE.prj")); },
-         true},
+         Becomes::PassedOver},
         {"a copy of another name",
          [&] {
-             Write(folder + "/passwd", old);
-             Write(record, with(4, folder + "/passwd"));
+             Write(kept + "/passwd", old);
+             Write(record, with(4, "passwd"));
          },
-         true},
-        {"a copy in a third folder", [&] { Write(record, with(4, elsewhere + "/" + name)); }, true},
+         Becomes::PassedOver},
+        {"a copy in another folder", [&] { Write(record, with(4, elsewhere + "/" + name)); },
+         Becomes::PassedOver},
         {"a record too long to be one",
-         [&] { Write(record, RecordBytes(valid()) + std::string(20000, 'x')); }, true},
+         [&] { Write(record, RecordBytes(valid()) + std::string(20000, 'x')); }, Becomes::PassedOver},
         {"a link in place of the record",
          [&] {
              Write(elsewhere + "/real.record", RecordBytes(valid()));
              fs::create_symlink(elsewhere + "/real.record", record);
          },
-         true},
+         Becomes::PassedOver},
         {"a record the group may write",
          [&] {
              Write(record, RecordBytes(valid()));
              fs::permissions(record, fs::perms::group_write, fs::perm_options::add);
          },
-         true},
-        {"a copy other than the one recorded: another file of the user's renamed onto its name",
-         [&] {
-             Write(record, RecordBytes(valid()));
-             Write(elsewhere + "/Private.txt", "the user's private notes");
-             fs::rename(elsewhere + "/Private.txt", copy);
-         },
-         true},
-        {"a record a colleague gave a second name, naming the user's copy",
-         [&] { plant(folder + "/Notes.txt", beside, RecordBytes(valid())); }, true, true},
-        {"a copy a colleague gave a second name",
-         [&] {
-             fs::remove(copy);
-             const std::string bytes = "the colleague's bytes";
-             plant(folder + "/Sheet.txt", copy, bytes);
-             Write(record, with(5, std::to_string(bytes.size())));
-         },
-         true, true},
-        {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, true},
+         Becomes::PassedOver},
+        {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, Becomes::PassedOver},
         {"a save of another system, whose processes are not seen",
-         [&] { Write(record, with(1, "otherhost-0-0-" + ended)); },
-         true},
+         [&] { Write(record, with(1, "otherhost-0-0-" + ended)); }, Becomes::PassedOver},
         {"a save of another boot on a machine of this host's name but another id",
          [&] {
              std::vector<std::string> fields = valid();
              fields[1] = earlierBoot;
-             fields[8] = std::string(32, '0');
+             fields[9] = std::string(32, '0');
              Write(record, RecordBytes(fields));
          },
-         true},
+         Becomes::PassedOver},
         {"a save of another boot on a machine without an id",
          [&] {
              std::vector<std::string> fields = valid();
              fields[1] = earlierBoot;
-             fields[8] = "";
+             fields[9] = "";
              Write(record, RecordBytes(fields));
          },
-         true},
-        {"a copy shorter than recorded: the file was never touched",
+         Becomes::PassedOver},
+        {"a copy other than the one recorded: another file of the user's renamed onto its name",
+         [&] {
+             Write(record, RecordBytes(valid()));
+             Write(elsewhere + "/Private.txt", old);
+             fs::rename(elsewhere + "/Private.txt", copy);
+         },
+         Becomes::Told},
+        {"a copy whose bytes are not those recorded",
+         [&] {
+             Write(record, RecordBytes(valid()));
+             std::string other = old;
+             other[3] = 'X';
+             Write(copy, other);
+         },
+         Becomes::Told},
+        {"a copy shorter than recorded",
          [&] {
              Write(copy, old.substr(0, 10));
              Write(record, RecordBytes(valid()));
          },
-         false},
+         Becomes::Told},
+        {"a link at the copy's name",
+         [&] {
+             Write(record, RecordBytes(valid()));
+             fs::rename(copy, elsewhere + "/Linked.txt");
+             fs::create_symlink(elsewhere + "/Linked.txt", copy);
+         },
+         Becomes::Told},
         {"a file that holds the kept bytes",
          [&] {
              Write(file, old);
              Write(record, RecordBytes(valid()));
          },
-         false},
+         Becomes::Removed},
+        {"a record whose copy is gone",
+         [&] {
+             Write(record, RecordBytes(valid()));
+             fs::remove(copy);
+         },
+         Becomes::Removed},
         {"an empty record and copy of a save that ended",
          [&] {
              Write(record, "");
              Write(copy, "");
          },
-         false},
-        {"an empty copy no record names",
-         [&] {
-             Write(copy, "");
-             fs::remove(record);
-         },
-         false},
-        // A save killed as it began its record leaves both empty; each copy goes with its record,
+         Becomes::Removed},
+        // A save writes its record only once its copy is whole, and touches the file only after.
+        {"a copy no record names", [&] { fs::remove(record); }, Becomes::Removed},
+        // A save killed as it began its record leaves it empty; each copy goes with its record,
         // whichever the folder lists first.
         {"empty records and copies beside each other, in either order",
          [&] {
              fs::remove(copy);
              for (int attempt = 0; attempt < 8; ++attempt) {
-                 const std::string each = folder + "/" + kKeptPrefix + mark + "-" + std::to_string(attempt);
+                 const std::string each = kept + "/" + kKeptPrefix + mark + "-" + std::to_string(attempt);
                  Write(attempt % 2 ? each : each + ".record", "");
                  Write(attempt % 2 ? each + ".record" : each, "");
              }
          },
-         false},
+         Becomes::Removed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.colleague && !colleagues) {
-            std::cout << "only root can act as a colleague: " << c.name << " left out\n";
-            continue;
-        }
+        ForgetKeptCopiesAsked();
         Write(file, torn);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         Write(copy, old);
         fs::remove(record);
         c.make();
         const std::vector<std::string> before = KeptNames(kept);
-        const std::vector<std::string> beforeBeside = KeptNames(folder);
         const std::string fileBefore = Read(file);
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies(file);
         OfferKeptCopies();
-        EXPECT_TRUE(boxes.Shown().empty());
-        EXPECT_EQ(c.remains, fs::exists(copy));
-        EXPECT_EQ(c.remains ? before : std::vector<std::string>{}, KeptNames(kept));
-        EXPECT_EQ(c.remains ? beforeBeside : std::vector<std::string>{}, KeptNames(folder));
+        EXPECT_EQ(c.becomes == Becomes::Told
+                      ? std::vector<std::string>{plat::LoadStringFilled(
+                            63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})}
+                      : std::vector<std::string>{},
+                  boxes.Texts());
+        EXPECT_EQ(c.becomes != Becomes::Removed ? before : std::vector<std::string>{}, KeptNames(kept));
         EXPECT_EQ(fileBefore, Read(file));
-        for (const std::string& left : KeptNames(folder))
-            fs::remove(folder + "/" + left);
-        fs::remove(record);
-        for (const char* other : {"/passwd", "/Notes.txt", "/Sheet.txt"})
-            fs::remove(folder + other);
+        for (const std::string& left : KeptNames(kept))
+            fs::remove(kept + "/" + left);
+        for (const char* other : {"/passwd"})
+            fs::remove(kept + other);
+        fs::remove(elsewhere + "/Linked.txt");
     }
 }
+
+namespace {
+
+// The user's own folder for kept copies and the private file a link put at a copy's name leads to,
+// for the writes of the save below.
+std::string& KeptFolder()
+{
+    static std::string folder;
+    return folder;
+}
+std::string& Private()
+{
+    static std::string path;
+    return path;
+}
+// The copy the save made, in the user's own folder.
+std::string KeptCopyThere()
+{
+    for (const std::string& name : KeptNames(KeptFolder())) {
+        if (!name.ends_with(".record"))
+            return KeptFolder() + "/" + name;
+    }
+    return {};
+}
+// A colleague puts a link to the user's private file at the copy's name, and the disk fails the
+// overwrite.
+ssize_t LinkAtTheCopyAndFail(int, const void*, size_t, off_t)
+{
+    const std::string copy = KeptCopyThere();
+    fs::remove(copy);
+    fs::create_symlink(Private(), copy);
+    errno = EIO;
+    return -1;
+}
+// The copy is moved away while the save writes.
+std::string& MovedCopy()
+{
+    static std::string path;
+    return path;
+}
+ssize_t MoveTheCopyAndWrite(int file, const void* bytes, size_t count, off_t offset)
+{
+    if (const std::string copy = KeptCopyThere(); !copy.empty()) {
+        MovedCopy() = copy;
+        fs::rename(copy, Private() + ".moved");
+    }
+    return ::pwrite(file, bytes, count, offset);
+}
+
+} // namespace
 
 TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
 {
@@ -2043,6 +2400,7 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
     fs::create_directory(folder);
     const testsupport::StateHome home(temp.filePath("state").toStdString());
     const std::string kept = temp.filePath("state/varosk/kept").toStdString();
+    KeptFolder() = kept;
     const std::string file = folder + "/WireRodMill_WIRE.prj";
     const std::string old(256 << 10, 'o');
     const testsupport::LesserFileSystem noModes({.modes = true});
@@ -2053,13 +2411,13 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         const testsupport::ChildEnd end = testsupport::InChild([&] {
             testsupport::WriteLimit limit(64 << 10);
-            const std::error_code error = plat::ReplaceFile(file, "new");
+            const std::error_code error = plat::WriteUserFile(file, "new");
             return error ? plat::LastFileError() : std::string("saved");
         });
         std::error_code ignored;
         const std::string whole = fs::absolute(file, ignored).lexically_normal().string();
         EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message() + "\n" +
-                      Formatted(62995, {whole, plat::KeptCopyFolder()}),
+                      plat::LoadStringFilled(62995, {whole, plat::KeptCopyFolder()}),
                   end.told);
         EXPECT_EQ(old, Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
@@ -2085,23 +2443,163 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
             return ::fsync(fd);
         };
         plat::ClearFileError();
-        EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::ReplaceFile(file, "the new process"));
-        const std::vector<std::string> left = KeptNames(folder);
-        ASSERT_EQ(1u, left.size());
-        const std::string copy = folder + "/" + left.front();
-        EXPECT_EQ(std::make_error_code(std::errc::io_error).message() + "\n" + Formatted(62996, {file, copy}),
+        EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::WriteUserFile(file, "the new process"));
+        const std::string copy = KeptCopyThere();
+        EXPECT_EQ(2u, KeptNames(kept).size());
+        EXPECT_EQ(std::make_error_code(std::errc::io_error).message() + "\n" +
+                      plat::LoadStringFilled(62996, {file, copy}),
                   plat::LastFileError());
         EXPECT_EQ(old, Read(copy));
-        EXPECT_EQ(1u, KeptNames(kept).size());
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
         plat::FileSystemCalls().fsync = ::fsync;
         // The file holds something else meanwhile: the copy is offered back.
         Write(file, "torn");
+        ForgetKeptCopiesAsked();
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies(file);
         EXPECT_EQ(1u, boxes.Shown().size());
         EXPECT_EQ(old, Read(file));
-        EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
+
+    // A link to the user's private file at the copy's name before a failed overwrite: the old bytes
+    // come back from the very copy the save made, and nothing private moves.
+    {
+        Private() = temp.filePath("private.txt").toStdString();
+        Write(Private(), "the user's private notes");
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        plat::FileSystemCalls().pwrite = LinkAtTheCopyAndFail;
+        plat::ClearFileError();
+        EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::WriteUserFile(file, "the new process"));
+        plat::FileSystemCalls().pwrite = ::pwrite;
+        EXPECT_EQ(std::make_error_code(std::errc::io_error).message(), plat::LastFileError());
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ("the user's private notes", Read(Private()));
+        for (const std::string& left : KeptNames(kept))
+            fs::remove(kept + "/" + left);
+    }
+
+    // The copy is gone when the save ends: the file holds the new bytes, and the save is not told done.
+    {
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        plat::FileSystemCalls().pwrite = MoveTheCopyAndWrite;
+        plat::ClearFileError();
+        const std::error_code error = plat::WriteUserFile(file, "the new process");
+        plat::FileSystemCalls().pwrite = ::pwrite;
+        EXPECT_TRUE(error);
+        EXPECT_EQ(plat::LoadStringFilled(63002, {file, MovedCopy()}), plat::LastFileError());
+        EXPECT_EQ("the new process", Read(file));
+        EXPECT_EQ(old, Read(Private() + ".moved"));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+}
+
+namespace {
+
+// What a command printed, and whether it ended well.
+bool RunCommand(const std::string& command, std::string* printed = nullptr)
+{
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return false;
+    std::string out;
+    char buffer[256];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, count);
+    const int status = ::pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    if (printed)
+        *printed = out;
+    return status == 0;
+}
+
+// A disk image attached to a loop device and mounted (where `at` names a folder), until the end of
+// the scope.
+class MountedImage {
+public:
+    MountedImage(const std::string& image, const std::string& at) : m_at(at)
+    {
+        m_mounted = RunCommand("losetup --find --show " + image, &m_device) &&
+                    (at.empty() || RunCommand("mount " + m_device + " " + at));
+    }
+    ~MountedImage() { Unmount(); }
+    MountedImage(const MountedImage&) = delete;
+    MountedImage& operator=(const MountedImage&) = delete;
+    bool Mounted() const { return m_mounted; }
+    void Unmount()
+    {
+        if (m_mounted && !m_at.empty())
+            RunCommand("umount " + m_at);
+        if (!m_device.empty())
+            RunCommand("losetup -d " + m_device);
+        m_mounted = false;
+        m_device.clear();
+    }
+
+private:
+    std::string m_at;
+    std::string m_device;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST(FileStampTest, ACopyIsStillOfferedWhenItsDiskIsMountedAgainUnderAnotherNumber)
+{
+    // A save in place on a disk that holds the user's folder too is killed half way; the disk comes
+    // back through another loop device (another device number, the same inodes), as after a reboot
+    // that mounts things in another order: the copy is still offered, and Yes puts it back.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root mounts a disk image";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string image = temp.filePath("disk.img").toStdString();
+    const std::string other = temp.filePath("other.img").toStdString();
+    const std::string at = temp.filePath("mnt").toStdString();
+    fs::create_directory(at);
+    if (!RunCommand("truncate -s 64M " + image) || !RunCommand("mkfs.ext4 -q -F " + image) ||
+        !RunCommand("truncate -s 1M " + other))
+        GTEST_SKIP() << "no mkfs.ext4 here";
+    const std::string file = at + "/files/Big_WIRE.prj";
+    const std::string old(6u << 20, 'o');
+    dev_t before = 0;
+    {
+        MountedImage disk(image, at);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no loop device can be mounted here";
+        fs::create_directories(at + "/files");
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(file.c_str(), &status));
+        before = status.st_dev;
+        const testsupport::StateHome home(at + "/state");
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            const testsupport::LesserFileSystem noModes({.modes = true});
+            KillAtStage(KillAt::Overwritten);
+            const std::error_code error = plat::WriteUserFile(file, std::string(8u << 20, 'n'));
+            return error ? plat::LastFileError() : std::string("saved");
+        });
+        ASSERT_FALSE(end.exited);
+    }
+    // Another device takes the first free number, so the disk comes back under another.
+    const MountedImage blocker(other, {});
+    MountedImage disk(image, at);
+    ASSERT_TRUE(disk.Mounted());
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(file.c_str(), &status));
+    EXPECT_NE(before, status.st_dev);
+    const testsupport::StateHome home(at + "/state");
+    ForgetKeptCopiesAsked();
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDYES);
+    OfferKeptCopies();
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(0u, boxes.Shown()[0].text.find(plat::LoadStringFilled(62997, {file, ""}).substr(0, 20)));
+    EXPECT_EQ(Runs(old), Runs(Read(file)));
+    EXPECT_EQ(std::vector<std::string>{}, KeptNames(at + "/state/varosk/kept"));
 }
