@@ -48,12 +48,12 @@ private:
     std::string m_text;
 };
 
-// Sets the attribute to the text with its line breaks encoded: every CR becomes the eight
-// characters "0x0D0x0A", every LF is dropped. A null element or a failed DOM call throws
-// plat::ComError.
+// Sets the attribute to the text with its line breaks encoded (EncodeLineBreaks): every CR LF, lone
+// CR and lone LF becomes the eight characters "0x0D0x0A". A null element or a failed DOM call
+// throws plat::ComError.
 void SetAttributeWithLineBreaks(const plat::xml::Node& element, std::string_view name, std::string_view text);
 
-// The text with every "0x0D0x0A" replaced by CR LF.
+// The text with every "0x0D0x0A", and every line break it holds as it stands, replaced by CR LF.
 std::string GetTextWithLineBreaks(const _bstr_t_ex& text);
 
 } // namespace ConditionSpace

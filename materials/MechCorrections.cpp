@@ -120,7 +120,7 @@ bool CMetCorrections::LoadXml(const plat::xml::Node& element)
         std::string description;
         if (!ReadXmlString("Description", description, element))
             return false;
-        Description = std::move(description);
+        Description = DecodeLineBreaks(description);
     }
     return true;
 }
@@ -134,7 +134,7 @@ bool CMetCorrections::SaveXml(const plat::xml::Node& element) const
     return WriteValues(kFactors, m_values, element) && WriteValues(kShares, m_values, element) &&
            WriteXmlInt("UserDefinedStructureShares", GetUserDefinedStructureShares() ? 1 : 0, element) &&
            WriteXmlInt("UseMechanicalCorrections", GetUseMechanicalCorrections() ? 1 : 0, element) &&
-           WriteXmlString("Description", Description, element);
+           WriteXmlString("Description", EncodeLineBreaks(Description), element);
 }
 
 bool CMetCorrections::IsEqual(const CBasicObject& other) const

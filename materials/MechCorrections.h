@@ -47,7 +47,8 @@ public:
     // "MetCorrections".
     std::string GetXmlName() const override;
     // Schema 0: the six factors; 1: the four shares and the shares switch; 2: the corrections
-    // switch; 3: "Description". A missing element of the schema fails (what was read stays).
+    // switch; 3: "Description" (line breaks encoded). A missing element of the schema fails (what
+    // was read stays).
     bool LoadXml(const plat::xml::Node& element) override;
     // Sets the schema to 3 and writes every element.
     bool SaveXml(const plat::xml::Node& element) const override;

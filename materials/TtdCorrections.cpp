@@ -180,8 +180,12 @@ bool CKavrinCorrections::LoadXml(const plat::xml::Node& element)
         SetUseGrainSize(useGrainSize != 0);
         SetUseResidualStrain(useResidualStrain != 0);
     }
-    if (m_nSchema >= 3 && !ReadXmlString("Description", Description, element))
-        return false;
+    if (m_nSchema >= 3) {
+        std::string description;
+        if (!ReadXmlString("Description", description, element))
+            return false;
+        Description = DecodeLineBreaks(description);
+    }
     if (m_nSchema >= 4) {
         double timeShift = 1.0;
         if (!ReadXmlDouble("TimeShift", timeShift, element))
@@ -201,7 +205,7 @@ bool CKavrinCorrections::SaveXml(const plat::xml::Node& element) const
            WriteXmlDouble("ResidualStrain", m_residualStrain, element) &&
            WriteXmlInt("UseGrainSize", m_useGrainSize ? 1 : 0, element) &&
            WriteXmlInt("UseResidualStrain", m_useResidualStrain ? 1 : 0, element) &&
-           WriteXmlString("Description", Description, element) &&
+           WriteXmlString("Description", EncodeLineBreaks(Description), element) &&
            WriteXmlDouble("TimeShift", m_timeShift, element);
 }
 

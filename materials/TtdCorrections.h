@@ -69,8 +69,8 @@ public:
     // "HCTCorrections".
     std::string GetXmlName() const override;
     // Schema 0: the diagram (flags, 27 curve values, seven existence flags); 1: grain size and
-    // strain; 2: their switches; 3: "Description"; 4: "TimeShift". A missing element of the schema
-    // fails (what was read stays).
+    // strain; 2: their switches; 3: "Description" (line breaks encoded); 4: "TimeShift". A missing
+    // element of the schema fails (what was read stays).
     bool LoadXml(const plat::xml::Node& element) override;
     // Sets the schema to 4 and writes every element.
     bool SaveXml(const plat::xml::Node& element) const override;

@@ -48,7 +48,8 @@ bool CLayoutHtcGroup::LoadFromFile(const std::string&)
 
 bool CLayoutHtcGroup::WriteXml(const plat::xml::Node& element) const
 {
-    return WriteXmlString("Name", Name, element) && WriteXmlString("Description", Description, element);
+    return WriteXmlString("Name", Name, element) &&
+           WriteXmlString("Description", EncodeLineBreaks(Description), element);
 }
 
 bool CLayoutHtcGroup::ReadXml(const plat::xml::Node& element)
@@ -58,7 +59,7 @@ bool CLayoutHtcGroup::ReadXml(const plat::xml::Node& element)
     if (!ReadXmlString("Name", name, element) || !ReadXmlString("Description", description, element))
         return false;
     Name = name;
-    Description = description;
+    Description = DecodeLineBreaks(description);
     return true;
 }
 

@@ -31,9 +31,10 @@ public:
     // Nothing is stored in files of their own: true, nothing happens.
     bool SaveToFile(const std::string& path) const override;
     bool LoadFromFile(const std::string& path) override;
-    // "Name", then "Description"; false at the first failure.
+    // "Name", then "Description" with its line breaks encoded; false at the first failure.
     bool WriteXml(const plat::xml::Node& element) const override;
-    // "Name" and "Description" must both be present; otherwise false and neither field changes.
+    // "Name" and "Description" (line breaks decoded) must both be present; otherwise false and
+    // neither field changes.
     bool ReadXml(const plat::xml::Node& element) override;
     bool ConvertFromFile(const std::string& path, bool& changed) override;
     // Name and Description equal (exact), then the base comparison; false for another class.

@@ -175,15 +175,23 @@ std::string EncodeLineBreaks(std::string_view text)
 
 std::string DecodeLineBreaks(std::string_view text)
 {
+    // A text stored unencoded (an older file, a file edited by hand) holds its line breaks as they
+    // are, and the XML reader hands a CR LF there back as a lone LF: each reads as CR LF too.
     std::string decoded;
     decoded.reserve(text.size());
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(kEncodedLineBreak, pos)) != std::string_view::npos;
-         pos = hit + kEncodedLineBreak.size()) {
-        decoded += text.substr(pos, hit - pos);
-        decoded += "\r\n";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (text.substr(i, kEncodedLineBreak.size()) == kEncodedLineBreak) {
+            decoded += "\r\n";
+            i += kEncodedLineBreak.size() - 1;
+        } else if (c == '\r' || c == '\n') {
+            decoded += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            decoded += c;
+        }
     }
-    decoded += text.substr(pos);
     return decoded;
 }
 

@@ -64,7 +64,8 @@ bool WriteXmlInt(std::string_view name, int value, const plat::xml::Node& parent
 // Every line break becomes the eight characters "0x0D0x0A": a carriage return and line feed, and a
 // lone carriage return or a lone line feed (as an edit or a paste may give), each count as one.
 std::string EncodeLineBreaks(std::string_view text);
-// Every "0x0D0x0A" becomes a carriage return and a line feed.
+// Every "0x0D0x0A" becomes a carriage return and a line feed; so does every line break the text
+// holds as it stands (CR LF, a lone CR or a lone LF), as files written unencoded give.
 std::string DecodeLineBreaks(std::string_view text);
 
 // The string-table entry with every blank removed ("Measuring Point" gives MeasuringPoint).

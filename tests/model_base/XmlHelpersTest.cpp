@@ -149,6 +149,16 @@ TEST(XmlHelpers, LineBreaks)
         EXPECT_EQ(EncodeLineBreaks(c.text), c.encoded) << c.text;
         EXPECT_EQ(DecodeLineBreaks(EncodeLineBreaks(c.text)), c.decoded) << c.text;
     }
+    // A text stored unencoded, as the XML reader hands it back, reads with the same lines.
+    const struct {
+        const char* stored;
+        const char* decoded;
+    } unencoded[] = {
+        {"a\nb", "a\r\nb"},       {"a\r\nb", "a\r\nb"},           {"a\rb", "a\r\nb"},
+        {"a\n\nb", "a\r\n\r\nb"}, {"a\n0x0D0x0Ab", "a\r\n\r\nb"}, {"\n", "\r\n"},
+    };
+    for (const auto& c : unencoded)
+        EXPECT_EQ(DecodeLineBreaks(c.stored), c.decoded) << c.stored;
 
     // A two-line description through a stored file.
     Fixture f;
