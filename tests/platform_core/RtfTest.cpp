@@ -369,8 +369,9 @@ TEST(Rtf, FindInLongParagraphsAnswersAsTheDocumentsOwnSearch)
             }
             const QTextCursor found = Find(document, needle, from);
             ASSERT_EQ(found.isNull() ? -1 : found.selectionStart(), expected) << from;
-            if (!found.isNull())
+            if (!found.isNull()) {
                 EXPECT_EQ(found.selectionEnd(), expected + needle.size());
+            }
         }
     }
 }
