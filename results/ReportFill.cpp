@@ -198,9 +198,8 @@ void CReportView::FillMonitoredTemperatures()
                        point ? plat::Printf("%.0f / %.0f / %.0f", point->coreTemperature, point->surfaceTemperature,
                                             point->averageTemperature)
                              : std::string());
-        if (i + 1 < count)
-            InsertSection("ID_MonitorTemp_END", m_monitoredPointBuffer);
     }
+    InsertSection("ID_MonitorTemp_END", m_monitoredPointBuffer, count - 1);
     AddReplacement("ID_MonitorTemp_END", "");
 }
 
@@ -326,9 +325,8 @@ void CReportView::FillRollingMicrostructure()
         // size graph's curve of that name (0 after a dynamic recrystallisation).
         AddReplacement("ID_MICRO_GrSizeREX", Format("%.0lf", result.recrystallisedGrainSize));
         AddReplacement("ID_MICRO_GrSizeAver", Format("%.0lf", result.grainSize));
-        if (i + 1 < count)
-            InsertSection("ID_MicroResults_END", m_passBuffer);
     }
+    InsertSection("ID_MicroResults_END", m_passBuffer, count - 1);
     AddReplacement("ID_MicroResults_END", "");
 }
 

@@ -27,8 +27,11 @@
 #include <QTextFrame>
 #include <QTextObjectInterface>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +49,26 @@ QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+// Holds the report's text from being laid out while a fill changes it; at its end the text takes
+// its page again and is laid out once, as filled. The passing states of a fill (every copy of a
+// section side by side in one paragraph until the values split it into lines) are never shown, and
+// laying out each of them would cost far more than the fill. A text without a page size is not laid
+// out.
+class LayoutHeld {
+public:
+    explicit LayoutHeld(QTextDocument& text) : m_text(text), m_page(text.pageSize())
+    {
+        m_text.setPageSize(QSizeF(0, 0));
+    }
+    ~LayoutHeld() { m_text.setPageSize(m_page); }
+    LayoutHeld(const LayoutHeld&) = delete;
+    LayoutHeld& operator=(const LayoutHeld&) = delete;
+
+private:
+    QTextDocument& m_text;
+    QSizeF m_page;
+};
 
 // Shrinks every picture that the document's layout would draw wider than `width` (in the units of
 // the paint device the layout uses) to that width, keeping its proportions. A picture's size is in
@@ -174,11 +197,11 @@ void CReportView::ReplacePlaceholders()
     QTextDocument* text = Text();
     if (!text)
         return;
-    for (const SReplaceID& pair : m_replacements) {
-        QTextCursor found = plat::rtf::Find(*text, Q(pair.placeholder));
-        if (!found.isNull())
-            plat::rtf::ReplaceText(found, Q(pair.replacement));
-    }
+    std::vector<std::pair<QString, QString>> pairs;
+    pairs.reserve(m_replacements.size());
+    for (const SReplaceID& pair : m_replacements)
+        pairs.emplace_back(Q(pair.placeholder), Q(pair.replacement));
+    plat::rtf::ReplaceEach(*text, pairs);
     if (m_edit) {
         QTextCursor caret(text);
         caret.setPosition(std::min(1, text->characterCount() - 1));
@@ -217,17 +240,30 @@ void CReportView::CaptureSection(const std::string& start, const std::string& en
     buffer = plat::rtf::WriteRtfSelection(section);
 }
 
-void CReportView::InsertSection(const std::string& marker, const std::string& buffer)
+void CReportView::InsertSection(const std::string& marker, const std::string& buffer, int copies)
 {
     QTextDocument* text = Text();
-    if (!text || buffer.empty())
+    if (!text || buffer.empty() || copies <= 0)
         return;
-    QTextCursor target = plat::rtf::Find(*text, Q(marker));
-    if (target.isNull()) {
-        target = QTextCursor(text);
-        target.movePosition(QTextCursor::End);
+    const QString token = Q(marker);
+    // One edit: a cursor moved within it lays out nothing, not even the paragraph that holds every
+    // copy so far.
+    QTextCursor edit(text);
+    edit.beginEditBlock();
+    int from = 0;
+    for (int copy = 0; copy < copies; ++copy) {
+        QTextCursor target = plat::rtf::Find(*text, token, from);
+        if (target.isNull()) {
+            target = QTextCursor(text);
+            target.movePosition(QTextCursor::End);
+        }
+        const int at = target.selectionStart();
+        plat::rtf::InsertRtf(buffer, target);
+        // The text before the copy is as it was and held no occurrence: the next one is searched for
+        // from the last characters before the copy.
+        from = std::max(0, at - static_cast<int>(token.size()) + 1);
     }
-    plat::rtf::InsertRtf(buffer, target);
+    edit.endEditBlock();
 }
 
 void CReportView::FillTextLines(const std::string& text, const std::string& placeholder,
@@ -243,21 +279,24 @@ void CReportView::FillTextLines(const std::string& text, const std::string& plac
     if (rest.back() != '\n')
         rest += "\r\n";
     // Every line ends its paragraph, whatever line ends the text had.
-    const auto line = [](std::string value) {
+    const auto line = [&rest](std::size_t begin, std::size_t end) {
+        std::string value = rest.substr(begin, end - begin);
         if (!value.empty() && value.back() == '\r')
             value.pop_back();
         return value + "\r";
     };
-    AddReplacement(placeholder, line(rest.substr(0, feed)));
+    AddReplacement(placeholder, line(0, feed));
     CaptureSection(start, end, m_textLinesBuffer);
+    int copies = 0;
     while (feed != std::string::npos) {
         AddReplacement(start, "");
-        rest.erase(0, feed + 1);
-        feed = rest.find('\n');
-        AddReplacement(newline, feed == std::string::npos ? std::string() : line(rest.substr(0, feed)));
+        const std::size_t begin = feed + 1;
+        feed = rest.find('\n', begin);
+        AddReplacement(newline, feed == std::string::npos ? std::string() : line(begin, feed));
         if (feed != std::string::npos)
-            InsertSection(end, m_textLinesBuffer);
+            ++copies;
     }
+    InsertSection(end, m_textLinesBuffer, copies);
     AddReplacement(end, "");
 }
 
@@ -273,6 +312,7 @@ int CReportView::FillReport()
     const bool shown = frame && frame->GetWidget() && frame->GetWidget()->isVisible();
     if (shown)
         frame->GetWidget()->hide();
+    std::optional<LayoutHeld> held(std::in_place, *Text());
     m_replacements.clear();
 
     const std::time_t now = std::time(nullptr);
@@ -332,6 +372,7 @@ int CReportView::FillReport()
           "ID_MECH_PROP_CORR_END", "ID_SIMULATION_START", "ID_SIMULATION_END"})
         AddReplacement(marker, "");
     ReplacePlaceholders();
+    held.reset();
     if (shown)
         frame->GetWidget()->show();
     return 1;

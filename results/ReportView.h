@@ -57,9 +57,10 @@ public:
     // The section from the start marker to the end of the end marker as RTF; empty when a marker is
     // missing.
     void CaptureSection(const std::string& start, const std::string& end, std::string& buffer);
-    // Puts a copy of the captured section in place of the first occurrence of the marker, or at the
-    // end of the text when there is none.
-    void InsertSection(const std::string& marker, const std::string& buffer);
+    // Puts copies of the captured section in, one after the other, each in place of the first
+    // occurrence of the marker, or at the end of the text when there is none. The copies are one edit
+    // of the text.
+    void InsertSection(const std::string& marker, const std::string& buffer, int copies = 1);
     // A text of any number of lines: the first line at the placeholder, each further line in a copy
     // of the section from start to end at its line placeholder.
     void FillTextLines(const std::string& text, const std::string& placeholder, const std::string& start,

@@ -14,6 +14,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QImage;
 class QTextDocument;
@@ -68,6 +70,11 @@ QTextCursor Find(const QTextDocument& document, const QString& text, int from = 
 // Replaces the cursor's selection by plain text in the format of its first character: "\r\n",
 // "\r" and "\n" each end a paragraph.
 void ReplaceText(QTextCursor& selection, const QString& text);
+// Pair by pair in their order, replaces the first occurrence of the text still there (as Find finds
+// it from the start) by the value (as ReplaceText puts it in); a text that does not occur changes
+// nothing. The whole is one edit, and costs what the document holds rather than its length for every
+// pair: a search starts where the text's first occurrence can lie at the earliest.
+void ReplaceEach(QTextDocument& document, const std::vector<std::pair<QString, QString>>& pairs);
 // Deletes the range [start, end).
 void DeleteRange(QTextDocument& document, int start, int end);
 // Appends a picture at the end of the document, shown at the size in 1/100 mm.

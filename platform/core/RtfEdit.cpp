@@ -5,6 +5,7 @@
 
 #include "platform/core/CodePage.h"
 
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -63,6 +64,12 @@ using namespace detail;
 
 namespace {
 
+// The document is searched a part at a time, the first part short and each next one twice as long
+// up to the longest: a search costs about what it reads up to the match, however long the
+// paragraph it starts in.
+constexpr int kFirstSearchPart = 64;
+constexpr int kLongestSearchPart = 4096;
+
 bool TouchesReplacedText(const QTextDocument& document, int start, int end)
 {
     QTextCursor probe(const_cast<QTextDocument*>(&document));
@@ -82,6 +89,100 @@ QTextBlockFormat ContinuedFormat(const QTextCursor& cursor)
     return format;
 }
 
+// The characters [start, end) of one paragraph as the document's own search reads them: a no-break
+// space as a space.
+QString SearchedText(const QTextDocument& document, int start, int end)
+{
+    QTextCursor range(const_cast<QTextDocument*>(&document));
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = range.selectedText();
+    text.replace(QChar::Nbsp, u' ');
+    return text;
+}
+
+// The first occurrence of the text in the paragraph at or after `from`, as the document's own
+// search finds it (QTextDocument::find without flags), read a part at a time; -1 when none.
+int FindInParagraph(const QTextDocument& document, const QTextBlock& paragraph, const QString& text, int from)
+{
+    const int end = paragraph.position() + paragraph.length() - 1; // before its separator
+    const int length = static_cast<int>(text.size());
+    for (int part = kFirstSearchPart; end - from >= length; part = std::min(2 * part, kLongestSearchPart)) {
+        // One character before the part is read with it: it folds a character outside the basic
+        // plane whose half begins the part, as the whole paragraph's search does.
+        const int read = std::max(paragraph.position(), from - 1);
+        const int partEnd = std::min(end, from + std::max(part, 2 * length));
+        const qsizetype at =
+            SearchedText(document, read, partEnd).indexOf(text, from - read, Qt::CaseInsensitive);
+        if (at >= 0)
+            return read + static_cast<int>(at);
+        if (partEnd == end)
+            break;
+        from = partEnd - length + 1;
+    }
+    return -1;
+}
+
+// Whether the characters on either side of `at` are in one paragraph and neither was put in by a
+// replacement: only then can an occurrence lie across `at`.
+bool OpenOnBothSides(const QTextDocument& document, int at)
+{
+    const QTextBlock paragraph = document.findBlock(at);
+    if (at <= paragraph.position() || at >= paragraph.position() + paragraph.length() - 1)
+        return false;
+    return !TouchesReplacedText(document, at - 1, at + 1);
+}
+
+// Where each text's first occurrence can lie at the earliest while the values are put in, so that
+// a search starts there and not at the beginning. A value is never searched, so an occurrence comes
+// into being only where an empty value joins the text before it to the text after it; every other
+// occurrence moves with the text.
+class EarliestOccurrences {
+public:
+    // Every text's first occurrence in the document as it stands (its end when there is none).
+    EarliestOccurrences(const QTextDocument& document, const std::vector<std::pair<QString, QString>>& pairs)
+    {
+        QString raw = document.toRawText();
+        raw.replace(QChar::Nbsp, u' ');
+        QHash<QString, std::size_t> indices;
+        for (const auto& pair : pairs) {
+            auto it = indices.constFind(pair.first);
+            if (it == indices.constEnd()) {
+                const qsizetype at = raw.indexOf(pair.first, 0, Qt::CaseInsensitive);
+                it = indices.insert(pair.first, m_texts.size());
+                m_texts.push_back(
+                    {static_cast<int>(at < 0 ? raw.size() : at), static_cast<int>(pair.first.size())});
+            }
+            m_textOfPair.push_back(*it);
+        }
+    }
+
+    int Of(std::size_t pair) const { return m_texts[m_textOfPair[pair]].earliest; }
+    // The pair's text was searched for and first occurs at `at` (the document's end when nowhere).
+    void Found(std::size_t pair, int at) { m_texts[m_textOfPair[pair]].earliest = at; }
+    // A value of `inserted` characters took the place of `removed` at `at`; `joined` when nothing
+    // was put in and the text on either side now meets.
+    void Replaced(int at, int removed, int inserted, bool joined)
+    {
+        for (Text& text : m_texts) {
+            if (text.earliest >= at + removed)
+                text.earliest += inserted - removed;
+            else if (text.earliest > at)
+                text.earliest = at;
+            if (joined)
+                text.earliest = std::min(text.earliest, std::max(0, at - text.length + 1));
+        }
+    }
+
+private:
+    struct Text {
+        int earliest;
+        int length;
+    };
+    std::vector<Text> m_texts;
+    std::vector<std::size_t> m_textOfPair;
+};
+
 } // namespace
 
 QTextCursor Find(const QTextDocument& document, const QString& text, int from)
@@ -89,14 +190,23 @@ QTextCursor Find(const QTextDocument& document, const QString& text, int from)
     if (text.isEmpty())
         return QTextCursor();
     int position = std::max(0, from);
-    for (;;) {
-        QTextCursor found = document.find(text, position, QTextDocument::FindFlags());
-        if (found.isNull())
-            return found;
-        if (!TouchesReplacedText(document, found.selectionStart(), found.selectionEnd()))
-            return found;
-        position = found.selectionStart() + 1;
+    for (QTextBlock paragraph = document.findBlock(position); paragraph.isValid();) {
+        const int found =
+            FindInParagraph(document, paragraph, text, std::max(position, paragraph.position()));
+        if (found < 0) {
+            paragraph = paragraph.next();
+            continue;
+        }
+        const int foundEnd = found + static_cast<int>(text.size());
+        if (!TouchesReplacedText(document, found, foundEnd)) {
+            QTextCursor cursor(const_cast<QTextDocument*>(&document));
+            cursor.setPosition(found);
+            cursor.setPosition(foundEnd, QTextCursor::KeepAnchor);
+            return cursor;
+        }
+        position = found + 1;
     }
+    return QTextCursor();
 }
 
 void ReplaceText(QTextCursor& selection, const QString& text)
@@ -128,6 +238,28 @@ void ReplaceText(QTextCursor& selection, const QString& text)
     }
     flush();
     selection.endEditBlock();
+}
+
+void ReplaceEach(QTextDocument& document, const std::vector<std::pair<QString, QString>>& pairs)
+{
+    EarliestOccurrences earliest(document, pairs);
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        QTextCursor found = Find(document, pairs[i].first, earliest.Of(i));
+        if (found.isNull()) {
+            earliest.Found(i, document.characterCount());
+            continue;
+        }
+        const int at = found.selectionStart();
+        const int removed = found.selectionEnd() - at;
+        earliest.Found(i, at);
+        const int before = document.characterCount();
+        ReplaceText(found, pairs[i].second);
+        const int inserted = document.characterCount() - before + removed;
+        earliest.Replaced(at, removed, inserted, inserted == 0 && OpenOnBothSides(document, at));
+    }
+    edit.endEditBlock();
 }
 
 void DeleteRange(QTextDocument& document, int start, int end)

@@ -19,10 +19,18 @@ namespace {
 
 constexpr const char* WindowProperty = "varosk_window_object";
 
-// A multi-line edit's text with its lines ended as the rest of the program keeps them.
-QString WithLineEnds(QString text)
+// A multi-line edit's text with its lines ended as the rest of the program keeps them, in one pass
+// however many lines it has.
+QString WithLineEnds(const QString& text)
 {
-    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString ended(text.size() + text.count(u'\n'), Qt::Uninitialized);
+    QChar* end = ended.data();
+    for (const QChar c : text) {
+        if (c == u'\n')
+            *end++ = u'\r';
+        *end++ = c;
+    }
+    return ended;
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <pthread.h>
 
@@ -302,6 +304,76 @@ TEST(Rtf, FindReplaceAndDelete)
     const QTextCursor b = Find(document, QStringLiteral("ID_B"));
     DeleteRange(document, b.selectionStart(), b.selectionEnd() + 1);
     EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("\nend")));
+}
+
+// A search over a paragraph long enough to be read in parts answers what the document's own search
+// does: any case, a no-break space for a space, a character outside the basic plane, matches
+// across where the parts meet, never across paragraphs and never in replaced text.
+TEST(Rtf, FindInLongParagraphsAnswersAsTheDocumentsOwnSearch)
+{
+    const QString token = QStringLiteral("id_tok");
+    const QString wide = QString::fromUtf8("\xF0\x90\x90\xA8x"); // U+10428 small long i, then x
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    // Every text in a plain format of its own, not that of the replaced text before it.
+    const auto insert = [&](const QString& text) { cursor.insertText(text, QTextCharFormat()); };
+    QString filler;
+    while (filler.size() < 30000)
+        filler += QStringLiteral("abcefghjkl mnopqrs ");
+    // Occurrences close to every multiple of 1024 up to 20480, each 1, 3 or 5 characters before it.
+    std::vector<int> replaced;
+    int written = 0;
+    const auto write = [&](int until) {
+        insert(filler.mid(0, until - written));
+        written = until;
+    };
+    for (int at = 1024; at <= 20480; at += 1024) {
+        write(at - 1 - (at / 1024) % 3 * 2);
+        switch ((at / 1024) % 4) {
+        case 0:
+            insert(QStringLiteral("ID_TOK"));
+            break;
+        case 1:
+            insert(QString::fromUtf8("Id\xC2\xA0Tok")); // a no-break space
+            break;
+        case 2:
+            insert(QString::fromUtf8("\xF0\x90\x90\x80X")); // U+10400 capital long i
+            break;
+        default: {
+            // Text a replacement put in, which holds the token.
+            replaced.push_back(cursor.position());
+            QTextCursor value(&document);
+            value.setPosition(cursor.position());
+            ReplaceText(value, QStringLiteral("ID_TOK"));
+            cursor.setPosition(value.position());
+            break;
+        }
+        }
+        written = cursor.position();
+    }
+    write(written + 100);
+    insert(QStringLiteral("ID_T"));
+    cursor.insertBlock();
+    insert(QStringLiteral("OK and id_TOK in the next paragraph"));
+
+    for (const QString& needle : {token, QStringLiteral("id tok"), wide}) {
+        SCOPED_TRACE(needle.toStdString());
+        for (int from = 0; from < document.characterCount(); from += from % 1024 < 1000 ? 97 : 1) {
+            int expected = from;
+            for (;;) {
+                const QTextCursor own = document.find(needle, expected);
+                expected = own.isNull() ? -1 : own.selectionStart();
+                if (expected < 0 || std::find(replaced.begin(), replaced.end(), expected) == replaced.end())
+                    break;
+                ++expected;
+            }
+            const QTextCursor found = Find(document, needle, from);
+            ASSERT_EQ(found.isNull() ? -1 : found.selectionStart(), expected) << from;
+            if (!found.isNull()) {
+                EXPECT_EQ(found.selectionEnd(), expected + needle.size());
+            }
+        }
+    }
 }
 
 TEST(Rtf, CapturedSectionInsertsAnyNumberOfTimes)

@@ -228,6 +228,19 @@ TEST(DialogBase, MultiLineEditsKeepTheirLines)
             EXPECT_EQ(plat::GetWindowText(edit), c.read) << (c.set ? c.set : "typed");
         }
     }
+    // A pasted log of many lines comes back whole.
+    std::string log;
+    for (int i = 0; i < 5000; ++i)
+        log += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n");
+    std::string read;
+    for (std::size_t at = 0; at < log.size(); ++at) {
+        if (log[at] == '\n' && (at == 0 || log[at - 1] != '\r'))
+            read += '\r';
+        read += log[at];
+    }
+    QPlainTextEdit edit;
+    plat::SetWindowText(&edit, log);
+    EXPECT_EQ(plat::GetWindowText(&edit), read);
 }
 
 // A progress dialog run modally while a worker steps it (waiting each time) and finally closes it.

@@ -11,6 +11,9 @@
 
 #include "devices/cooling/Stelmor.h"
 #include "materials/ChemCompos.h"
+#include "materials/IraRecord.h"
+#include "materials/MechCorrections.h"
+#include "materials/TtdCorrections.h"
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
 #include "platform/core/MessageBox.h"
@@ -378,6 +381,41 @@ TEST_F(ReportFixture, ReplacedValuesAreNeverSearchedAgain)
     EXPECT_TRUE(Has(text, "heat transfer " + doc.GetCurrentHeatTransferName()));
 }
 
+TEST_F(ReportFixture, EachTokenTakesItsFirstOccurrenceStillThere)
+{
+    // Any case; inside a longer token too; a value's own text and its line ends are never searched;
+    // values longer and shorter than their tokens; an empty value joins the text round it, and a
+    // token that the join puts together is found there, before where it was filled last.
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        const char* filled;
+    } cases[] = {
+        {"case", "id_x ID_X", {{"ID_X", "1"}, {"ID_X", "2"}}, "1 2"},
+        {"prefix", "ID_AB ID_A", {{"ID_A", "1"}, {"ID_AB", "2"}}, "1B ID_A"},
+        {"value holds the token", "ID_A ID_A", {{"ID_A", "ID_A"}, {"ID_A", "x"}}, "ID_A x"},
+        {"lengths",
+         "ID_X ID_Y ID_X",
+         {{"ID_Y", "a"}, {"ID_X", "a longer value"}, {"ID_X", "b"}},
+         "a longer value a b"},
+        {"line ends",
+         "ID_A|ID_A|ID_A",
+         {{"ID_A", "x\r\ny\rz\n"}, {"ID_A", ""}, {"ID_A", "w"}},
+         "x\ny\nz\n||w"},
+        {"join", "ID_AID_BB and ID_AB", {{"ID_AB", "1"}, {"ID_B", ""}, {"ID_AB", "2"}}, "2 and 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        report.GetText().setPlainText(QString::fromUtf8(c.text));
+        for (const auto& [token, value] : c.pairs)
+            view->AddReplacement(token, value);
+        view->ReplacePlaceholders();
+        EXPECT_EQ(report.GetText().toPlainText().toStdString(), c.filled);
+    }
+}
+
 TEST_F(ReportFixture, UnknownMillTypeIsUntyped)
 {
     doc.GetLayout()->SetLayoutType(2);
@@ -465,6 +503,79 @@ TEST_F(ReportFixture, TitlesAndSaves)
     again.SetAutoDelete(false);
     ASSERT_TRUE(again.OnOpenDocument(old.string()));
     EXPECT_EQ(again.GetText().toPlainText(), report.GetText().toPlainText());
+}
+
+// A template whose description sections carry formats of their own: a section in one run of its
+// paragraph, one whose markers are runs of different formats, one that spans two paragraphs of
+// different formats; tokens that stand before the sections though filled after them, a token that
+// occurs twice, and one that only the removal of an empty value puts together.
+const char kFormattedTemplate[] =
+    "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+    "{\\colortbl;\\red0\\green0\\blue255;\\red200\\green0\\blue0;}\n"
+    "\\pard\\plain {\\f0\\fs20 Technology ID_Technology_Name, report of ID_DATE}\\par\n"
+    "\\pard\\plain\\li720\\sa120 {\\f0\\fs20\\b Layout: }{\\f1\\fs24\\i\\cf1 "
+    "ID_Layout_DescriptionID_LD_StartID_NL_LDID_LD_End}{\\f0\\fs20  (end)}\\par\n"
+    "\\pard\\plain\\qc {\\f0\\fs20\\b Slab: }{\\f0\\fs20 ID_Slab_Description}{\\f0\\fs20\\b ID_SD_Start}"
+    "{\\f1\\fs28\\ul\\cf2 ID_NL_SD}{\\f0\\fs16 ID_SD_End}\\par\n"
+    "\\pard\\plain {\\f0\\fs20 Steel: ID_Slab_Material_DescriptionID_SMD_Start}\\par\n"
+    "\\pard\\plain\\ri360\\sb240 {\\f0\\fs20\\b ID_NL_SMD}{\\f0\\fs20 ID_SMD_End tail}\\par\n"
+    "\\pard\\plain {\\f0\\fs20 Diagram ID_HCT_Corr_Name: "
+    "ID_HCT_Corr_DescriptionID_HCT_Desc_StartID_HCT_Desc_NLID_HCT_Desc_End}\\par\n"
+    "\\pard\\plain {\\f0\\fs20\\i Properties ID_Mech_Prop_Corr_Name: ID_Mech_Prop_Corr_Description"
+    "ID_Mech_Prop_Desc_StartID_Mech_Prop_Desc_NLID_Mech_Prop_Desc_End and ID_HTT_Name, ID_HTT_Name}\\par\n"
+    "\\pard\\plain {\\f0\\fs20 Section ID_Slab_Dimension, area ID_Slab_AID_Slab_Dimensionsrea}\\par\n"
+    "}";
+
+TEST_F(ReportFixture, MultiLineTextsFillEveryLineAsItsOwnParagraph)
+{
+    // Each description a kind of text: line ends CR LF, LF and lone CR, an empty line, a last line
+    // with and without its end, a single line, a line holding the tokens of its own section.
+    struct Case {
+        const char* name;
+        const char* layout;
+        const char* slab;
+        const char* steel;
+        const char* diagram;
+        const char* properties;
+    } cases[] = {
+        {"line ends", "First\r\n\r\nThird\r\n", "One\nTwo\nThree", "Lone\rCR\nthen LF", "Single\rline",
+         "Last\r\nwithout end"},
+        {"tokens and empties", "ID_NL_LD\nID_LD_End ID_LD_Start\n", "\n", "", "\r\n\r\n",
+         "ID_HTT_Name\nID_Mech_Prop_Desc_NL"},
+    };
+    const std::string shipped = ReadBytes(RepositoryData() / "Database" / "ReportTemplateUK.rtf");
+    const struct {
+        const char* name;
+        std::string rtf;
+    } templates[] = {{"shipped", shipped}, {"formatted", kFormattedTemplate}};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string date = plat::Printf("%d.%d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    for (const auto& form : templates) {
+        int number = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+            ++number;
+            Reset();
+            doc.GetLayout()->SetDescription(c.layout);
+            Slab().Description = c.slab;
+            Steel().Description = c.steel;
+            CIraDbRecord& ira = *doc.GetLayout()->GetIraRecord();
+            ira.GetKavrinCorrections().SetUseGrainSize(true);
+            ira.GetKavrinCorrections().Description = c.diagram;
+            ira.GetMetCorrections().SetUseMechanicalCorrections(true);
+            ira.GetMetCorrections().Description = c.properties;
+            ASSERT_TRUE(plat::rtf::ReadRtf(form.rtf, report.GetText()));
+            Fill();
+            std::string saved = plat::rtf::WriteRtf(report.GetText());
+            for (std::size_t at = saved.find(date); at != std::string::npos; at = saved.find(date, at))
+                saved.replace(at, date.size(), "<date>");
+            // The saved report, byte for byte.
+            const std::string name = plat::Printf("report-lines-%s-%d.rtf", form.name, number);
+            EXPECT_EQ(saved, ReadBytes(fs::path(VAROSK_TEST_DATA) / "results" / name));
+        }
+    }
 }
 
 TEST_F(ReportFixture, ShippedTemplateFillsEveryToken)
