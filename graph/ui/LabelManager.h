@@ -40,7 +40,8 @@ public:
     // stream as a whole: every label is owned once, shows the data object that lists it and is
     // listed by the data object it shows, parents and anchors are labels of this manager and
     // anchors make no cycle; a stream that breaks any of this raises badSchema. So does one whose
-    // anchors chain further than the labels are laid out from (AnchorChainsTooLong, LabelAnchors.h).
+    // anchors chain further than the labels are laid out from (AnchorChainsTooLong, LabelAnchors.h),
+    // and one whose labels stand over one another deeper than that (LabelsNestedTooDeep).
     void Serialize(plat::Archive& ar) override;
 
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }

@@ -96,12 +96,12 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
     if (chains.TooLong())
         throw AnchorChainsTooLong();
     // A label over a parent is placed by it, and the parent by its own: a nest deeper than any
-    // window's (whose panels stand over none) is refused as a long chain is.
+    // window's (whose panels stand over none) is refused, as is one that comes back to itself.
     for (const CLabel* label : labels) {
         int depth = 0;
         for (const CLabel* parent = label->GetParentLabel(); parent; parent = parent->GetParentLabel()) {
             if (++depth > kMaxParentDepth)
-                throw AnchorChainsTooLong();
+                throw LabelsNestedTooDeep();
         }
     }
 
