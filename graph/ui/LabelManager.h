@@ -181,8 +181,14 @@ private:
     // The visible labels drawn as a picture for another program, filling `size` pixels.
     void DrawPictureLabels(QPainter& painter, QSize size);
     friend class CLabel;
-    void InsertLabel(std::unique_ptr<CLabel> label);
+    // Adds the labels as AddLabel does one after another, without invalidating; a stream's labels
+    // come this way together, so placing them takes time in proportion to their number.
+    void AddLabels(std::vector<std::unique_ptr<CLabel>> labels);
     std::unique_ptr<CLabel> TakeLabel(int index);
+    // Deletes every label, the first one first. The data objects let go of the labels beforehand,
+    // each in one pass, so that freeing many labels of one data object takes time in proportion to
+    // their number.
+    void DeleteAllLabels();
     // How a page is laid out: as the window of `client` pixels at the screen's resolution, drawn
     // into `target`, in device units of the page.
     struct PrintLayout {
