@@ -21,6 +21,7 @@ constexpr unsigned IDS_EXTENT_TOO_LARGE = 313;
 constexpr unsigned IDS_EXTENT_NOT_A_SIZE = 314;
 constexpr unsigned IDS_EXTENT_TOO_SMALL = 315;
 constexpr unsigned IDS_STATE_ANCHORS_TOO_LONG = 316;
+constexpr unsigned IDS_STATE_LABELS_NESTED_TOO_DEEP = 317;
 
 std::string LoadString(unsigned id);
 

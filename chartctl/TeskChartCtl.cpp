@@ -171,6 +171,12 @@ bool CTeskChartCtl::LoadState(const QByteArray& state)
         update();
         return Refuse(plat::Printf(chartctl::LoadString(chartctl::IDS_STATE_ANCHORS_TOO_LONG),
                                    kMaxAnchorDepth, kMaxAnchorValuesPerLabel));
+    } catch (const LabelsNestedTooDeep&) {
+        if (!m_manager)
+            BuildDefaultContent();
+        update();
+        return Refuse(
+            plat::Printf(chartctl::LoadString(chartctl::IDS_STATE_LABELS_NESTED_TOO_DEEP), kMaxParentDepth));
     } catch (...) {
         if (!m_manager)
             BuildDefaultContent();

@@ -72,8 +72,8 @@ public:
     // Replaces the content by the state's. Refused (false, content kept) while the chart set is
     // handed out and for a header that does not read (another version, an extent that is no size,
     // smaller than kMinExtent or larger than kMaxExtent); false after a damaged archive or one
-    // whose labels are tied in chains longer than the control lays out (LabelAnchors.h), which
-    // leaves the default content. RefusalReason says why.
+    // whose labels are tied in chains longer, or stand over one another deeper, than the control
+    // lays out (LabelAnchors.h), which leaves the default content. RefusalReason says why.
     Q_INVOKABLE bool LoadState(const QByteArray& state);
 
     QSize GetExtent() const { return m_extent; }

@@ -27,12 +27,20 @@ function(varosk_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# varosk_fuzz(name SOURCE file DEPS ... CORPUS dir): a fuzz target. In the normal build a small main
-# replays the checked-in corpus under ctest; with VAROSK_LIBFUZZER it links libFuzzer instead.
+# varosk_fuzz(name SOURCE file DEPS ... CORPUS dir [LONGEST bytes]): a fuzz target. In the normal
+# build a small main replays the checked-in corpus under ctest; with VAROSK_LIBFUZZER it links
+# libFuzzer instead. A target that reads inputs up to a length only gets LONGEST: its source sees it
+# as VAROSK_FUZZ_LONGEST, and <name>.longest beside the target tells scripts/fuzz.
 function(varosk_fuzz name)
-    cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SOURCE;CORPUS;LONGEST" "DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCE})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    if(ARG_LONGEST)
+        target_compile_definitions(${name} PRIVATE VAROSK_FUZZ_LONGEST=${ARG_LONGEST})
+        file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.longest "${ARG_LONGEST}\n")
+    else()
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}.longest)
+    endif()
     if(VAROSK_LIBFUZZER)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()

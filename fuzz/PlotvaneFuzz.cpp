@@ -102,7 +102,9 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     EnsureApplication();
-    if (size < 1 || size > (1u << 20))
+    // Longer inputs are passed over unread (LONGEST in fuzz/CMakeLists.txt, which scripts/fuzz
+    // reads too: it fuzzes none longer and says so of a longer file it replays).
+    if (size < 1 || size > VAROSK_FUZZ_LONGEST)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     CTeskChartCtl control;

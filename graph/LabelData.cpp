@@ -57,6 +57,17 @@ bool CLabelData::RemoveLabel(plat::Object* label)
     return true;
 }
 
+void CLabelData::RemoveLabels(const std::unordered_set<const plat::Object*>& leaving)
+{
+    const auto kept = std::remove_if(m_labels.begin(), m_labels.end(),
+                                     [&](const plat::Object* label) { return leaving.count(label) != 0; });
+    if (kept == m_labels.end())
+        return;
+    m_labels.erase(kept, m_labels.end());
+    if (m_labels.empty() && m_autoDelete)
+        delete this;
+}
+
 plat::Object* CLabelData::GetLabel(int index) const
 {
     if (index < 0 || index >= GetLabelCount())

@@ -4,6 +4,7 @@
 
 #include "platform/core/RuntimeClass.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace plat {
@@ -55,6 +56,9 @@ public:
     // auto-delete is set, the object deletes itself: such an object must have been created with
     // new and must have no other owner.
     bool RemoveLabel(plat::Object* label);
+    // Removes every entry of a label that `leaving` holds, in one pass (a label manager freeing its
+    // labels); with auto-delete set the object deletes itself when no label is left, as above.
+    void RemoveLabels(const std::unordered_set<const plat::Object*>& leaving);
     int GetLabelCount() const { return static_cast<int>(m_labels.size()); }
     plat::Object* GetLabel(int index) const; // std::invalid_argument outside 0..count-1
     const std::vector<plat::Object*>& GetLabels() const { return m_labels; }

@@ -44,3 +44,11 @@ class AnchorChainsTooLong : public plat::ArchiveException {
 public:
     AnchorChainsTooLong() : plat::ArchiveException(badSchema) {}
 };
+
+// What a manager's reader raises (as badSchema) for a stream whose labels hold together but stand
+// over one another deeper than kMaxParentDepth (a label over more parents one above the other, or
+// over parents that come back to it).
+class LabelsNestedTooDeep : public plat::ArchiveException {
+public:
+    LabelsNestedTooDeep() : plat::ArchiveException(badSchema) {}
+};

@@ -1,6 +1,7 @@
 #include "graph/ui/LabelManager.h"
 
 #include "graph/ui/ImageExport.h"
+#include "graph/ui/DrawingOrder.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -87,10 +89,29 @@ bool CLabelManager::ExportImage(int format)
 
 CLabelManager::~CLabelManager()
 {
-    while (!m_labels.empty()) {
-        std::unique_ptr<CLabel> first = std::move(m_labels.front());
-        m_labels.erase(m_labels.begin());
+    DeleteAllLabels();
+}
+
+void CLabelManager::DeleteAllLabels()
+{
+    std::vector<std::unique_ptr<CLabel>> labels = std::move(m_labels);
+    m_labels.clear();
+    std::unordered_set<const plat::Object*> leaving;
+    std::vector<CLabelData*> shown;
+    std::unordered_set<const CLabelData*> seen;
+    for (const auto& label : labels) {
+        CLabelData* data = label->GetData();
+        if (!data || !label->IsRegisteredWithData())
+            continue;
+        label->SetRegisteredWithData(false);
+        leaving.insert(label.get());
+        if (seen.insert(data).second)
+            shown.push_back(data);
     }
+    for (CLabelData* data : shown)
+        data->RemoveLabels(leaving);
+    for (auto& label : labels)
+        label.reset();
 }
 
 const plat::RuntimeClass* CLabelManager::Class()
@@ -102,57 +123,34 @@ const plat::RuntimeClass* CLabelManager::Class()
 
 // ---- Labels ----
 
-void CLabelManager::InsertLabel(std::unique_ptr<CLabel> label)
-{
-    CLabel* parent = label->GetParentLabel();
-    const std::size_t n = m_labels.size();
-    if (parent) {
-        // Children follow their parent and its earlier children, whatever their layers.
-        bool passed = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!passed) {
-                passed = m_labels[i].get() == parent;
-                continue;
-            }
-            if (m_labels[i]->GetParentLabel() != parent) {
-                m_labels.insert(m_labels.begin() + static_cast<std::ptrdiff_t>(i), std::move(label));
-                return;
-            }
-        }
-        m_labels.push_back(std::move(label));
-        return;
-    }
-    const std::uint8_t layer = label->GetLayer();
-    if (n == 0 || m_labels.back()->GetLayer() <= layer) {
-        m_labels.push_back(std::move(label));
-        return;
-    }
-    // On top of every label of its own layer.
-    for (std::size_t i = n - 1; i-- > 0;) {
-        if (m_labels[i]->GetLayer() <= layer) {
-            m_labels.insert(m_labels.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(label));
-            return;
-        }
-    }
-    m_labels.insert(m_labels.begin(), std::move(label));
-}
-
 CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, bool invalidate)
 {
     if (!label)
         return nullptr;
     CLabel* raw = label.get();
-    if (!raw->GetManager())
-        raw->SetManager(this);
-    const bool wasEmpty = m_labels.empty();
-    InsertLabel(std::move(label));
-    if (wasEmpty && raw->IsVisible()) {
-        raw->Select(true, false);
-        m_selected = raw;
-    }
+    std::vector<std::unique_ptr<CLabel>> one;
+    one.push_back(std::move(label));
+    AddLabels(std::move(one));
     if (invalidate && HasWindow())
         raw->Invalidate(true);
     return raw;
+}
+
+void CLabelManager::AddLabels(std::vector<std::unique_ptr<CLabel>> labels)
+{
+    if (labels.empty())
+        return;
+    for (const auto& label : labels) {
+        if (!label->GetManager())
+            label->SetManager(this);
+    }
+    CLabel* first = labels.front().get();
+    const bool wasEmpty = m_labels.empty();
+    AddInDrawingOrder(m_labels, std::move(labels));
+    if (wasEmpty && first->IsVisible()) {
+        first->Select(true, false);
+        m_selected = first;
+    }
 }
 
 CLabel* CLabelManager::AddLabel(std::unique_ptr<CLabel> label, int layer, bool invalidate)

@@ -40,7 +40,8 @@ public:
     // stream as a whole: every label is owned once, shows the data object that lists it and is
     // listed by the data object it shows, parents and anchors are labels of this manager and
     // anchors make no cycle; a stream that breaks any of this raises badSchema. So does one whose
-    // anchors chain further than the labels are laid out from (AnchorChainsTooLong, LabelAnchors.h).
+    // anchors chain further than the labels are laid out from (AnchorChainsTooLong, LabelAnchors.h),
+    // and one whose labels stand over one another deeper than that (LabelsNestedTooDeep).
     void Serialize(plat::Archive& ar) override;
 
     void SetOwner(ILabelOwner* owner) { m_owner = owner; }
@@ -180,8 +181,14 @@ private:
     // The visible labels drawn as a picture for another program, filling `size` pixels.
     void DrawPictureLabels(QPainter& painter, QSize size);
     friend class CLabel;
-    void InsertLabel(std::unique_ptr<CLabel> label);
+    // Adds the labels as AddLabel does one after another, without invalidating; a stream's labels
+    // come this way together, so placing them takes time in proportion to their number.
+    void AddLabels(std::vector<std::unique_ptr<CLabel>> labels);
     std::unique_ptr<CLabel> TakeLabel(int index);
+    // Deletes every label, the first one first. The data objects let go of the labels beforehand,
+    // each in one pass, so that freeing many labels of one data object takes time in proportion to
+    // their number.
+    void DeleteAllLabels();
     // How a page is laid out: as the window of `client` pixels at the screen's resolution, drawn
     // into `target`, in device units of the page.
     struct PrintLayout {

@@ -35,24 +35,26 @@ void CLabelManager::Serialize(plat::Archive& ar)
         return;
     }
     ar.ReadVersionByte(kManagerVersion);
-    while (!m_labels.empty())
-        TakeLabel(0).reset();
+    DeleteAllLabels();
     m_selected = nullptr;
     m_hitLabel = nullptr;
     m_hitCode = 0;
     const std::int32_t count = ar.ReadCount(kMinReferenceBytes);
+    std::vector<std::unique_ptr<CLabel>> labels;
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<plat::Object> object = ar.ReadObject(CLabel::Class());
         if (!object)
             BadSchema();
-        AddLabel(std::unique_ptr<CLabel>(static_cast<CLabel*>(object.release())), false);
+        labels.emplace_back(static_cast<CLabel*>(object.release()));
     }
+    AddLabels(std::move(labels));
     m_layoutLocked = ar.ReadInt32();
     CheckLoaded(ar);
 }
 
 void CLabelManager::CheckLoaded(plat::Archive& ar)
 {
+    // Every check takes time in proportion to the labels and the entries of their data objects.
     std::vector<CLabel*> labels;
     for (const auto& label : m_labels)
         labels.push_back(label.get());
@@ -62,6 +64,8 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
     };
 
     std::vector<CLabelData*> dataObjects;
+    std::unordered_set<const CLabelData*> seenData;
+    std::size_t showing = 0;
     for (CLabel* label : labels) {
         if (label->GetManager() != this || !label->IsConsistentAfterLoad())
             BadSchema();
@@ -75,33 +79,34 @@ void CLabelManager::CheckLoaded(plat::Archive& ar)
         CLabelData* data = label->GetData();
         if (!data)
             continue;
-        const auto& listed = data->GetLabels();
-        if (std::count(listed.begin(), listed.end(), label) != 1)
-            BadSchema();
-        if (std::find(dataObjects.begin(), dataObjects.end(), data) == dataObjects.end())
+        ++showing;
+        if (seenData.insert(data).second)
             dataObjects.push_back(data);
     }
-    // Every label a data object lists shows it, once, and lives here.
+    // Every label a data object lists shows it, once, and lives here; as many are listed as show
+    // one, so every label that shows a data object is listed by it, once.
+    std::unordered_set<const plat::Object*> listed;
     for (CLabelData* data : dataObjects) {
-        std::unordered_set<const plat::Object*> seen;
-        for (plat::Object* listed : data->GetLabels()) {
-            if (!isMine(listed) || static_cast<CLabel*>(listed)->GetData() != data ||
-                !seen.insert(listed).second)
+        for (plat::Object* entry : data->GetLabels()) {
+            if (!isMine(entry) || static_cast<CLabel*>(entry)->GetData() != data ||
+                !listed.insert(entry).second)
                 BadSchema();
         }
     }
+    if (listed.size() != showing)
+        BadSchema();
     const AnchorChains chains = MeasureAnchorChains(labels);
     if (chains.cycle)
         BadSchema();
     if (chains.TooLong())
         throw AnchorChainsTooLong();
     // A label over a parent is placed by it, and the parent by its own: a nest deeper than any
-    // window's (whose panels stand over none) is refused as a long chain is.
+    // window's (whose panels stand over none) is refused, as is one that comes back to itself.
     for (const CLabel* label : labels) {
         int depth = 0;
         for (const CLabel* parent = label->GetParentLabel(); parent; parent = parent->GetParentLabel()) {
             if (++depth > kMaxParentDepth)
-                throw AnchorChainsTooLong();
+                throw LabelsNestedTooDeep();
         }
     }
 

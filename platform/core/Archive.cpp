@@ -560,6 +560,7 @@ Object* Archive::ReadReference(const RuntimeClass* expected)
     entry.kind = EntryKind::loose;
     entry.looseSlot = static_cast<std::uint32_t>(m_loose.size());
     m_loose.push_back(std::move(object));
+    m_looseIndex.Insert(entry.item, index);
     return static_cast<Object*>(const_cast<void*>(entry.item));
 }
 
@@ -623,13 +624,16 @@ std::unique_ptr<Object> Archive::ClaimLooseObject(const Object* object)
 {
     if (!object)
         return nullptr;
-    for (LoadEntry& entry : m_loadMap) {
-        if (entry.kind != EntryKind::loose || entry.item != object)
-            continue;
-        entry.kind = EntryKind::owned;
-        return std::move(m_loose[entry.looseSlot]);
-    }
-    return nullptr;
+    // The index names the last object at this address that became loose; an earlier one there was
+    // owned and freed before the address came again.
+    const std::uint32_t index = m_looseIndex.Find(object);
+    if (index == 0)
+        return nullptr;
+    LoadEntry& entry = m_loadMap[index];
+    if (entry.kind != EntryKind::loose || entry.item != object)
+        return nullptr;
+    entry.kind = EntryKind::owned;
+    return std::move(m_loose[entry.looseSlot]);
 }
 
 // ---- LOGFONT ----

@@ -213,7 +213,8 @@ public:
     // keep the targets of such links alive beyond the archive.
     std::vector<std::unique_ptr<Object>> TakeLooseObjects();
     // Hands over one object that was met through ReadReference and that nothing owns yet; null
-    // when the object is not such an object (owned already, or not read from this stream).
+    // when the object is not such an object (owned already, or not read from this stream). Takes
+    // the same time however many objects the stream holds.
     std::unique_ptr<Object> ClaimLooseObject(const Object* object);
 
 private:
@@ -271,6 +272,8 @@ private:
     std::size_t m_pos = 0;
     std::vector<LoadEntry> m_loadMap; // index 0 is "no object"
     std::vector<std::unique_ptr<Object>> m_loose;
+    // The load index of each object that became loose, so that claiming one takes no search.
+    detail::PointerIndexMap m_looseIndex;
     int m_depth = 0;
     bool m_broken = false; // an object record failed; its objects are gone
 };

@@ -195,6 +195,36 @@ TEST(ChartControl, LabelChainsLongerThanItLaysOutAreRefusedWithTheirReason)
               manager.GetLabel(kMaxAnchorDepth - 1)->GetRect(dc).bottom);
 }
 
+// A state whose labels stand over one another deeper than the control lays out is refused with a
+// reason of its own (nothing in it is tied) and leaves the default panel; the deepest nest loads.
+TEST(ChartControl, LabelsNestedDeeperThanItLaysOutAreRefusedWithTheirReason)
+{
+    // Labels each over the one before: the last stands over `parents` of them.
+    auto nest = [](int parents) {
+        CLabelManager manager;
+        CLabel* before = nullptr;
+        for (int i = 0; i <= parents; ++i) {
+            CLabel* label = manager.AddLabel(std::make_unique<CTextLabel>(&manager), false);
+            label->SetParentLabel(before);
+            before = label;
+        }
+        return StateOf(manager);
+    };
+    CTeskChartCtl control;
+    const QByteArray panel = PanelArchive();
+    control.Initialize(panel.constData(), static_cast<int>(panel.size()));
+    EXPECT_FALSE(control.LoadState(nest(kMaxParentDepth + 1)));
+    EXPECT_EQ(control.RefusalReason().toStdString(),
+              "The labels of the chart stand over one another deeper than the control lays out: a label may "
+              "stand over at most 8 parents one above the other.");
+    ASSERT_NE(control.GetGraphLabel(), nullptr);
+    EXPECT_EQ(control.GetGraphLabel()->GetGraphSet()->GetSubSetCount(), 0);
+
+    EXPECT_TRUE(control.LoadState(nest(kMaxParentDepth)));
+    EXPECT_TRUE(control.RefusalReason().isEmpty());
+    EXPECT_EQ(control.GetLabelManager()->GetLabelCount(), kMaxParentDepth + 1);
+}
+
 TEST(ChartControl, ObjectDescriptorFigures)
 {
     CTeskChartCtl control;

@@ -446,13 +446,18 @@ TEST(LabelArchive, AManagerStreamMustHoldTogether)
 
 namespace {
 
-// The manager in the bytes, or none where its chains are longer than a layout follows.
-std::unique_ptr<CLabelManager> ReadUnlessTooLong(const std::vector<std::uint8_t>& bytes)
+// The manager in the bytes, or none where its reader refuses it as Refusal: chains longer, or a nest
+// deeper, than a layout follows. Any other refusal fails the test.
+template <class Refusal>
+std::unique_ptr<CLabelManager> ReadUnlessRefusedAs(const std::vector<std::uint8_t>& bytes)
 {
     try {
         plat::Archive ar{std::vector<std::uint8_t>(bytes)};
         return ar.ReadObjectOf<CLabelManager>();
-    } catch (const AnchorChainsTooLong&) {
+    } catch (const Refusal&) {
+        return nullptr;
+    } catch (const plat::ArchiveException& e) {
+        ADD_FAILURE() << "refused otherwise: " << e.what();
         return nullptr;
     }
 }
@@ -477,7 +482,7 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> bytes = Write(HangingRow(c.labels, c.overTheFirst).get());
         OnSmallStack([&] {
-            const std::unique_ptr<CLabelManager> read = ReadUnlessTooLong(bytes);
+            const std::unique_ptr<CLabelManager> read = ReadUnlessRefusedAs<AnchorChainsTooLong>(bytes);
             ASSERT_EQ(c.taken, read != nullptr) << c.what;
             if (!read)
                 return;
@@ -492,20 +497,34 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
         });
     }
 
-    // Graph panels each standing over the one before, the innermost placed on its own.
-    for (const auto& [panels, taken] : {std::pair{2000, false}, std::pair{kMaxParentDepth + 2, false}, std::pair{kMaxParentDepth + 1, true}}) {
-        SCOPED_TRACE(std::to_string(panels) + " panels, each over the one before");
+    // Graph panels each standing over the one before, the innermost placed on its own: a nest
+    // deeper than a layout follows is refused as such. So are two panels each over the other.
+    const struct {
+        const char* what;
+        int panels;
+        bool loop; // the first over the last
+        bool taken;
+    } nests[] = {
+        {"2000 panels, each over the one before", 2000, false, false},
+        {"a nest one deeper than the deepest", kMaxParentDepth + 2, false, false},
+        {"the deepest nest", kMaxParentDepth + 1, false, true},
+        {"two panels, each over the other", 2, true, false},
+    };
+    for (const auto& nest : nests) {
+        SCOPED_TRACE(nest.what);
         CLabelManager manager;
         CLabel* last = nullptr;
-        for (int i = 0; i < panels; ++i) {
+        for (int i = 0; i < nest.panels; ++i) {
             CLabel* panel = manager.AddLabel(std::make_unique<C2DLabel>(&manager, LineSet({50}).release()));
             panel->SetParentLabel(last);
             last = panel;
         }
+        if (nest.loop)
+            manager.GetLabel(0)->SetParentLabel(last);
         const std::vector<std::uint8_t> bytes = Write(&manager);
-        const bool expected = taken;
+        const bool expected = nest.taken;
         OnSmallStack([&] {
-            const std::unique_ptr<CLabelManager> read = ReadUnlessTooLong(bytes);
+            const std::unique_ptr<CLabelManager> read = ReadUnlessRefusedAs<LabelsNestedTooDeep>(bytes);
             ASSERT_EQ(expected, read != nullptr);
             if (!read)
                 return;
@@ -514,7 +533,7 @@ TEST(LabelArchive, ChainsLongerThanALayoutFollowsAreRefused)
             plat::DC dc(painter);
             // Placed without running out of stack.
             (void)read->GetLabel(read->GetLabelCount() - 1)->GetRect(dc);
-            EXPECT_EQ(read->GetLabelCount(), panels);
+            EXPECT_EQ(read->GetLabelCount(), nest.panels);
         });
     }
 }

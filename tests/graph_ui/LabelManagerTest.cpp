@@ -3,6 +3,7 @@
 
 #include "GraphUiTestSupport.h"
 
+#include "graph/ui/DrawingOrder.h"
 #include "platform/core/MessageBox.h"
 
 #include <QClipboard>
@@ -10,6 +11,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <random>
 
 using namespace gui_test;
 
@@ -55,6 +58,84 @@ TEST(LabelManagerOrder, LayersThenParents)
     EXPECT_EQ(manager.GetSelectedLabel(), manager.GetLabel(1)); // the first label added
     EXPECT_THROW(manager.GetLabel(manager.GetLabelCount()), std::invalid_argument);
     EXPECT_EQ(manager.IndexOfLabel(&stranger), -1);
+}
+
+namespace {
+
+// The place adding one label gives it, found plainly: behind its parent and the parent's labels that
+// follow it, last when its parent is not there, else behind the last label of its layer or a lower
+// one, or first.
+void AddPlainly(std::vector<CLabel*>& order, CLabel* label)
+{
+    if (const CLabel* parent = label->GetParentLabel()) {
+        auto at = std::find(order.begin(), order.end(), parent);
+        if (at != order.end()) {
+            ++at;
+            while (at != order.end() && (*at)->GetParentLabel() == parent)
+                ++at;
+        }
+        order.insert(at, label);
+        return;
+    }
+    auto at = order.end();
+    while (at != order.begin() && (*(at - 1))->GetLayer() > label->GetLayer())
+        --at;
+    order.insert(at, label);
+}
+
+std::vector<CLabel*> Pointers(const std::vector<std::unique_ptr<CLabel>>& labels)
+{
+    std::vector<CLabel*> pointers;
+    for (const auto& label : labels)
+        pointers.push_back(label.get());
+    return pointers;
+}
+
+} // namespace
+
+// Labels added together, as a stream's are, take the places that adding them one by one gives them:
+// windows of a few layers whose labels stand over labels there already, over labels still to come,
+// over themselves, over strangers, after labels given parents once they were added.
+TEST(LabelManagerOrder, LabelsAddedTogetherTakeThePlacesAddingThemOneByOneGives)
+{
+    std::mt19937 random(1);
+    const std::uint8_t layers[] = {0, 1, 128, 129, 255};
+    SolidLabel stranger;
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::size_t count = 1 + random() % 30;
+        std::vector<std::unique_ptr<CLabel>> labels;
+        for (std::size_t i = 0; i < count; ++i)
+            labels.push_back(std::make_unique<SolidLabel>(nullptr, 0, layers[random() % std::size(layers)]));
+        for (auto& label : labels) {
+            if (random() % 2)
+                label->SetParentLabel(labels[random() % count].get());
+            else if (random() % 8 == 0)
+                label->SetParentLabel(&stranger);
+        }
+        // Some are added one by one first; some of them then stand over others.
+        const std::size_t first = random() % (count + 1);
+        std::vector<std::unique_ptr<CLabel>> order;
+        std::vector<CLabel*> expected;
+        for (std::size_t i = 0; i < first; ++i) {
+            AddPlainly(expected, labels[i].get());
+            std::vector<std::unique_ptr<CLabel>> one;
+            one.push_back(std::move(labels[i]));
+            AddInDrawingOrder(order, std::move(one));
+        }
+        ASSERT_EQ(Pointers(order), expected);
+        for (const auto& label : order) {
+            if (random() % 4 == 0)
+                label->SetParentLabel(order[random() % order.size()].get());
+        }
+        std::vector<std::unique_ptr<CLabel>> rest;
+        for (std::size_t i = first; i < count; ++i) {
+            AddPlainly(expected, labels[i].get());
+            rest.push_back(std::move(labels[i]));
+        }
+        AddInDrawingOrder(order, std::move(rest));
+        ASSERT_EQ(Pointers(order), expected);
+    }
 }
 
 TEST(LabelManagerMapping, PrintingBoxKeepsTheWindowsAspect)

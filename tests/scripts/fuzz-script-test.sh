@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/fuzz on a scratch copy of the repository whose build, setup and compilers are stand-ins:
 # the longest input is the largest seed of the target's corpus (64 KiB where the seeds are smaller,
-# an option of the user's still winning), and a file argument replays that file through the target,
-# whole and alone, passing on its exit status, instead of fuzzing.
+# an option of the user's still winning) and none longer than the target reads, and a file argument
+# replays that file through the target, whole and alone, passing on its exit status, instead of
+# fuzzing; a run past -timeout ends as a timeout, and a file longer than the target reads is named.
 #
 #   fuzz-script-test.sh SOURCE WORK
 set -euo pipefail
@@ -24,8 +25,21 @@ stub "$work/repo/scripts/setup" 'exit 0'
 stub "$work/bin/cmake" 'exit 0'
 stub "$work/bin/clang++" 'exit 0'
 stub "$work/bin/dpkg-query" 'printf "install ok installed"'
-# The target writes the arguments it was given, one a line, and ends with DEMO_STATUS.
-stub "$work/build/fuzz/demo_fuzz" "printf '%s\\n' \"\$@\" >'$work/arguments'; exit \${DEMO_STATUS:-0}"
+# The target writes the arguments it was given, one a line, runs for DEMO_SECONDS and ends with
+# DEMO_STATUS. As libFuzzer does, it handles its alarm: ringing once the run has taken -timeout
+# seconds, it ends the run as a timeout (status 70).
+cat >"$work/build/fuzz/demo_fuzz" <<EOF
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >'$work/arguments'
+timeout=1200
+for argument in "\$@"; do
+    case \$argument in -timeout=*) timeout=\${argument#-timeout=} ;; esac
+done
+trap '[ \$SECONDS -lt \$timeout ] || { echo "ERROR: libFuzzer: timeout after \$SECONDS seconds"; exit 70; }' ALRM
+while [ \$SECONDS -lt \${DEMO_SECONDS:-0} ]; do sleep 0.1; done
+exit \${DEMO_STATUS:-0}
+EOF
+chmod +x "$work/build/fuzz/demo_fuzz"
 
 run() {
     rm -f "$work/arguments"
@@ -51,8 +65,32 @@ head -c 300000 /dev/zero >"$work/findings/crash-1"
 status=0
 DEMO_STATUS=77 run crash-1 -runs=3 || status=$?
 [ "$status" -eq 77 ] || fail "the replay's exit status 77 came back as $status"
-printf -- '-runs=3\n%s\n' "$work/findings/crash-1" | cmp -s - "$work/arguments" ||
+printf -- '-timeout=25\n-runs=3\n%s\n' "$work/findings/crash-1" | cmp -s - "$work/arguments" ||
     fail "the replay ran the target with: $(tr '\n' ' ' <"$work/arguments")"
+
+# A run past the timeout is a timeout, though libFuzzer's own alarm rings only every
+# timeout/2+1 seconds (never, in the stand-in).
+status=0
+DEMO_SECONDS=8 run crash-1 -timeout=2 || status=$?
+[ "$status" -eq 70 ] || fail "a replay running past its timeout ended with $status"
+grep -q "timeout after [23] seconds" "$work/output" || fail "the replay past its timeout says: $(cat "$work/output")"
+status=0
+DEMO_SECONDS=2 run crash-1 || status=$?
+[ "$status" -eq 0 ] || fail "a replay of 2 s within the timeout ended with $status"
+
+# A target that reads 150000 bytes at most: nothing longer is fuzzed, and a longer seed or replayed
+# file is named as one it passes over.
+echo 150000 >"$work/build/fuzz/demo_fuzz.longest"
+run 5 || fail "a run of a target with a longest input ended with $?"
+[ "$(max_len)" = "-max_len=150000" ] || fail "a target that reads 150000 bytes fuzzed with $(max_len)"
+grep -q "large seed has 200000 bytes, more than the 150000 that demo_fuzz reads" "$work/output" ||
+    fail "the seed longer than the target reads is not named: $(cat "$work/output")"
+status=0
+DEMO_STATUS=0 run crash-1 || status=$?
+[ "$status" -eq 0 ] || fail "the replay of a file longer than the target reads ended with $status"
+grep -q "crash-1 has 300000 bytes, more than the 150000 that demo_fuzz reads" "$work/output" ||
+    fail "the file longer than the target reads is not named: $(cat "$work/output")"
+rm "$work/build/fuzz/demo_fuzz.longest"
 
 status=0
 run crash-1 30 || status=$?
@@ -61,4 +99,4 @@ status=0
 run no-such-file || status=$?
 [ "$status" -eq 2 ] && [ ! -e "$work/arguments" ] || fail "a missing file was not refused"
 grep -q "no-such-file" "$work/output" || fail "the refusal does not name the argument"
-echo "scripts/fuzz fuzzes whole seeds and replays a finding"
+echo "scripts/fuzz fuzzes whole seeds the target reads and replays a finding, timeouts as timeouts"
