@@ -312,7 +312,9 @@ int CReportView::FillReport()
     const bool shown = frame && frame->GetWidget() && frame->GetWidget()->isVisible();
     if (shown)
         frame->GetWidget()->hide();
-    std::optional<LayoutHeld> held(std::in_place, *Text());
+    std::optional<LayoutHeld> held;
+    if (QTextDocument* text = Text())
+        held.emplace(*text);
     m_replacements.clear();
 
     const std::time_t now = std::time(nullptr);

@@ -1034,6 +1034,31 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     }
 }
 
+TEST(FileStampTest, ASaveInPlaceWritesOnlyIntoTheFileItsNameShows)
+{
+    // Another program puts its own file at the name while a save in place with no question of its
+    // own (a command's bare leave) looks at it: the save goes into the file the name shows then, and
+    // the file's second name keeps the old file's bytes.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string file = temp.filePath("Report.rtf").toStdString();
+    const std::string second = temp.filePath("Report-second.rtf").toStdString();
+    Write(file, "ours");
+    fs::create_hard_link(file, second);
+    bool replaced = false;
+    const plat::WriteConsent another(file, [&] {
+        if (!replaced) {
+            replaced = true;
+            Write(temp.filePath("Theirs.rtf").toStdString(), "theirs");
+            fs::rename(temp.filePath("Theirs.rtf").toStdString(), file);
+        }
+        return true;
+    });
+    EXPECT_FALSE(plat::WriteUserFile(file, "mine"));
+    EXPECT_EQ("mine", Read(file));
+    EXPECT_EQ("ours", Read(second));
+}
+
 TEST(FileStampTest, ACopyThatMayNotWriteOverLeavesANameTakenAsItIs)
 {
     QTemporaryDir temp;
