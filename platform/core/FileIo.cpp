@@ -1,5 +1,7 @@
 #include "platform/core/FileIo.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -82,44 +84,63 @@ std::error_code WriteAll(int file, std::string_view bytes)
         bytes, [&](const char* data, std::size_t count, std::size_t) { return ::write(file, data, count); });
 }
 
-void ContentHash::AddWord(std::uint64_t word)
+namespace {
+
+// The word of the eight bytes, the first in its lowest byte, whatever the machine's byte order.
+std::uint64_t WordAt(const char* bytes)
 {
-    m_hash = (m_hash ^ word) * 1099511628211ull;
-    m_hash ^= m_hash >> 29;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+}
+
+} // namespace
+
+void ContentHash::AddBlock(const char* block)
+{
+    for (std::size_t lane = 0; lane < m_lanes.size(); ++lane)
+        m_lanes[lane] = Mixed(m_lanes[lane], WordAt(block + 8 * lane));
 }
 
 void ContentHash::Add(std::string_view bytes)
 {
     m_length += bytes.size();
-    std::size_t at = 0;
-    while (m_pendingBytes != 0 && at < bytes.size()) {
-        m_pending |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at++]))
-                     << (8 * m_pendingBytes);
-        if (++m_pendingBytes == 8) {
-            AddWord(m_pending);
-            m_pending = 0;
-            m_pendingBytes = 0;
-        }
+    if (m_pendingBytes != 0 && !bytes.empty()) {
+        const std::size_t taken = std::min(kBlock - m_pendingBytes, bytes.size());
+        std::memcpy(m_pending.data() + m_pendingBytes, bytes.data(), taken);
+        m_pendingBytes += taken;
+        bytes.remove_prefix(taken);
+        if (m_pendingBytes < kBlock)
+            return;
+        AddBlock(m_pending.data());
+        m_pendingBytes = 0;
     }
-    for (; at + 8 <= bytes.size(); at += 8) {
-        // The bytes in the order they come, whatever the machine's byte order.
-        std::uint64_t word = 0;
-        for (unsigned i = 0; i < 8; ++i)
-            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-        AddWord(word);
-    }
-    for (; at < bytes.size(); ++at)
-        m_pending |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at]))
-                     << (8 * m_pendingBytes++);
+    for (; bytes.size() >= kBlock; bytes.remove_prefix(kBlock))
+        AddBlock(bytes.data());
+    if (!bytes.empty())
+        std::memcpy(m_pending.data(), bytes.data(), bytes.size());
+    m_pendingBytes = bytes.size();
 }
 
 std::uint64_t ContentHash::Value() const
 {
-    ContentHash last = *this;
-    // The length ends the bytes, so a run of zero bytes at the end still counts.
-    last.AddWord(last.m_pending);
-    last.AddWord(last.m_length);
-    return last.m_hash;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint64_t lane : m_lanes)
+        hash = Mixed(hash, lane);
+    // The bytes of the last block, then the length, so a run of zero bytes at the end still counts.
+    std::array<char, kBlock> last = {};
+    std::memcpy(last.data(), m_pending.data(), m_pendingBytes);
+    for (std::size_t at = 0; at < m_pendingBytes; at += 8)
+        hash = Mixed(hash, WordAt(last.data() + at));
+    return Mixed(hash, m_length);
 }
 
 std::error_code SyncFolderWith(const std::filesystem::path& folder, int (*sync)(int))

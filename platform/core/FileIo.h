@@ -4,6 +4,8 @@
 // at the end of its scope, the error of the last system call, which file a name stood for and
 // whether it is as it was, whole writes, a hash of a file's bytes and the sync of a folder's names.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -58,18 +60,21 @@ std::error_code WriteAll(int file, std::string_view bytes);
 
 // A 64-bit hash of a file's bytes, given in blocks of any size: a size alone misses an edit that
 // keeps the length, and a modification time misses two writes within its granularity. Not a
-// protection against someone who chooses the bytes; it tells a change, not an attack.
+// protection against someone who chooses the bytes; it tells a change, not an attack. Four words are
+// taken at a time, each into a lane of its own, so a large file hashes at about the speed it is read.
 class ContentHash {
 public:
     void Add(std::string_view bytes);
     std::uint64_t Value() const;
 
 private:
-    void AddWord(std::uint64_t word);
+    static constexpr std::size_t kBlock = 32;
+    void AddBlock(const char* block);
 
-    std::uint64_t m_hash = 14695981039346656037ull;
-    std::uint64_t m_pending = 0; // the bytes of a word not yet whole, first in the lowest byte
-    unsigned m_pendingBytes = 0;
+    std::array<std::uint64_t, 4> m_lanes = {14695981039346656037ull, 0x9e3779b97f4a7c15ull,
+                                            0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
+    std::array<char, kBlock> m_pending = {}; // the bytes of a block not yet whole
+    std::size_t m_pendingBytes = 0;
     std::uint64_t m_length = 0;
 };
 
