@@ -21,6 +21,7 @@
 #include "thermal/Stock.h"
 
 #include "BenchApplication.h"
+#include "ShippedData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,14 +30,9 @@
 
 namespace {
 
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 std::string ProcessPath(const char* file)
 {
-    return (DataFolder() / "Projects" / file).string();
+    return (ShippedDataFolder() / "Projects" / file).string();
 }
 
 // The libraries registered and the shipped settings in place, once for every benchmark.
@@ -47,12 +43,7 @@ bool Prepare()
     static bool loaded = false;
     std::call_once(once, [] {
         EnsureLineLibraries();
-        const std::filesystem::path folder = DataFolder() / "Database";
-        loaded = settings.GetWaterboxSettings().LoadFromFile(
-                     (folder / "WaterboxCoolingParameters.xml").string()) &&
-                 settings.GetRollerConveyorSettings().LoadFromFile(
-                     (folder / "RollerConveyorSettings.xml").string());
-        SetZorSettings(&settings);
+        loaded = UseShippedSettings(settings);
     });
     return loaded;
 }

@@ -23,6 +23,7 @@
 #include "thermal/Register.h"
 
 #include "BenchApplication.h"
+#include "ShippedData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +31,6 @@
 #include <mutex>
 
 namespace {
-
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-}
 
 bool Prepare()
 {
@@ -44,12 +40,7 @@ bool Prepare()
     std::call_once(once, [] {
         EnsureLineLibraries();
         RegisterProcess();
-        const std::filesystem::path folder = DataFolder() / "Database";
-        loaded = settings.GetWaterboxSettings().LoadFromFile(
-                     (folder / "WaterboxCoolingParameters.xml").string()) &&
-                 settings.GetRollerConveyorSettings().LoadFromFile(
-                     (folder / "RollerConveyorSettings.xml").string());
-        SetZorSettings(&settings);
+        loaded = UseShippedSettings(settings);
         // No dialogs: a transformation found during rolling is passed with Continue.
         SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
     });
@@ -89,7 +80,7 @@ void RunMode(benchmark::State& state, int mode)
         return;
     }
     std::unique_ptr<CLayout> process =
-        LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
+        LoadLayoutFile((ShippedDataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
     if (!process) {
         state.SkipWithError("the shipped process cannot be read");
         return;

@@ -9,6 +9,7 @@
 // Goal: a 10 000-line description filled within 1 s, all five within 5 s.
 
 #include "bench/BenchApplication.h"
+#include "bench/ShippedData.h"
 #include "results/ReportDoc.h"
 #include "results/ReportView.h"
 
@@ -41,11 +42,6 @@
 
 namespace {
 
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 bool Prepare()
 {
     static CZorSettings settings;
@@ -53,12 +49,7 @@ bool Prepare()
         EnsureBenchApplication();
         EnsureLineLibraries();
         RegisterProcess();
-        const std::filesystem::path folder = DataFolder() / "Database";
-        const bool loaded = settings.GetWaterboxSettings().LoadFromFile(
-                                (folder / "WaterboxCoolingParameters.xml").string()) &&
-                            settings.GetRollerConveyorSettings().LoadFromFile(
-                                (folder / "RollerConveyorSettings.xml").string());
-        SetZorSettings(&settings);
+        const bool loaded = UseShippedSettings(settings);
         SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
         return loaded;
     }();
@@ -69,7 +60,7 @@ bool Prepare()
 std::unique_ptr<CZorDoc> CalculatedProcess()
 {
     std::unique_ptr<CLayout> process =
-        LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
+        LoadLayoutFile((ShippedDataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
     if (!process)
         return nullptr;
     auto doc = std::make_unique<CZorDoc>();
@@ -124,7 +115,7 @@ void BM_ReportFill(benchmark::State& state)
         state.SkipWithError("needs a widget application and the shipped settings");
         return;
     }
-    QFile file(QString::fromStdString((DataFolder() / "Database" / "ReportTemplateUK.rtf").string()));
+    QFile file(QString::fromStdString((ShippedDataFolder() / "Database" / "ReportTemplateUK.rtf").string()));
     const std::unique_ptr<CZorDoc> doc = CalculatedProcess();
     if (!doc || !file.open(QIODevice::ReadOnly)) {
         state.SkipWithError("the shipped process or template cannot be had");

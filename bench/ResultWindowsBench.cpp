@@ -14,6 +14,7 @@
 // views (shares, properties, table) built and painted once. Goal: within 50 ms.
 
 #include "bench/BenchApplication.h"
+#include "bench/ShippedData.h"
 #include "results/CrossSectionTableView.h"
 #include "results/FinalPropertiesViews.h"
 #include "results/GraphViewFactoryHolder.h"
@@ -61,11 +62,6 @@ namespace {
 
 constexpr unsigned kWindows[] = {231, 118, 245, 119, 136, 2000, 749};
 
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 bool EnsureApplication()
 {
     static CZorSettings settings;
@@ -87,12 +83,7 @@ bool EnsureApplication()
         RegisterGraphUi();
         RegisterDialogs();
         RegisterResults();
-        const std::filesystem::path folder = DataFolder() / "Database";
-        const bool loaded = settings.GetWaterboxSettings().LoadFromFile(
-                                (folder / "WaterboxCoolingParameters.xml").string()) &&
-                            settings.GetRollerConveyorSettings().LoadFromFile(
-                                (folder / "RollerConveyorSettings.xml").string());
-        SetZorSettings(&settings);
+        const bool loaded = UseShippedSettings(settings);
         SetAusteniteWarning([](CZorDoc&, const C2DPointArray&, const std::string&) { return IDOK; });
         SetGraphViewFactoryHolderMaker(MakeZorGraphViewFactoryHolder);
         return loaded;
@@ -105,7 +96,7 @@ bool EnsureApplication()
 std::unique_ptr<CZorDoc> ShippedProcess()
 {
     std::unique_ptr<CLayout> process =
-        LoadLayoutFile((DataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
+        LoadLayoutFile((ShippedDataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
     if (!process)
         return nullptr;
     auto doc = std::make_unique<CZorDoc>();

@@ -177,25 +177,14 @@ bool CanLinkUnnamedFiles()
     return can;
 }
 
-// Hands what is left to read of the file to `each`, a block at a time; stops at the first error.
+// Hands the file's bytes to `each`, a block at a time, through the writer's reads: the file may be
+// one a save holds.
 template <typename Each> std::error_code ReadBlocks(int file, Each each)
 {
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = FileSystemCalls().read(file, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return SystemError();
-        if (count == 0)
-            return {};
-        if (const std::error_code error =
-                each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
-            return error;
-    }
+    return ReadFrom(file, 0, each, FileSystemCalls().pread);
 }
 
-// Reads what is left to read of the file.
+// Reads the whole file.
 std::error_code ReadAll(int file, std::string& bytes)
 {
     return ReadBlocks(file, [&bytes](std::string_view block) {
@@ -718,7 +707,7 @@ private:
     void PutBack(const std::string& target, int claim, const struct stat& ours) const
     {
         std::string bytes;
-        if (::lseek(claim, 0, SEEK_SET) != 0 || ReadAll(claim, bytes))
+        if (ReadAll(claim, bytes))
             return;
         int fd = -1;
         std::string name;
@@ -1176,20 +1165,7 @@ std::error_code ReadFileAt(const std::string& path,
         for (const HeldFile& held : HeldFiles()) {
             if (held.identity != IdentityOf(named))
                 continue;
-            std::vector<char> buffer(1 << 16);
-            for (off_t at = 0;;) {
-                const ssize_t count = FileSystemCalls().pread(held.fd, buffer.data(), buffer.size(), at);
-                if (count < 0 && errno == EINTR)
-                    continue;
-                if (count < 0)
-                    return SystemError();
-                if (count == 0)
-                    return {};
-                if (const std::error_code error =
-                        each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
-                    return error;
-                at += count;
-            }
+            return ReadBlocks(held.fd, each);
         }
     }
     const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -1214,7 +1190,7 @@ std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string
 WriterCalls SystemCalls()
 {
     return WriterCalls{OpenUnnamed, ::linkat,    ::link,  RenameNoReplace, ::fchown, ::fchmod, ::fsync,
-                       ::rename,    ::fsetxattr, ::flock, ::pwrite,        ::read,   ::pread,  CopyFileRange};
+                       ::rename,    ::fsetxattr, ::flock, ::pwrite,        ::pread,  CopyFileRange};
 }
 
 WriterCalls& FileSystemCalls()

@@ -172,7 +172,7 @@ std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from,
                                       ReplaceMode mode = ReplaceMode::Over);
 
-// Puts the bytes of the open file `from`, read from where it stands to its end, in place of the
+// Puts the bytes of the open file `from`, read from its start to its end, in place of the
 // file at the path as a save does (the file keeps its own mode, group and owner): for bytes that
 // were the file's own, such as a kept copy, which the caller opened and knows to be that very copy.
 // Only into the very file they were the bytes of, the one of the inode: a link at the path is not
@@ -205,7 +205,6 @@ struct WriterCalls {
     int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
     int (*flock)(int file, int operation);
     ssize_t (*pwrite)(int file, const void* bytes, size_t count, off_t offset); // into a file saved in place
-    ssize_t (*read)(int file, void* bytes, size_t count);
     ssize_t (*pread)(int file, void* bytes, size_t count, off_t offset);
     ssize_t (*copyFileRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count,
                              unsigned flags);

@@ -5,11 +5,13 @@
 // whether it is as it was, whole writes, a hash of a file's bytes and the sync of a folder's names.
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -57,6 +59,26 @@ bool Unchanged(const struct stat& before, const struct stat& now);
 std::error_code WriteAt(int file, std::string_view bytes, off_t offset,
                         ssize_t (*pwrite)(int, const void*, size_t, off_t) = ::pwrite);
 std::error_code WriteAll(int file, std::string_view bytes);
+
+// Hands the file's bytes from `from` to its end to `each` (which answers an error to stop), a block
+// at a time, read through `pread`; the error of the read that failed, or of `each`.
+template <typename Each>
+std::error_code ReadFrom(int file, off_t from, Each each, ssize_t (*pread)(int, void*, size_t, off_t) = ::pread)
+{
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = from;;) {
+        const ssize_t count = pread(file, buffer.data(), buffer.size(), at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return SystemError();
+        if (count == 0)
+            return {};
+        if (const std::error_code error = each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
+            return error;
+        at += count;
+    }
+}
 
 // A 64-bit hash of a file's bytes, given in blocks of any size: a size alone misses an edit that
 // keeps the length, and a modification time misses two writes within its granularity. Not a

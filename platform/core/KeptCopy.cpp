@@ -88,18 +88,12 @@ std::error_code CopyBytes(int from, int to, std::uintmax_t size)
 std::optional<std::uint64_t> HashOf(int file)
 {
     ContentHash hash;
-    std::vector<char> buffer(1 << 16);
-    for (off_t at = 0;;) {
-        const ssize_t count = ::pread(file, buffer.data(), buffer.size(), at);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
-            return hash.Value();
-        hash.Add(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-        at += count;
-    }
+    if (ReadFrom(file, 0, [&hash](std::string_view block) {
+            hash.Add(block);
+            return std::error_code();
+        }))
+        return std::nullopt;
+    return hash.Value();
 }
 
 // Whether the two open files hold the same bytes.

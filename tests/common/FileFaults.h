@@ -243,9 +243,6 @@ public:
                     std::erase_if(Holders(), [file](const Holder& h) { return h.fd == file; });
                 return done;
             };
-            calls.read = [](int file, void* bytes, size_t count) -> ssize_t {
-                return HeldElsewhere(file) ? Refuse(EACCES) : ::read(file, bytes, count);
-            };
             calls.pread = [](int file, void* bytes, size_t count, off_t at) -> ssize_t {
                 return HeldElsewhere(file) ? Refuse(EACCES) : ::pread(file, bytes, count, at);
             };
