@@ -1189,7 +1189,7 @@ std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string
 
 WriterCalls SystemCalls()
 {
-    return WriterCalls{OpenUnnamed, ::linkat,    ::link,  RenameNoReplace, ::fchown, ::fchmod, ::fsync,
+    return WriterCalls{OpenUnnamed, ::linkat,    ::link,  RenameNoReplace, ::fchown, ::fchmod,     ::fsync,
                        ::rename,    ::fsetxattr, ::flock, ::pwrite,        ::pread,  CopyFileRange};
 }
 

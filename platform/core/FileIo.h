@@ -63,7 +63,8 @@ std::error_code WriteAll(int file, std::string_view bytes);
 // Hands the file's bytes from `from` to its end to `each` (which answers an error to stop), a block
 // at a time, read through `pread`; the error of the read that failed, or of `each`.
 template <typename Each>
-std::error_code ReadFrom(int file, off_t from, Each each, ssize_t (*pread)(int, void*, size_t, off_t) = ::pread)
+std::error_code ReadFrom(int file, off_t from, Each each,
+                         ssize_t (*pread)(int, void*, size_t, off_t) = ::pread)
 {
     std::vector<char> buffer(1 << 16);
     for (off_t at = from;;) {
@@ -74,7 +75,8 @@ std::error_code ReadFrom(int file, off_t from, Each each, ssize_t (*pread)(int, 
             return SystemError();
         if (count == 0)
             return {};
-        if (const std::error_code error = each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
+        if (const std::error_code error =
+                each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
             return error;
         at += count;
     }
