@@ -5,6 +5,8 @@
 // program keeps.
 
 #include "devices/cooling/Register.h"
+#include "graph/Register.h"
+#include "graph/ui/Register.h"
 #include "devices/line/Register.h"
 #include "devices/mill/Register.h"
 #include "materials/Register.h"
@@ -47,4 +49,17 @@ inline void EnsureLineLibraries()
         return true;
     }();
     (void)registered;
+}
+
+// The application with the graph libraries registered, for the benchmarks of graphs and their
+// windows, once for the whole run.
+inline void EnsureGraphApplication()
+{
+    static const bool ready = [] {
+        EnsureBenchApplication();
+        RegisterGraph();
+        RegisterGraphUi();
+        return true;
+    }();
+    (void)ready;
 }

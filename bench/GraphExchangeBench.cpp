@@ -27,19 +27,6 @@
 
 namespace {
 
-
-void EnsureApplication()
-{
-    static const bool ready = [] {
-        EnsureBenchApplication();
-        RegisterGraph();
-        RegisterGraphUi();
-        return true;
-    }();
-    (void)ready;
-}
-
-
 C2DGraphSet* Panel()
 {
     return benchpanel::Panel([](int index) { return "Graph " + std::to_string(index); }).release();
@@ -49,7 +36,7 @@ C2DGraphSet* Panel()
 struct PanelManager {
     PanelManager()
     {
-        EnsureApplication();
+        EnsureGraphApplication();
         auto panel = std::make_unique<C2DLabel>(&manager, Panel());
         panel->SetUseProfileFont(false);
         panel->SetPosition(0, 0, 2000, -2000);

@@ -30,19 +30,6 @@
 
 namespace {
 
-
-void EnsureApplication()
-{
-    static const bool ready = [] {
-        EnsureBenchApplication();
-        RegisterGraph();
-        RegisterGraphUi();
-        return true;
-    }();
-    (void)ready;
-}
-
-
 C2DGraphSet* Panel()
 {
     return benchpanel::Panel([](int index) { return "Curve " + std::to_string(index + 1); }).release();
@@ -120,7 +107,7 @@ public:
 // The window of the benchmarks; with `labels` the legend and two text labels as well.
 std::unique_ptr<Window> MakeWindow(bool labels)
 {
-    EnsureApplication();
+    EnsureGraphApplication();
     auto window = std::make_unique<Window>();
     auto panel = std::make_unique<C2DLabel>(&window->manager, Panel());
     panel->SetPosition(0, 0, 2000, -2000);

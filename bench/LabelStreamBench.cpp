@@ -20,17 +20,6 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    static const bool ready = [] {
-        EnsureBenchApplication();
-        RegisterGraph();
-        RegisterGraphUi();
-        return true;
-    }();
-    (void)ready;
-}
-
 std::vector<std::uint8_t> Write(const CLabelManager& manager)
 {
     plat::Archive ar;
@@ -89,21 +78,21 @@ void ReadAndFree(benchmark::State& state, const std::vector<std::uint8_t>& bytes
 
 void LabelStreamNested(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureGraphApplication();
     ReadAndFree(state, TextRow(static_cast<int>(state.range(0)), true), true);
 }
 BENCHMARK(LabelStreamNested)->Arg(2500)->Arg(20000)->ArgName("labels")->Unit(benchmark::kMillisecond);
 
 void LabelStreamChained(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureGraphApplication();
     ReadAndFree(state, TextRow(static_cast<int>(state.range(0)), false), true);
 }
 BENCHMARK(LabelStreamChained)->Arg(2500)->Arg(20000)->ArgName("labels")->Unit(benchmark::kMillisecond);
 
 void LabelStreamPanelsOverOneSet(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureGraphApplication();
     ReadAndFree(state, PanelsOverOneSet(static_cast<int>(state.range(0))), false);
 }
 BENCHMARK(LabelStreamPanelsOverOneSet)

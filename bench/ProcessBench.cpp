@@ -79,16 +79,12 @@ void RunMode(benchmark::State& state, int mode)
         state.SkipWithError("the shipped settings cannot be read");
         return;
     }
-    std::unique_ptr<CLayout> process =
-        LoadLayoutFile((ShippedDataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
-    if (!process) {
+    const std::unique_ptr<CZorDoc> shipped = ShippedProcess();
+    if (!shipped) {
         state.SkipWithError("the shipped process cannot be read");
         return;
     }
-    CZorDoc doc;
-    *doc.GetLayout() = *process;
-    doc.GetLayout()->SetCurrentTechnology(0);
-    doc.GetLayout()->RecalculateSpeeds();
+    CZorDoc& doc = *shipped;
     for (auto _ : state) {
         if (RunPipeline(doc, mode) != 0) {
             state.SkipWithError("the shipped process does not calculate");

@@ -59,15 +59,9 @@ bool Prepare()
 // The shipped process after a temperatures-only run; null when it cannot be had.
 std::unique_ptr<CZorDoc> CalculatedProcess()
 {
-    std::unique_ptr<CLayout> process =
-        LoadLayoutFile((ShippedDataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
-    if (!process)
+    std::unique_ptr<CZorDoc> doc = ShippedProcess();
+    if (!doc)
         return nullptr;
-    auto doc = std::make_unique<CZorDoc>();
-    doc->SetAutoDelete(false);
-    *doc->GetLayout() = *process;
-    doc->GetLayout()->SetCurrentTechnology(0);
-    doc->GetLayout()->RecalculateSpeeds();
     CZorDoc::SetCalculationMode(kModeTemperaturesOnly);
     CStock* stock = doc->GetStock();
     stock->SetSettings(doc->GetStockSettings(kModeTemperaturesOnly));

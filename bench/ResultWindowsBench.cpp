@@ -91,22 +91,6 @@ bool EnsureApplication()
     return ready && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A document of the shipped wire-rod process at its first technology, not yet calculated; null
-// when the process cannot be read.
-std::unique_ptr<CZorDoc> ShippedProcess()
-{
-    std::unique_ptr<CLayout> process =
-        LoadLayoutFile((ShippedDataFolder() / "Projects" / "WireRodGrades_WIRE.prj").string(), false);
-    if (!process)
-        return nullptr;
-    auto doc = std::make_unique<CZorDoc>();
-    doc->SetAutoDelete(false);
-    *doc->GetLayout() = *process;
-    doc->GetLayout()->SetCurrentTechnology(0);
-    doc->GetLayout()->RecalculateSpeeds();
-    return doc;
-}
-
 // The process after a properties run, its results built; null when it cannot be had.
 CZorDoc* CalculatedProcess()
 {
