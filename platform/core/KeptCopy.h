@@ -91,7 +91,6 @@ public:
     // The copy and its record go: the file holds whole bytes again. Where the copy is gone or its name
     // stands for another file now, that file is left as it is and the error says so (RemoveFailure).
     std::error_code Remove();
-    const std::string& Copy() const { return m_copy; }
 
     // The reason told for a save refused since no copy could be made (the file untouched), for one
     // whose old bytes could not be put back (the file may be damaged; where the copy is), and for one
