@@ -1,6 +1,7 @@
 #include "app/DataFolders.h"
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
+#include "platform/core/ProcessMark.h"
 
 #include <QStandardPaths>
 

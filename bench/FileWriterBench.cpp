@@ -2,7 +2,7 @@
 // given), with the time and the memory it takes beyond the new bytes the caller holds, and a new file
 // put in the file's place.
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
 
 #include <QTemporaryDir>
 

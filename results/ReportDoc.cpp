@@ -3,7 +3,7 @@
 #include "results/ReportView.h"
 
 #include "model/base/Helpers.h"
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
 #include "platform/core/Strings.h"

@@ -2,7 +2,7 @@
 
 #include "model/base/LoadFailures.h"
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"

@@ -21,7 +21,7 @@
 // what it read or last wrote until the owner writes or removes the file, so when that act does not
 // happen (called off, refused, failed) the next save asks as before.
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "platform/core/KeptCopy.h"
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
+#include "platform/core/ProcessMark.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/core/Xml.h"
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
 
 #include <QString>
 

@@ -7,6 +7,7 @@
 
 #include "app/DataFolders.h"
 #include "platform/core/FileError.h"
+#include "platform/core/ProcessMark.h"
 
 #include <QCoreApplication>
 

@@ -27,7 +27,7 @@
 
 #include "tests/common/TestData.h"
 
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Register.h"
 

@@ -5,7 +5,8 @@
 // one that cannot be looked at, such as a loop of links in its place, is left alone with the reason.
 
 #include "model/base/FileStamp.h"
-#include "platform/core/FileError.h"
+#include "platform/core/FileWriter.h"
+#include "platform/core/ProcessMark.h"
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"

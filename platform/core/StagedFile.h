@@ -1,0 +1,73 @@
+#pragma once
+// The new file of a write until it takes the target's place, and the names of those files where the
+// file system has no unnamed ones.
+
+#include "platform/core/FileWriter.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace plat {
+
+// The new file of a write until it takes the target's place: unnamed where the file system has
+// such files, otherwise under a short name of its own in the target's folder (so the rename stays
+// within one file system and a target whose name is as long as the system allows can still be
+// replaced). Whatever is left of it goes when it is dropped.
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile() { Drop(); }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    std::error_code Create(const std::filesystem::path& folder, mode_t mode);
+
+    // Nothing of the file left.
+    void Drop();
+
+    int Descriptor() const { return m_fd; }
+    // Gives the file the owner, group, extended attributes (the access ACL among them) and mode of
+    // the old one as far as the file system keeps them and the user may set them; whether it then
+    // has the old one's owner, gives everyone the same rights as the old one and has the same
+    // special mode bits and attributes. A file system without owners or modes (FAT) refuses to set
+    // them but gives every file the same, so only what the file has afterwards counts.
+    bool TakeOver(const std::filesystem::path& oldPath, const struct stat& old);
+
+    // The data on the disk and the file closed.
+    std::error_code Finish();
+
+    // Puts the file in the target's place; with NeverOver only where no file is.
+    std::error_code PutInPlace(const std::string& target, ReplaceMode mode);
+
+private:
+    // A new file under a name of its own in the folder.
+    std::error_code CreateNamed(mode_t mode, int& fd, std::string& named) const;
+
+    std::string StagingName(int attempt) const;
+
+    int Link(const std::string& name) const;
+
+    // The named file to a free name, never over a file there: a rename that refuses to replace;
+    // where the file system has none, a second link; where it has neither (exFAT and FAT through
+    // FUSE), the name is claimed by creating it, which fails where a file is, and the file renamed
+    // over that claim while it is still the empty one this writer made. The claim is held open
+    // over the rename: bytes another program wrote into it in the moment between the look and the
+    // rename are put back at the name, and the write fails as for a name taken.
+    std::error_code PutNamedWhereFree(const std::string& target);
+
+    // Puts the bytes another program wrote into the claim back at the name, in place of this
+    // writer's file, unless that file has changed since it took the name (then what is there now
+    // is the newer write). The bytes go into a new file of their own first, so a kill leaves either
+    // file whole.
+    void PutBack(const std::string& target, int claim, const struct stat& ours) const;
+
+    std::filesystem::path m_folder;
+    std::string m_name;
+    int m_fd = -1;
+};
+
+} // namespace plat
