@@ -2,8 +2,8 @@
 
 #include "model/base/LoadFailures.h"
 
-#include "platform/core/FileWriter.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -43,8 +43,11 @@ constexpr unsigned IDS_SAVED_UNSYNCED = 62993;
 constexpr unsigned IDS_SAVE_INTERRUPTED = 62997;
 constexpr unsigned IDS_KEPT_NOT_PUT_BACK = 62998;
 constexpr unsigned IDS_KEPT_NOT_REMOVED = 62999;
-// A copy kept by an interrupted save that cannot be confirmed as that save's: where it is.
+// A copy kept by an interrupted save that is not offered back, where it is, and why: it cannot be
+// confirmed as that save's, its file was removed or made anew since, or saved whole since.
 constexpr unsigned IDS_KEPT_UNCONFIRMED = 63001;
+constexpr unsigned IDS_KEPT_ANOTHER_FILE = 63006;
+constexpr unsigned IDS_KEPT_SAVED_SINCE = 63007;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -111,10 +114,13 @@ plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp asked)
         [path, agreed]() {
             for (;;) {
                 std::error_code error;
-                const std::optional<FileStamp> now = FileStamp::Of(path, &error);
+                const std::optional<FileStamp> now = FileStamp::Of(path, &error, true);
                 if (!now) {
                     if (!error)
                         return true;
+                    // Cancel to the wait for another copy that holds the file: the save is given up.
+                    if (error == std::errc::operation_canceled)
+                        return false;
                     plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
                     return false;
                 }
@@ -133,7 +139,7 @@ plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp asked)
 
 } // namespace
 
-std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code* error)
+std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code* error, bool forSave)
 {
     auto fail = [error](std::error_code why) -> std::optional<FileStamp> {
         if (error)
@@ -157,11 +163,14 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
     plat::ContentHash hash;
     FileStamp stamp;
     stamp.present = true;
-    if (const std::error_code failed = plat::ReadFileAt(path, [&](std::string_view block) {
-            hash.Add(block);
-            stamp.size += block.size();
-            return std::error_code();
-        }))
+    if (const std::error_code failed = plat::ReadFileAt(
+            path,
+            [&](std::string_view block) {
+                hash.Add(block);
+                stamp.size += block.size();
+                return std::error_code();
+            },
+            forSave))
         return fail(failed);
     stamp.hash = hash.Value();
     return stamp;
@@ -234,11 +243,14 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
 {
     std::error_code error;
     // Taken before any question: a change made while it is on screen is not agreed to.
-    const std::optional<FileStamp> now = FileStamp::Of(path, &error);
+    const std::optional<FileStamp> now = FileStamp::Of(path, &error, true);
     if (!now) {
         // No regular file (a folder): the write fails on it by itself.
         if (!error)
             return plat::WriteConsent::Given();
+        // Cancel to the wait for another copy that holds the file: the save is given up.
+        if (error == std::errc::operation_canceled)
+            return {};
         // Whatever stands there now cannot be compared with what was read: it is left as it is.
         plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
         return {};
@@ -308,7 +320,8 @@ FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::R
     // it, and the user learns that it may not survive a power cut.
     Renew(path);
     if (const std::error_code unsynced = plat::FolderSyncError())
-        plat::MessageBox(FileMessage(IDS_SAVED_UNSYNCED, path, unsynced.message()), MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(FileMessage(IDS_SAVED_UNSYNCED, path, unsynced.message()),
+                         MB_OK | MB_ICONEXCLAMATION);
     return FileAct::Done;
 }
 
@@ -442,11 +455,14 @@ void OfferKeptCopies(const std::string& file)
                               kept.hash};
         if (!AskedThisStart().insert(key).second)
             continue;
-        // A copy that cannot be confirmed as its save's own is never put back: the user learns where it is.
-        if (!kept.confirmed) {
-            plat::MessageBox(
-                plat::LoadStringFilled(IDS_KEPT_UNCONFIRMED, {kept.file, kept.copy, kept.record}),
-                MB_OK | MB_ICONEXCLAMATION);
+        // A copy that is not what the question says (the old contents of the file as the stopped save
+        // left it) is never put back: the user learns where it is, and why.
+        if (kept.state != plat::KeptCopy::State::Offered) {
+            const unsigned told = kept.state == plat::KeptCopy::State::AnotherFile  ? IDS_KEPT_ANOTHER_FILE
+                                  : kept.state == plat::KeptCopy::State::SavedSince ? IDS_KEPT_SAVED_SINCE
+                                                                                    : IDS_KEPT_UNCONFIRMED;
+            plat::MessageBox(plat::LoadStringFilled(told, {kept.file, kept.copy, kept.record}),
+                             MB_OK | MB_ICONEXCLAMATION);
             continue;
         }
         const int answer = plat::MessageBox(FileMessage(IDS_SAVE_INTERRUPTED, kept.file, kept.copy),

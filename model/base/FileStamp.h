@@ -51,7 +51,10 @@ struct FileStamp {
     // file cannot be looked at (its folder cannot be searched, a loop of links, no permission to
     // read it); it stays clear for a path that is no regular file (a folder) or a name longer than
     // the system takes, which a write fails on by itself.
-    static std::optional<FileStamp> Of(const std::string& path, std::error_code* error = nullptr);
+    // `forSave`: the look of a save's check, which waits for another copy of the program that holds
+    // the file as the save does, and asks (plat::ReadFileAt); Cancel is "Operation canceled".
+    static std::optional<FileStamp> Of(const std::string& path, std::error_code* error = nullptr,
+                                       bool forSave = false);
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };

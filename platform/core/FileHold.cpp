@@ -48,28 +48,28 @@ std::error_code ReadAll(int file, std::string& bytes)
     });
 }
 
-std::error_code FileHold::Open(const fs::path& target, int flags, std::optional<std::uintmax_t> inode,
+std::error_code FileHold::Open(const fs::path& target, int flags, const std::optional<FileOrigin>& origin,
                                std::string& reason)
 {
     for (int round = 1; round <= kLookRounds; ++round) {
         Let();
-        m_fd = OwnedFd(::open(target.c_str(), flags | O_CLOEXEC | (inode ? O_NOFOLLOW : 0)));
+        m_fd = OwnedFd(::open(target.c_str(), flags | O_CLOEXEC | (origin ? O_NOFOLLOW : 0)));
         if (m_fd.Get() < 0) {
-            if (inode && (errno == ELOOP || errno == ENOENT))
+            if (origin && (errno == ELOOP || errno == ENOENT))
                 return NotThatFile(target, reason);
             return SystemError();
         }
         struct stat mine {};
         if (::fstat(m_fd.Get(), &mine) != 0)
             return SystemError();
-        if (inode && (!S_ISREG(mine.st_mode) || static_cast<std::uintmax_t>(mine.st_ino) != *inode))
+        if (origin && (!S_ISREG(mine.st_mode) || !origin->Is(OriginOf(m_fd.Get()))))
             return NotThatFile(target, reason);
         std::error_code error = Take(target);
         if (error == std::errc::bad_file_descriptor && (flags & O_ACCMODE) == O_RDONLY) {
             // An exclusive lock wants a descriptor open for writing (NFS): one where the user may
             // write the file, and none where they may not.
-            OwnedFd writable(
-                ::open(target.c_str(), (flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC | (inode ? O_NOFOLLOW : 0)));
+            OwnedFd writable(::open(target.c_str(),
+                                    (flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC | (origin ? O_NOFOLLOW : 0)));
             struct stat reopened {};
             if (writable.Get() >= 0 && ::fstat(writable.Get(), &reopened) == 0 &&
                 IdentityOf(reopened) == IdentityOf(mine)) {
@@ -81,7 +81,7 @@ std::error_code FileHold::Open(const fs::path& target, int flags, std::optional<
             error = Hold(false);
         if (error)
             return error;
-        if (NameShowsIt(target, inode.has_value()))
+        if (NameShowsIt(target, origin.has_value()))
             return {};
     }
     Let();
@@ -164,7 +164,7 @@ std::error_code FileHold::NotThatFile(const fs::path& target, std::string& reaso
 }
 
 std::error_code ReadFileAt(const std::string& path,
-                           const std::function<std::error_code(std::string_view)>& each)
+                           const std::function<std::error_code(std::string_view)>& each, bool forSave)
 {
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0) {
@@ -177,7 +177,28 @@ std::error_code ReadFileAt(const std::string& path,
     const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0)
         return SystemError();
-    return ReadBlocks(file.Get(), each);
+    bool given = false;
+    const std::error_code error = ReadBlocks(file.Get(), [&](std::string_view block) {
+        given = true;
+        return each(block);
+    });
+    if (!forSave || given || error != std::errc::permission_denied)
+        return error;
+    // Some file systems (SMB shares) refuse every descriptor but the one that holds a locked file, so
+    // a file another copy of the program is saving cannot be read meanwhile: a save's read of it waits
+    // for that copy, and asks, as the save itself does, then reads through a hold of its own. A file
+    // nobody holds refuses the read for its own reasons.
+    if (FileSystemCalls().flock(file.Get(), LOCK_SH | LOCK_NB) == 0) {
+        FileSystemCalls().flock(file.Get(), LOCK_UN);
+        return error;
+    }
+    if (errno != EWOULDBLOCK)
+        return error;
+    FileHold hold;
+    std::string reason;
+    if (const std::error_code held = hold.Open(path, O_RDONLY | O_NONBLOCK, std::nullopt, reason))
+        return held == std::errc::operation_canceled ? held : error;
+    return ReadBlocks(hold.Descriptor(), each);
 }
 
 } // namespace plat

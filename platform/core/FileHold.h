@@ -22,6 +22,10 @@ constexpr unsigned kChangedWhileSaved = 62994;
 constexpr unsigned kAnotherCopySaves = 63003;
 // The name no longer stands for the file whose old bytes are to be put back.
 constexpr unsigned kNotThatFile = 63004;
+// The name shows another file than the one the save wrote: it is not saved.
+constexpr unsigned kNameTaken = 63005;
+// The name shows something that is not a file (a named pipe, a device).
+constexpr unsigned kNotAFile = 63008;
 // How often a save looks at the file, copies it (in place) and asks the consents before it gives up.
 constexpr int kLookRounds = 3;
 // How long a save waits for another copy's hold on the file before it asks the user.
@@ -46,10 +50,11 @@ public:
     int Descriptor() const { return m_fd.Get(); }
     // Opens the file the name shows and holds it, once it is still the file the name shows: another
     // copy that replaced it while this one waited left the name to a new file, which is opened and
-    // held then. With `inode`, only that very file, its name no link: another one is told
-    // (kNotThatFile). `reason` is what the user is told where the error alone would not say it.
-    std::error_code Open(const std::filesystem::path& target, int flags, std::optional<std::uintmax_t> inode,
-                         std::string& reason);
+    // held then. With `origin`, only that very file, its name no link: another one, or one made
+    // anew at its name, is told (kNotThatFile). `reason` is what the user is told where the error
+    // alone would not say it.
+    std::error_code Open(const std::filesystem::path& target, int flags,
+                         const std::optional<FileOrigin>& origin, std::string& reason);
 
     // Holds the open file again (or first): waits a few seconds at most for another copy that holds
     // it, then asks the user whether to wait again; Cancel gives the save up (WriteDeclined). A file

@@ -4,7 +4,12 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +53,34 @@ bool Unchanged(const struct stat& before, const struct stat& now)
     return IdentityOf(before) == IdentityOf(now) && before.st_size == now.st_size &&
            before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
            before.st_ctim.tv_sec == now.st_ctim.tv_sec && before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+}
+
+bool FileOrigin::Is(const FileOrigin& now) const
+{
+    return inode == now.inode && (born.empty() || now.born.empty() || born == now.born) &&
+           (generation.empty() || now.generation.empty() || generation == now.generation);
+}
+
+FileOrigin OriginOf(int file)
+{
+    FileOrigin origin;
+    struct statx status {};
+    if (::statx(file, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &status) == 0) {
+        origin.inode = status.stx_ino;
+        if (status.stx_mask & STATX_BTIME) {
+            origin.born =
+                std::to_string(status.stx_btime.tv_sec) + "." + std::to_string(status.stx_btime.tv_nsec);
+        }
+    } else {
+        struct stat plain {};
+        if (::fstat(file, &plain) == 0)
+            origin.inode = static_cast<std::uintmax_t>(plain.st_ino);
+    }
+    // The generation the file system gave the inode when the file was made (ext4, XFS, btrfs).
+    unsigned int generation = 0;
+    if (::ioctl(file, FS_IOC_GETVERSION, &generation) == 0)
+        origin.generation = std::to_string(generation);
+    return origin;
 }
 
 namespace {

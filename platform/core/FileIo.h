@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -47,6 +48,21 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const struct stat& status);
+
+// What tells a file from one made later at its name, which may get its inode number at once (ext4
+// gives the number of a file removed just before to the next one made there): its inode and, where
+// the file system tells them, its birth time and its inode generation. Unlike its device number,
+// all of them stay the same when its disk is mounted again.
+struct FileOrigin {
+    std::uintmax_t inode = 0;
+    std::string born;       // "<seconds>.<nanoseconds>", empty where the file system keeps none
+    std::string generation; // empty where the file system tells none
+    // Whether the file as it is now (`now`) is this one: the same inode, and the same birth time and
+    // generation wherever both tell them.
+    bool Is(const FileOrigin& now) const;
+};
+// The origin of the open file; its inode alone where the rest cannot be asked.
+FileOrigin OriginOf(int file);
 
 // Whether the file is as it was when `before` was taken: the same file, of the same size, neither
 // written nor its times or rights set since. The one meaning of "unchanged" for a file the writer

@@ -1,6 +1,7 @@
 #include "platform/core/FileRights.h"
 
 #include "platform/core/FileWriter.h"
+#include "platform/core/KeptCopy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -142,7 +143,8 @@ template <typename List, typename Get> std::optional<Attributes> ReadAttributes(
         for (std::size_t at = 0; at < names.size();) {
             const std::string name(names.c_str() + at);
             at += name.size() + 1;
-            if (name.empty())
+            // A save's mark on a file is that file's own, never carried to another.
+            if (name.empty() || name == kSaveMarkAttribute)
                 continue;
             const ssize_t length = get(name.c_str(), nullptr, 0);
             if (length < 0 && errno == ENODATA)
@@ -314,4 +316,15 @@ bool FolderLetsReplace(const fs::path& folder, const struct stat& old)
     const uid_t user = ::geteuid();
     return user == 0 || user == old.st_uid || user == status.st_uid;
 }
+bool OthersMayRenameIn(const fs::path& folder)
+{
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0)
+        return true;
+    const uid_t user = ::geteuid();
+    if (status.st_uid != user && status.st_uid != 0 && (status.st_mode & S_IWUSR))
+        return true;
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(status.st_mode & S_ISVTX);
+}
+
 } // namespace plat

@@ -21,4 +21,11 @@ bool GiveRightsOf(int file, const std::filesystem::path& oldPath, const struct s
 // bit only the file's or the folder's owner may (and root).
 bool FolderLetsReplace(const std::filesystem::path& folder, const struct stat& old);
 
+// Whether someone else than the user (and root) may rename files in the folder, and so put a file of
+// theirs at a name the user's program gave a file of its own there: a folder others may write that
+// has no sticky bit, or one that belongs to someone else who may write it (the owner of a folder
+// with the sticky bit may still rename every file in it). A folder that cannot be looked at counts as
+// one they may.
+bool OthersMayRenameIn(const std::filesystem::path& folder);
+
 } // namespace plat

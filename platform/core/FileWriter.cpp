@@ -134,16 +134,27 @@ std::error_code SyncFolder(const fs::path& folder)
     return SyncFolderWith(folder, FileSystemCalls().fsync);
 }
 
+// The reason told where the name shows something that is not a file (a named pipe, a device): a
+// save writes only into, or in place of, a file.
+std::string NotAFile(const fs::path& target)
+{
+    std::error_code ignored;
+    return LoadStringFilled(kNotAFile, {fs::absolute(target, ignored).lexically_normal().string()});
+}
+
 // Writes the bytes into the file itself, for a file whose replacement would take from others what
 // they rely on or which the folder does not let the user replace (see WriteUserFile in the header for
-// the order of the steps and why); with `inode`, only into that very file. `reason` is what the user
-// is told of a failure where the system's error alone would not say it (no copy made, the file
-// changed under the save, the old bytes not put back, the copy gone).
+// the order of the steps and why). With `origin`, the bytes are the file's own kept ones put back
+// (RestoreFileFromCopy), only into that very file: no copy is kept of the bytes they replace, which
+// are a stopped save's, for the copy they come from stays until they are on the disk. `reason` is
+// what the user is told of a failure where the system's error alone would not say it (no copy made,
+// the file changed under the save, the old bytes not put back, the copy gone).
 std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
-                             std::optional<std::uintmax_t> inode, std::string& reason)
+                             const std::optional<FileOrigin>& origin, std::string& reason)
 {
     std::error_code ignored;
     const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
+    const bool keeps = !origin;
     FileHold file;
     OldBytes kept;
     struct stat status {};
@@ -153,16 +164,20 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
             return std::make_error_code(std::errc::resource_unavailable_try_again);
         }
         // Held while its old bytes are copied, so they are another copy's save whole or none of it.
-        if (const std::error_code error = file.Open(target, O_RDWR, inode, reason))
+        if (const std::error_code error = file.Open(target, O_RDWR | O_NONBLOCK, origin, reason))
             return error;
         if (::fstat(file.Descriptor(), &status) != 0)
             return SystemError();
-        if (!S_ISREG(status.st_mode))
+        if (!S_ISREG(status.st_mode)) {
+            reason = NotAFile(target);
             return std::make_error_code(std::errc::operation_not_supported);
-        if (const std::error_code error =
-                kept.Keep(file.Descriptor(), whole, static_cast<std::uintmax_t>(status.st_size))) {
-            reason = kept.KeepFailure(error, whole);
-            return error;
+        }
+        if (keeps) {
+            if (const std::error_code error =
+                    kept.Keep(file.Descriptor(), whole, static_cast<std::uintmax_t>(status.st_size))) {
+                reason = kept.KeepFailure(error, whole);
+                return error;
+            }
         }
         // Asked with the file let go: another copy of the program waits for no answer.
         file.Let();
@@ -182,14 +197,26 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
             (void)kept.Remove();
             return error;
         }
-        if (Unchanged(status, now) && file.NameShowsIt(target, inode.has_value()) &&
+        if (Unchanged(status, now) && file.NameShowsIt(target, origin.has_value()) &&
             ConsentsStillHold(path, target.string()))
             break;
         (void)kept.Remove();
     }
     const int fd = file.Descriptor();
+    // Only now is the copy one of old contents the file may lack: a save stopped before this (during
+    // its question) leaves nothing to offer back.
+    if (keeps) {
+        if (const std::error_code error = kept.Arm(fd)) {
+            (void)kept.Remove();
+            reason = kept.KeepFailure(error, whole);
+            return error;
+        }
+    }
     const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
     const auto restore = [&](std::error_code error) {
+        // Bytes put back from a kept copy have that copy still, which the next start offers again.
+        if (!keeps)
+            return error;
         if (const std::error_code failed = kept.PutBack(fd)) {
             // The copy stays for the user, and the next start offers it back.
             reason = kept.PutBackFailure(error, whole);
@@ -223,13 +250,53 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         reason = kept.RemoveFailure(whole);
         return error;
     }
+    // Written whole: the file is no stopped save's any more. Only once the copy is gone, so a stop
+    // in between leaves a mark that no record names rather than a record of a file that lost it.
+    (void)::fremovexattr(fd, kSaveMarkAttribute);
+    return {};
+}
+
+// A new file where others may rename files in its folder and the file system has no unnamed files:
+// made at its own name, never under one of the save's own that another's file could take on the
+// way, once the consents let it; a file at the name by then is left as it is ("File exists").
+std::error_code WriteNewAtItsName(const std::string& path, const fs::path& target, mode_t mode,
+                                  const Source& source, std::string& reason)
+{
+    if (!ConsentsHold(path, target.string())) {
+        SetWriteDeclined();
+        return std::make_error_code(std::errc::operation_canceled);
+    }
+    OwnedFd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    struct stat made {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &made) != 0)
+        return SystemError();
+    // What is left of it on a failure goes, unless the name shows another file by then.
+    const auto drop = [&](std::error_code error) {
+        struct stat now {};
+        if (::lstat(target.c_str(), &now) == 0 && IdentityOf(now) == IdentityOf(made))
+            ::unlink(target.c_str());
+        return error;
+    };
+    if (const std::error_code error = source.WriteTo(file.Get()))
+        return drop(error);
+    if (FileSystemCalls().fsync(file.Get()) != 0)
+        return drop(SystemError());
+    if (::close(file.Release()) != 0)
+        return drop(SystemError());
+    struct stat there {};
+    if (::lstat(target.c_str(), &there) != 0 || IdentityOf(there) != IdentityOf(made)) {
+        std::error_code ignored;
+        reason = LoadStringFilled(kNameTaken, {fs::absolute(target, ignored).lexically_normal().string()});
+        return std::make_error_code(std::errc::file_exists);
+    }
     return {};
 }
 
 // The one writer of a user's file: the bytes put in the file's place, or written into it where a
-// new file cannot take its place; with `inode`, only where the path shows that very file.
+// new file cannot take its place; with `origin`, the file's own kept bytes put back, only where the
+// path shows that very file.
 std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t* ownMode,
-                         const Source& source, std::optional<std::uintmax_t> inode = std::nullopt)
+                         const Source& source, const std::optional<FileOrigin>& origin = std::nullopt)
 {
     std::string reason;
     const auto fail = [&reason](std::error_code error) {
@@ -243,8 +310,8 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     std::error_code ignored;
     struct stat existing {};
     // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
-    if (inode && (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
-                  static_cast<std::uintmax_t>(existing.st_ino) != *inode)) {
+    if (origin && (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
+                   static_cast<std::uintmax_t>(existing.st_ino) != origin->inode)) {
         reason = LoadStringFilled(kNotThatFile, {fs::absolute(target, ignored).lexically_normal().string()});
         return fail(std::make_error_code(std::errc::no_such_file_or_directory));
     }
@@ -255,7 +322,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     }
     // A link is followed (its target replaced) only where a file may be replaced, and never where the
     // bytes are for one very file; where none may be, a link there is a file there.
-    if (mode == ReplaceMode::Over && !inode && fs::is_symlink(target, ignored)) {
+    if (mode == ReplaceMode::Over && !origin && fs::is_symlink(target, ignored)) {
         std::error_code error;
         const fs::path resolved = fs::weakly_canonical(target, error);
         if (error)
@@ -263,29 +330,48 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
         target = resolved;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const bool replaces = mode == ReplaceMode::Over && (inode ? ::lstat(target.c_str(), &existing)
-                                                              : ::stat(target.c_str(), &existing)) == 0;
+    const bool replaces = mode == ReplaceMode::Over && (origin ? ::lstat(target.c_str(), &existing)
+                                                               : ::stat(target.c_str(), &existing)) == 0;
+    // A save writes a file, and in place of a file only: not into a named pipe or a device at its name.
+    if (replaces && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        reason = NotAFile(target);
+        return fail(std::make_error_code(std::errc::operation_not_supported));
+    }
+    // A whole save of the file: the copies its earlier stopped saves kept are not its contents now.
+    const auto done = [&] {
+        if (!origin)
+            MarkKeptCopiesSavedSince(fs::absolute(target, ignored).lexically_normal().string());
+        return std::error_code();
+    };
     const auto inPlace = [&]() {
         if (source.from < 0)
-            return WriteInPlace(path, target, source.bytes, inode, reason);
+            return WriteInPlace(path, target, source.bytes, origin, reason);
         // The whole copy is read before the file is touched.
         std::string bytes;
         if (const std::error_code error = ReadAll(source.from, bytes))
             return error;
-        return WriteInPlace(path, target, bytes, inode, reason);
+        return WriteInPlace(path, target, bytes, origin, reason);
     };
-    const auto told = [&](std::error_code error) { return error ? fail(error) : error; };
-    // A file with a second name keeps it: every name sees the save.
-    if (replaces && (existing.st_nlink > 1 || !FolderLetsReplace(folder, existing)))
+    const auto told = [&](std::error_code error) { return error ? fail(error) : done(); };
+    // Where others may rename files in the folder, a file of theirs could take any name the save gave
+    // its new file on the way: the file is written into itself there. So is a file with a second
+    // name, which keeps it (every name sees the save), and one the folder does not let the user
+    // replace.
+    const bool othersRename = OthersMayRenameIn(folder);
+    if (replaces && (existing.st_nlink > 1 || othersRename || !FolderLetsReplace(folder, existing)))
         return told(inPlace());
     // A new file's mode is cut by the umask; a replaced file's own is kept whole.
     const bool keepsMode = replaces && !ownMode;
     StagedFile staged;
     const mode_t createdMode = keepsMode ? 0600 : ownMode ? *ownMode : 0666;
-    if (const std::error_code error = staged.Create(folder, createdMode)) {
+    if (const std::error_code error = staged.Create(folder, createdMode, !othersRename)) {
         // A file the user may write in a folder they may not.
         if (replaces && error == std::errc::permission_denied)
             return told(inPlace());
+        // No unnamed file, and no name of its own that nobody else could take: a new file is made
+        // at its name.
+        if (!replaces && error == std::errc::operation_not_supported)
+            return told(WriteNewAtItsName(path, target, createdMode, source, reason));
         return fail(error);
     }
     if (keepsMode && !staged.TakeOver(target, existing)) {
@@ -308,16 +394,16 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
         }
         struct stat before {};
         const bool there =
-            replaces && (inode ? ::lstat(target.c_str(), &before) : ::stat(target.c_str(), &before)) == 0;
+            replaces && (origin ? ::lstat(target.c_str(), &before) : ::stat(target.c_str(), &before)) == 0;
         if (!ConsentsHold(path, target.string())) {
             SetWriteDeclined();
             return fail(std::make_error_code(std::errc::operation_canceled));
         }
-        if (!there && !inode)
+        if (!there && !origin)
             break;
         held.emplace();
-        const std::error_code error = held->Open(target, O_RDONLY | O_NONBLOCK, inode, reason);
-        if (!inode &&
+        const std::error_code error = held->Open(target, O_RDONLY | O_NONBLOCK, origin, reason);
+        if (!origin &&
             (error == std::errc::permission_denied || error == std::errc::no_such_file_or_directory)) {
             held.reset();
             break;
@@ -330,13 +416,13 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
             break;
         held.reset();
     }
-    if (const std::error_code error = staged.PutInPlace(target.string(), mode))
+    if (const std::error_code error = staged.PutInPlace(target.string(), mode, reason))
         return fail(error);
     // The new file is in place: a failed sync of the folder leaves the save done, only not sure to
     // survive a power cut.
     if (const std::error_code error = SyncFolder(folder))
         SetFolderSyncError(error);
-    return {};
+    return done();
 }
 
 } // namespace
@@ -381,9 +467,9 @@ std::error_code WriteUserFile(const std::string& path, std::string_view bytes, R
     return SaveFrom(path, mode, nullptr, Source{bytes});
 }
 
-std::error_code RestoreFileFromCopy(const std::string& path, int from, std::uintmax_t inode)
+std::error_code RestoreFileFromCopy(const std::string& path, int from, const FileOrigin& origin)
 {
-    return SaveFrom(path, ReplaceMode::Over, nullptr, Source{{}, from}, inode);
+    return SaveFrom(path, ReplaceMode::Over, nullptr, Source{{}, from}, origin);
 }
 
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode)

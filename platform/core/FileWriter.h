@@ -5,6 +5,7 @@
 // hold a file. What became of a write is carried as FileError.h tells.
 
 #include "platform/core/FileError.h"
+#include "platform/core/FileIo.h"
 
 #include <cstdint>
 #include <functional>
@@ -156,17 +157,22 @@ std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string
 
 // Puts the bytes of the open file `from`, read from its start to its end, in place of the
 // file at the path as a save does (the file keeps its own mode, group and owner): for bytes that
-// were the file's own, such as a kept copy, which the caller opened and knows to be that very copy.
-// Only into the very file they were the bytes of, the one of the inode: a link at the path is not
-// followed, and where the path is gone or shows another file now, nothing is written and the carried
-// reason says so.
-std::error_code RestoreFileFromCopy(const std::string& path, int from, std::uintmax_t inode);
+// were the file's own, such as a kept copy, which the caller opened and knows to be that very copy
+// and keeps until this is done (no copy is kept of the bytes they replace). Only into the very file
+// they were the bytes of, the one of the origin: a link at the path is not followed, and where the
+// path is gone or shows another file now (one made anew at its name among them), nothing is written
+// and the carried reason says so.
+std::error_code RestoreFileFromCopy(const std::string& path, int from, const FileOrigin& origin);
 
 // Reads the file at the path a block at a time into `each` (which answers an error to stop): where
 // this thread's writer holds that file, through the descriptor that holds it, otherwise through one
-// of its own. The error of the open or the read that failed, or of `each`.
+// of its own. The error of the open or the read that failed, or of `each`. `forSave`: the read of a
+// save's check, which meets a file that another copy of the program holds, on a file system that
+// refuses its reads meanwhile (SMB), as the save does: it waits a few seconds, then asks whether to
+// wait again (Cancel: "Operation canceled", and WriteDeclined).
 std::error_code ReadFileAt(const std::string& path,
-                           const std::function<std::error_code(std::string_view)>& each);
+                           const std::function<std::error_code(std::string_view)>& each,
+                           bool forSave = false);
 
 // The calls through which the writer uses what not every file system has: unnamed files, hard
 // links, a rename that never replaces, modes and owners, extended attributes (ACLs among them), the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,13 +32,24 @@ constexpr unsigned kCopyNotMade = 62995;  // the file untouched: no copy of its 
 constexpr unsigned kMayBeDamaged = 62996; // the old bytes not put back: where they are
 constexpr unsigned kNoPlace = 63000;      // the file untouched: no folder only the user may write
 constexpr unsigned kCopyGone = 63002;     // saved, but the copy is gone or another file now
+// Why the user's own folder for the copies cannot be used.
+constexpr unsigned kFolderIsLink = 63009;
+constexpr unsigned kOthersMayWrite = 63010;
+constexpr unsigned kFolderNotYours = 63011;
+constexpr unsigned kFolderUnreachable = 63012;
+constexpr unsigned kFolderNotWritable = 63013;
 
-// Every copy and record starts so; a record ends in kRecordEnding.
+// Every copy and record starts so; a record ends in kRecordEnding, or in kSavedSinceEnding once its
+// file has been saved whole since its save stopped.
 constexpr std::string_view kPrefix = ".~varosk-kept-";
 constexpr std::string_view kRecordEnding = ".record";
+constexpr std::string_view kSavedSinceEnding = ".saved";
 // The first field of a record; the fields are separated by NUL, which no path holds. Records of
-// the first form named their copy by its path beside the file and carry nothing of its bytes.
-constexpr std::string_view kRecordMark = "varosk kept copy 2";
+// the first form named their copy by its path beside the file and carry nothing of its bytes; those
+// of the second tie the file by its inode number alone, which a file made anew may get: both are
+// told, never offered.
+constexpr std::string_view kRecordMark = "varosk kept copy 3";
+constexpr std::string_view kSecondRecordMark = "varosk kept copy 2";
 constexpr std::string_view kFirstRecordMark = "varosk kept copy 1";
 // A record is a few paths: anything longer is none of this program's.
 constexpr std::size_t kRecordLimit = 16384;
@@ -135,26 +147,87 @@ bool OfThisUserAlone(const struct stat& status)
            (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Opens the folder where it is one of the user's that nobody else may write (nor, so, rename
-// anything in), and the user may: only there is a copy or record out of everyone else's reach. The
-// folder's own name is no link; the checks are made on the folder opened. With `make`, the user's
-// own folder for the copies is made first where it is missing, open to the user alone.
-OwnedFd OpenOwnFolder(const fs::path& folder, bool make)
+// Whether the folder, as opened, keeps what is in it out of everyone else's reach: for the folder
+// itself (`last`), one of the user's that nobody else may write; for one on the way to it, one of the
+// user's or root's that nobody else may write, or that has the sticky bit (nobody renames another's
+// entry there). Where it does not, `why` says so.
+bool OutOfOthersReach(const struct stat& status, bool last, const fs::path& path, std::string& why)
 {
-    if (folder.empty())
-        return OwnedFd();
-    if (make) {
-        std::error_code ignored;
-        fs::create_directories(folder.parent_path(), ignored);
-        ::mkdir(folder.c_str(), 0700);
+    const uid_t user = ::geteuid();
+    if (!S_ISDIR(status.st_mode)) {
+        why = LoadStringFilled(kFolderUnreachable, {path.string(), std::strerror(ENOTDIR)});
+        return false;
     }
-    OwnedFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (opened.Get() < 0 || ::fstat(opened.Get(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
-        ::faccessat(opened.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+    if (status.st_uid != user && (last || status.st_uid != 0)) {
+        why = LoadStringFilled(kFolderNotYours, {path.string()});
+        return false;
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (last || !(status.st_mode & S_ISVTX))) {
+        why = LoadStringFilled(kOthersMayWrite, {path.string()});
+        return false;
+    }
+    return true;
+}
+
+// Opens the folder where it is one of the user's that nobody else may write (nor, so, rename
+// anything in), and the user may, and where each folder above it is out of everyone else's reach
+// (OutOfOthersReach), so nobody can rename a folder on the way and put another in its place: only
+// there is a copy or record out of everyone else's reach. The way to it is taken as it is now (links
+// above it followed once, to the folders they lead to), and each folder on it is opened below the
+// one above it, by no link, and looked at as opened; the folder's own name is no link. With `make`,
+// the folders missing on the way are made, open to the user alone. Where it cannot be used, `why`
+// (where given) says why.
+OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why = nullptr)
+{
+    std::string reason;
+    const auto refuse = [&](std::string text) {
+        if (why)
+            *why = std::move(text);
         return OwnedFd();
-    return opened;
+    };
+    if (folder.empty())
+        return refuse(LoadStringFilled(kFolderUnreachable, {std::string(), std::strerror(ENOENT)}));
+    std::error_code error;
+    const fs::path whole = fs::absolute(folder, error).lexically_normal();
+    if (error || !whole.has_filename())
+        return refuse(LoadStringFilled(kFolderUnreachable, {folder.string(), std::strerror(EINVAL)}));
+    const fs::path above = fs::weakly_canonical(whole.parent_path(), error);
+    if (error)
+        return refuse(LoadStringFilled(kFolderUnreachable, {whole.string(), error.message()}));
+    const fs::path way = above / whole.filename();
+    OwnedFd at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fs::path reached("/");
+    struct stat status {};
+    if (at.Get() < 0 || ::fstat(at.Get(), &status) != 0)
+        return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
+    if (!OutOfOthersReach(status, false, reached, reason))
+        return refuse(reason);
+    for (const fs::path& part : way.relative_path()) {
+        reached /= part;
+        const bool last = reached == way;
+        OwnedFd next(::openat(at.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.Get() < 0 && errno == ENOENT && make) {
+            if (::mkdirat(at.Get(), part.c_str(), 0700) != 0 && errno != EEXIST)
+                return refuse(
+                    LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
+            next = OwnedFd(::openat(at.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (next.Get() < 0) {
+            const std::error_code failed = SystemError();
+            struct stat named {};
+            if (::fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(named.st_mode))
+                return refuse(LoadStringFilled(kFolderIsLink, {reached.string()}));
+            return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), failed.message()}));
+        }
+        if (::fstat(next.Get(), &status) != 0)
+            return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
+        if (!OutOfOthersReach(status, last, reached, reason))
+            return refuse(reason);
+        at = std::move(next);
+    }
+    if (::faccessat(at.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return refuse(LoadStringFilled(kFolderNotWritable, {way.string()}));
+    return at;
 }
 
 // Syncs the folder's record of its names (by its descriptor); a file system without such a sync
@@ -182,7 +255,7 @@ std::error_code RemoveIfStill(const std::string& path, const FileIdentity& ident
 
 // A record as it was read, before it is believed.
 struct Record {
-    bool first = false; // of the first form: nothing to confirm its copy by
+    bool older = false; // of an older form: nothing to confirm its copy or its file by
     std::string mark;   // the writer's process mark (ProcessMark)
     long process = 0;
     std::string file;
@@ -190,9 +263,11 @@ struct Record {
     std::uintmax_t size = 0;
     std::uintmax_t copyInode = 0;
     std::uint64_t hash = 0;
-    std::uintmax_t fileInode = 0;
-    std::string machine; // the id of the machine the save ran on (MachineId), empty where it had none
-    FileIdentity identity; // the record itself as it was read
+    FileOrigin fileOrigin;
+    std::string saveMark;    // the mark the save put on the file, empty where it could put none
+    std::string machine;     // the id of the machine the save ran on (MachineId), empty where it had none
+    bool savedSince = false; // its file has been saved whole since (kSavedSinceEnding)
+    FileIdentity identity;   // the record itself as it was read
 };
 
 template <typename Number> bool ParseNumber(const std::string& text, Number& number, int base = 10)
@@ -247,9 +322,12 @@ bool ReadRecord(int folder, const fs::path& folderPath, const std::string& name,
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
+    record.savedSince = name.ends_with(kSavedSinceEnding);
+    const std::string copyName =
+        name.substr(0, name.size() - (record.savedSince ? kSavedSinceEnding : kRecordEnding).size());
     if (fields.size() >= 6 && fields.size() <= 9 && fields[0] == kFirstRecordMark) {
         // Only told, with where its copy is: a form that cannot be confirmed.
-        record.first = true;
+        record.older = true;
         record.mark = fields[1];
         record.file = fields[3];
         record.copy = fields[4];
@@ -259,20 +337,35 @@ bool ReadRecord(int folder, const fs::path& folderPath, const std::string& name,
                AbsoluteAndPlain(record.copy) &&
                fs::path(record.copy).filename().string().starts_with(kPrefix);
     }
-    if (fields.size() != 10 || fields[0] != kRecordMark)
+    const bool second = fields.size() == 10 && fields[0] == kSecondRecordMark;
+    if (!second && (fields.size() != 13 || fields[0] != kRecordMark))
         return false;
+    record.older = second;
     record.mark = fields[1];
     record.file = fields[3];
     record.machine = fields[9];
     const std::string& copy = fields[4];
     if (!ParseNumber(fields[2], record.process) || !ParseNumber(fields[5], record.size) ||
         !ParseNumber(fields[6], record.copyInode) || fields[7].size() != 16 ||
-        !ParseNumber(fields[7], record.hash, 16) || !ParseNumber(fields[8], record.fileInode))
+        !ParseNumber(fields[7], record.hash, 16) || !ParseNumber(fields[8], record.fileOrigin.inode))
         return false;
     if (!record.machine.empty() && record.machine.size() != 32)
         return false;
+    if (!second) {
+        record.fileOrigin.born = fields[10];
+        record.fileOrigin.generation = fields[11];
+        record.saveMark = fields[12];
+        std::uintmax_t number = 0;
+        const std::size_t point = record.fileOrigin.born.find('.');
+        if ((!record.fileOrigin.born.empty() &&
+             (point == std::string::npos || !ParseNumber(record.fileOrigin.born.substr(0, point), number) ||
+              !ParseNumber(record.fileOrigin.born.substr(point + 1), number))) ||
+            (!record.fileOrigin.generation.empty() && !ParseNumber(record.fileOrigin.generation, number)) ||
+            (!record.saveMark.empty() && record.saveMark != copy))
+            return false;
+    }
     // The copy is the record's namesake in its folder.
-    if (copy + std::string(kRecordEnding) != name || !AbsoluteAndPlain(record.file))
+    if (copy != copyName || !AbsoluteAndPlain(record.file))
         return false;
     record.copy = (folderPath / copy).string();
     return true;
@@ -318,12 +411,26 @@ bool SameFile(const fs::path& a, const fs::path& b)
     return !error && left == right;
 }
 
+// The name of the copy a record is named after.
+std::string CopyNameOf(const std::string& record)
+{
+    for (const std::string_view ending : {kRecordEnding, kSavedSinceEnding}) {
+        if (record.ends_with(ending))
+            return record.substr(0, record.size() - ending.size());
+    }
+    return record;
+}
+
+bool IsRecordName(const std::string& name)
+{
+    return name.ends_with(kRecordEnding) || name.ends_with(kSavedSinceEnding);
+}
+
 // Whether the name is one this system gave a copy or record of a process that is gone; the name is
-// "<prefix><process mark>-<n>" and ".record" after it for the record.
+// "<prefix><process mark>-<n>" and ".record" (or ".saved") after it for the record.
 bool OfEndedProcess(std::string name)
 {
-    if (name.ends_with(kRecordEnding))
-        name.resize(name.size() - kRecordEnding.size());
+    name = CopyNameOf(name);
     if (!name.starts_with(kPrefix))
         return false;
     const std::string rest = name.substr(kPrefix.size());
@@ -334,7 +441,7 @@ bool OfEndedProcess(std::string name)
     return MarkedProcessEnded(rest.substr(0, dash));
 }
 
-// Removes what a save killed before it had written its record left, which holds nothing its file
+// Removes what a save stopped before it had written its record left, which holds nothing its file
 // lacks (the file is touched only once the record is on the disk): a record never written, and a
 // copy that no record names. The records go first, so a copy whose empty record goes now goes with
 // it, whatever the order of the folder.
@@ -345,14 +452,20 @@ void RemoveUnrecorded(int folder, const std::vector<std::string>& names)
         return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                OfThisUserAlone(status) && (!empty || status.st_size == 0);
     };
+    const auto recorded = [folder](const std::string& copy) {
+        struct stat status {};
+        for (const std::string_view ending : {kRecordEnding, kSavedSinceEnding}) {
+            if (::fstatat(folder, (copy + std::string(ending)).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                return true;
+        }
+        return false;
+    };
     for (const bool records : {true, false}) {
         for (const std::string& name : names) {
-            if (name.ends_with(kRecordEnding) != records || !OfEndedProcess(name))
+            if (name.ends_with(kRecordEnding) != records || name.ends_with(kSavedSinceEnding) ||
+                !OfEndedProcess(name))
                 continue;
-            struct stat recorded {};
-            if (records ? !own(name, true)
-                        : !own(name, false) || ::fstatat(folder, (name + std::string(kRecordEnding)).c_str(),
-                                                         &recorded, AT_SYMLINK_NOFOLLOW) == 0)
+            if (records ? !own(name, true) : !own(name, false) || recorded(name))
                 continue;
             ::unlinkat(folder, name.c_str(), 0);
         }
@@ -362,6 +475,19 @@ void RemoveUnrecorded(int folder, const std::vector<std::string>& names)
 // What became of a record once looked at.
 enum class Found { PassedOver, Told, Offered, Removed };
 
+// The mark a save put on the file (OldBytes::Arm), read from the open file: empty where it has none,
+// none where the file system cannot tell.
+std::optional<std::string> SaveMarkOf(int file)
+{
+    std::array<char, 256> value{};
+    const ssize_t length = ::fgetxattr(file, kSaveMarkAttribute, value.data(), value.size());
+    if (length >= 0)
+        return std::string(value.data(), static_cast<std::size_t>(length));
+    if (errno == ENODATA || errno == ERANGE)
+        return std::string();
+    return std::nullopt;
+}
+
 Found LookAt(int folder, const fs::path& folderPath, const std::string& name, const std::string& onlyFile,
              KeptCopy& kept)
 {
@@ -369,13 +495,20 @@ Found LookAt(int folder, const fs::path& folderPath, const std::string& name, co
     if (!ReadRecord(folder, folderPath, name, record) ||
         (!onlyFile.empty() && !SameFile(record.file, onlyFile)) || SaveMayRun(record))
         return Found::PassedOver;
-    kept = KeptCopy{record.file, record.copy,     (folderPath / name).string(),
-                    {},          record.identity, record.fileInode,
-                    record.size, record.hash,     false};
-    if (record.first)
+    kept = KeptCopy{record.file,
+                    record.copy,
+                    (folderPath / name).string(),
+                    {},
+                    record.identity,
+                    record.fileOrigin,
+                    record.size,
+                    record.hash,
+                    false,
+                    KeptCopy::State::Unconfirmed};
+    if (record.older)
         return Found::Told;
-    const std::string copyName = name.substr(0, name.size() - kRecordEnding.size());
-    const OwnedFd copy(::openat(folder, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const OwnedFd copy(
+        ::openat(folder, CopyNameOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (copy.Get() < 0) {
         // Nothing is kept there any more: the record ties nothing.
         if (errno != ENOENT)
@@ -390,14 +523,27 @@ Found LookAt(int folder, const fs::path& folderPath, const std::string& name, co
     if (!Confirmed(copy.Get(), copyStatus, record.copyInode, record.size, record.hash))
         return Found::Told;
     kept.confirmed = true;
-    // The file holds the kept bytes (stopped before its first write, or after they were put back).
-    const OwnedFd file(::open(record.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const OwnedFd file(::open(record.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat fileStatus {};
-    if (file.Get() >= 0 && ::fstat(file.Get(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode) &&
-        SameBytes(copy.Get(), file.Get())) {
+    const bool regular =
+        file.Get() >= 0 && ::fstat(file.Get(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode);
+    // The file holds the kept bytes (stopped before its first write, or after they were put back).
+    if (regular && SameBytes(copy.Get(), file.Get())) {
         (void)DropKeptCopy(kept);
         return Found::Removed;
     }
+    if (!regular || !record.fileOrigin.Is(OriginOf(file.Get()))) {
+        kept.state = KeptCopy::State::AnotherFile;
+        return Found::Told;
+    }
+    // Saved whole since: by this user's program, which marked the record, or by a save that put its
+    // own mark on the file, or took this save's away.
+    const std::optional<std::string> mark = record.saveMark.empty() ? std::nullopt : SaveMarkOf(file.Get());
+    if (record.savedSince || (mark && *mark != record.saveMark)) {
+        kept.state = KeptCopy::State::SavedSince;
+        return Found::Told;
+    }
+    kept.state = KeptCopy::State::Offered;
     return Found::Offered;
 }
 
@@ -437,7 +583,11 @@ std::string KeptCopyFolder()
     return (state / "varosk" / "kept").lexically_normal().string();
 }
 
-std::vector<KeptCopy> FindKeptCopies(const std::string& file)
+namespace {
+
+// The folders where copies and records of the file (any file, where none is named) may stand: the
+// user's own, and beside the file.
+std::vector<fs::path> FoldersOfCopies(const std::string& file)
 {
     std::vector<fs::path> folders;
     const fs::path own = KeptCopyFolder();
@@ -449,8 +599,15 @@ std::vector<KeptCopy> FindKeptCopies(const std::string& file)
         if (!error && (own.empty() || !SameFile(whole.parent_path(), own)))
             folders.push_back(whole.parent_path());
     }
+    return folders;
+}
+
+} // namespace
+
+std::vector<KeptCopy> FindKeptCopies(const std::string& file)
+{
     std::vector<KeptCopy> found;
-    for (const fs::path& folderPath : folders) {
+    for (const fs::path& folderPath : FoldersOfCopies(file)) {
         const OwnedFd folder = OpenOwnFolder(folderPath, false);
         if (folder.Get() < 0)
             continue;
@@ -458,7 +615,7 @@ std::vector<KeptCopy> FindKeptCopies(const std::string& file)
         RemoveUnrecorded(folder.Get(), names);
         for (const std::string& name : names) {
             KeptCopy kept;
-            if (!name.ends_with(kRecordEnding))
+            if (!IsRecordName(name))
                 continue;
             const Found what = LookAt(folder.Get(), folderPath, name, file, kept);
             if (what == Found::Offered || what == Found::Told)
@@ -476,16 +633,39 @@ std::error_code PutKeptCopyBack(const KeptCopy& kept)
     std::error_code error;
     if (copy.Get() < 0 || ::fstat(copy.Get(), &status) != 0)
         error = SystemError();
-    else if (!kept.confirmed || IdentityOf(status) != kept.copyIdentity ||
+    else if (kept.state != KeptCopy::State::Offered || IdentityOf(status) != kept.copyIdentity ||
              !Confirmed(copy.Get(), status, kept.copyIdentity.inode, kept.size, kept.hash))
         error = std::make_error_code(std::errc::no_such_file_or_directory); // the kept copy is gone
     if (error) {
         SetFileError(error);
         return error;
     }
-    if (const std::error_code failed = RestoreFileFromCopy(kept.file, copy.Get(), kept.fileInode))
+    if (const std::error_code failed = RestoreFileFromCopy(kept.file, copy.Get(), kept.fileOrigin))
         return failed;
     return DropKeptCopy(kept);
+}
+
+void MarkKeptCopiesSavedSince(const std::string& path)
+{
+    for (const fs::path& folderPath : FoldersOfCopies(path)) {
+        const OwnedFd folder = OpenOwnFolder(folderPath, false);
+        if (folder.Get() < 0)
+            continue;
+        bool marked = false;
+        for (const std::string& name : KeptNames(folder.Get())) {
+            Record record;
+            if (!name.ends_with(kRecordEnding) || !ReadRecord(folder.Get(), folderPath, name, record) ||
+                record.older || SaveMayRun(record) || !SameFile(record.file, path))
+                continue;
+            // Renamed, never written over: a stop leaves the record whole, under either name.
+            const std::string since = CopyNameOf(name) + std::string(kSavedSinceEnding);
+            marked =
+                ::renameat2(folder.Get(), name.c_str(), folder.Get(), since.c_str(), RENAME_NOREPLACE) == 0 ||
+                marked;
+        }
+        if (marked)
+            (void)SyncOpenFolder(folder.Get());
+    }
 }
 
 std::error_code DropKeptCopy(const KeptCopy& kept)
@@ -505,6 +685,7 @@ void OldBytes::Forget()
 {
     m_folder = OwnedFd();
     m_copyFile = OwnedFd();
+    m_record = OwnedFd();
     m_name.clear();
     m_copy.clear();
 }
@@ -514,17 +695,17 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     Forget();
     m_size = size;
     m_noPlace = false;
+    m_whyNoPlace.clear();
     const fs::path target(path);
-    struct stat fileStatus {};
-    if (::fstat(file, &fileStatus) != 0)
-        return SystemError();
     // The user's own folder; beside the file only where that cannot be used and nobody else may
     // write the file's folder; nowhere else.
     fs::path folderPath = KeptCopyFolder();
-    OwnedFd folder = OpenOwnFolder(folderPath, true);
+    m_tried = folderPath.string();
+    OwnedFd folder = OpenOwnFolder(folderPath, true, &m_whyNoPlace);
     if (folder.Get() < 0) {
         folderPath = target.parent_path();
         folder = OpenOwnFolder(folderPath, false);
+        m_tried = folderPath.string();
     }
     if (folder.Get() < 0) {
         m_noPlace = true;
@@ -572,23 +753,41 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
         return fail(SystemError());
     if (::fsync(copy.Get()) != 0)
         return fail(SystemError());
-    std::array<char, 17> hex{};
-    std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(*hash));
-    const std::string fields = RecordBytes({std::string(kRecordMark), mark, std::to_string(::getpid()), path,
-                                            name, std::to_string(size), std::to_string(copyStatus.st_ino),
-                                            hex.data(), std::to_string(fileStatus.st_ino), MachineId()});
-    if (const std::error_code error = WriteAt(record.Get(), fields, 0))
-        return fail(error);
-    if (::fsync(record.Get()) != 0)
-        return fail(SystemError());
-    if (const std::error_code error = SyncOpenFolder(folder.Get()))
-        return fail(error);
     m_folder = std::move(folder);
     m_copyFile = std::move(copy);
+    m_record = std::move(record);
     m_name = name;
     m_copy = (folderPath / name).string();
+    m_path = path;
+    m_hash = *hash;
     m_copyIdentity = IdentityOf(copyStatus);
     m_recordIdentity = IdentityOf(recordStatus);
+    return {};
+}
+
+std::error_code OldBytes::Arm(int file)
+{
+    if (m_record.Get() < 0)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    const FileOrigin origin = OriginOf(file);
+    // The mark goes on before the record names it: a stop in between leaves a record never written,
+    // which goes with its copy, and a mark that nothing names.
+    const bool marked =
+        FileSystemCalls().fsetxattr(file, kSaveMarkAttribute, m_name.data(), m_name.size(), 0) == 0;
+    std::array<char, 17> hex{};
+    std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(m_hash));
+    const std::string fields =
+        RecordBytes({std::string(kRecordMark), ProcessMark(), std::to_string(::getpid()), m_path, m_name,
+                     std::to_string(m_size), std::to_string(m_copyIdentity.inode), hex.data(),
+                     std::to_string(origin.inode), MachineId(), origin.born, origin.generation,
+                     marked ? m_name : std::string()});
+    if (const std::error_code error = WriteAt(m_record.Get(), fields, 0))
+        return error;
+    if (::fsync(m_record.Get()) != 0)
+        return SystemError();
+    if (const std::error_code error = SyncOpenFolder(m_folder.Get()))
+        return error;
+    m_record = OwnedFd();
     return {};
 }
 
@@ -620,6 +819,7 @@ std::error_code OldBytes::Remove()
     (void)SyncOpenFolder(m_folder.Get());
     m_folder = OwnedFd();
     m_copyFile = OwnedFd();
+    m_record = OwnedFd();
     m_name.clear();
     return copyRemoved ? std::error_code() : std::make_error_code(std::errc::no_such_file_or_directory);
 }
@@ -627,8 +827,8 @@ std::error_code OldBytes::Remove()
 std::string OldBytes::KeepFailure(std::error_code error, const std::string& file) const
 {
     if (m_noPlace)
-        return LoadStringFilled(kNoPlace, {file, KeptCopyFolder()});
-    return error.message() + "\n" + LoadStringFilled(kCopyNotMade, {file, KeptCopyFolder()});
+        return LoadStringFilled(kNoPlace, {file, KeptCopyFolder(), m_whyNoPlace});
+    return error.message() + "\n" + LoadStringFilled(kCopyNotMade, {file, m_tried});
 }
 
 std::string OldBytes::PutBackFailure(std::error_code error, const std::string& file) const

@@ -4,6 +4,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/FileRights.h"
 #include "platform/core/ProcessMark.h"
+#include "platform/core/Strings.h"
 
 #include <array>
 #include <cerrno>
@@ -58,9 +59,10 @@ void RemoveLeftovers(const fs::path& folder)
 
 } // namespace
 
-std::error_code StagedFile::Create(const fs::path& folder, mode_t mode)
+std::error_code StagedFile::Create(const fs::path& folder, mode_t mode, bool mayName)
 {
     m_folder = folder;
+    m_mayName = mayName;
     if (CanLinkUnnamedFiles()) {
         m_fd = FileSystemCalls().openUnnamed(m_folder.c_str(), mode);
         if (m_fd >= 0)
@@ -69,8 +71,11 @@ std::error_code StagedFile::Create(const fs::path& folder, mode_t mode)
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return SystemError();
     }
+    if (!mayName)
+        return std::make_error_code(std::errc::operation_not_supported);
     // The files of earlier writes killed here would otherwise stay for good.
     RemoveLeftovers(m_folder);
+    m_named = true;
     return CreateNamed(mode, m_fd, m_name);
 }
 
@@ -95,6 +100,8 @@ std::error_code StagedFile::Finish()
     // A full disk may show only when the data reach it.
     if (::fsync(m_fd) != 0)
         error = SystemError();
+    if (::fstat(m_fd, &m_written) != 0 && !error)
+        error = SystemError();
     if (!m_name.empty()) {
         if (::close(m_fd) != 0 && !error)
             error = SystemError();
@@ -103,7 +110,32 @@ std::error_code StagedFile::Finish()
     return error;
 }
 
-std::error_code StagedFile::PutInPlace(const std::string& target, ReplaceMode mode)
+std::error_code StagedFile::PutInPlace(const std::string& target, ReplaceMode mode, std::string& reason)
+{
+    const std::error_code error = Place(target, mode);
+    if (error || NameShowsIt(target))
+        return error;
+    // Something else took the name on the way: the save is not done.
+    std::error_code ignored;
+    reason = LoadStringFilled(kNameTaken, {fs::absolute(target, ignored).lexically_normal().string()});
+    return std::make_error_code(std::errc::file_exists);
+}
+
+bool StagedFile::NameShowsIt(const std::string& target) const
+{
+    struct stat there {};
+    if (::lstat(target.c_str(), &there) != 0)
+        return false;
+    // Some FUSE file systems give a named file another inode number once renamed: its size and
+    // modification time tell it there.
+    if (m_named)
+        return there.st_dev == m_written.st_dev && there.st_size == m_written.st_size &&
+               there.st_mtim.tv_sec == m_written.st_mtim.tv_sec &&
+               there.st_mtim.tv_nsec == m_written.st_mtim.tv_nsec;
+    return IdentityOf(there) == IdentityOf(m_written);
+}
+
+std::error_code StagedFile::Place(const std::string& target, ReplaceMode mode)
 {
     if (!m_name.empty()) {
         if (mode == ReplaceMode::NeverOver)
@@ -116,7 +148,8 @@ std::error_code StagedFile::PutInPlace(const std::string& target, ReplaceMode mo
     // Linked straight into place where nothing is there (a link never replaces a file) ...
     if (Link(target) == 0)
         return {};
-    if (errno != EEXIST || mode == ReplaceMode::NeverOver)
+    // ... and where a name of its own is not to be made (another's file could take it), only so.
+    if (errno != EEXIST || mode == ReplaceMode::NeverOver || !m_mayName)
         return SystemError();
     // ... otherwise under a name of its own that the rename takes away at once.
     for (int attempt = 0; attempt < 1000; ++attempt) {

@@ -24,7 +24,10 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    std::error_code Create(const std::filesystem::path& folder, mode_t mode);
+    // Makes the file in the folder. With `mayName` false (others may rename files in the folder, and
+    // so take any name it gives the file on the way), a file system without unnamed files is left
+    // with "Operation not supported".
+    std::error_code Create(const std::filesystem::path& folder, mode_t mode, bool mayName = true);
 
     // Nothing of the file left.
     void Drop();
@@ -40,10 +43,14 @@ public:
     // The data on the disk and the file closed.
     std::error_code Finish();
 
-    // Puts the file in the target's place; with NeverOver only where no file is.
-    std::error_code PutInPlace(const std::string& target, ReplaceMode mode);
+    // Puts the file in the target's place; with NeverOver only where no file is. Done only where the
+    // name shows this very file then; where it shows another one, `reason` says so.
+    std::error_code PutInPlace(const std::string& target, ReplaceMode mode, std::string& reason);
 
 private:
+    std::error_code Place(const std::string& target, ReplaceMode mode);
+    bool NameShowsIt(const std::string& target) const;
+
     // A new file under a name of its own in the folder.
     std::error_code CreateNamed(mode_t mode, int& fd, std::string& named) const;
 
@@ -68,6 +75,9 @@ private:
     std::filesystem::path m_folder;
     std::string m_name;
     int m_fd = -1;
+    bool m_mayName = true;
+    bool m_named = false;
+    struct stat m_written {}; // the file once written
 };
 
 } // namespace plat

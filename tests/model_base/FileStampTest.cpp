@@ -628,7 +628,8 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     unsynced.replace(unsynced.find("%s"), 2, std::make_error_code(std::errc::io_error).message());
     const std::string keepsChanging = withFile(62994);
     const std::string noFolderOfOnesOwn = file + "/state"; // under a file: never a folder
-    const std::string noPlace = plat::LoadStringFilled(63000, {file, noFolderOfOnesOwn + "/varosk/kept"});
+    const std::string noPlace = plat::LoadStringFilled(
+        63000, {file, noFolderOfOnesOwn + "/varosk/kept", plat::LoadStringFilled(63010, {folder})});
     enum class Owner { Read, NeverRead, Agreed };
     // Another program writes the file: before the save, while it is written, while the user agrees
     // to replace it, or (a save into the file itself) right after the writer's last look at it, once
@@ -1519,7 +1520,8 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         GTEST_SKIP() << "only root can act as the users of a shared folder";
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    fs::permissions(temp.path().toStdString(), fs::perms::all);
+    // As /tmp is: others may make folders of their own there, and rename none but theirs.
+    fs::permissions(temp.path().toStdString(), fs::perms::all | fs::perms::sticky_bit);
     // The team's group: the system's "nogroup", the group of its user "nobody" (A); B is a member
     // the system does not know by name, C no member at all.
     constexpr gid_t team = 65534;
@@ -1551,12 +1553,14 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
     // An ACL that lets C read and write, where the team's group only reads.
     const std::vector<AclEntry> sharedWithC = {{kAclOwner, 6, 0}, {kAclUser, 6, c.uid}, {kAclOwningGroup, 4, 0},
                                                {kAclMask, 6, 0}, {kAclOthers, 0, 0}};
+    // In a folder where others may rename files, every save writes into the file itself: a file of
+    // theirs could take any name a new file had on its way to the file's. So does a colleague's save
+    // (its new file would be the colleague's, and the owner alone may change the file's mode and
+    // ACL), and one whose new file would give someone other rights.
     const Case cases[] = {
-        // B's new file would be B's: a colleague's save keeps the owner (who alone may change the
-        // file's mode and ACL), so it writes the file itself; the owner's own save replaces it.
-        {"a team's folder", 0775, a.uid, 0664, {{&b, true, a.uid}, {&a, false, a.uid}, {&b, true, a.uid}}},
+        {"a team's folder", 0775, a.uid, 0664, {{&b, true, a.uid}, {&a, true, a.uid}, {&b, true, a.uid}}},
         // A set-gid folder gives a new file the team's group: still, B's save keeps A the owner.
-        {"a team's set-gid folder", 02775, a.uid, 0664, {{&b, true, a.uid}, {&a, false, a.uid}}},
+        {"a team's set-gid folder", 02775, a.uid, 0664, {{&b, true, a.uid}, {&a, true, a.uid}}},
         {"the owner would lose the right to write", 0775, c.uid, 0664, {{&a, true, c.uid}}},
         // C's new file would have C's group, which would do: but it would be C's, so it is written in
         // place and keeps A's group too.
@@ -1564,13 +1568,16 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         // The team's members would write what they only read.
         {"the group would gain a right", 0777, a.uid, 0646, {{&c, true, a.uid}}},
         // What "sudo cp" leaves in the user's folder: root's group reads it as everyone does.
-        {"the user's own file of a group they are not in", 0777, c.uid, 0644, {{&c, false, c.uid, c.gid}}, 0},
+        {"the user's own file of a group they are not in", 0777, c.uid, 0644, {{&c, true, c.uid, 0}}, 0},
         {"a file the saver may write in a folder they may not", 0755, a.uid, 0666, {{&b, true, a.uid}}},
         {"a folder with the sticky bit", 01777, a.uid, 0666, {{&b, true, a.uid}}},
-        {"root keeps the owner", 0775, a.uid, 0664, {{&root, false, a.uid}}},
-        // The new file carries the ACL; C's own would leave A a reader no more, so it is written in
-        // place, and C keeps the right to save it.
-        {"a file shared with an ACL", 0777, a.uid, 0660, {{&a, false, a.uid}, {&c, true, a.uid}, {&a, false, a.uid}},
+        // Nobody but the file's owner (and the folder's) may rename it there: the owner's save replaces it.
+        {"the owner's own file in a folder with the sticky bit", 01777, a.uid, 0666, {{&a, false, a.uid}}},
+        {"root's save of root's folder", 0755, a.uid, 0664, {{&root, false, a.uid}}},
+        {"root keeps the owner", 0775, a.uid, 0664, {{&root, true, a.uid}}},
+        // The new file would carry the ACL; C's own would leave A a reader no more, and C keeps the
+        // right to save it.
+        {"a file shared with an ACL", 0777, a.uid, 0660, {{&a, true, a.uid}, {&c, true, a.uid}, {&a, true, a.uid}},
          team, sharedWithC},
     };
     for (const Case& cs : cases) {
@@ -1648,6 +1655,13 @@ void KillAtStage(KillAt stage)
         plat::FileSystemCalls().pwrite = KillingWrite;
 }
 
+// The origin of the file at the path (plat::OriginOf).
+plat::FileOrigin OriginOf(const std::string& path)
+{
+    const plat::OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return plat::OriginOf(file.Get());
+}
+
 // The id of a process that has ended.
 pid_t EndedProcess()
 {
@@ -1704,7 +1718,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
     // file system refuses it), and a folder the saver may not write while the file is theirs to write.
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    fs::permissions(temp.path().toStdString(), fs::perms::all);
+    fs::permissions(temp.path().toStdString(), fs::perms::all | fs::perms::sticky_bit);
     const bool root = ::geteuid() == 0;
     const std::string old(6u << 20, 'o');
     const std::string bytes(8u << 20, 'n');
@@ -1734,7 +1748,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         const std::string state = temp.filePath(QString(way.name) + " state").toStdString();
         fs::create_directory(folder);
         fs::create_directory(state);
-        fs::permissions(state, fs::perms::all);
+        fs::permissions(state, fs::perms::all | fs::perms::sticky_bit);
         const testsupport::StateHome home(state);
         const std::string kept = (fs::path(state) / "varosk" / "kept").string();
         const std::string file = (fs::path(folder) / "Big_WIRE.prj").string();
@@ -2013,7 +2027,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     // A team's folder, which others may write (where the test runs as root, set-gid and of a group).
     constexpr gid_t team = 65534;
     if (::geteuid() == 0) {
-        fs::permissions(root, fs::perms::all);
+        fs::permissions(root, fs::perms::all | fs::perms::sticky_bit);
         ASSERT_EQ(0, ::chown(folder.c_str(), 0, team));
     }
     ASSERT_EQ(0, ::chmod(folder.c_str(), ::geteuid() == 0 ? 02775 : 0775));
@@ -2042,7 +2056,8 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const auto fieldsFor = [&](const std::string& ofFile, const std::string& ofCopy) {
         struct stat status {};
         ::lstat(ofCopy.c_str(), &status);
-        return std::vector<std::string>{"varosk kept copy 2",
+        const plat::FileOrigin origin = OriginOf(ofFile);
+        return std::vector<std::string>{"varosk kept copy 3",
                                         mark,
                                         ended,
                                         ofFile,
@@ -2050,8 +2065,11 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                                         std::to_string(old.size()),
                                         std::to_string(status.st_ino),
                                         hashOf(old),
-                                        std::to_string(Inode(ofFile)),
-                                        plat::MachineId()};
+                                        std::to_string(origin.inode),
+                                        plat::MachineId(),
+                                        origin.born,
+                                        origin.generation,
+                                        ""};
     };
     const auto valid = [&] { return fieldsFor(file, copy); };
     const auto with = [&](std::size_t field, std::string value) {
@@ -2124,9 +2142,9 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         std::cout << "this machine has no id: a save of an earlier boot left out\n";
     }
 
-    // Before the next start, a colleague moves the team's file away and puts a link to the user's
-    // private file at its name, or another file: Yes writes nothing, and the user is told where the
-    // copy is.
+    // A colleague moves the team's file away and puts a link to the user's private file at its name,
+    // or another file: before the next start, the user is told where the copy is, and while the user
+    // is asked, Yes writes nothing and says so.
     const std::string profile = elsewhere + "/profile";
     const struct {
         const char* name;
@@ -2137,24 +2155,60 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         {"another file", [&] { Write(file, "another file"); }, "another file"},
     };
     for (const auto& m : moved) {
-        SCOPED_TRACE(m.name);
+        for (const bool whileAsked : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + (whileAsked ? ", while asked" : ", before the start"));
+            stopped();
+            Write(profile, "PATH=/home/user/bin");
+            const auto move = [&] {
+                fs::rename(file, folder + "/Moved_WIRE.prj");
+                m.put();
+            };
+            plat::MessageBoxRecorder boxes;
+            if (whileAsked) {
+                boxes.AnswerWith([&] {
+                    move();
+                    return IDYES;
+                });
+            } else {
+                move();
+            }
+            OfferKeptCopies();
+            const std::vector<std::string> told =
+                whileAsked ? std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}),
+                                                      plat::LoadStringFilled(62998, {file, copy}) + "\n" +
+                                                          plat::LoadStringFilled(63004, {file})}
+                           : std::vector<std::string>{plat::LoadStringFilled(63006, {file, copy, record})};
+            EXPECT_EQ(told, boxes.Texts());
+            EXPECT_EQ("PATH=/home/user/bin", Read(profile));
+            EXPECT_EQ(m.atTheName, Read(file));
+            EXPECT_EQ(torn, Read(folder + "/Moved_WIRE.prj"));
+            EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
+            fs::remove(file);
+            fs::rename(folder + "/Moved_WIRE.prj", file);
+            fs::remove(copy);
+            fs::remove(record);
+        }
+    }
+
+    // A colleague removes the torn file and puts a version of their own at its name, which the disk
+    // may give the torn file's inode number at once (ext4 does): that is another file, which nothing
+    // is written into, and the user is told where the copy is.
+    {
         stopped();
-        Write(profile, "PATH=/home/user/bin");
-        fs::rename(file, folder + "/Moved_WIRE.prj");
-        m.put();
-        plat::MessageBoxRecorder boxes;
-        boxes.Answer(IDYES);
-        OfferKeptCopies();
-        EXPECT_EQ((std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}),
-                                            plat::LoadStringFilled(62998, {file, copy}) + "\n" +
-                                                plat::LoadStringFilled(63004, {file})}),
-                  boxes.Texts());
-        EXPECT_EQ("PATH=/home/user/bin", Read(profile));
-        EXPECT_EQ(m.atTheName, Read(file));
-        EXPECT_EQ(torn, Read(folder + "/Moved_WIRE.prj"));
-        EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
+        const ino_t torns = Inode(file);
         fs::remove(file);
-        fs::rename(folder + "/Moved_WIRE.prj", file);
+        Write(file, "the colleague's version");
+        if (Inode(file) != torns) {
+            std::cout << "the disk gave the new file another inode number: a file made anew under the same "
+                         "one left out\n";
+        } else {
+            plat::MessageBoxRecorder boxes;
+            boxes.Answer(IDYES);
+            OfferKeptCopies();
+            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63006, {file, copy, record})}, boxes.Texts());
+            EXPECT_EQ("the colleague's version", Read(file));
+            EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
+        }
         fs::remove(copy);
         fs::remove(record);
     }
@@ -2215,7 +2269,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     };
     const std::string firstFormCopy = folder + "/" + name;
     const Case cases[] = {
-        {"another mark", [&] { Write(record, with(0, "varosk kept copy 3")); }, Becomes::PassedOver},
+        {"another mark", [&] { Write(record, with(0, "varosk kept copy 9")); }, Becomes::PassedOver},
         {"the first form, its copy beside the file",
          [&] {
              Write(record, RecordBytes({"varosk kept copy 1", mark, ended, file, firstFormCopy,
