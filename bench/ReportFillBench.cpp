@@ -4,9 +4,12 @@
 // line pasted into the layout's description, or into all five descriptions the report takes from
 // the user (the layout's, the slab's, the steel's and those of the two corrections). Each line is a
 // paragraph of the report. Counter "layout": the milliseconds of laying the filled report out for
-// its window afterwards, as the graphs pasted into it or showing it ask for.
+// its window afterwards, as the graphs pasted into it or showing it ask for. BM_ReportFillOneLine:
+// the same with the layout's description one line of that many characters, a block pasted without
+// line breaks, with spaces between its words or without a space.
 //
-// Goal: a 10 000-line description filled within 1 s, all five within 5 s.
+// Goal: a 10 000-line description filled within 1 s, all five within 5 s; a line of 200 000
+// characters within what 200 000 characters on many lines take.
 
 #include "bench/BenchApplication.h"
 #include "bench/ShippedData.h"
@@ -102,8 +105,31 @@ void SetDescriptions(CZorDoc& doc, const std::string& text, bool all)
     corrections.GetMetCorrections().Description = other;
 }
 
-// The arguments: the lines of the description, and 1 when all five descriptions hold them.
-void BM_ReportFill(benchmark::State& state)
+// One line of `characters` characters, a block pasted without line breaks: the operator's log
+// with its line breaks made spaces, or a run of letters and digits without a space (a pasted hash
+// or data dump), which no word boundary breaks into screen lines.
+std::string OneLine(int characters, bool spaced)
+{
+    std::string text;
+    if (spaced) {
+        text = OperatorsLog(characters / 57 + 1);
+        for (char& c : text) {
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        }
+    } else {
+        static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        text.reserve(static_cast<std::size_t>(characters));
+        for (int i = 0; i < characters; ++i)
+            text += kDigits[(i * 7 + i / 62) % 62];
+    }
+    text.resize(static_cast<std::size_t>(characters));
+    return text;
+}
+
+// Fills the shipped report for the process with the descriptions set by `describe`, each iteration
+// from the template as shipped.
+template <typename Describe> void FillShippedReport(benchmark::State& state, Describe describe)
 {
     if (!Prepare()) {
         state.SkipWithError("needs a widget application and the shipped settings");
@@ -116,8 +142,7 @@ void BM_ReportFill(benchmark::State& state)
         return;
     }
     const QByteArray shipped = file.readAll();
-    const int lines = static_cast<int>(state.range(0));
-    SetDescriptions(*doc, OperatorsLog(lines), state.range(1) != 0);
+    describe(*doc);
 
     CReportDoc report;
     report.SetAutoDelete(false);
@@ -153,6 +178,14 @@ void BM_ReportFill(benchmark::State& state)
     report.RemoveView(view);
     delete view->GetWidget();
 }
+
+// The arguments: the lines of the description, and 1 when all five descriptions hold them.
+void BM_ReportFill(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    const bool all = state.range(1) != 0;
+    FillShippedReport(state, [&](CZorDoc& doc) { SetDescriptions(doc, OperatorsLog(lines), all); });
+}
 BENCHMARK(BM_ReportFill)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"lines", "all"})
@@ -160,5 +193,20 @@ BENCHMARK(BM_ReportFill)
     ->Args({1000, 0})
     ->Args({10000, 0})
     ->Args({10000, 1});
+
+// The arguments: the characters of the layout's description, all on one line, and 1 when the line
+// has spaces between its words.
+void BM_ReportFillOneLine(benchmark::State& state)
+{
+    const int characters = static_cast<int>(state.range(0));
+    const bool spaced = state.range(1) != 0;
+    FillShippedReport(state, [&](CZorDoc& doc) { SetDescriptions(doc, OneLine(characters, spaced), false); });
+}
+BENCHMARK(BM_ReportFillOneLine)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"characters", "spaced"})
+    ->Args({50000, 0})
+    ->Args({200000, 0})
+    ->Args({200000, 1});
 
 } // namespace

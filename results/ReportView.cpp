@@ -12,6 +12,7 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/LongLineWrap.h"
 #include "platform/ui/PrintOutput.h"
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
@@ -148,8 +149,12 @@ bool CReportView::Create(QWidget* parent)
     // Before the window's own handler, which deletes the view.
     m_editGone = QObject::connect(m_edit, &QObject::destroyed, [this] { m_edit = nullptr; });
     m_edit->setAcceptRichText(true);
+    // A description of one long line of data is laid out in a time in proportion to it, however the
+    // report gets it: filled, read or typed in.
     if (CReportDoc* doc = GetReportDoc())
-        m_edit->setDocument(&doc->GetText());
+        plat::SetDocumentWrapped(*m_edit, doc->GetText());
+    else
+        plat::WrapLongRunsAnywhere(*m_edit);
     AttachViewWidget(m_edit, m_edit->viewport());
     return true;
 }
@@ -157,7 +162,7 @@ bool CReportView::Create(QWidget* parent)
 void CReportView::OnInitialUpdate()
 {
     if (CReportDoc* doc = GetReportDoc(); doc && m_edit && m_edit->document() != &doc->GetText())
-        m_edit->setDocument(&doc->GetText());
+        plat::SetDocumentWrapped(*m_edit, doc->GetText());
     plat::View::OnInitialUpdate();
 }
 

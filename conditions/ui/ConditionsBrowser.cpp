@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/LongLineWrap.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -407,7 +408,7 @@ void CDialogPlace::OnListItemChanged()
         text = info.Description;
     }
     RefreshCopyState();
-    m_description->setPlainText(QString::fromStdString(text));
+    plat::SetTextWrapped(*m_description, QString::fromStdString(text));
 }
 
 void CDialogPlace::OnListDoubleClick(int row, int column)

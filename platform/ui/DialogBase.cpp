@@ -2,6 +2,7 @@
 
 #include "platform/core/UiThread.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LongLineWrap.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -16,6 +18,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextEdit>
 #include <QVariant>
 
 namespace plat {
@@ -53,6 +56,11 @@ void DialogBase::RegisterControl(unsigned id, QWidget* control)
         // Check boxes and radio buttons report their clicks as well, as buttons do.
         QObject::connect(button, &QAbstractButton::clicked, this, [this, id] { DispatchCommand(id); });
     }
+    // A description pasted as one block of data stays quick to show and to type into.
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        WrapLongRunsAnywhere(*plain);
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        WrapLongRunsAnywhere(*rich);
 }
 
 QWidget* DialogBase::Control(unsigned id) const

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/LongLineWrap.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -237,9 +239,9 @@ void SetWindowText(QWidget* widget, const std::string& text)
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        plain->setPlainText(value);
+        SetTextWrapped(*plain, value);
     else if (auto* rich = qobject_cast<QTextEdit*>(widget))
-        rich->setPlainText(value);
+        SetTextWrapped(*rich, value);
     else if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))

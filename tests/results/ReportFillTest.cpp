@@ -578,6 +578,39 @@ TEST_F(ReportFixture, MultiLineTextsFillEveryLineAsItsOwnParagraph)
     }
 }
 
+// A description pasted as one block of data without a space is in the report whole, and its window
+// wraps it anywhere, the report filled as the report of a saved file read again; a report of
+// ordinary descriptions keeps the wrap at word boundaries.
+TEST_F(ReportFixture, ADescriptionOfOneLineWithoutASpaceIsWholeAndWrappedAnywhere)
+{
+    std::string data;
+    for (int i = 0; i < 200000; ++i)
+        data += static_cast<char>('a' + i * 7 % 26);
+    doc.GetLayout()->SetDescription(data);
+    EXPECT_TRUE(Has(Fill(), "Description: " + data + "\nTechnology"));
+    EXPECT_EQ(view->GetEdit()->wordWrapMode(), QTextOption::WrapAnywhere);
+
+    const fs::path saved = folder.Reports() / "Data.doc";
+    ASSERT_TRUE(report.SaveReport(saved.string()));
+    CReportDoc again;
+    again.SetAutoDelete(false);
+    auto* shown = new CReportView;
+    ASSERT_TRUE(shown->Create(&parent));
+    again.AddView(shown);
+    ASSERT_TRUE(again.OnOpenDocument(saved.string()));
+    shown->OnInitialUpdate();
+    EXPECT_EQ(shown->GetEdit()->document(), &again.GetText());
+    EXPECT_EQ(shown->GetEdit()->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(again.GetText().toPlainText(), report.GetText().toPlainText());
+    again.RemoveView(shown);
+    delete shown->GetWidget();
+
+    Reset();
+    doc.GetLayout()->SetDescription("Bar line of " + std::string(200, 'x') + " characters");
+    Fill();
+    EXPECT_EQ(view->GetEdit()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 TEST_F(ReportFixture, ShippedTemplateFillsEveryToken)
 {
     const std::string shipped = ReadBytes(RepositoryData() / "Database" / "ReportTemplateUK.rtf");
