@@ -6,9 +6,9 @@
 
 #include "model/base/FileStamp.h"
 #include "platform/core/FileWriter.h"
-#include "platform/core/ProcessMark.h"
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ProcessMark.h"
 #include "platform/core/Strings.h"
 #include "tests/common/FileFaults.h"
 
@@ -630,6 +630,17 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     const std::string noFolderOfOnesOwn = file + "/state"; // under a file: never a folder
     const std::string noPlace = plat::LoadStringFilled(
         63000, {file, noFolderOfOnesOwn + "/varosk/kept", plat::LoadStringFilled(63010, {folder})});
+    // A folder others may write (and rename in), and a link to it from a folder of the user's: one's
+    // own folder below it is out of nobody's reach.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const std::string open = elsewhere.filePath("open").toStdString();
+    fs::create_directory(open);
+    fs::permissions(open, fs::perms::all);
+    const std::string linkToOpen = elsewhere.filePath("state-link").toStdString();
+    fs::create_directory_symlink(open, linkToOpen);
+    const std::string belowOthers = plat::LoadStringFilled(
+        63000, {file, open + "/state/varosk/kept", plat::LoadStringFilled(63010, {open})});
     enum class Owner { Read, NeverRead, Agreed };
     // Another program writes the file: before the save, while it is written, while the user agrees
     // to replace it, or (a save into the file itself) right after the writer's last look at it, once
@@ -649,7 +660,14 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     };
     // Where the user's own folder for what a save keeps cannot be used, and whether others may write
     // the file's folder.
-    enum class Folders { OwnOne, OwnOneAndShared, NoneOfOnesOwn, NoneOfOnesOwnAndShared };
+    enum class Folders {
+        OwnOne,
+        OwnOneAndShared,
+        NoneOfOnesOwn,
+        NoneOfOnesOwnAndShared,
+        BelowOthersAndShared,
+        ThroughALinkToOthers,
+    };
     struct Case {
         const char* name;
         Owner owner;
@@ -925,6 +943,34 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
          true,
          {},
          Folders::NoneOfOnesOwnAndShared},
+        // One's own folder below a folder others may rename in (its own name, or one reached through a
+        // link) is nobody's own: the copy goes beside the file where that is the user's alone, and
+        // otherwise the save says why not.
+        {"in place, one's own folder below a folder others may write, a folder others may write",
+         Owner::Read,
+         Other::Nothing,
+         failure,
+         {},
+         FileAct::Refused,
+         {"Not saved.\n" + belowOthers + "\nThe values stay."},
+         false,
+         false,
+         true,
+         {},
+         Folders::BelowOthersAndShared},
+        {"in place, one's own folder through a link into a folder others may write",
+         Owner::Read,
+         Other::LooksIntoTheFolders,
+         SaveTexts{},
+         {},
+         FileAct::Done,
+         {},
+         false,
+         false,
+         true,
+         {},
+         Folders::ThroughALinkToOthers,
+         {2, 0}},
     };
     const std::string second = temp.filePath("ZorIniFile-second.xml").toStdString();
     const std::string others = temp.filePath("Theirs.xml").toStdString();
@@ -933,13 +979,16 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         Write(file, "ours");
         if (c.inPlace)
             fs::create_hard_link(file, second);
-        const bool shared =
-            c.folders == Folders::OwnOneAndShared || c.folders == Folders::NoneOfOnesOwnAndShared;
+        const bool shared = c.folders == Folders::OwnOneAndShared ||
+                            c.folders == Folders::NoneOfOnesOwnAndShared ||
+                            c.folders == Folders::BelowOthersAndShared;
         ::chmod(folder.c_str(), shared ? 0770 : 0700);
         home.reset();
         home.emplace(c.folders == Folders::OwnOne || c.folders == Folders::OwnOneAndShared
                          ? state.path().toStdString()
-                         : noFolderOfOnesOwn);
+                     : c.folders == Folders::BelowOthersAndShared ? open + "/state"
+                     : c.folders == Folders::ThroughALinkToOthers ? linkToOpen + "/state"
+                                                                  : noFolderOfOnesOwn);
         FileStamps stamps;
         int version = 0;
         // Longer than what the save writes.
@@ -1236,18 +1285,19 @@ TEST(FileStampTest, ASaveInAnotherContainerKeepsItsFileWhileItRuns)
             if (::unshare(CLONE_NEWPID) == 0) {
                 // The namespace's first process holds it; its children take the ids one by one.
                 told = testsupport::InChild([&] {
-                    for (pid_t id = 2; id <= unused; ++id) {
-                        const testsupport::ChildEnd end = testsupport::InChild([&] {
-                            if (::getpid() != unused)
-                                return std::string();
-                            const std::error_code error = plat::WriteUserFile(file, "saved in the container");
-                            return error ? plat::LastFileError() : std::string("saved");
-                        });
-                        if (!end.told.empty())
-                            return end.told;
-                    }
-                    return std::string("no such process id");
-                }).told;
+                           for (pid_t id = 2; id <= unused; ++id) {
+                               const testsupport::ChildEnd end = testsupport::InChild([&] {
+                                   if (::getpid() != unused)
+                                       return std::string();
+                                   const std::error_code error =
+                                       plat::WriteUserFile(file, "saved in the container");
+                                   return error ? plat::LastFileError() : std::string("saved");
+                               });
+                               if (!end.told.empty())
+                                   return end.told;
+                           }
+                           return std::string("no such process id");
+                       }).told;
             }
             if (told != "saved")
                 (void)!::write(Staged[1], "x", 1);
@@ -1470,10 +1520,146 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
             EXPECT_EQ(std::make_error_code(std::errc::file_too_large).message(), end.told);
             EXPECT_EQ("new", Read(file));
         }
-        EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "Claimed_WIRE.lay", "Copy_WIRE.lay", "Kept_WIRE.prj",
-                                            "Late_WIRE.lay", "Linked_WIRE.prj", "Same_WIRE.prj",
-                                            "Second_WIRE.prj", "Taken_WIRE.lay"}),
+        EXPECT_EQ((std::vector<std::string>{"A_WIRE.lay", "Claimed_WIRE.lay", "Copy_WIRE.lay",
+                                            "Kept_WIRE.prj", "Late_WIRE.lay", "Linked_WIRE.prj",
+                                            "Same_WIRE.prj", "Second_WIRE.prj", "Taken_WIRE.lay"}),
                   Names(folder));
+    }
+}
+
+namespace {
+
+// Another user's program that renames a file of theirs onto every name the writer gives a file of its
+// own, the moment it is there (a watcher of the team's folder): onto a name the writer links a file
+// to, and onto one it renames a file from. With OntoTheFilesOwn, onto the file's own name too.
+struct Colleague {
+    std::string file;   // the file the user saves
+    std::string theirs; // the colleague's file, renamed onto each name
+    bool ontoTheFilesOwn = false;
+    std::vector<std::string> taken; // the names their file was renamed onto
+};
+Colleague& TheColleague()
+{
+    static Colleague colleague;
+    return colleague;
+}
+void RenameTheirsOnto(const char* name)
+{
+    Colleague& c = TheColleague();
+    if ((name == c.file && !c.ontoTheFilesOwn) || !fs::exists(c.theirs))
+        return;
+    if (::rename(c.theirs.c_str(), name) == 0)
+        c.taken.push_back(fs::path(name).filename().string());
+}
+int LinkAtThenTheirs(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    const int done = ::linkat(fromFolder, from, toFolder, to, flags);
+    if (done == 0)
+        RenameTheirsOnto(to);
+    return done;
+}
+int LinkThenTheirs(const char* from, const char* to)
+{
+    const int done = ::link(from, to);
+    if (done == 0)
+        RenameTheirsOnto(to);
+    return done;
+}
+int TheirsThenRename(const char* from, const char* to)
+{
+    RenameTheirsOnto(from);
+    return ::rename(from, to);
+}
+int TheirsThenRenameNoReplace(const char* from, const char* to)
+{
+    RenameTheirsOnto(from);
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+} // namespace
+
+TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCouldTake)
+{
+    // A team's folder: others may write it, and it has no sticky bit (as /tmp has, which lets nobody
+    // rename another's file).
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const testsupport::StateHome home(state.path().toStdString());
+    const std::string kept = state.filePath("varosk/kept").toStdString();
+    enum class Act { SaveOver, SaveNew, CopyToAFreeName };
+    struct Case {
+        const char* name;
+        testsupport::FileSystemLacks lacks;
+        Act act;
+        bool ontoTheFilesOwn = false;
+    };
+    const Case cases[] = {
+        {"ext4, a save over the file", {}, Act::SaveOver},
+        {"ext4, a new file", {}, Act::SaveNew},
+        {"ext4, a copy to a free name", {}, Act::CopyToAFreeName},
+        {"no unnamed files, a save over the file", {.unnamedFiles = true}, Act::SaveOver},
+        {"no unnamed files, a new file", {.unnamedFiles = true}, Act::SaveNew},
+        {"no unnamed files, a copy to a free name", {.unnamedFiles = true}, Act::CopyToAFreeName},
+        {"exFAT through FUSE, a save over the file",
+         {.unnamedFiles = true, .links = true, .renameNoReplace = true},
+         Act::SaveOver},
+        {"exFAT through FUSE, a copy to a free name",
+         {.unnamedFiles = true, .links = true, .renameNoReplace = true},
+         Act::CopyToAFreeName},
+        // The colleague may always put their file at the user's name: then the save is not done.
+        {"ext4, a new file, theirs renamed onto its name once it is there", {}, Act::SaveNew, true},
+        {"ext4, a copy, theirs renamed onto its name once it is there", {}, Act::CopyToAFreeName, true},
+    };
+    const std::string folder = temp.filePath("team").toStdString();
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+    const std::string file = folder + "/WireRodMill_WIRE.prj";
+    const std::string theirs = folder + "/Theirs_WIRE.prj";
+    const std::string from = temp.filePath("A_WIRE.lay").toStdString();
+    Write(from, "the user's new process");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.act == Act::SaveOver)
+            Write(file, "the user's old process");
+        Write(theirs, "the colleague's");
+        const ino_t before = Inode(file);
+        TheColleague() = Colleague{file, theirs, c.ontoTheFilesOwn};
+        std::error_code error;
+        {
+            testsupport::LesserFileSystem fileSystem(c.lacks);
+            plat::WriterCalls& calls = plat::FileSystemCalls();
+            calls.linkat = c.lacks.links ? calls.linkat : LinkAtThenTheirs;
+            calls.link = c.lacks.links ? calls.link : LinkThenTheirs;
+            calls.rename = TheirsThenRename;
+            calls.renameNoReplace =
+                c.lacks.renameNoReplace ? calls.renameNoReplace : TheirsThenRenameNoReplace;
+            plat::ClearFileError();
+            error = c.act == Act::CopyToAFreeName
+                        ? plat::WriteUserFileAsCopyOf(file, from, plat::ReplaceMode::NeverOver)
+                        : plat::WriteUserFile(file, "the user's new process");
+        }
+        if (c.ontoTheFilesOwn) {
+            // Their file took the name the moment the save's file had it: told, not done.
+            EXPECT_EQ(std::make_error_code(std::errc::file_exists), error);
+            EXPECT_EQ(plat::LoadStringFilled(63005, {file}), plat::LastFileError());
+            EXPECT_EQ("the colleague's", Read(file));
+            EXPECT_EQ((std::vector<std::string>{"WireRodMill_WIRE.prj"}), Names(folder));
+        } else {
+            // No name but the file's own was made: their file stays theirs, at its name.
+            EXPECT_FALSE(error) << plat::LastFileError();
+            EXPECT_EQ(std::vector<std::string>{}, TheColleague().taken);
+            EXPECT_EQ("the user's new process", Read(file));
+            EXPECT_EQ("the colleague's", Read(theirs));
+            EXPECT_EQ((std::vector<std::string>{"Theirs_WIRE.prj", "WireRodMill_WIRE.prj"}), Names(folder));
+            if (c.act == Act::SaveOver) {
+                EXPECT_EQ(before, Inode(file));
+            }
+        }
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+        fs::remove(file);
+        fs::remove(theirs);
     }
 }
 
@@ -1551,8 +1737,11 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         std::vector<AclEntry> acl = {}; // the file's access ACL, none where empty
     };
     // An ACL that lets C read and write, where the team's group only reads.
-    const std::vector<AclEntry> sharedWithC = {{kAclOwner, 6, 0}, {kAclUser, 6, c.uid}, {kAclOwningGroup, 4, 0},
-                                               {kAclMask, 6, 0}, {kAclOthers, 0, 0}};
+    const std::vector<AclEntry> sharedWithC = {{kAclOwner, 6, 0},
+                                               {kAclUser, 6, c.uid},
+                                               {kAclOwningGroup, 4, 0},
+                                               {kAclMask, 6, 0},
+                                               {kAclOthers, 0, 0}};
     // In a folder where others may rename files, every save writes into the file itself: a file of
     // theirs could take any name a new file had on its way to the file's. So does a colleague's save
     // (its new file would be the colleague's, and the owner alone may change the file's mode and
@@ -1577,8 +1766,13 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         {"root keeps the owner", 0775, a.uid, 0664, {{&root, true, a.uid}}},
         // The new file would carry the ACL; C's own would leave A a reader no more, and C keeps the
         // right to save it.
-        {"a file shared with an ACL", 0777, a.uid, 0660, {{&a, true, a.uid}, {&c, true, a.uid}, {&a, true, a.uid}},
-         team, sharedWithC},
+        {"a file shared with an ACL",
+         0777,
+         a.uid,
+         0660,
+         {{&a, true, a.uid}, {&c, true, a.uid}, {&a, true, a.uid}},
+         team,
+         sharedWithC},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -1964,46 +2158,71 @@ TEST(FileStampTest, ASaveThatMeetsAFileAnotherCopyHoldsAsksWithinSecondsWhetherT
     const testsupport::StateHome home(temp.filePath("state").toStdString());
     const std::string file = temp.filePath("Mill_WIRE.prj").toStdString();
     const std::string busy = plat::LoadStringFilled(63003, {file});
+    // On an SMB share, the held file cannot even be read meanwhile (the save's check reads it): the
+    // other copy is another descriptor of this process there, as the share's rules are kept here.
     const struct {
         const char* name;
         bool inPlace;
         int answer;
+        bool smb = false;
     } cases[] = {
         {"replaced, Cancel", false, IDCANCEL},
         {"in place, Cancel", true, IDCANCEL},
         {"replaced, Retry once the other lets go", false, IDRETRY},
         {"in place, Retry once the other lets go", true, IDRETRY},
+        {"SMB, replaced, Cancel", false, IDCANCEL, true},
+        {"SMB, in place, Retry once the other lets go", true, IDRETRY, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Write(file, "ours");
         if (c.inPlace)
             fs::create_hard_link(file, file + ".second");
-        int held[2];
-        ASSERT_EQ(0, ::pipe(held));
-        const testsupport::StartedChild holder = testsupport::StartChild([&] {
-            const int fd = ::open(file.c_str(), O_RDONLY);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "h", 1) != 1)
-                return std::string("not held");
-            ::sleep(60);
-            return std::string("held");
-        });
-        ::close(held[1]);
-        char said = 0;
-        ASSERT_EQ(1, ::read(held[0], &said, 1));
-        ::close(held[0]);
         FileStamps stamps;
         stamps.Renew(file);
+        std::optional<testsupport::LesserFileSystem> share;
+        testsupport::StartedChild holder;
+        int heldHere = -1;
+        if (c.smb) {
+            share.emplace(testsupport::FileSystemLacks{.locksAreMandatory = true});
+            heldHere = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(0, plat::FileSystemCalls().flock(heldHere, LOCK_EX));
+        } else {
+            int held[2];
+            ASSERT_EQ(0, ::pipe(held));
+            holder = testsupport::StartChild([&] {
+                const int fd = ::open(file.c_str(), O_RDONLY);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "h", 1) != 1)
+                    return std::string("not held");
+                ::sleep(60);
+                return std::string("held");
+            });
+            ::close(held[1]);
+            char said = 0;
+            ASSERT_EQ(1, ::read(held[0], &said, 1));
+            ::close(held[0]);
+        }
+        const auto letGo = [&] {
+            if (heldHere >= 0) {
+                plat::FileSystemCalls().flock(heldHere, LOCK_UN);
+                ::close(heldHere);
+                heldHere = -1;
+            }
+            if (holder.pid > 0)
+                ::kill(holder.pid, SIGKILL);
+        };
         plat::MessageBoxRecorder boxes;
         boxes.AnswerWith([&] {
             if (c.answer == IDRETRY)
-                ::kill(holder.pid, SIGKILL);
+                letGo();
             return c.answer;
         });
         const FileAct act =
             stamps.Save(file, SaveTexts{}, [&] { return !plat::WriteUserFile(file, "mine"); });
-        ::kill(holder.pid, SIGKILL);
-        (void)testsupport::EndOf(holder);
+        letGo();
+        share.reset();
+        if (holder.pid > 0)
+            (void)testsupport::EndOf(holder);
         ASSERT_EQ(1u, boxes.Shown().size());
         EXPECT_EQ(busy, boxes.Shown()[0].text);
         EXPECT_EQ(MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, boxes.Shown()[0].flags);
@@ -2197,7 +2416,18 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         stopped();
         const ino_t torns = Inode(file);
         fs::remove(file);
-        Write(file, "the colleague's version");
+        // Their new version, written beside it and renamed onto the name (cp, then mv), in one of a few
+        // files made in a row, the one the disk gives that number.
+        for (int made = 0; made < 32 && !fs::exists(file); ++made) {
+            const std::string candidate = folder + "/Colleague" + std::to_string(made) + ".tmp";
+            Write(candidate, "the colleague's version");
+            if (Inode(candidate) == torns)
+                fs::rename(candidate, file);
+        }
+        for (const std::string& left : Names(folder)) {
+            if (left.ends_with(".tmp"))
+                fs::remove(folder + "/" + left);
+        }
         if (Inode(file) != torns) {
             std::cout << "the disk gave the new file another inode number: a file made anew under the same "
                          "one left out\n";
@@ -2205,12 +2435,140 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
             plat::MessageBoxRecorder boxes;
             boxes.Answer(IDYES);
             OfferKeptCopies();
-            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63006, {file, copy, record})}, boxes.Texts());
+            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63006, {file, copy, record})},
+                      boxes.Texts());
             EXPECT_EQ("the colleague's version", Read(file));
             EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
         }
         fs::remove(copy);
         fs::remove(record);
+    }
+
+    // A put-back stopped part way (at its first write into the file) leaves the copy it came from,
+    // which the next start offers again; one stopped at the file's sync leaves the file holding the
+    // kept bytes, and nothing to offer. Never a copy of the bytes it wrote over.
+    const struct {
+        const char* name;
+        bool atSync;
+    } stops[] = {{"at its first write", false}, {"at the file's sync", true}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        stopped();
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            if (stop.atSync) {
+                plat::FileSystemCalls().fsync = [](int fd) {
+                    struct stat status {};
+                    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+                        ::kill(::getpid(), SIGKILL);
+                    return ::fsync(fd);
+                };
+            } else {
+                plat::FileSystemCalls().pwrite = [](int fd, const void* bytes, size_t count,
+                                                    off_t at) -> ssize_t {
+                    (void)!::pwrite(fd, bytes, count / 2, at);
+                    ::kill(::getpid(), SIGKILL);
+                    return -1;
+                };
+            }
+            plat::MessageBoxRecorder answers;
+            answers.Answer(IDYES);
+            OfferKeptCopies();
+            return std::string("put back");
+        });
+        EXPECT_EQ(SIGKILL, end.signal);
+        ForgetKeptCopiesAsked();
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDYES);
+        OfferKeptCopies();
+        EXPECT_EQ(stop.atSync ? std::vector<std::string>{}
+                              : std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})},
+                  boxes.Texts());
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // A save in place whose program ended while its question was on screen (the X connection broke)
+    // never wrote a byte into the file: nothing is offered, after later saves of the file neither.
+    {
+        ForgetKeptCopiesAsked();
+        Write(file, old);
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            const plat::WriteConsent asked(file, [] {
+                ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            (void)plat::WriteUserFile(file, torn);
+            return std::string("saved");
+        });
+        EXPECT_EQ(SIGKILL, end.signal);
+        EXPECT_EQ(old, Read(file));
+        EXPECT_FALSE(plat::WriteUserFile(file, "a later save"));
+        EXPECT_FALSE(plat::WriteUserFile(file, "the latest save"));
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies();
+        OfferKeptCopies(file);
+        EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
+        EXPECT_EQ("the latest save", Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // Cancel, then a whole save of the file by this program: the copy is no longer the file's old
+    // contents, and is told once a start with where it is, never offered. So it is where the save of
+    // another account's program took the stopped save's mark off the file (where the file system
+    // keeps such marks).
+    const std::string savedSince = copy + ".saved";
+    const struct {
+        const char* name;
+        bool marked;
+        std::function<void()> since;
+        std::string recordAfter;
+    } wholeSince[] = {
+        {"saved whole by this program", false,
+         [&] {
+             plat::MessageBoxRecorder later;
+             later.Answer(IDCANCEL);
+             OfferKeptCopies();
+             ASSERT_FALSE(plat::WriteUserFile(file, "saved whole"));
+         },
+         savedSince},
+        {"saved whole by another account's program", true,
+         [&] {
+             ::removexattr(file.c_str(), plat::kSaveMarkAttribute);
+             Write(file, "saved whole");
+         },
+         record},
+    };
+    for (const auto& w : wholeSince) {
+        SCOPED_TRACE(w.name);
+        stopped();
+        if (w.marked) {
+            if (::setxattr(file.c_str(), plat::kSaveMarkAttribute, name.data(), name.size(), 0) != 0) {
+                std::cout << "the file system keeps no marks on files: " << w.name << " left out\n";
+                fs::remove(copy);
+                fs::remove(record);
+                continue;
+            }
+            Write(record, with(12, name));
+            // Still marked as the stopped save left it: offered.
+            plat::MessageBoxRecorder asked;
+            asked.Answer(IDCANCEL);
+            OfferKeptCopies();
+            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})}, asked.Texts());
+        }
+        w.since();
+        for (int start = 0; start < 2; ++start) {
+            ForgetKeptCopiesAsked();
+            plat::MessageBoxRecorder boxes;
+            boxes.Answer(IDYES);
+            OfferKeptCopies();
+            OfferKeptCopies(file);
+            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63007, {file, copy, w.recordAfter})},
+                      boxes.Texts());
+        }
+        EXPECT_EQ("saved whole", Read(file));
+        EXPECT_EQ(old, Read(copy));
+        fs::remove(copy);
+        fs::remove(w.recordAfter);
     }
 
     // A copy and its record in a folder others may write (a stopped save's, brought there) are
@@ -2541,6 +2899,37 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         EXPECT_EQ(1u, boxes.Shown().size());
         EXPECT_EQ(old, Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // The same, then a save that writes the file whole: the copy is its old contents no more, and is
+    // told with where it is, not offered.
+    {
+        static ino_t failing = 0;
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        failing = Inode(file);
+        plat::FileSystemCalls().fsync = [](int fd) {
+            struct stat own {};
+            if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
+                errno = EIO;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::WriteUserFile(file, "the new process"));
+        plat::FileSystemCalls().fsync = ::fsync;
+        const std::string copy = KeptCopyThere();
+        EXPECT_FALSE(plat::WriteUserFile(file, "saved whole"));
+        ForgetKeptCopiesAsked();
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDYES);
+        OfferKeptCopies(file);
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63007, {file, copy, copy + ".saved"})},
+                  boxes.Texts());
+        EXPECT_EQ("saved whole", Read(file));
+        EXPECT_EQ(old, Read(copy));
+        for (const std::string& left : KeptNames(kept))
+            fs::remove(kept + "/" + left);
     }
 
     // A link to the user's private file at the copy's name before a failed overwrite: the old bytes
