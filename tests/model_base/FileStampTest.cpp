@@ -1527,6 +1527,33 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
     }
 }
 
+TEST(FileStampTest, ANamedPipeAtAFilesNameIsToldAsNoFile)
+{
+    // In a folder of the user's alone, and in one others may write (where a save writes into the file
+    // itself): nothing is written, and the reason says the name is not a file.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const testsupport::StateHome home(temp.filePath("state").toStdString());
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "a folder others may write" : "a folder of one's own");
+        const std::string folder = temp.filePath(shared ? "team" : "own").toStdString();
+        fs::create_directory(folder);
+        fs::permissions(folder, shared ? fs::perms::all : fs::perms::owner_all);
+        const std::string file = folder + "/Mill_WIRE.prj";
+        ASSERT_EQ(0, ::mkfifo(file.c_str(), 0666));
+        FileStamps stamps;
+        SaveTexts texts;
+        texts.failed = "Not saved.";
+        plat::MessageBoxRecorder boxes;
+        EXPECT_EQ(FileAct::Refused,
+                  stamps.Save(file, texts, [&] { return !plat::WriteUserFile(file, "mine"); }));
+        EXPECT_EQ(std::vector<std::string>{"Not saved.\n" + plat::LoadStringFilled(63008, {file})},
+                  boxes.Texts());
+        EXPECT_TRUE(fs::is_fifo(file));
+        EXPECT_EQ(std::vector<std::string>{"Mill_WIRE.prj"}, Names(folder));
+    }
+}
+
 namespace {
 
 // Another user's program that renames a file of theirs onto every name the writer gives a file of its
