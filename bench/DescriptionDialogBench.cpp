@@ -7,6 +7,7 @@
 // without spaces.
 
 #include "bench/BenchApplication.h"
+#include "bench/LongLine.h"
 #include "dialogs/NameDialogs.h"
 
 #include <QApplication>
@@ -21,12 +22,13 @@ namespace {
 
 std::string OneLine(int characters, bool spaced)
 {
+    if (!spaced)
+        return UnbreakableLine(characters);
     static constexpr char kWords[] = "stand 12 roll change, entry 1050 C, exit 985 C, ok ";
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string text;
     text.reserve(static_cast<std::size_t>(characters));
     for (int i = 0; i < characters; ++i)
-        text += spaced ? kWords[i % (sizeof(kWords) - 1)] : kDigits[(i * 7 + i / 62) % 62];
+        text += kWords[i % (sizeof(kWords) - 1)];
     return text;
 }
 

@@ -12,6 +12,7 @@
 // characters within what 200 000 characters on many lines take.
 
 #include "bench/BenchApplication.h"
+#include "bench/LongLine.h"
 #include "bench/ShippedData.h"
 #include "results/ReportDoc.h"
 #include "results/ReportView.h"
@@ -118,10 +119,7 @@ std::string OneLine(int characters, bool spaced)
                 c = ' ';
         }
     } else {
-        static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        text.reserve(static_cast<std::size_t>(characters));
-        for (int i = 0; i < characters; ++i)
-            text += kDigits[(i * 7 + i / 62) % 62];
+        text = UnbreakableLine(characters);
     }
     text.resize(static_cast<std::size_t>(characters));
     return text;
