@@ -23,6 +23,7 @@
 #include "platform/ui/ResourceText.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -40,6 +41,7 @@ constexpr int kFunctionSamples = 250;
 constexpr double kDefaultColumnWidth = 8.43;
 constexpr unsigned IDS_WORKBOOK_FILTER = 40159;
 constexpr unsigned IDS_WORKBOOK_NOT_OPENED = 40160;
+constexpr unsigned IDS_SCRATCH_FOLDER_UNUSABLE = 63022;
 
 SpreadsheetOpener& Opener()
 {
@@ -650,7 +652,13 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     {
         WaitCursor wait;
         QTemporaryDir scratch;
-        if (scratch.isValid()) {
+        if (!scratch.isValid()) {
+            // The user learns which folder stood in the way, and why: the system's reason, asked for
+            // before any other call can replace it.
+            const std::string reason = scratch.errorString().toStdString();
+            plat::SetFileError(plat::LoadStringFilled(IDS_SCRATCH_FOLDER_UNUSABLE,
+                                                      {QDir::tempPath().toStdString(), reason}));
+        } else {
             const QString made = scratch.filePath("workbook.xlsx");
             QFile file(made);
             const std::string madeError = WriteGraphWorkbook(manager, made.toStdString());

@@ -29,6 +29,8 @@
 #include <limits>
 #include <set>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace gui_test;
@@ -594,6 +596,56 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
     EXPECT_TRUE(w.opened.empty());
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
     EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graphs.xlsx"});
+}
+
+// The workbook is put together in the system's temporary folder: where that cannot be used (TMPDIR
+// names a file, or a folder the user may not write), the message names it with the system's reason,
+// and the file the user chose is left as it was.
+TEST(Workbook, ATemporaryFolderThatCannotBeUsedIsToldWithItsReason)
+{
+    WorkbookWindow w;
+    w.AddPanel(LineSet({10}));
+    const std::string target = w.dir.filePath("graphs.xlsx").toStdString();
+    {
+        QFile older(QString::fromStdString(target));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    const QString file = w.dir.filePath("file");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString readOnly = w.dir.filePath("read-only");
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const struct {
+        QString folder;
+        std::errc reason;
+    } cases[] = {{file, std::errc::not_a_directory}, {readOnly, std::errc::permission_denied}};
+    const QByteArray before = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        // Root writes into any folder.
+        if (c.reason == std::errc::permission_denied && geteuid() == 0)
+            continue;
+        qputenv("TMPDIR", c.folder.toLocal8Bit());
+        plat::MessageBoxRecorder boxes;
+        const std::string path = w.Export();
+        if (had)
+            qputenv("TMPDIR", before);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(path, "");
+        EXPECT_TRUE(w.opened.empty());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                     "File " + target +
+                                     " couldn't be created.\nThe workbook is put together in "
+                                     "the temporary folder " +
+                                     c.folder.toStdString() + " first, and that folder cannot be used: " +
+                                     std::make_error_code(c.reason).message()});
+        QFile older(QString::fromStdString(target));
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), "older");
+    }
 }
 
 // Every part of the workbook is XML a strict reader takes, whatever the window's texts hold: what XML
