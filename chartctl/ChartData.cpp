@@ -2,6 +2,7 @@
 
 #include "chartctl/TeskChartCtl.h"
 #include "graph/ui/LabelManager.h"
+#include "platform/core/Xml.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -115,7 +116,9 @@ QByteArray ChartData::RenderSvg() const
     text.replace(size, QStringLiteral("<svg width=\"%1mm\" height=\"%2mm\"")
                            .arg(extent.width() / 100.0)
                            .arg(extent.height() / 100.0));
-    return text.toUtf8();
+    // The generator writes a control character of a title or label as it is, which makes the picture
+    // no XML: it keeps only what XML holds.
+    return QByteArray::fromStdString(plat::xml::XmlText(text.toUtf8().toStdString()));
 }
 
 QByteArray ChartData::RenderPng() const

@@ -385,7 +385,8 @@ public:
 
     // Report files -----------------------------------------------------------------------------------
 
-    // The current technology's name, or the process file's name, made safe as a file name.
+    // The current technology's name, or the process file's name, made safe as a file name and cut to
+    // what the reports folder takes (FileStemOfText).
     std::string GetReportName() const;
     // "<REPORTS>/<name>.doc" and its working copy "<REPORTS>/<name>.tmp"; empty when the name would
     // lead outside the reports folder.
@@ -412,7 +413,8 @@ public:
     // Report (32774) and Add Graph into Report (32784); both need the program's report.
     // The report describes one point of the piece: after a cross-section run (mode 2) there is none,
     // and the Report command is disabled with that reason in the status bar (and the way back to the
-    // report of an earlier run where there is one). Report with no report to open, and Add Graph
+    // report of an earlier run where there is one). Report with no report to open (or with none
+    // because the last run's report could not be saved, which it says with the reason), and Add Graph
     // into Report without an open report or a graph in the active window, say so in a message; a
     // graph added says so in the status bar.
     bool CanReport() const;
@@ -533,6 +535,10 @@ private:
     std::unique_ptr<CLayout> m_droppedLayout;
     // The run has no report (the template was missing when it started).
     bool m_reportOffForRun = false;
+    // The report file the last run's report could not be saved to, and what Report then says of it
+    // (with the system's reason); empty once a run's report is saved.
+    std::string m_unsavedReportPath;
+    std::string m_unsavedReportMessage;
     // The working copies this process wrote, with what it wrote: the question before one goes
     // compares with this, which a No to it leaves as it was.
     struct SWorkingCopy {

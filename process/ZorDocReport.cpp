@@ -13,6 +13,7 @@
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
 #include "model/base/Helpers.h"
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/FrameIndicators.h"
@@ -39,9 +40,12 @@ constexpr unsigned IDS_NO_REPORT_OPEN = 62962;
 constexpr unsigned IDS_NO_GRAPH_ACTIVE = 62963;
 constexpr unsigned IDS_GRAPH_ADDED = 62964;
 constexpr unsigned IDS_REPORT_NOT_SAVED = 62940;
+constexpr unsigned IDS_RUN_REPORT_NOT_SAVED = 63021;
 
-constexpr const char* kReportExtension = ".doc";
-constexpr const char* kWorkingCopyExtension = ".tmp";
+constexpr std::string_view kReportExtension = ".doc";
+constexpr std::string_view kWorkingCopyExtension = ".tmp";
+// A report and its working copy share their name: it leaves room for the longer extension.
+constexpr std::size_t kExtensionBytes = std::max(kReportExtension.size(), kWorkingCopyExtension.size());
 
 std::string ReportsFolder()
 {
@@ -57,23 +61,8 @@ std::string TemplatePath()
     return CombinePath(folder, plat::LoadString(IDS_TEMPLATE_FILE));
 }
 
-// A report name as a file name: characters that separate folders or that file systems refuse become
-// '_', and a name of dots alone becomes underscores, so the report stays in the reports folder.
-std::string SanitiseReportName(const std::string& name)
-{
-    std::string safe = name;
-    for (char& c : safe) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-            c = '_';
-    }
-    if (safe.find_first_not_of('.') == std::string::npos)
-        std::replace(safe.begin(), safe.end(), '.', '_');
-    return safe.empty() ? std::string("_") : safe;
-}
-
 // The file of a report name in the reports folder; empty when it would not lie directly in it.
-std::string ReportFile(const std::string& name, const char* extension)
+std::string ReportFile(const std::string& name, std::string_view extension)
 {
     const std::string folder = ReportsFolder();
     if (folder.empty())
@@ -81,7 +70,7 @@ std::string ReportFile(const std::string& name, const char* extension)
     fs::path base = fs::path(folder).lexically_normal();
     if (!base.has_filename())
         base = base.parent_path();
-    const fs::path path = (base / (name + extension)).lexically_normal();
+    const fs::path path = (base / (name + std::string(extension))).lexically_normal();
     if (path.parent_path() != base)
         return std::string();
     return path.string();
@@ -122,9 +111,11 @@ bool CZorDoc::OpenReportTemplate()
 
 std::string CZorDoc::GetReportName() const
 {
-    if (const CLayoutTechnology* technology = m_layout->GetLayoutTechnology())
-        return SanitiseReportName(technology->GetName());
-    return SanitiseReportName(fs::path(GetPathName()).filename().string());
+    // Named after the technology (the grade), which may be longer than a file name: the name is cut
+    // to what the reports folder takes, and stays apart from every other technology's.
+    const CLayoutTechnology* technology = m_layout->GetLayoutTechnology();
+    const std::string text = technology ? technology->GetName() : fs::path(GetPathName()).filename().string();
+    return FileStemOfText(text, ReportsFolder(), kExtensionBytes);
 }
 
 std::string CZorDoc::GetReportPath() const
@@ -278,9 +269,13 @@ void CZorDoc::SaveRunReport(IProcessReport& report)
     texts.failed = SaveFailedMessage(path);
     const bool saved =
         m_fileStamps.Save(path, texts, [&] { return report.SaveReportAs(*this, path); }) == FileAct::Done;
-    // Only a report that reached its file gets an entry.
+    // Only a report that reached its file gets an entry. One that did not was made all the same:
+    // Report says that it could not be saved, and why, rather than that no run made one.
     if (saved)
         AddReportDoc(GetReportName(), 1);
+    m_unsavedReportPath = saved ? std::string() : path;
+    m_unsavedReportMessage =
+        saved ? std::string() : plat::WithFileError(PathMessage(IDS_RUN_REPORT_NOT_SAVED, path));
     // The results stay on screen, and the file as it was; what the status bar said of an earlier
     // run's report goes.
     if (IZorDocWindows* windows = GetZorDocWindows())
@@ -313,8 +308,11 @@ void CZorDoc::OnReport()
     if (report->HasReportView()) {
         report->ActivateReportWindow();
     } else if (!Exists(GetReportPath())) {
-        // Nothing to open: the user learns what writes the report.
-        plat::MessageBox(IDS_NO_REPORT_YET, MB_OK | MB_ICONINFORMATION);
+        // Nothing to open: the user learns why the last run left none, or what writes the report.
+        if (!m_unsavedReportPath.empty() && m_unsavedReportPath == GetReportPath())
+            plat::MessageBox(m_unsavedReportMessage, MB_OK | MB_ICONEXCLAMATION);
+        else
+            plat::MessageBox(IDS_NO_REPORT_YET, MB_OK | MB_ICONINFORMATION);
         return;
     } else {
         const std::string copy = GetReportTempPath();

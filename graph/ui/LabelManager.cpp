@@ -1,11 +1,12 @@
 #include "graph/ui/LabelManager.h"
 
-#include "graph/ui/ImageExport.h"
 #include "graph/ui/DrawingOrder.h"
+#include "graph/ui/ImageExport.h"
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Xml.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/PrintBox.h"
 
@@ -756,7 +757,10 @@ bool CLabelManager::CopyAsMetafile(QSize himetric)
                     QPainter painter(&generator);
                     DrawPictureLabels(painter, size);
                     painter.end();
-                    data->setData(QStringLiteral("image/svg+xml"), svg);
+                    // A control character in a label's text is written into the SVG as it is,
+                    // which makes it no XML: the picture keeps only what XML holds.
+                    data->setData(QStringLiteral("image/svg+xml"),
+                                  QByteArray::fromStdString(plat::xml::XmlText(svg.toStdString())));
                 }
                 data->setImageData(image);
                 clipboard->setMimeData(data);

@@ -9,19 +9,21 @@
 #include "graph/LineChart.h"
 #include "graph/LineStyle.h"
 #include "graph/PolygonChart.h"
-#include "graph/ui/GraphLabel.h"
-#include "graph/ui/LabelManager.h"
 #include "graph/ui/ExchangeDialogs.h"
 #include "graph/ui/GraphExchange.h"
+#include "graph/ui/GraphLabel.h"
+#include "graph/ui/LabelManager.h"
 #include "platform/core/DeviceContext.h"
 #include "platform/core/FileError.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Xml.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ResourceText.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -39,6 +41,7 @@ constexpr int kFunctionSamples = 250;
 constexpr double kDefaultColumnWidth = 8.43;
 constexpr unsigned IDS_WORKBOOK_FILTER = 40159;
 constexpr unsigned IDS_WORKBOOK_NOT_OPENED = 40160;
+constexpr unsigned IDS_SCRATCH_FOLDER_UNUSABLE = 63022;
 
 SpreadsheetOpener& Opener()
 {
@@ -128,6 +131,13 @@ static_assert(kLxwPatterns.size() + 1 == graph::kPatternBrushCount);
 bool IsData(double value)
 {
     return std::isfinite(value) && std::fabs(value) < 1e37;
+}
+
+// A text of the graphs as the workbook takes it: its parts are XML, and a character XML cannot hold
+// (a control character pasted into a title) makes the spreadsheet program call the workbook damaged.
+std::string BookText(const std::string& text)
+{
+    return plat::xml::XmlText(text);
 }
 
 // Characters of a UTF-8 text.
@@ -263,7 +273,8 @@ private:
         }
         // The Y axis, as the first of a pair: titled, ranged, crossing, gridded.
         lxw_chart_axis* axis = m_chart->y_axis;
-        chart_axis_set_name(axis, graph::AxisTitle(subset.GetAxisQuantity(), subset.GetAxisUnits()).c_str());
+        chart_axis_set_name(
+            axis, BookText(graph::AxisTitle(subset.GetAxisQuantity(), subset.GetAxisUnits())).c_str());
         const double minimum = subset.GetAxisMin();
         const double maximum = subset.GetAxisMax();
         const CAxis& yAxis = *subset.GetAxis();
@@ -309,8 +320,9 @@ private:
         }
     }
 
-    void WriteHeader(lxw_col_t column, const std::string& text)
+    void WriteHeader(lxw_col_t column, const std::string& header)
     {
+        const std::string text = BookText(header);
         worksheet_write_string(m_sheet, 0, column, text.c_str(), nullptr);
         // Wide enough for the header; never narrower than the sheet's own columns.
         const double width = std::max(kDefaultColumnWidth, static_cast<double>(TextLength(text)) + 2.0);
@@ -337,7 +349,7 @@ private:
                 x = m_set.GetXMax();
             const std::string name = named && IsData(x) ? xAxis.GetValueText(x, true) : std::string();
             if (!name.empty())
-                worksheet_write_string(m_sheet, row, first, name.c_str(), nullptr);
+                worksheet_write_string(m_sheet, row, first, BookText(name).c_str(), nullptr);
             else if (IsData(x))
                 worksheet_write_number(m_sheet, row, first, x, nullptr);
             if (IsData(y))
@@ -384,7 +396,7 @@ private:
             return;
         lxw_chart_series* series = chart_add_series(m_chart, nullptr, nullptr);
         ++m_series;
-        chart_series_set_name(series, graph.GetName().c_str());
+        chart_series_set_name(series, BookText(graph.GetName()).c_str());
         chart_series_set_categories(series, m_sheetName.c_str(), 1, first, last, first);
         chart_series_set_values(series, m_sheetName.c_str(), 1, second, last, second);
         if (columns) {
@@ -460,9 +472,9 @@ private:
         white.color = 0xFFFFFF;
         chart_plotarea_set_fill(m_chart, &white);
         if (!m_set.GetTitle().empty()) {
-            chart_title_set_name(m_chart, m_set.GetTitle().c_str());
+            chart_title_set_name(m_chart, BookText(m_set.GetTitle()).c_str());
             const LOGFONT& font = m_set.GetTitleFont();
-            const std::string face = plat::FaceName(font);
+            const std::string face = BookText(plat::FaceName(font));
             lxw_chart_font title{};
             title.name = const_cast<char*>(face.c_str());
             title.size = std::abs(font.lfHeight);
@@ -475,7 +487,7 @@ private:
             chart_title_off(m_chart);
         }
         lxw_chart_axis* x = m_chart->x_axis;
-        chart_axis_set_name(x, XTitle().c_str());
+        chart_axis_set_name(x, BookText(XTitle()).c_str());
         // A column chart's X axis is a category axis: no range, crossing or step.
         if (!m_columns && m_set.GetXMax() > m_set.GetXMin()) {
             const double from = WrittenMinimum(*m_set.GetXAxis(), m_set.GetXMin());
@@ -640,7 +652,13 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     {
         WaitCursor wait;
         QTemporaryDir scratch;
-        if (scratch.isValid()) {
+        if (!scratch.isValid()) {
+            // The user learns which folder stood in the way, and why: the system's reason, asked for
+            // before any other call can replace it.
+            const std::string reason = scratch.errorString().toStdString();
+            plat::SetFileError(plat::LoadStringFilled(IDS_SCRATCH_FOLDER_UNUSABLE,
+                                                      {QDir::tempPath().toStdString(), reason}));
+        } else {
             const QString made = scratch.filePath("workbook.xlsx");
             QFile file(made);
             const std::string madeError = WriteGraphWorkbook(manager, made.toStdString());

@@ -7,10 +7,15 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <string_view>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -292,6 +297,54 @@ bool CheckNameCharacters(const std::string& name)
 bool IsPlainFileName(const std::string& name)
 {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+std::size_t FileNameLimit(const std::string& folder)
+{
+    // A folder still to be made takes the names its file system takes.
+    std::error_code error;
+    for (fs::path at = fs::path(folder.empty() ? "." : folder); !at.empty();
+         at = at.has_relative_path() ? at.parent_path() : fs::path()) {
+        if (!fs::is_directory(at, error))
+            continue;
+        const long limit = pathconf(at.c_str(), _PC_NAME_MAX);
+        return limit > 0 ? static_cast<std::size_t>(limit) : static_cast<std::size_t>(NAME_MAX);
+    }
+    return NAME_MAX;
+}
+
+std::string FileStemOfText(const std::string& text, const std::string& folder, std::size_t extensionBytes)
+{
+    std::string stem = text;
+    for (char& c : stem) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    if (stem.find_first_not_of('.') == std::string::npos)
+        std::replace(stem.begin(), stem.end(), '.', '_');
+    if (stem.empty())
+        stem.push_back('_');
+    const std::size_t limit = FileNameLimit(folder);
+    if (stem.size() + extensionBytes <= limit)
+        return stem;
+    // 32-bit FNV-1a of the text as typed: fixed for good, since it names files already on disks.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    const std::size_t marked = extensionBytes + std::strlen(mark);
+    const std::size_t room = limit > marked ? limit - marked : 0;
+    std::size_t cut = std::min(room, stem.size());
+    // Never inside a character: a UTF-8 continuation byte is not where one starts.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        --cut;
+    stem.resize(cut);
+    stem += mark;
+    return stem;
 }
 
 std::string MakeDateStamp(const std::tm& time)

@@ -52,6 +52,17 @@ bool CheckNameCharacters(const std::string& name);
 // Whether a name typed in a dialog names a file in its folder and nothing else: not empty, no folder
 // separator, not "." or "..".
 bool IsPlainFileName(const std::string& name);
+// The most bytes the name of a file in the folder may have, as its file system says (NAME_MAX where
+// the folder, or the nearest folder above it that exists, cannot tell).
+std::size_t FileNameLimit(const std::string& folder);
+// A user's text (a technology's name, say) as the stem of a file in the folder, followed by an
+// extension of `extensionBytes` bytes: characters that separate folders or that file systems refuse
+// become '_', and a text of dots alone becomes underscores, so the file stays in the folder. Where
+// the name would be longer than the folder takes (FileNameLimit), the text is cut at a character's
+// boundary and "~" and a hash of the whole text in eight hex digits follow it, so two long texts that
+// start alike keep files of their own, and the same text always gives the same name. A name that
+// fits is the text as it is, so files named before stay found.
+std::string FileStemOfText(const std::string& text, const std::string& folder, std::size_t extensionBytes);
 // The local time as fourteen digits, YYYYMMDDhhmmss.
 std::string MakeDateStamp();
 std::string MakeDateStamp(const std::tm& time);

@@ -58,12 +58,134 @@ bool IsText(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// Where the first character XML cannot hold starts, and how many bytes it takes; npos when there
+// is none. A byte that starts no UTF-8 character is one such character of its own.
+struct Flaw {
+    std::size_t at = std::string_view::npos;
+    std::size_t length = 0;
+    bool replaced = false; // no UTF-8 character, which becomes U+FFFD; otherwise dropped
+};
+
+Flaw FindFlaw(std::string_view text, std::size_t from)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = from; i < text.size();) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+                return {i, 1, false};
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return {i, 1, true};
+        }
+        if (i + length > text.size())
+            return {i, 1, true};
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80)
+                return {i, 1, true};
+            code = (code << 6) | (byte(i + k) & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return {i, length, true};
+        if (code == 0xFFFE || code == 0xFFFF)
+            return {i, length, false};
+        i += length;
+    }
+    return {};
+}
+
+// Whether a value of the tree differs from what XmlText makes of it.
+bool HasFlaw(const char* value)
+{
+    return FindFlaw(value, 0).at != std::string_view::npos;
+}
+
+// Whether `found` holds for the node or a node below it, asked in document order until it does. The
+// walk keeps no stack: the nesting may come from a file.
+template <typename Found> bool AnyNodeBelow(pugi::xml_node root, Found found)
+{
+    pugi::xml_node node = root;
+    while (node) {
+        if (found(node))
+            return true;
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        if (node == root)
+            break;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
+bool HasFlawedValue(pugi::xml_node node)
+{
+    if (HasFlaw(node.value()))
+        return true;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (HasFlaw(a.value()))
+            return true;
+    }
+    return false;
+}
+
+// Sets the node's value and attribute values as XmlText has them; never stops the walk.
+bool CleanValues(pugi::xml_node node)
+{
+    if (HasFlaw(node.value()))
+        node.set_value(XmlText(node.value()).c_str());
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (HasFlaw(a.value()))
+            a.set_value(XmlText(a.value()).c_str());
+    }
+    return false;
+}
+
 struct StringWriter : pugi::xml_writer {
     std::string bytes;
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
 
 } // namespace
+
+std::string XmlText(std::string_view text)
+{
+    Flaw flaw = FindFlaw(text, 0);
+    if (flaw.at == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    while (flaw.at != std::string_view::npos) {
+        out.append(text.substr(done, flaw.at - done));
+        if (flaw.replaced)
+            out += "\xEF\xBF\xBD";
+        done = flaw.at + flaw.length;
+        flaw = FindFlaw(text, done);
+    }
+    out.append(text.substr(done));
+    return out;
+}
 
 bool IsValidName(std::string_view name)
 {
@@ -363,8 +485,19 @@ std::string Document::SaveToString() const
 {
     StringWriter writer;
     writer.bytes = kDeclarationLine;
-    if (pugi::xml_node root = DocumentElement().m_node)
+    pugi::xml_node root = DocumentElement().m_node;
+    if (!root)
+        return std::move(writer.bytes);
+    // pugixml writes a control character as a reference, which XML does not allow either: a copy with
+    // the values as XmlText has them is written instead, and the document keeps its own.
+    if (AnyNodeBelow(root, HasFlawedValue)) {
+        pugi::xml_document clean;
+        pugi::xml_node copy = clean.append_copy(root);
+        AnyNodeBelow(copy, CleanValues);
+        copy.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    } else {
         root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    }
     return std::move(writer.bytes);
 }
 

@@ -144,8 +144,9 @@ public:
     bool LoadFromMemory(std::string_view bytes);
 
     // Writes "<?xml version='1.0'?>", CR LF and the document element without any formatting
-    // whitespace, UTF-8 without a byte-order mark. A file is written to a temporary file in the
-    // target folder that then replaces the old file, so a failed save leaves the old file intact.
+    // whitespace, UTF-8 without a byte-order mark, its texts and attribute values as XmlText has them
+    // (the document keeps its own). A file is written to a temporary file in the target folder that
+    // then replaces the old file, so a failed save leaves the old file intact.
     // Fails (LastError tells why) when there is no document element or the file cannot be written.
     bool Save(const std::string& path) const;
     // The bytes Save would write; only the declaration line when there is no document element.
@@ -181,5 +182,12 @@ private:
 
 // Whether the text is acceptable as an element or attribute name.
 bool IsValidName(std::string_view name);
+
+// The text with only the characters an XML 1.0 document may hold, for every text that goes into a
+// file read as XML (the program's own files, workbooks, pictures): control characters other than
+// tab, line feed and carriage return, and U+FFFE and U+FFFF, are dropped; bytes that are no UTF-8
+// character (a lone surrogate among them) become U+FFFD. Written as a reference instead ("&#1;"),
+// such a character still makes the file no XML. A text XML can hold comes back as it is.
+std::string XmlText(std::string_view text);
 
 } // namespace plat::xml

@@ -9,6 +9,7 @@
 #include "graph/ui/TextLabel.h"
 #include "platform/core/Archive.h"
 #include "platform/ui/PopupMenu.h"
+#include "tests/common/XmlCharacters.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -242,6 +243,24 @@ TEST(ChartControl, ObjectDescriptorFigures)
     EXPECT_EQ(U32At(block, 48), 76u);
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(block.constData() + 52)), "Tesk Charts");
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(block.constData() + 76)), "Unknown source");
+}
+
+// A title with control characters pasted into it: the control's picture is XML still, and shows the
+// title without them.
+TEST(ChartControl, ThePictureIsXmlWhateverTheTitleHolds)
+{
+    Window window;
+    auto set = LineSet({10, 20});
+    set->SetTitle("Cool\x01ing\x1b");
+    window.Add(std::make_unique<C2DLabel>(&window.manager, set.release()))->SetPosition(0, 0, 2000, -2000);
+    const QByteArray archive = ArchiveOf(window.manager);
+    CTeskChartCtl control;
+    ASSERT_EQ(control.Initialize(archive.constData(), static_cast<int>(archive.size())), plat::com::S_OK);
+    control.SetExtent(QSize(13000, 8000));
+    std::unique_ptr<QMimeData> data(control.GetDataObject());
+    const QByteArray svg = data->data("image/svg+xml");
+    EXPECT_EQ(testsupport::FirstNonXmlText(svg.toStdString()), "");
+    EXPECT_TRUE(svg.contains(">Cooling<")) << svg.constData();
 }
 
 TEST(ChartControl, DataObjectFormatsFollowTheExtent)

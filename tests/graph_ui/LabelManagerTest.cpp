@@ -5,6 +5,7 @@
 
 #include "graph/ui/DrawingOrder.h"
 #include "platform/core/MessageBox.h"
+#include "tests/common/XmlCharacters.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -355,6 +356,25 @@ TEST(LabelManagerClipboard, CopyAsPictureOrSayItFailed)
     EXPECT_FALSE(empty.manager.CopyAsMetafile());
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Copying to the clipboard has failed.");
+}
+
+// A title and a graph's name with control characters pasted into them: the SVG of the copied picture
+// is XML still, and shows them without those characters.
+TEST(LabelManagerClipboard, TheSvgIsXmlWhateverTheTextsHold)
+{
+    Window window;
+    auto set = LineSet({10}, {"Gra\x01ph"});
+    set->SetTitle("Cool\x01ing\x1b");
+    auto* label = window.Add(std::make_unique<C2DLabel>(&window.manager, set.release()));
+    label->SetPosition(0, 0, 2000, -2000);
+    label->OnLegend();
+    ASSERT_TRUE(window.manager.CopyAsMetafile());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray svg = data->data("image/svg+xml");
+    EXPECT_EQ(testsupport::FirstNonXmlText(svg.toStdString()), "");
+    EXPECT_TRUE(svg.contains(">Cooling<")) << svg.constData();
+    EXPECT_TRUE(svg.contains(">Graph<")) << svg.constData();
 }
 
 // A hatched column shows its hatch in the SVG as in the PNG: the column's colour with the outline

@@ -10,8 +10,10 @@
 #include "graph/LineStyle.h"
 #include "graph/PolygonChart.h"
 #include "graph/ui/WorkbookExport.h"
+#include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "tests/common/XmlCharacters.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +25,11 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,44 @@ C2DGraph* AddGraph(C2DGraphSubSet* subset, const char* name, std::vector<std::pa
 bool Unzippable()
 {
     return !QStandardPaths::findExecutable("unzip").isEmpty();
+}
+
+// The parts of the workbook, by name.
+std::vector<std::string> Parts(const std::string& path)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-Z1", QString::fromStdString(path)});
+    unzip.waitForFinished(10000);
+    std::vector<std::string> parts;
+    for (const QString& line :
+         QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        parts.push_back(line.toStdString());
+    return parts;
+}
+
+// A window whose every text the workbook takes holds what XML cannot (control characters pasted in,
+// U+FFFE, a lone surrogate): the title and its font, the axes' titles, the names of the graphs and
+// of the categories of the text axis. Columns stand on the categories at the top, a line below.
+std::unique_ptr<C2DGraphSet> SetWithUnwritableCharacters()
+{
+    auto set = std::make_unique<C2DGraphSet>();
+    set->SetTitle("Cool\x01ing\x1b");
+    plat::SetFaceName(set->GetTitleFont(), "Ari\x02"
+                                           "al");
+    set->SetXAxisText("Mill\x0B / Pass");
+    set->SetXRange(0.0, 4.0);
+    set->GetXAxis()->SetTextAxis(true);
+    EXPECT_TRUE(set->GetXAxis()->SetTextNumbers("1|1/1\x03|2|1/3|3|3/13"));
+    C2DGraphSubSet* temperatures = sets_test::AddSubSet(*set, 0);
+    temperatures->SetAxisText("Temper\xEF\xBF\xBE"
+                              "ature|[\x04\xC2\xB0"
+                              "C]");
+    AddGraph(temperatures, "Roll\x05ing", {{1, 1000}, {2, 990}, {3, 980}}, false, true);
+    C2DGraphSubSet* curves = sets_test::AddSubSet(*set, 2);
+    curves->SetAxisText("Ferrite start|[\xC2\xB0"
+                        "C]");
+    AddGraph(curves, "F\x1Fs\xED\xA0\x80", {{1, 700}, {3, 650}});
+    return set;
 }
 
 } // namespace
@@ -555,27 +598,157 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
     EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graphs.xlsx"});
 }
 
+// The workbook is put together in the system's temporary folder: where that cannot be used (TMPDIR
+// names a file, or a folder the user may not write), the message names it with the system's reason,
+// and the file the user chose is left as it was.
+TEST(Workbook, ATemporaryFolderThatCannotBeUsedIsToldWithItsReason)
+{
+    WorkbookWindow w;
+    w.AddPanel(LineSet({10}));
+    const std::string target = w.dir.filePath("graphs.xlsx").toStdString();
+    {
+        QFile older(QString::fromStdString(target));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    const QString file = w.dir.filePath("file");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString readOnly = w.dir.filePath("read-only");
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const struct {
+        QString folder;
+        std::errc reason;
+    } cases[] = {{file, std::errc::not_a_directory}, {readOnly, std::errc::permission_denied}};
+    const QByteArray before = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        // Root writes into any folder.
+        if (c.reason == std::errc::permission_denied && geteuid() == 0)
+            continue;
+        qputenv("TMPDIR", c.folder.toLocal8Bit());
+        plat::MessageBoxRecorder boxes;
+        const std::string path = w.Export();
+        if (had)
+            qputenv("TMPDIR", before);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(path, "");
+        EXPECT_TRUE(w.opened.empty());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                     "File " + target +
+                                     " couldn't be created.\nThe workbook is put together in "
+                                     "the temporary folder " +
+                                     c.folder.toStdString() + " first, and that folder cannot be used: " +
+                                     std::make_error_code(c.reason).message()});
+        QFile older(QString::fromStdString(target));
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), "older");
+    }
+}
+
+// Every part of the workbook is XML a strict reader takes, whatever the window's texts hold: what XML
+// cannot hold is left out of each text, which is otherwise as the window has it.
+TEST(Workbook, EveryPartIsXmlWhateverTheTextsHold)
+{
+    if (!Unzippable())
+        GTEST_SKIP() << "unzip is not installed";
+    WorkbookWindow w;
+    w.AddPanel(SetWithUnwritableCharacters())->OnLegend();
+    const std::string path = w.Export();
+    ASSERT_FALSE(path.empty());
+    const std::vector<std::string> parts = Parts(path);
+    ASSERT_GE(parts.size(), 10u);
+    for (const std::string& part : parts) {
+        // unzip takes a member's name as a pattern: "[[]" is the '[' of "[Content_Types].xml".
+        const std::string member = part.starts_with('[') ? "[[]" + part.substr(1) : part;
+        EXPECT_EQ(testsupport::FirstNonXmlText(Unzip(path, member)), "") << part;
+    }
+    Workbook book(path);
+    EXPECT_EQ(book.Cell(1, "A1"), "Mill / Pass");
+    EXPECT_EQ(book.Cell(1, "B1"), "Rolling [\xC2\xB0"
+                                  "C]");
+    EXPECT_EQ(book.Cell(1, "A2"), "1/1");
+    EXPECT_EQ(book.Cell(1, "D1"), "F\x73\xEF\xBF\xBD [\xC2\xB0"
+                                  "C]");
+    const pugi::xml_document columns = book.Part("xl/charts/chart1.xml");
+    EXPECT_STREQ(columns.select_node("//c:title//a:t").node().text().get(), "Cooling");
+    EXPECT_STREQ(columns.select_node("//c:title//a:latin").node().attribute("typeface").value(), "Arial");
+    EXPECT_STREQ(columns.select_node("//c:ser/c:tx//c:v").node().text().get(), "Rolling");
+    EXPECT_STREQ(columns.select_node("//c:valAx//a:t").node().text().get(), "Temperature [\xC2\xB0"
+                                                                            "C]");
+    EXPECT_STREQ(columns.select_node("//c:catAx//a:t").node().text().get(), "Mill / Pass");
+    const pugi::xml_document line = book.Part("xl/charts/chart2.xml");
+    EXPECT_STREQ(line.select_node("//c:ser/c:tx//c:v").node().text().get(), "Fs\xEF\xBF\xBD");
+}
+
+// LibreOffice Calc, which users open the workbooks with, reads them whole: a workbook of lines and
+// one whose texts held characters XML cannot, converted by one start of the program, print their
+// data, the charts' titles and the graphs' names.
 TEST(Workbook, LibreOfficeOpensIt)
 {
     const QString office = QStandardPaths::findExecutable("soffice");
     const QString calc = QFileInfo(QFileInfo(office).canonicalFilePath()).dir().filePath("libsclo.so");
     if (office.isEmpty() || !QFile::exists(calc))
-        GTEST_SKIP() << "LibreOffice Calc is not installed";
-    WorkbookWindow w;
-    auto set = LineSet({10, 20});
-    set->SetTitle("Title");
-    w.AddPanel(std::move(set));
-    const std::string path = w.Export();
-    ASSERT_FALSE(path.empty());
+        GTEST_SKIP() << "LibreOffice Calc is not installed (scripts/setup installs libreoffice-calc-nogui)";
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    struct Book {
+        std::string name;
+        std::function<std::unique_ptr<C2DGraphSet>()> set;
+        std::vector<std::string> shown;
+    };
+    const Book books[] = {
+        {"lines",
+         [] {
+             auto set = LineSet({10, 20});
+             set->SetTitle("Title");
+             return set;
+         },
+         {"Time [s]",
+          "Graph 1 [\xC2\xB0"
+          "C]",
+          "Graph 2 [\xC2\xB0"
+          "C]",
+          "Title"}},
+        {"pasted",
+         SetWithUnwritableCharacters,
+         {"Mill / Pass",
+          "Rolling [\xC2\xB0"
+          "C]",
+          "3/13", "Cooling",
+          "Temperature [\xC2\xB0"
+          "C]",
+          "Rolling"}},
+    };
+    std::vector<std::unique_ptr<WorkbookWindow>> windows;
+    QStringList paths;
+    for (const Book& book : books) {
+        windows.push_back(std::make_unique<WorkbookWindow>());
+        windows.back()->AddPanel(book.set())->OnLegend();
+        const std::string path = windows.back()->Export(book.name + ".xlsx");
+        ASSERT_FALSE(path.empty()) << book.name;
+        paths.push_back(QString::fromStdString(path));
+    }
     QTemporaryDir out;
     QProcess convert;
-    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.filePath("profile"),
-                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(),
-                           QString::fromStdString(path)});
+    convert.start(office, QStringList{"--headless", "-env:UserInstallation=file://" + out.filePath("profile"),
+                                      "--convert-to", "pdf", "--outdir", out.path()} +
+                              paths);
     ASSERT_TRUE(convert.waitForFinished(120000));
-    QFile csv(out.filePath(QFileInfo(QString::fromStdString(path)).completeBaseName() + ".csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardOutput().toStdString()
-                                                << convert.readAllStandardError().toStdString();
-    const std::string text = csv.readAll().toStdString();
-    EXPECT_EQ(text.rfind("Time [s],Graph 1 [°C],Time [s],Graph 2 [°C]", 0), 0u) << text;
+    const std::string said =
+        convert.readAllStandardOutput().toStdString() + convert.readAllStandardError().toStdString();
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.name);
+        const QString pdf = out.filePath(QString::fromStdString(book.name) + ".pdf");
+        ASSERT_TRUE(QFile::exists(pdf)) << said;
+        QProcess text;
+        text.start(pdftotext, {pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const std::string printed = text.readAllStandardOutput().toStdString();
+        for (const std::string& shown : book.shown)
+            EXPECT_NE(printed.find(shown), std::string::npos) << shown << " in:\n" << printed;
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Xml.h"
 
 #include "PlatformTestSupport.h"
+#include "tests/common/XmlCharacters.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,66 @@ TEST(Xml, SavedBytesHaveTheFixedDeclarationAndNoFormatting)
     ASSERT_TRUE(loaded.Load(path)) << loaded.LastError();
     EXPECT_EQ(loaded.DocumentElement().Attribute("Name"), "Mill \"A\" & <B>");
     EXPECT_EQ(loaded.SaveToString(), expected);
+}
+
+// Whatever a text holds (a control character pasted into a name, a character no UTF-8 spells), the
+// saved file is XML a strict reader takes, and reads back as typed wherever XML can hold it. A file
+// written with a reference to a control character ("&#1;", as pugixml writes them) is saved as XML
+// too, and the document keeps its own texts.
+TEST(Xml, SavedTextsHoldOnlyWhatXmlAllows)
+{
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string read; // what the saved file gives back
+    };
+    std::vector<Case> cases = {
+        {"tab and line feed", "a\tb\nc", "a\tb\nc"},
+        {"beyond ASCII", "\xC3\xA9 \xE9\x8B\xBC \xF0\x9F\x98\x80 \xEE\x80\x80 \xEF\xBF\xBD",
+         "\xC3\xA9 \xE9\x8B\xBC \xF0\x9F\x98\x80 \xEE\x80\x80 \xEF\xBF\xBD"},
+        {"U+FFFE and U+FFFF",
+         "a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF"
+         "c",
+         "abc"},
+        {"a lone surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"bytes that are no UTF-8",
+         "a\xFF"
+         "b\xC3",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+    };
+    for (char c = 1; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            cases.push_back({"a control character", std::string("Ti") + c + "tle", "Title"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + testing::PrintToString(c.typed));
+        Document doc;
+        Node root = doc.AppendChild(doc.CreateElement("Title"));
+        root.SetAttribute("Name", c.typed);
+        root.SetText(c.typed);
+        const std::string bytes = doc.SaveToString();
+        EXPECT_EQ(testsupport::FirstNonXmlText(bytes), "");
+        Document read;
+        ASSERT_TRUE(read.LoadFromMemory(bytes)) << read.LastError();
+        EXPECT_EQ(read.DocumentElement().Attribute("Name"), c.read);
+        EXPECT_EQ(read.DocumentElement().Text(), c.read);
+        EXPECT_EQ(root.Text(), c.typed);
+    }
+
+    // What another writer left: references to control characters in a text and an attribute.
+    Document old;
+    ASSERT_TRUE(old.LoadFromMemory("<Title Name=\"Ti&#1;tle\">Ti&#27;tle</Title>"));
+    EXPECT_EQ(old.DocumentElement().Attribute("Name"), "Ti\x01tle");
+    const std::string bytes = old.SaveToString();
+    EXPECT_EQ(testsupport::FirstNonXmlText(bytes), "");
+    EXPECT_EQ(bytes, "<?xml version='1.0'?>\r\n<Title Name=\"Title\">Title</Title>");
+    EXPECT_EQ(old.DocumentElement().Attribute("Name"), "Ti\x01tle");
 }
 
 TEST(Xml, SaveReplacesTheFileOnlyWhenItSucceeds)

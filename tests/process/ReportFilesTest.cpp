@@ -209,6 +209,88 @@ TEST(ReportFilesTest, ReportNamesStayInTheReportsFolder)
     }
 }
 
+// A technology's name of any length names its report and working copy with a file name the reports
+// folder takes: a name that fits is kept as it is; a longer one is cut at a character's boundary and
+// ends with a hash of the whole name. The run writes the report, Report opens its working copy, and
+// closing the process removes the copy.
+TEST(ReportFilesTest, LongTechnologyNamesNameReportsTheFolderTakes)
+{
+    const auto times = [](const std::string& text, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += text;
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::string technology;
+        std::string shown; // the name as a file name, before any cut
+    };
+    const std::string japanese = times("\u92FC", 90);  // 270 bytes
+    const std::string cyrillic = times("\u0416", 128); // 256 bytes
+    const std::string across = std::string(241, 'a') + times("\u92FC", 6);
+    const Case cases[] = {
+        {"251 bytes, the longest that fits", std::string(251, 'a'), std::string(251, 'a')},
+        {"252 bytes", std::string(252, 'a'), std::string(252, 'a')},
+        {"90 Japanese characters", japanese, japanese},
+        {"128 Cyrillic characters", cyrillic, cyrillic},
+        {"a character across the cut", across, across},
+        {"characters file names refuse", "a/b:" + times("\u0416", 130), "a_b_" + times("\u0416", 130)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportFixture f(true, c.technology);
+        ASSERT_TRUE(RunUnchecked(f.doc, kModeTemperaturesOnly));
+        const fs::path report = f.doc.GetReportPath();
+        ASSERT_EQ(report.parent_path(), f.folder.Reports());
+        const std::string name = report.filename().string();
+        EXPECT_TRUE(fs::exists(report)) << name;
+        ASSERT_LE(name.size(), 255u);
+        ASSERT_EQ(name.substr(name.size() - 4), ".doc");
+        const std::string stem = name.substr(0, name.size() - 4);
+        if (c.shown.size() + 4 <= 255) {
+            EXPECT_EQ(stem, c.shown);
+        } else {
+            // The longest start of the name that ends where a character does, "~" and eight hex digits.
+            ASSERT_GT(stem.size(), 9u);
+            const std::string cut = stem.substr(0, stem.size() - 9);
+            EXPECT_EQ(stem[cut.size()], '~');
+            EXPECT_EQ(stem.find_first_not_of("0123456789abcdef", cut.size() + 1), std::string::npos) << stem;
+            EXPECT_EQ(c.shown.compare(0, cut.size(), cut), 0);
+            EXPECT_NE(static_cast<unsigned char>(c.shown[cut.size()]) & 0xC0, 0x80);
+            EXPECT_GT(cut.size() + 9 + 4, 255u - 3);
+        }
+        // The working copy is the report's name with its own extension.
+        f.report.calls.clear();
+        f.doc.OnReport();
+        EXPECT_EQ(f.report.calls, std::vector<std::string>{"open " + stem + ".tmp"});
+        EXPECT_EQ(ReadBytes(report), ReadBytes(f.folder.Reports() / (stem + ".tmp")));
+        f.doc.OnCloseDocument();
+        EXPECT_FALSE(fs::exists(f.folder.Reports() / (stem + ".tmp")));
+        EXPECT_TRUE(fs::exists(report));
+    }
+
+    // Two names alike in their first 260 bytes keep reports of their own, and a name always gives the
+    // same file: the run after a rename back writes over its own report. Closing removes them all.
+    ReportFixture f(true, japanese + "A");
+    ASSERT_TRUE(RunUnchecked(f.doc, kModeTemperaturesOnly));
+    const std::string first = f.doc.GetReportPath();
+    f.doc.OnRenameTechnology(japanese + "B");
+    ASSERT_TRUE(RunUnchecked(f.doc, kModeTemperaturesOnly));
+    const std::string second = f.doc.GetReportPath();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReadBytes(first).rfind("report of " + fs::path(first).stem().string(), 0), 0u);
+    EXPECT_EQ(ReadBytes(second).rfind("report of " + fs::path(second).stem().string(), 0), 0u);
+    f.doc.OnRenameTechnology(japanese + "A");
+    EXPECT_EQ(first, f.doc.GetReportPath());
+    EXPECT_EQ(2u, f.doc.GetReportDocs().size());
+    f.boxes.Clear();
+    f.doc.OnCloseDocument();
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(f.boxes.Shown().empty()) << ::testing::PrintToString(f.boxes.Texts());
+}
+
 TEST(ReportFilesTest, ReportsThatFailMakeNoEntry)
 {
     ReportFixture f;
@@ -219,11 +301,24 @@ TEST(ReportFilesTest, ReportsThatFailMakeNoEntry)
     EXPECT_EQ("close", f.report.calls.back());
     EXPECT_TRUE(f.doc.GetReportDocs().empty());
     EXPECT_FALSE(fs::exists(f.folder.Reports() / "SAE 1008.doc"));
-    // Filled but not saved: no entry.
+    // Filled but not saved: no entry, and Report says that the run's report could not be saved
+    // rather than that no run made one.
     f.report.fillResult = 1;
     f.report.saveSucceeds = false;
     ASSERT_TRUE(RunUnchecked(f.doc, kModeProperties));
     EXPECT_TRUE(f.doc.GetReportDocs().empty());
+    const std::string report = (f.folder.Reports() / "SAE 1008.doc").string();
+    f.boxes.Clear();
+    f.doc.OnReport();
+    EXPECT_EQ(f.boxes.Texts(), std::vector<std::string>{PathMessage(63021, report)});
+    // Once a run's report is saved, Report opens it.
+    f.report.saveSucceeds = true;
+    ASSERT_TRUE(RunUnchecked(f.doc, kModeProperties));
+    f.boxes.Clear();
+    f.report.calls.clear();
+    f.doc.OnReport();
+    EXPECT_TRUE(f.boxes.Shown().empty()) << ::testing::PrintToString(f.boxes.Texts());
+    EXPECT_EQ(f.report.calls, std::vector<std::string>{"open SAE 1008.tmp"});
 }
 
 TEST(ReportFilesTest, MissingTemplateIsSaidAndTheProcessGoesOnWithoutReport)

@@ -11,6 +11,7 @@
 #include "results/ReportView.h"
 
 #include "app/ZorApp.h"
+#include "dialogs/NameDialogs.h"
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
 #include "platform/core/PrintfText.h"
@@ -155,6 +156,43 @@ TEST_F(ReportEndToEnd, RunsWriteTheirReportsWhichOpenAndPrint)
     EXPECT_FALSE(Has(text, "computed for the curve"));
     EXPECT_TRUE(Has(text, grade));
     EXPECT_EQ(plat::rtf::CountPictures(temperatures), 2);
+}
+
+// A grade renamed to 90 Japanese characters (270 bytes, more than a file name takes): its run saves
+// the report whole under a name the reports folder takes, the status bar keeps no message cut short,
+// and Report opens that report.
+TEST_F(ReportEndToEnd, AGradeNamedLongerThanAFileNameKeepsItsReport)
+{
+    std::string name;
+    for (int i = 0; i < 90; ++i)
+        name += "\u92FC";
+    {
+        testsupport::ModalScript script;
+        script.Then([&](plat::DialogBase& dialog) {
+            dialog.SetDlgItemText(CDlgRename::IDC_NAME, name);
+            dialog.DispatchCommand(IDOK);
+        });
+        EXPECT_TRUE(plat::RouteCommand(*doc, 32809));
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(doc->GetCurrentTechnologyName(), name);
+
+    QTextDocument properties;
+    const std::string text = RunAndRead(kModeProperties, properties);
+    EXPECT_TRUE(Has(text, name));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(frame()->GetShownPaneText(0), frame()->GetMessageText());
+    const std::filesystem::path report = doc->GetReportPath();
+    EXPECT_LE(report.filename().string().size(), 255u);
+
+    EXPECT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
+    CReportDoc* opened = OpenReport();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(std::filesystem::path(opened->GetPathName()),
+              report.parent_path() / (report.stem().string() + ".tmp"));
+    EXPECT_EQ(opened->GetText().toPlainText().toStdString(), text);
 }
 
 // The report of a run printed on A4 through the view's print command: every page starts at the
