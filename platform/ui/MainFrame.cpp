@@ -516,9 +516,8 @@ void MainFrame::UpdateWindowList(CmdUI& ui)
     for (QMdiSubWindow* window : listed) {
         MenuListEntry entry;
         // A title's "&" is shown, not taken as the entry's mnemonic.
-        QString title = ListedTitle(window);
-        title.replace(QLatin1Char('&'), QLatin1String("&&"));
-        entry.text = QString("&%1 %2").arg(entries.size() + 1).arg(title).toStdString();
+        entry.text =
+            QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(ListedTitle(window))).toStdString();
         entry.id = kWindowListFirst + static_cast<unsigned>(entries.size());
         entry.checkable = true;
         entry.checked = window == active;

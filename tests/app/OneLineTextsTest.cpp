@@ -1,7 +1,7 @@
 // Texts on one line: every kind of single-line edit keeps one line of printable text whatever is
 // pasted into it, while a multi-line edit keeps its lines; a process file whose names hold line breaks
 // shows them on one line in the status bar, the window titles, the tool bar's list and the final
-// properties window, and keeps them as stored.
+// properties window, and keeps them as stored; a file or window name shows its '&' in the menus.
 
 #include "AppTestSupport.h"
 
@@ -364,6 +364,36 @@ TEST_F(OneLineTextsTest, StoredNamesWithLineBreaksShowOnOneLineAndStayAsStored)
     EXPECT_EQ(technology->GetSlabRecord().Name, "150x150\nmm\n/\n12\nm");
     EXPECT_EQ(technologies.GetWindowText(), "SAE 1008\nslow cooling");
     EXPECT_EQ(technologies.GetLBText(technologies.GetCurSel()), technology->GetName());
+}
+
+TEST_F(OneLineTextsTest, FileAndWindowNamesShowTheirAmpersandsInTheMenus)
+{
+    struct Case {
+        const char* file;
+        const char* recent;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"R&D_WIRE.prj", "/R&&D_WIRE.prj", "Process: R&&D - Mill Layout"},
+        {"A&&B\nC_WIRE.prj", "/A&&&&B C_WIRE.prj", "Process: A&&&&B C - Mill Layout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Open(CopyOfShippedProcess(c.file, {}));
+        ASSERT_NE(Process(), nullptr);
+        QMenu* rolling = MenuNamed("&Rolling process");
+        QMenu* windows = MenuNamed("&Windows");
+        ASSERT_NE(rolling, nullptr);
+        ASSERT_NE(windows, nullptr);
+        const std::vector<std::string> recent =
+            Entries(*rolling, ID_FILE_MRU_PROCESS1, ID_FILE_MRU_PROCESS1 + 3);
+        ASSERT_FALSE(recent.empty());
+        EXPECT_EQ(recent[0].substr(0, 3), "&1 ");
+        EXPECT_TRUE(EndsWith(recent[0], c.recent)) << recent[0];
+        EXPECT_EQ(Entries(*windows, CMainFrame::kWindowListFirst, CMainFrame::kWindowListFirst),
+                  std::vector<std::string>{std::string("&1 ") + c.window});
+        CloseAll();
+    }
 }
 
 } // namespace
