@@ -9,6 +9,8 @@
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/ConditionKindLists.h"
 #include "devices/line/ui/SlabDimensionsDialog.h"
+#include "devices/line/ui/SwitchDialogs.h"
+#include "devices/line/ui/TechnologyExchangeDialog.h"
 #include "dialogs/NameDialogs.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/LabelView.h"
@@ -20,6 +22,7 @@
 #include "model/LayoutTechnology.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PropertySheet.h"
+#include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 
 #include <QClipboard>
@@ -43,6 +46,7 @@
 
 using namespace apptest;
 using namespace ConditionSpace;
+using testsupport::ModalScript;
 
 namespace {
 
@@ -304,8 +308,6 @@ TEST_F(OneLineTextsTest, StoredNamesWithLineBreaksShowOnOneLineAndStayAsStored)
     Open(path);
     CZorDoc* doc = Process();
     ASSERT_NE(doc, nullptr);
-    CLayoutTechnology* technology = doc->GetLayout()->GetLayoutTechnology();
-    ASSERT_NE(technology, nullptr);
     plat::ComboBoxRef technologies = frame()->GetTechnologyCombo();
     ASSERT_TRUE(technologies.HasWindow());
     auto* technologyCombo =
@@ -339,6 +341,20 @@ TEST_F(OneLineTextsTest, StoredNamesWithLineBreaksShowOnOneLineAndStayAsStored)
     };
     QMenu* windows = MenuNamed("&Windows");
     ASSERT_NE(windows, nullptr);
+    std::string exchangeList;
+    ModalScript script;
+    script.Then([&exchangeList](plat::DialogBase& dialog) {
+        exchangeList =
+            dialog.ControlAs<QComboBox>(CDlgTechnologyExchangeEx::IDC_SOURCE)->itemText(0).toStdString();
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    ASSERT_TRUE(frame()->RunCommand(processcmd::kExchangeTechnologyData));
+    // A device of a stored layout may be named so too; a switch offers it for coupling.
+    CLayoutElement* furnace = doc->GetLayout()->GetChild(0);
+    furnace->SetName("Reheating\nfurnace");
+    CIntermediateSwitchLayoutParamaters coupling;
+    coupling.m_candidates.push_back(furnace);
+    coupling.Create();
 
     struct Shown {
         const char* place;
@@ -349,6 +365,12 @@ TEST_F(OneLineTextsTest, StoredNamesWithLineBreaksShowOnOneLineAndStayAsStored)
         {"material pane", frame()->GetPaneText(1), "SAE 1008, carbon steels, steel with C < 0.06"},
         {"slab pane", frame()->GetPaneText(2), "150x150 mm / 12 m"},
         {"technology list", technologyCombo->currentText().toStdString(), "SAE 1008 slow cooling"},
+        {"Exchange Technology data's list", exchangeList, "SAE 1008 slow cooling"},
+        {"switch's coupled devices",
+         coupling.ControlAs<QComboBox>(CIntermediateSwitchLayoutParamaters::IDC_COUPLED)
+             ->itemText(0)
+             .toStdString(),
+         "Reheating furnace"},
         {"process window", processWindow->windowTitle().toStdString(), "Process: Two Lines - Mill Layout"},
         {"Windows menu", Entries(*windows, CMainFrame::kWindowListFirst, CMainFrame::kWindowListFirst).at(0),
          "&1 Process: Two Lines - Mill Layout"},
@@ -360,6 +382,8 @@ TEST_F(OneLineTextsTest, StoredNamesWithLineBreaksShowOnOneLineAndStayAsStored)
     EXPECT_EQ(frame()->GetMainWindow()->windowTitle().indexOf(QLatin1Char('\n')), -1);
 
     // Stored as read; the list still finds the technology by its name.
+    CLayoutTechnology* technology = doc->GetLayout()->GetLayoutTechnology();
+    ASSERT_NE(technology, nullptr);
     EXPECT_EQ(technology->GetSteelRecord().Name, "SAE\n\t1008");
     EXPECT_EQ(technology->GetSlabRecord().Name, "150x150\nmm\n/\n12\nm");
     EXPECT_EQ(technologies.GetWindowText(), "SAE 1008\nslow cooling");
