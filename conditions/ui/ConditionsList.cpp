@@ -7,6 +7,7 @@
 #include "conditions/ui/ConditionsBrowser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/OneLineEdit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -601,6 +602,7 @@ void CConditionsList::StartRename(int row)
     m_renameEditor = new QLineEdit(viewport());
     m_renameEditor->setMaxLength(32);
     m_renameEditor->setText(topLevelItem(row)->text(0));
+    plat::KeepOneLine(m_renameEditor);
     m_renameEditor->setGeometry(visualItemRect(topLevelItem(row))
                                     .adjusted(0, 0, 0, 0)
                                     .intersected(QRect(0, 0, columnWidth(0), viewport()->height())));

@@ -1,6 +1,7 @@
 #include "graph/ui/LegendEdit.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/ui/OneLineEdit.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ C2DLegendEdit::C2DLegendEdit(QWidget* parent, const InPlaceEditRequest& request,
                       static_cast<int>(std::ceil(request.rect.width() / ratio)),
                       static_cast<int>(std::ceil(request.rect.height() / ratio))));
     setText(QString::fromStdString(request.text));
+    plat::KeepOneLine(this);
     show();
     setFocus(Qt::OtherFocusReason);
     selectAll();

@@ -1,6 +1,7 @@
 #include "platform/core/DeviceContext.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/core/OneLineText.h"
 #include "platform/core/SymbolFont.h"
 
 #include <QFontMetricsF>
@@ -608,11 +609,22 @@ double DC::FontScale() const
     return m_mapping.PixelsPerLogicalUnitY();
 }
 
+namespace {
+
+// The text as a line drawn by TextOut shows it and GetTextExtent measures it: through the Symbol
+// table in a Symbol font, and on one line of printable characters whatever the text holds.
+QString TextLine(const LOGFONT& font, const std::string& text)
+{
+    return OneLineText(QString::fromStdString(DrawableText(font, text)));
+}
+
+} // namespace
+
 void DC::TextOut(int x, int y, const std::string& text)
 {
     QFont font = ToQFont(DrawableFont(m_font), FontScale());
     QFontMetricsF metrics(font, m_painter.device());
-    QString qtext = QString::fromStdString(DrawableText(m_font, text));
+    QString qtext = TextLine(m_font, text);
     double width = metrics.horizontalAdvance(qtext);
     QPointF p = Device(x, y);
     double left = p.x();
@@ -663,7 +675,7 @@ QSize DC::GetTextExtent(const std::string& text) const
 {
     QFont font = ToQFont(DrawableFont(m_font), FontScale());
     QFontMetricsF metrics(font, m_painter.device());
-    double width = metrics.horizontalAdvance(QString::fromStdString(DrawableText(m_font, text)));
+    double width = metrics.horizontalAdvance(TextLine(m_font, text));
     return QSize(TextUnits(width, m_mapping.PixelsPerLogicalUnitX()),
                  TextUnits(metrics.height(), m_mapping.PixelsPerLogicalUnitY()));
 }

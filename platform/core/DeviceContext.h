@@ -157,7 +157,9 @@ public:
 
     // Text in the selected font at a logical point, aligned by the text alignment flags; in
     // OPAQUE mode its box is filled with the background colour first. Text in a Symbol font is
-    // drawn and measured through the Symbol table (plat::DrawableFont, plat::DrawableText).
+    // drawn and measured through the Symbol table (plat::DrawableFont, plat::DrawableText). The
+    // text is one line: line breaks and tabs show as a blank, other control characters not at all
+    // (plat::OneLineText), and GetTextExtent measures it so.
     void TextOut(int x, int y, const std::string& text);
     // Text extent in logical units (width, height of the font's line). Extents, ascent and
     // descent are at most kMaxTextExtent, so that layouts can add a few of them to coordinates

@@ -1,6 +1,7 @@
 #include "platform/core/DeviceContextExtras.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/core/OneLineText.h"
 #include "platform/core/SymbolFont.h"
 
 #include <QFontMetricsF>
@@ -115,13 +116,11 @@ QString ExpandTabs(const QString& text)
 // The lines of the text, broken at line breaks and, with a width, between words.
 QStringList LayoutLines(const QString& text, const QFontMetricsF& metrics, double width, unsigned format)
 {
+    if (format & DT_SINGLELINE)
+        return {OneLineText(text)};
     QString all = text;
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     all.replace(u'\r', u'\n');
-    if (format & DT_SINGLELINE) {
-        all.replace(u'\n', u' ');
-        return {all};
-    }
     QStringList lines;
     for (const QString& paragraph : all.split(u'\n')) {
         if (!(format & DT_WORDBREAK)) {

@@ -73,11 +73,12 @@ private:
 
 // Text in the selected font laid out in a logical rectangle: lines end at line breaks, and with
 // DT_WORDBREAK also between words where a line would pass the right edge (a word wider than the
-// rectangle keeps a line of its own). Without DT_NOPREFIX "&&" shows "&" and a single "&" is
-// dropped. With DT_CALCRECT nothing is drawn: the rectangle's right and bottom are moved so that
-// it holds the text (its left and top stay). Drawn text is clipped to the rectangle unless
-// DT_NOCLIP is given; in OPAQUE mode each line's box is filled with the background colour first.
-// Returns the height of the text in logical units.
+// rectangle keeps a line of its own); with DT_SINGLELINE the text is one line (OneLineText).
+// Without DT_NOPREFIX "&&" shows "&" and a single "&" is dropped. With DT_CALCRECT nothing is
+// drawn: the rectangle's right and bottom are moved so that it holds the text (its left and top
+// stay). Drawn text is clipped to the rectangle unless DT_NOCLIP is given; in OPAQUE mode each
+// line's box is filled with the background colour first. Returns the height of the text in
+// logical units.
 int DrawText(DC& dc, const std::string& text, Rect& rect, unsigned format);
 
 // The focus frame: a dotted one-pixel frame inverted (XOR) on the device, so that drawing it again

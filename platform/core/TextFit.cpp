@@ -1,5 +1,7 @@
 #include "platform/core/TextFit.h"
 
+#include "platform/core/OneLineText.h"
+
 #include <cstdlib>
 
 namespace plat {
@@ -32,9 +34,10 @@ std::string CloseUpBlanks(const std::string& text, bool indented)
 
 } // namespace
 
-std::string FitTextAtWord(const std::string& text, int room,
+std::string FitTextAtWord(const std::string& given, int room,
                           const std::function<int(const std::string&)>& width)
 {
+    const std::string text = OneLineText(given);
     auto fits = [&](const std::string& candidate) { return room >= 0 && std::abs(width(candidate)) <= room; };
     if (fits(text))
         return text;

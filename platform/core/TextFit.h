@@ -11,6 +11,7 @@
 namespace plat {
 
 // The text fitted to `room` units, each candidate measured by `width`. A negative room fits nothing.
+// The text is put on one line first (OneLineText): a text with line breaks shows as one line.
 std::string FitTextAtWord(const std::string& text, int room,
                           const std::function<int(const std::string&)>& width);
 

@@ -1,8 +1,10 @@
 #include "platform/ui/DialogBase.h"
 
+#include "platform/core/OneLineText.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LongLineWrap.h"
+#include "platform/ui/OneLineEdit.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -271,11 +273,25 @@ QSize DialogBase::MapDialogUnits(int cx, int cy) const
 
 void DialogBase::showEvent(QShowEvent* event)
 {
+    // Also the edits a page or an init step made since the dialog was last shown.
+    KeepOneLineBelow(this);
     if (isWindow() && !m_sized) {
         m_sized = true;
         ApplyInitialSize();
     }
     QDialog::showEvent(event);
+}
+
+void DialogBase::changeEvent(QEvent* event)
+{
+    // A caption that names a device or a set shows it on one line, whatever its file holds.
+    if (event->type() == QEvent::WindowTitleChange) {
+        const QString title = windowTitle();
+        const QString line = OneLineText(title);
+        if (line != title)
+            setWindowTitle(line);
+    }
+    QDialog::changeEvent(event);
 }
 
 void DialogBase::ApplyInitialSize()

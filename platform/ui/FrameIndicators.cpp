@@ -1,11 +1,25 @@
 #include "platform/ui/FrameIndicators.h"
 
+#include "platform/core/OneLineText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainFrame.h"
 
 #include <QComboBox>
 
 namespace plat {
+
+namespace {
+
+// An item shows its text on one line and keeps the text as given for those who read it back.
+constexpr int kGivenTextRole = Qt::UserRole;
+
+QString GivenText(const QComboBox& combo, int index)
+{
+    const QVariant given = combo.itemData(index, kGivenTextRole);
+    return given.isValid() ? given.toString() : combo.itemText(index);
+}
+
+} // namespace
 
 ComboBoxRef::ComboBoxRef(QComboBox* combo) : m_combo(combo) {}
 
@@ -25,7 +39,8 @@ int ComboBoxRef::AddString(const std::string& text)
     QComboBox* combo = Combo();
     if (!combo)
         return -1;
-    combo->addItem(QString::fromStdString(text));
+    const QString given = QString::fromStdString(text);
+    combo->addItem(OneLineText(given), given);
     return combo->count() - 1;
 }
 
@@ -50,14 +65,17 @@ int ComboBoxRef::GetCurSel() const
 std::string ComboBoxRef::GetLBText(int index) const
 {
     QComboBox* combo = Combo();
-    return combo && index >= 0 && index < combo->count() ? combo->itemText(index).toStdString()
+    return combo && index >= 0 && index < combo->count() ? GivenText(*combo, index).toStdString()
                                                          : std::string();
 }
 
 std::string ComboBoxRef::GetWindowText() const
 {
     QComboBox* combo = Combo();
-    return combo ? combo->currentText().toStdString() : std::string();
+    if (!combo)
+        return std::string();
+    const int index = combo->currentIndex();
+    return (index >= 0 ? GivenText(*combo, index) : combo->currentText()).toStdString();
 }
 
 void ComboBoxRef::EnableWindow(bool enable)

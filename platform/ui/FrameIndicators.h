@@ -14,7 +14,8 @@ class QComboBox;
 namespace plat {
 
 // A combo box as documents fill and read it. Every call does nothing (or answers empty, -1, false)
-// once the combo box is gone.
+// once the combo box is gone. An item shows its text on one line (OneLineText); the texts read
+// back are those added.
 class ComboBoxRef {
 public:
     ComboBoxRef() = default;

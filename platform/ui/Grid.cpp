@@ -2,6 +2,7 @@
 
 #include "platform/core/GdiConvert.h"
 #include "platform/core/SystemColors.h"
+#include "platform/ui/OneLineEdit.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -427,6 +428,7 @@ GridInPlaceEdit::GridInPlaceEdit(QWidget* parent, int row, int col, const std::s
         setText(QString::fromStdString(text));
     }
     setCursorPosition(static_cast<int>(this->text().size()));
+    KeepOneLine(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/ui/MainFrame.h"
 
+#include "platform/core/OneLineText.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextFit.h"
 #include "platform/ui/Application.h"
@@ -433,7 +434,7 @@ namespace {
 QString ListedTitle(QMdiSubWindow* window)
 {
     const Window* frame = Window::FromWidget(window);
-    return frame ? QString::fromStdString(frame->GetWindowText()) : window->windowTitle();
+    return OneLineText(frame ? QString::fromStdString(frame->GetWindowText()) : window->windowTitle());
 }
 
 // The list of every window, the active one selected; OK or a double click takes the selected one.
@@ -515,9 +516,8 @@ void MainFrame::UpdateWindowList(CmdUI& ui)
     for (QMdiSubWindow* window : listed) {
         MenuListEntry entry;
         // A title's "&" is shown, not taken as the entry's mnemonic.
-        QString title = ListedTitle(window);
-        title.replace(QLatin1Char('&'), QLatin1String("&&"));
-        entry.text = QString("&%1 %2").arg(entries.size() + 1).arg(title).toStdString();
+        entry.text =
+            QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(ListedTitle(window))).toStdString();
         entry.id = kWindowListFirst + static_cast<unsigned>(entries.size());
         entry.checkable = true;
         entry.checked = window == active;
@@ -964,7 +964,8 @@ void MainFrame::CreateStatusBar(const std::vector<int>& paneWidths)
     message->setFrameShape(QFrame::NoFrame);
     message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addPermanentWidget(message, 1);
-    QObject::connect(status, &QStatusBar::messageChanged, message, &QLabel::setText);
+    QObject::connect(status, &QStatusBar::messageChanged, message,
+                     [message](const QString& text) { message->setText(OneLineText(text)); });
     auto* fit = new StatusBarFit(status, message);
     m_impl->statusFit = fit;
     m_impl->message = message;
@@ -990,7 +991,7 @@ int MainFrame::GetPaneWidthFor(int pane, const std::string& text) const
 {
     if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size()))
         return static_cast<StatusPane*>(m_impl->panes[static_cast<std::size_t>(pane - 1)])
-            ->WidthFor(QString::fromStdString(text));
+            ->WidthFor(OneLineText(QString::fromStdString(text)));
     return 0;
 }
 
@@ -1015,10 +1016,12 @@ void MainFrame::SetPaneText(int pane, const std::string& text)
     if (pane == 0) {
         SetMessageText(text);
     } else if (pane > 0 && pane <= static_cast<int>(m_impl->panes.size())) {
-        // A pane that gives way shows what fits of its value: the tool tip gives it whole.
+        // A pane that gives way shows what fits of its value: the tool tip gives it whole. Both show
+        // it on one line, also a value whose file holds line breaks.
         QLabel* label = m_impl->panes[static_cast<std::size_t>(pane - 1)];
-        label->setText(QString::fromStdString(text));
-        label->setToolTip(QString::fromStdString(text));
+        const QString line = OneLineText(QString::fromStdString(text));
+        label->setText(line);
+        label->setToolTip(line);
         label->updateGeometry();
     }
 }
@@ -1075,7 +1078,7 @@ void MainFrame::UpdateFrameTitleForDocument(const std::string& documentName)
     if (!m_impl->window)
         return;
     const std::string title = documentName.empty() ? GetTitle() : GetTitle() + " - " + documentName;
-    m_impl->window->setWindowTitle(QString::fromStdString(title));
+    m_impl->window->setWindowTitle(OneLineText(QString::fromStdString(title)));
 }
 
 void MainFrame::OnClose()

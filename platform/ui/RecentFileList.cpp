@@ -1,5 +1,6 @@
 #include "platform/ui/RecentFileList.h"
 
+#include "platform/core/OneLineText.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/MainFrame.h"
@@ -116,7 +117,8 @@ void RecentFileList::UpdateMenu(CmdUI& ui)
             break;
         char number[16];
         std::snprintf(number, sizeof(number), "&%d ", i + 1);
-        entries.push_back(entry(number + display, first + static_cast<unsigned>(i), true));
+        // The file's name shows as it is: an '&' in it is no shortcut mark.
+        entries.push_back(entry(number + LiteralCaption(display), first + static_cast<unsigned>(i), true));
     }
     ReplaceMenuList(*menu, first, last, entries);
     ui.Enable(true);

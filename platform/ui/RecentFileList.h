@@ -1,7 +1,8 @@
 #pragma once
 // A list of recently used files, kept in a section of the application profile as the values
 // "File1".. (the entry format), shown in a menu in place of its placeholder item: the entries get
-// the command ids first .. first + size - 1 and the captions "&1 name".. No Qt Widgets here.
+// the command ids first .. first + size - 1 and the captions "&1 name".. (the name on one line, an
+// '&' in it doubled). No Qt Widgets here.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/core/OneLineText.h"
 #include "platform/ui/LongLineWrap.h"
 
 #include <QAbstractButton>
@@ -254,7 +255,7 @@ void SetWindowText(QWidget* widget, const std::string& text)
     } else if (auto* group = qobject_cast<QGroupBox*>(widget))
         group->setTitle(value);
     else
-        widget->setWindowTitle(value);
+        widget->setWindowTitle(OneLineText(value)); // a title bar shows one line
 }
 
 } // namespace plat

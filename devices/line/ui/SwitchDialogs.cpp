@@ -12,6 +12,7 @@
 #include "model/LayoutQueries.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/OneLineText.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "settings/ZorSettings.h"
@@ -142,7 +143,7 @@ bool CIntermediateSwitchLayoutParamaters::OnInitDialog()
     auto* coupled = ControlAs<QComboBox>(IDC_COUPLED);
     int selected = 0;
     for (std::size_t i = 0; i < m_candidates.size(); ++i) {
-        coupled->addItem(QString::fromStdString(m_candidates[i]->GetName()));
+        coupled->addItem(QString::fromStdString(plat::OneLineText(m_candidates[i]->GetName())));
         if (m_coupledId != -1 && m_candidates[i]->GetId() == m_coupledId) {
             selected = static_cast<int>(i);
             m_endChoice = 1;

@@ -8,6 +8,7 @@
 #include "model/Technology.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/OneLineText.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 
@@ -130,7 +131,8 @@ bool CDlgTechnologyExchangeEx::OnInitDialog()
         for (unsigned id : {unsigned(IDC_SOURCE), unsigned(IDC_TARGET)}) {
             auto* combo = ControlAs<QComboBox>(id);
             for (int i = 0; i < layout->GetTechnologyCount(); ++i)
-                combo->addItem(QString::fromStdString(layout->GetTechnology(i)->GetName()));
+                combo->addItem(
+                    QString::fromStdString(plat::OneLineText(layout->GetTechnology(i)->GetName())));
         }
         m_source = layout->GetCurrentTechnologyIndex();
         m_target = layout->GetTechnologyCount() - 1;
