@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -157,8 +158,8 @@ int ColumnIndex(const std::string& name)
 
 bool IsExported(const C2DGraph& graph)
 {
-    return !graph.IsHidden() && (plat::DynamicDowncast<C2DPointSkeleton>(&graph) ||
-                                 plat::DynamicDowncast<C2DFunction>(&graph));
+    return !graph.IsHidden() &&
+           (plat::DynamicDowncast<C2DPointSkeleton>(&graph) || plat::DynamicDowncast<C2DFunction>(&graph));
 }
 
 const C2DColumnChartSkeleton* AsColumns(const C2DGraph& graph)
@@ -234,7 +235,8 @@ private:
     void WriteChart(lxw_chartsheet* sheet, const C2DGraphSubSet& subset)
     {
         const bool columns = ColumnsAlone(subset);
-        m_chart = workbook_add_chart(m_book, columns ? LXW_CHART_COLUMN : LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS);
+        m_chart =
+            workbook_add_chart(m_book, columns ? LXW_CHART_COLUMN : LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS);
         m_columns = columns;
         m_series = 0;
         WriteSubSet(subset, columns);
@@ -273,8 +275,7 @@ private:
         }
         // The Y axis, as the first of a pair: titled, ranged, crossing, gridded.
         lxw_chart_axis* axis = m_chart->y_axis;
-        chart_axis_set_name(
-            axis, BookText(graph::AxisTitle(subset.GetAxisQuantity(), subset.GetAxisUnits())).c_str());
+        NameAxis(axis, graph::AxisTitle(subset.GetAxisQuantity(), subset.GetAxisUnits()));
         const double minimum = subset.GetAxisMin();
         const double maximum = subset.GetAxisMax();
         const CAxis& yAxis = *subset.GetAxis();
@@ -318,6 +319,32 @@ private:
             chart_axis_set_major_unit(axis, step);
             chart_axis_set_minor_unit(axis, step * 0.5);
         }
+    }
+
+    struct Cell {
+        lxw_row_t row;
+        lxw_col_t column;
+    };
+    // The cell a text of the chart's stands in where the workbook would take it as a formula: a
+    // chart's title, axis title or series name that begins with '=' names cells ("=x" names none,
+    // and the spreadsheet program calls the workbook damaged), so such a text is written into the
+    // data sheet's last column, far beyond the graphs' columns, and the chart takes it from there,
+    // as typed. None for any other text.
+    std::optional<Cell> FormulaText(const std::string& text)
+    {
+        if (!text.starts_with('='))
+            return std::nullopt;
+        const Cell cell{m_textRow++, static_cast<lxw_col_t>(LXW_COL_MAX - 1)};
+        worksheet_write_string(m_sheet, cell.row, cell.column, BookText(text).c_str(), nullptr);
+        return cell;
+    }
+
+    void NameAxis(lxw_chart_axis* axis, const std::string& title)
+    {
+        if (const std::optional<Cell> cell = FormulaText(title))
+            chart_axis_set_name_range(axis, m_sheetName.c_str(), cell->row, cell->column);
+        else
+            chart_axis_set_name(axis, BookText(title).c_str());
     }
 
     void WriteHeader(lxw_col_t column, const std::string& header)
@@ -387,7 +414,8 @@ private:
         m_second = nextSecond;
     }
 
-    void AddSeries(const C2DGraph& graph, bool columnsChart, lxw_col_t first, lxw_col_t second, lxw_row_t last)
+    void AddSeries(const C2DGraph& graph, bool columnsChart, lxw_col_t first, lxw_col_t second,
+                   lxw_row_t last)
     {
         const C2DColumnChartSkeleton* columns = AsColumns(graph);
         if (columns && (!columns->IsVertical() || !columnsChart))
@@ -396,7 +424,10 @@ private:
             return;
         lxw_chart_series* series = chart_add_series(m_chart, nullptr, nullptr);
         ++m_series;
-        chart_series_set_name(series, BookText(graph.GetName()).c_str());
+        if (const std::optional<Cell> cell = FormulaText(graph.GetName()))
+            chart_series_set_name_range(series, m_sheetName.c_str(), cell->row, cell->column);
+        else
+            chart_series_set_name(series, BookText(graph.GetName()).c_str());
         chart_series_set_categories(series, m_sheetName.c_str(), 1, first, last, first);
         chart_series_set_values(series, m_sheetName.c_str(), 1, second, last, second);
         if (columns) {
@@ -472,7 +503,10 @@ private:
         white.color = 0xFFFFFF;
         chart_plotarea_set_fill(m_chart, &white);
         if (!m_set.GetTitle().empty()) {
-            chart_title_set_name(m_chart, BookText(m_set.GetTitle()).c_str());
+            if (const std::optional<Cell> cell = FormulaText(m_set.GetTitle()))
+                chart_title_set_name_range(m_chart, m_sheetName.c_str(), cell->row, cell->column);
+            else
+                chart_title_set_name(m_chart, BookText(m_set.GetTitle()).c_str());
             const LOGFONT& font = m_set.GetTitleFont();
             const std::string face = BookText(plat::FaceName(font));
             lxw_chart_font title{};
@@ -487,7 +521,7 @@ private:
             chart_title_off(m_chart);
         }
         lxw_chart_axis* x = m_chart->x_axis;
-        chart_axis_set_name(x, BookText(XTitle()).c_str());
+        NameAxis(x, XTitle());
         // A column chart's X axis is a category axis: no range, crossing or step.
         if (!m_columns && m_set.GetXMax() > m_set.GetXMin()) {
             const double from = WrittenMinimum(*m_set.GetXAxis(), m_set.GetXMin());
@@ -511,6 +545,7 @@ private:
     lxw_worksheet* m_sheet = nullptr;
     lxw_chart* m_chart = nullptr;
     int m_chartNumber = 1;
+    lxw_row_t m_textRow = 0; // the next cell of texts the workbook would take as formulas
     int m_series = 0;
     bool m_columns = false;
     std::string m_first = "A";
@@ -534,7 +569,8 @@ std::vector<C2DGraphSubSet*> GetAreaSubSets(const C2DGraphSet& set, bool top)
     C2DGraphSubSet* left = top ? set.GetTopLeftSubSet() : set.GetBottomLeftSubSet();
     C2DGraphSubSet* right = top ? set.GetTopRightSubSet() : set.GetBottomRightSubSet();
     for (C2DGraphSubSet* corner : {left, right})
-        if (corner && corner->IsTopArea() == top && std::find(result.begin(), result.end(), corner) == result.end())
+        if (corner && corner->IsTopArea() == top &&
+            std::find(result.begin(), result.end(), corner) == result.end())
             result.push_back(corner);
     for (int i = 0; i < set.GetSubSetCount(); ++i) {
         C2DGraphSubSet* subset = set.GetSubSet(i);
@@ -669,8 +705,9 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
         }
     }
     if (!written) {
-        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
-                         MB_OK | MB_ICONWARNING);
+        plat::MessageBox(
+            plat::WithFileError(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
+            MB_OK | MB_ICONWARNING);
         return std::string();
     }
     // The workbook stays where the user put it, whether or not a program opens it.

@@ -176,6 +176,21 @@ std::unique_ptr<C2DGraphSet> SetWithUnwritableCharacters()
     return set;
 }
 
+// A window whose texts begin with '=', as a formula does: its title, the X axis's and a subset's
+// title and a graph's name.
+std::unique_ptr<C2DGraphSet> SetOfFormulaLikeTexts()
+{
+    auto set = std::make_unique<C2DGraphSet>();
+    set->SetTitle("=Cooling");
+    set->SetXAxisText("=t|[s]");
+    set->SetXRange(0.0, 4.0);
+    C2DGraphSubSet* temperatures = sets_test::AddSubSet(*set, 0);
+    temperatures->SetAxisText("=T|[\xC2\xB0"
+                              "C]");
+    AddGraph(temperatures, "=SUM(A1:A3)", {{1, 1000}, {2, 990}, {3, 980}});
+    return set;
+}
+
 } // namespace
 
 TEST(Workbook, ColumnNamesAndSubsetOrder)
@@ -184,10 +199,12 @@ TEST(Workbook, ColumnNamesAndSubsetOrder)
         const char* from;
         const char* next;
     };
-    for (const Case& c : {Case{"A", "B"}, Case{"Z", "AA"}, Case{"AZ", "BA"}, Case{"AB", "AC"}, Case{"ZZ", "ZZ"}})
+    for (const Case& c :
+         {Case{"A", "B"}, Case{"Z", "AA"}, Case{"AZ", "BA"}, Case{"AB", "AC"}, Case{"ZZ", "ZZ"}})
         EXPECT_EQ(NextColumnName(c.from), c.next) << c.from;
     // Sheet suffixes never run out, so panel sheets keep names of their own.
-    for (const Case& c : {Case{"A", "B"}, Case{"Z", "AA"}, Case{"AZ", "BA"}, Case{"ZZ", "AAA"}, Case{"AZZ", "BAA"}})
+    for (const Case& c :
+         {Case{"A", "B"}, Case{"Z", "AA"}, Case{"AZ", "BA"}, Case{"ZZ", "AAA"}, Case{"AZZ", "BAA"}})
         EXPECT_EQ(NextSheetSuffix(c.from), c.next) << c.from;
     EXPECT_EQ(ExcelWeight(29), 2);
     EXPECT_EQ(ExcelWeight(30), -4138);
@@ -582,7 +599,8 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
     ASSERT_EQ(path, w.dir.filePath("graphs.xlsx").toStdString());
     EXPECT_EQ(w.opened, std::vector<std::string>{path});
     EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"No program is set to open workbooks. The workbook is here:\n" + path});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                 "No program is set to open workbooks. The workbook is here:\n" + path});
 
     boxes.Clear();
     w.opened.clear();
@@ -594,7 +612,8 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
     const std::string bad = w.dir.filePath("missing/graphs.xlsx").toStdString();
     EXPECT_EQ(w.Export("missing/graphs.xlsx"), "");
     EXPECT_TRUE(w.opened.empty());
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
     EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graphs.xlsx"});
 }
 
@@ -683,6 +702,38 @@ TEST(Workbook, EveryPartIsXmlWhateverTheTextsHold)
     EXPECT_STREQ(line.select_node("//c:ser/c:tx//c:v").node().text().get(), "Fs\xEF\xBF\xBD");
 }
 
+// A chart's text that begins with '=' is no formula to the workbook: the chart shows it as typed.
+TEST(Workbook, TextsThatBeginAsFormulasDoStayTexts)
+{
+    if (!Unzippable())
+        GTEST_SKIP() << "unzip is not installed";
+    WorkbookWindow w;
+    w.AddPanel(SetOfFormulaLikeTexts());
+    const std::string path = w.Export();
+    ASSERT_FALSE(path.empty());
+    Workbook book(path);
+    const pugi::xml_document chart = book.Part("xl/charts/chart1.xml");
+    const auto shown = [&](const char* where) {
+        const pugi::xml_node text =
+            chart.select_node((std::string(where) + "//c:strCache//c:v").c_str()).node();
+        const pugi::xml_node formula =
+            chart.select_node((std::string(where) + "//c:strRef/c:f").c_str()).node();
+        // Taken from a cell of the data sheet, whose text is the one typed.
+        const std::string cell = formula.text().get();
+        const std::size_t mark = cell.rfind('$');
+        const std::size_t column = cell.find('$');
+        const std::string ref = mark == std::string::npos || column == mark
+                                    ? std::string()
+                                    : cell.substr(column + 1, mark - column - 1) + cell.substr(mark + 1);
+        EXPECT_EQ(book.Cell(1, ref), text.text().get()) << where;
+        return std::string(text.text().get());
+    };
+    EXPECT_EQ(shown("//c:title"), "=Cooling");
+    EXPECT_EQ(shown("//c:ser/c:tx"), "=SUM(A1:A3)");
+    EXPECT_EQ(shown("//c:valAx[1]/c:title"), "=t [s]");
+    EXPECT_EQ(book.Cell(1, "A1"), "=t [s]");
+}
+
 // LibreOffice Calc, which users open the workbooks with, reads them whole: a workbook of lines and
 // one whose texts held characters XML cannot, converted by one start of the program, print their
 // data, the charts' titles and the graphs' names.
@@ -722,6 +773,7 @@ TEST(Workbook, LibreOfficeOpensIt)
           "Temperature [\xC2\xB0"
           "C]",
           "Rolling"}},
+        {"formulas", SetOfFormulaLikeTexts, {"=Cooling", "=SUM(A1:A3)", "=t [s]"}},
     };
     std::vector<std::unique_ptr<WorkbookWindow>> windows;
     QStringList paths;
