@@ -117,23 +117,26 @@ bool HasFlaw(const char* value)
     return FindFlaw(value, 0).at != std::string_view::npos;
 }
 
-// Whether `found` holds for the node or a node below it, asked in document order until it does. The
-// walk keeps no stack: the nesting may come from a file.
+// The node after `node` in document order within `root` and what lies below it, or none past the
+// end; without `descend` what lies below `node` is passed over. The walk keeps no stack: the nesting
+// may come from a file.
+pugi::xml_node NextBelow(pugi::xml_node node, pugi::xml_node root, bool descend)
+{
+    if (descend && node.first_child())
+        return node.first_child();
+    while (node != root && !node.next_sibling())
+        node = node.parent();
+    if (node == root)
+        return pugi::xml_node();
+    return node.next_sibling();
+}
+
+// Whether `found` holds for the node or a node below it, asked in document order until it does.
 template <typename Found> bool AnyNodeBelow(pugi::xml_node root, Found found)
 {
-    pugi::xml_node node = root;
-    while (node) {
+    for (pugi::xml_node node = root; node; node = NextBelow(node, root, true)) {
         if (found(node))
             return true;
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root)
-            break;
-        node = node.next_sibling();
     }
     return false;
 }
@@ -332,21 +335,11 @@ std::string Node::Text() const
     if (IsText(first) && !first.next_sibling())
         return first.value();
 
-    // Depth first without recursion: nesting depth comes from the file.
+    // The holder keeps content handles may still refer to; it is not part of the text.
     std::string text;
-    pugi::xml_node node = first;
-    while (node && node != m_node) {
+    for (pugi::xml_node node = first; node; node = NextBelow(node, m_node, node != m_doc->holder)) {
         if (IsText(node))
             text += node.value();
-        if (node.first_child() && node != m_doc->holder) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != m_node && !node.next_sibling())
-            node = node.parent();
-        if (node == m_node)
-            break;
-        node = node.next_sibling();
     }
     return text;
 }
