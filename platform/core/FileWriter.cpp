@@ -245,6 +245,13 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         return restore(SystemError());
     if (FileSystemCalls().fsync(fd) != 0)
         return restore(SystemError());
+    // Another file put at the name while this one was written (where others may rename files in its
+    // folder) leaves these bytes in a file no name shows: not saved, and the copy of the old bytes
+    // stays for the user, told with where it is at the next start.
+    if (!file.NameShowsIt(target, origin.has_value())) {
+        reason = LoadStringFilled(kNameTaken, {whole});
+        return std::make_error_code(std::errc::file_exists);
+    }
     // A copy that is no longer the one this save made is left as it is, and the save says so.
     if (const std::error_code error = kept.Remove()) {
         reason = kept.RemoveFailure(whole);

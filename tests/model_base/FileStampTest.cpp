@@ -1592,6 +1592,11 @@ int LinkThenTheirs(const char* from, const char* to)
         RenameTheirsOnto(to);
     return done;
 }
+ssize_t TheirsThenWrite(int file, const void* bytes, size_t count, off_t offset)
+{
+    RenameTheirsOnto(TheColleague().file.c_str());
+    return ::pwrite(file, bytes, count, offset);
+}
 int TheirsThenRename(const char* from, const char* to)
 {
     RenameTheirsOnto(from);
@@ -1635,7 +1640,13 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
         {"exFAT through FUSE, a copy to a free name",
          {.unnamedFiles = true, .links = true, .renameNoReplace = true},
          Act::CopyToAFreeName},
-        // The colleague may always put their file at the user's name: then the save is not done.
+        // The colleague may always put their file at the user's name: then the save is not done,
+        // and the user's old bytes stay in their kept copy.
+        {"ext4, a save over the file, theirs renamed onto its name as it is written", {}, Act::SaveOver, true},
+        {"no unnamed files, a save over the file, theirs renamed onto its name as it is written",
+         {.unnamedFiles = true},
+         Act::SaveOver,
+         true},
         {"ext4, a new file, theirs renamed onto its name once it is there", {}, Act::SaveNew, true},
         {"ext4, a copy, theirs renamed onto its name once it is there", {}, Act::CopyToAFreeName, true},
     };
@@ -1652,7 +1663,7 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
             Write(file, "the user's old process");
         Write(theirs, "the colleague's");
         const ino_t before = Inode(file);
-        TheColleague() = Colleague{file, theirs, c.ontoTheFilesOwn};
+        TheColleague() = Colleague{file, theirs, c.ontoTheFilesOwn, {}};
         std::error_code error;
         {
             testsupport::LesserFileSystem fileSystem(c.lacks);
@@ -1662,6 +1673,7 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
             calls.rename = TheirsThenRename;
             calls.renameNoReplace =
                 c.lacks.renameNoReplace ? calls.renameNoReplace : TheirsThenRenameNoReplace;
+            calls.pwrite = TheirsThenWrite;
             plat::ClearFileError();
             error = c.act == Act::CopyToAFreeName
                         ? plat::WriteUserFileAsCopyOf(file, from, plat::ReplaceMode::NeverOver)
@@ -1673,6 +1685,13 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
             EXPECT_EQ(plat::LoadStringFilled(63005, {file}), plat::LastFileError());
             EXPECT_EQ("the colleague's", Read(file));
             EXPECT_EQ((std::vector<std::string>{"WireRodMill_WIRE.prj"}), Names(folder));
+            if (c.act == Act::SaveOver) {
+                const std::vector<std::string> copies = KeptNames(kept);
+                ASSERT_EQ(2u, copies.size());
+                EXPECT_EQ("the user's old process", Read(kept + "/" + copies[0]));
+                for (const std::string& name : copies)
+                    fs::remove(kept + "/" + name);
+            }
         } else {
             // No name but the file's own was made: their file stays theirs, at its name.
             EXPECT_FALSE(error) << plat::LastFileError();
