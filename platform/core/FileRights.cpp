@@ -322,7 +322,8 @@ bool OthersMayRenameIn(const fs::path& folder)
     if (::stat(folder.c_str(), &status) != 0)
         return true;
     const uid_t user = ::geteuid();
-    if (status.st_uid != user && status.st_uid != 0 && (status.st_mode & S_IWUSR))
+    // Another account's folder is theirs to open to others at any moment.
+    if (status.st_uid != user && status.st_uid != 0)
         return true;
     return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(status.st_mode & S_ISVTX);
 }

@@ -207,6 +207,7 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
     // its question) leaves nothing to offer back.
     if (keeps) {
         if (const std::error_code error = kept.Arm(fd)) {
+            kept.Disarm(fd);
             (void)kept.Remove();
             reason = kept.KeepFailure(error, whole);
             return error;
@@ -222,6 +223,7 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
             reason = kept.PutBackFailure(error, whole);
             return error;
         }
+        kept.Disarm(fd);
         (void)kept.Remove();
         return error;
     };
@@ -231,6 +233,7 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
                 WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize), FileSystemCalls().pwrite)) {
             if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
                 return restore(error);
+            kept.Disarm(fd);
             (void)kept.Remove();
             return error;
         }
@@ -274,9 +277,15 @@ std::error_code WriteNewAtItsName(const std::string& path, const fs::path& targe
         return std::make_error_code(std::errc::operation_canceled);
     }
     OwnedFd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    struct stat made {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &made) != 0)
+    if (file.Get() < 0)
         return SystemError();
+    struct stat made {};
+    if (::fstat(file.Get(), &made) != 0) {
+        // Made a moment ago and not yet looked at: the empty file at the name is this save's.
+        const std::error_code error = SystemError();
+        ::unlink(target.c_str());
+        return error;
+    }
     // What is left of it on a failure goes, unless the name shows another file by then.
     const auto drop = [&](std::error_code error) {
         struct stat now {};
@@ -296,6 +305,10 @@ std::error_code WriteNewAtItsName(const std::string& path, const fs::path& targe
         reason = LoadStringFilled(kNameTaken, {fs::absolute(target, ignored).lexically_normal().string()});
         return std::make_error_code(std::errc::file_exists);
     }
+    // The new file is at its name: a failed sync of the folder leaves the save done, only not sure to
+    // survive a power cut.
+    if (const std::error_code error = SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path()))
+        SetFolderSyncError(error);
     return {};
 }
 

@@ -772,8 +772,12 @@ std::error_code OldBytes::Arm(int file)
     const FileOrigin origin = OriginOf(file);
     // The mark goes on before the record names it: a stop in between leaves a record never written,
     // which goes with its copy, and a mark that nothing names.
+    const std::optional<std::string> before = SaveMarkOf(file);
     const bool marked =
         FileSystemCalls().fsetxattr(file, kSaveMarkAttribute, m_name.data(), m_name.size(), 0) == 0;
+    m_marked = marked && before;
+    if (m_marked)
+        m_markBefore = before->empty() ? std::nullopt : before;
     std::array<char, 17> hex{};
     std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(m_hash));
     const std::string fields =
@@ -789,6 +793,17 @@ std::error_code OldBytes::Arm(int file)
         return error;
     m_record = OwnedFd();
     return {};
+}
+
+void OldBytes::Disarm(int file)
+{
+    if (!m_marked)
+        return;
+    m_marked = false;
+    if (m_markBefore)
+        (void)FileSystemCalls().fsetxattr(file, kSaveMarkAttribute, m_markBefore->data(), m_markBefore->size(), 0);
+    else
+        (void)::fremovexattr(file, kSaveMarkAttribute);
 }
 
 std::error_code OldBytes::PutBack(int file) const

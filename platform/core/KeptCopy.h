@@ -29,6 +29,7 @@
 #include "platform/core/FileIo.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     // holds of the file and the copy; both are on the disk (record and folder synced) when this
     // answers.
     std::error_code Arm(int file);
+    // After Arm, where the save ends with the file's bytes as they were (never written, or put back):
+    // the file gets back the mark it had before, so an earlier stopped save's copy is still its own.
+    void Disarm(int file);
     // Writes the kept bytes back over the file's start from the very copy this made (the descriptor
     // it wrote them through), cuts the file to their length and syncs it.
     std::error_code PutBack(int file) const;
@@ -146,6 +150,8 @@ private:
     FileIdentity m_recordIdentity;
     std::uintmax_t m_size = 0;
     OwnedFd m_record;
+    bool m_marked = false;                   // Arm put its mark on the file
+    std::optional<std::string> m_markBefore; // the file's mark then: none where it had none
     bool m_noPlace = false;   // no folder nobody else may write could take the copy
     std::string m_whyNoPlace; // why the user's own folder could not be used
     std::string m_tried;      // the folder where the copy was to be made

@@ -2617,6 +2617,42 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         fs::remove(w.recordAfter);
     }
 
+    // A save that ends with the file's bytes as they were (no room for its new ones, or its bytes put
+    // back after a failed write) is no save since: the stopped save's copy is still offered.
+    const struct {
+        const char* name;
+        std::string bytes;
+    } noSaveSince[] = {{"no room past the old bytes", torn + " and longer"}, {"a failed write put back", "short"}};
+    for (const auto& n : noSaveSince) {
+        SCOPED_TRACE(n.name);
+        stopped();
+        if (::setxattr(file.c_str(), plat::kSaveMarkAttribute, name.data(), name.size(), 0) != 0) {
+            std::cout << "the file system keeps no marks on files: " << n.name << " left out\n";
+            break;
+        }
+        Write(record, with(12, name));
+        {
+            plat::MessageBoxRecorder later;
+            later.Answer(IDCANCEL);
+            OfferKeptCopies();
+            const testsupport::LesserFileSystem full({});
+            plat::FileSystemCalls().pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            };
+            EXPECT_EQ(std::make_error_code(std::errc::no_space_on_device), plat::WriteUserFile(file, n.bytes));
+        }
+        EXPECT_EQ(torn, Read(file));
+        ForgetKeptCopiesAsked();
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDCANCEL);
+        OfferKeptCopies();
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})}, boxes.Texts());
+        EXPECT_EQ((std::vector<std::string>{name, name + ".record"}), KeptNames(kept));
+        fs::remove(copy);
+        fs::remove(record);
+    }
+
     // A copy and its record in a folder others may write (a stopped save's, brought there) are
     // neither offered nor removed, whether the user has a folder of their own or not.
     for (const bool ownFolder : {true, false}) {
