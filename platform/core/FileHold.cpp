@@ -85,7 +85,7 @@ std::error_code FileHold::Open(const fs::path& target, int flags, const std::opt
             return {};
     }
     Let();
-    reason = LoadStringFilled(kChangedWhileSaved, {Whole(target)});
+    reason = LoadStringFilled(kChangedWhileSaved, {WholePath(target)});
     return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
@@ -107,7 +107,7 @@ std::error_code FileHold::Take(const fs::path& target)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (MessageBox(LoadStringFilled(kAnotherCopySaves, {Whole(target)}),
+        if (MessageBox(LoadStringFilled(kAnotherCopySaves, {WholePath(target)}),
                        MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDRETRY) {
             SetWriteDeclined();
             return std::make_error_code(std::errc::operation_canceled);
@@ -149,17 +149,11 @@ std::error_code FileHold::Hold(bool locked)
     return {};
 }
 
-std::string FileHold::Whole(const fs::path& target)
-{
-    std::error_code ignored;
-    return fs::absolute(target, ignored).lexically_normal().string();
-}
-
 std::error_code FileHold::NotThatFile(const fs::path& target, std::string& reason)
 {
     Let();
     m_fd = OwnedFd();
-    reason = LoadStringFilled(kNotThatFile, {Whole(target)});
+    reason = LoadStringFilled(kNotThatFile, {WholePath(target)});
     return std::make_error_code(std::errc::no_such_file_or_directory);
 }
 

@@ -70,7 +70,6 @@ public:
 private:
     std::error_code Hold(bool locked);
 
-    static std::string Whole(const std::filesystem::path& target);
 
     std::error_code NotThatFile(const std::filesystem::path& target, std::string& reason);
 

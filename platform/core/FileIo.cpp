@@ -176,6 +176,12 @@ std::uint64_t ContentHash::Value() const
     return Mixed(hash, m_length);
 }
 
+std::string WholePath(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
 std::error_code SyncFolderWith(const std::filesystem::path& folder, int (*sync)(int))
 {
     const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -122,4 +122,7 @@ private:
 // as one, or a file system without such a sync, has nothing to write.
 std::error_code SyncFolderWith(const std::filesystem::path& folder, int (*sync)(int));
 
+// The path as messages name it: absolute, without "." and ".." steps.
+std::string WholePath(const std::filesystem::path& path);
+
 } // namespace plat

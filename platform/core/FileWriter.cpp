@@ -138,8 +138,7 @@ std::error_code SyncFolder(const fs::path& folder)
 // save writes only into, or in place of, a file.
 std::string NotAFile(const fs::path& target)
 {
-    std::error_code ignored;
-    return LoadStringFilled(kNotAFile, {fs::absolute(target, ignored).lexically_normal().string()});
+    return LoadStringFilled(kNotAFile, {WholePath(target)});
 }
 
 // Writes the bytes into the file itself, for a file whose replacement would take from others what
@@ -152,8 +151,7 @@ std::string NotAFile(const fs::path& target)
 std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
                              const std::optional<FileOrigin>& origin, std::string& reason)
 {
-    std::error_code ignored;
-    const std::string whole = fs::absolute(target, ignored).lexically_normal().string();
+    const std::string whole = WholePath(target);
     const bool keeps = !origin;
     FileHold file;
     OldBytes kept;
@@ -301,8 +299,7 @@ std::error_code WriteNewAtItsName(const std::string& path, const fs::path& targe
         return drop(SystemError());
     struct stat there {};
     if (::lstat(target.c_str(), &there) != 0 || IdentityOf(there) != IdentityOf(made)) {
-        std::error_code ignored;
-        reason = LoadStringFilled(kNameTaken, {fs::absolute(target, ignored).lexically_normal().string()});
+        reason = LoadStringFilled(kNameTaken, {WholePath(target)});
         return std::make_error_code(std::errc::file_exists);
     }
     // The new file is at its name: a failed sync of the folder leaves the save done, only not sure to
@@ -332,7 +329,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
     if (origin && (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
                    static_cast<std::uintmax_t>(existing.st_ino) != origin->inode)) {
-        reason = LoadStringFilled(kNotThatFile, {fs::absolute(target, ignored).lexically_normal().string()});
+        reason = LoadStringFilled(kNotThatFile, {WholePath(target)});
         return fail(std::make_error_code(std::errc::no_such_file_or_directory));
     }
     // A file that is never to be written over is refused as being there, whatever its permissions.
@@ -360,7 +357,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     // A whole save of the file: the copies its earlier stopped saves kept are not its contents now.
     const auto done = [&] {
         if (!origin)
-            MarkKeptCopiesSavedSince(fs::absolute(target, ignored).lexically_normal().string());
+            MarkKeptCopiesSavedSince(WholePath(target));
         return std::error_code();
     };
     const auto inPlace = [&]() {
@@ -409,7 +406,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     for (int round = 1;; ++round) {
         if (round > kLookRounds) {
             reason = LoadStringFilled(kChangedWhileSaved,
-                                      {fs::absolute(target, ignored).lexically_normal().string()});
+                                      {WholePath(target)});
             return fail(std::make_error_code(std::errc::resource_unavailable_try_again));
         }
         struct stat before {};

@@ -116,8 +116,7 @@ std::error_code StagedFile::PutInPlace(const std::string& target, ReplaceMode mo
     if (error || NameShowsIt(target))
         return error;
     // Something else took the name on the way: the save is not done.
-    std::error_code ignored;
-    reason = LoadStringFilled(kNameTaken, {fs::absolute(target, ignored).lexically_normal().string()});
+    reason = LoadStringFilled(kNameTaken, {WholePath(target)});
     return std::make_error_code(std::errc::file_exists);
 }
 
