@@ -3,6 +3,7 @@
 // put in the file's place.
 
 #include "platform/core/FileWriter.h"
+#include "platform/core/KeptRecord.h"
 
 #include <QTemporaryDir>
 
@@ -89,5 +90,19 @@ void BM_SaveReplacing8MB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_SaveReplacing8MB)->Unit(benchmark::kMillisecond);
+
+// What a save in place adds to its record: the hashes of the pieces of 8 MB of old and of new bytes.
+void BM_RecordPrints8MB(benchmark::State& state)
+{
+    const std::string old(kFileBytes, 'o');
+    const std::string bytes(kFileBytes - 1000, 'n');
+    const std::vector<std::uintmax_t> cuts = plat::CutsOf({old.size(), bytes.size()});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plat::PrintOf(old, cuts));
+        benchmark::DoNotOptimize(plat::PrintOf(bytes, cuts));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (old.size() + bytes.size())));
+}
+BENCHMARK(BM_RecordPrints8MB)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,13 +6,12 @@
 #include "model/MessageText.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/FileHold.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Xml.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -158,11 +157,7 @@ SUnreadable FirstUnreadableDevice(const plat::xml::Node& layout)
 
 bool ReadBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return !plat::ReadUserFile(path, bytes);
 }
 
 // Why the file does not read as a layout, or as a process; empty when it does.

@@ -3,6 +3,7 @@
 #include "results/ReportView.h"
 
 #include "model/base/Helpers.h"
+#include "platform/core/FileHold.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ResourceText.h"
 #include "process/ZorDoc.h"
 
-#include <QFile>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -29,7 +29,7 @@ constexpr unsigned ID_FOCUS_MAIN_WINDOW = 32873;
 constexpr unsigned ID_REPORT = 32774;
 constexpr unsigned IDS_REPORT_IS_ACTIVE = 62969;
 // A report larger than this is no report of this program.
-constexpr qint64 kMaxReportBytes = 64 << 20;
+constexpr std::uintmax_t kMaxReportBytes = 64u << 20;
 
 // The process commands a report window forwards to its process.
 constexpr std::array<unsigned, 34> kForwarded = {
@@ -68,13 +68,8 @@ void CReportDoc::SetTitle(const std::string& title)
 
 bool CReportDoc::OnOpenDocument(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    bool read = false;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxReportBytes) {
-        const QByteArray bytes = file.read(kMaxReportBytes + 1);
-        read = bytes.size() <= kMaxReportBytes &&
-               plat::rtf::ReadRtf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), m_text);
-    }
+    std::string bytes;
+    const bool read = !plat::ReadUserFile(path, bytes, kMaxReportBytes) && plat::rtf::ReadRtf(bytes, m_text);
     if (!read) {
         plat::MessageBox(IDS_TEMPLATE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
         return false;

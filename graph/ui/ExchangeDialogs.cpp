@@ -3,6 +3,7 @@
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
 #include "platform/core/FileError.h"
+#include "platform/core/FileHold.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -347,16 +347,15 @@ void C2DImportDlg::OnImport()
     int filterIndex = 1;
     if (!plat::CommonDialogs::OpenFile(options, path, &filterIndex))
         return;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string bytes;
+    if (plat::ReadUserFile(path, bytes)) {
         plat::MessageBox(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_OPENED), MB_OK | MB_ICONWARNING);
         return;
     }
-    const QByteArray bytes = file.readAll();
     if (filterIndex == 2)
-        ReadBinary(bytes, path);
+        ReadBinary(QByteArray::fromStdString(bytes), path);
     else
-        ReadText(bytes.toStdString(), path);
+        ReadText(bytes, path);
 }
 
 void C2DImportDlg::OnImportFromClipboard()

@@ -2,7 +2,9 @@
 
 #include "model/base/LoadFailures.h"
 
+#include "platform/core/FileHold.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
@@ -10,11 +12,16 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <system_error>
 #include <tuple>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -44,10 +51,14 @@ constexpr unsigned IDS_SAVE_INTERRUPTED = 62997;
 constexpr unsigned IDS_KEPT_NOT_PUT_BACK = 62998;
 constexpr unsigned IDS_KEPT_NOT_REMOVED = 62999;
 // A copy kept by an interrupted save that is not offered back, where it is, and why: it cannot be
-// confirmed as that save's, its file was removed or made anew since, or saved whole since.
+// confirmed as that save's, or its file holds something else now.
 constexpr unsigned IDS_KEPT_UNCONFIRMED = 63001;
-constexpr unsigned IDS_KEPT_ANOTHER_FILE = 63006;
-constexpr unsigned IDS_KEPT_SAVED_SINCE = 63007;
+constexpr unsigned IDS_KEPT_HOLDS_OTHER = 63019;
+// Another file was put at the name: whose it is and who may read it; save over it?
+constexpr unsigned IDS_ANOTHERS_FILE = 63015;
+constexpr unsigned IDS_READ_BY_EVERYONE = 63016;
+constexpr unsigned IDS_READ_BY_GROUP = 63017;
+constexpr unsigned IDS_READ_BY_OWNER = 63018;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -101,16 +112,37 @@ bool YesToAnothersChange(unsigned id, const std::string& path)
     return plat::MessageBox(PathMessage(id, path), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
-// What the user agreed to lose is the file as it was when asked (`agreed`): before the writer
-// replaces it, a change since is asked about (No the default), and what the user agrees to then is
-// looked at once more; once the writer holds the file, it is compared with what the user last agreed
-// to, without a question. Gone since, it may be written; one that can no longer be looked at is not
-// written over, with the reason.
-plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp asked)
+// Who may read the file as its mode tells.
+std::string Readers(const FileStamp& stamp)
 {
+    if (stamp.mode & S_IROTH)
+        return plat::LoadString(IDS_READ_BY_EVERYONE);
+    if (stamp.mode & S_IRGRP)
+        return plat::LoadStringFilled(IDS_READ_BY_GROUP, {plat::GroupName(stamp.group)});
+    return plat::LoadString(IDS_READ_BY_OWNER);
+}
+
+// The question about another file at the name, which another account owns or more people may read
+// than the one the user read or wrote (No the default): it says whose it is and who may read it.
+bool YesToAnothersFile(const std::string& path, const FileStamp& now)
+{
+    return plat::MessageBox(
+               plat::LoadStringFilled(IDS_ANOTHERS_FILE, {path, plat::AccountName(now.owner), Readers(now)}),
+               MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+// What the user agreed to lose is the file as it was when asked (`agreed`): before the writer
+// replaces it, a change since is asked about (No the default), another file put at the name that
+// another account owns or more people may read too, even with the same bytes, and what the user
+// agrees to then is looked at once more; once the writer holds the file, it is compared with what
+// the user last agreed to, without a question. Gone since, it may be written; one that can no longer
+// be looked at is not written over, with the reason. The save writes into the target's folder.
+plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked)
+{
+    const std::string path = target.Path();
     const auto agreed = std::make_shared<FileStamp>(asked);
     return plat::WriteConsent(
-        path,
+        std::move(target),
         [path, agreed]() {
             for (;;) {
                 std::error_code error;
@@ -124,16 +156,17 @@ plat::WriteConsent ConsentAsAsked(const std::string& path, FileStamp asked)
                     plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
                     return false;
                 }
-                if (!now->present || *now == *agreed)
+                if (!now->present || (*now == *agreed && !now->TakenFrom(*agreed)))
                     return true;
-                if (!YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+                if (now->TakenFrom(*agreed) ? !YesToAnothersFile(path, *now)
+                                            : !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
                     return false;
                 *agreed = *now;
             }
         },
         [path, agreed]() {
             const std::optional<FileStamp> now = FileStamp::Of(path);
-            return now && (!now->present || *now == *agreed);
+            return now && (!now->present || (*now == *agreed && !now->TakenFrom(*agreed)));
         });
 }
 
@@ -146,23 +179,25 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
             *error = why;
         return std::nullopt;
     };
-    std::error_code why;
-    const fs::file_status status = fs::status(path, why);
-    if (status.type() == fs::file_type::not_found)
-        return FileStamp{};
-    // A name longer than the system takes names no file: there is nothing to look at, and an act
-    // on it fails by itself with that reason.
-    if (why == std::errc::filename_too_long)
-        return std::nullopt;
-    if (why)
+    // In the folder of a save's target where one is held for the path (the save's own look).
+    struct stat named {};
+    if (const std::error_code why = plat::StatusAt(path, named)) {
+        if (why == std::errc::no_such_file_or_directory || why == std::errc::not_a_directory)
+            return FileStamp{};
+        // A name longer than the system takes names no file: there is nothing to look at, and an act
+        // on it fails by itself with that reason.
+        if (why == std::errc::filename_too_long)
+            return std::nullopt;
         return fail(why);
-    if (status.type() != fs::file_type::regular)
+    }
+    if (!S_ISREG(named.st_mode))
         return std::nullopt;
     // Read through the writer's own descriptor where it holds the file: some file systems refuse
     // every other descriptor of a locked file.
     plat::ContentHash hash;
     FileStamp stamp;
     stamp.present = true;
+    struct stat status {};
     if (const std::error_code failed = plat::ReadFileAt(
             path,
             [&](std::string_view block) {
@@ -170,10 +205,37 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
                 stamp.size += block.size();
                 return std::error_code();
             },
-            forSave))
+            forSave, &status)) {
+        // Gone between the two looks.
+        if (failed == std::errc::no_such_file_or_directory)
+            return FileStamp{};
         return fail(failed);
+    }
     stamp.hash = hash.Value();
+    stamp.identity = plat::IdentityOf(status);
+    stamp.owner = status.st_uid;
+    stamp.group = status.st_gid;
+    stamp.mode = status.st_mode & 07777;
     return stamp;
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return present == other.present && size == other.size && hash == other.hash;
+}
+
+bool FileStamp::TakenFrom(const FileStamp& before) const
+{
+    if (!present || !before.present || identity == before.identity)
+        return false;
+    // Another account's, not the one whose file it was.
+    if (owner != before.owner && owner != ::geteuid())
+        return true;
+    // Someone may read it who could not read the file before.
+    if ((mode & S_IROTH) && !(before.mode & S_IROTH))
+        return true;
+    return (mode & S_IRGRP) && !(before.mode & S_IROTH) &&
+           (!(before.mode & S_IRGRP) || group != before.group);
 }
 
 const FileStamps::Entry* FileStamps::Find(const std::string& path) const
@@ -241,6 +303,13 @@ plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::
 plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts& texts,
                                        const std::optional<FileStamp>& agreed) const
 {
+    // The folder the save writes into is held from here, before any question, to the end of the write.
+    plat::SaveTarget target = plat::SaveTarget::Of(path);
+    if (!target && !target.Reason().empty()) {
+        // Another account's link at the name: nothing is written through it.
+        plat::MessageBox(target.Reason(), MB_OK | MB_ICONEXCLAMATION);
+        return {};
+    }
     std::error_code error;
     // Taken before any question: a change made while it is on screen is not agreed to.
     const std::optional<FileStamp> now = FileStamp::Of(path, &error, true);
@@ -257,9 +326,10 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     }
     // The user was asked about this file already, by the command: only a change since is asked about.
     if (agreed && agreed->present && now->present) {
-        if (*now != *agreed && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+        if (now->TakenFrom(*agreed) ? !YesToAnothersFile(path, *now)
+                                    : *now != *agreed && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
             return {};
-        return ConsentAsAsked(path, *now);
+        return ConsentAsAsked(std::move(target), *now);
     }
     const Entry* entry = now->present ? Find(path) : nullptr;
     if (now->present && !entry) {
@@ -271,9 +341,15 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
             return {};
         }
     }
-    if (entry && *now != entry->stamp && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+    // Another file at the name than the one the owner read or wrote, which another account owns or
+    // more people may read: asked about even where it holds the same bytes.
+    if (entry && now->TakenFrom(entry->stamp)) {
+        if (!YesToAnothersFile(path, *now))
+            return {};
+    } else if (entry && *now != entry->stamp && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path)) {
         return {};
-    return ConsentAsAsked(path, *now);
+    }
+    return ConsentAsAsked(std::move(target), *now);
 }
 
 FileAct FileStamps::Save(const std::string& path, const SaveTexts& texts, const std::function<bool()>& write)
@@ -451,24 +527,24 @@ std::set<KeptCopyKey>& AskedThisStart()
 void OfferKeptCopies(const std::string& file)
 {
     for (const plat::KeptCopy& kept : plat::FindKeptCopies(file)) {
-        const KeptCopyKey key{kept.record, kept.recordIdentity.inode, kept.copyIdentity.inode, kept.size,
-                              kept.hash};
+        const KeptCopyKey key{kept.record, kept.recordIdentity.inode, kept.copyIdentity.inode,
+                              kept.held ? kept.held->old.size : 0, kept.held ? kept.held->written.size : 0};
         if (!AskedThisStart().insert(key).second)
             continue;
         // A copy that is not what the question says (the old contents of the file as the stopped save
-        // left it) is never put back: the user learns where it is, and why.
+        // left it) is never put back: the user learns once where it is, and why.
         if (kept.state != plat::KeptCopy::State::Offered) {
-            const unsigned told = kept.state == plat::KeptCopy::State::AnotherFile  ? IDS_KEPT_ANOTHER_FILE
-                                  : kept.state == plat::KeptCopy::State::SavedSince ? IDS_KEPT_SAVED_SINCE
-                                                                                    : IDS_KEPT_UNCONFIRMED;
+            const unsigned told =
+                kept.state == plat::KeptCopy::State::Other ? IDS_KEPT_HOLDS_OTHER : IDS_KEPT_UNCONFIRMED;
             plat::MessageBox(plat::LoadStringFilled(told, {kept.file, kept.copy, kept.record}),
                              MB_OK | MB_ICONEXCLAMATION);
+            plat::KeptCopyTold(kept);
             continue;
         }
         const int answer = plat::MessageBox(FileMessage(IDS_SAVE_INTERRUPTED, kept.file, kept.copy),
                                             MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
         plat::ClearFileError();
-        if (answer == IDYES && plat::PutKeptCopyBack(kept))
+        if (answer == IDYES && plat::RestoreKeptCopy(kept))
             plat::MessageBox(plat::WithFileError(FileMessage(IDS_KEPT_NOT_PUT_BACK, kept.file, kept.copy)),
                              MB_OK | MB_ICONEXCLAMATION);
         else if (answer == IDNO && plat::DropKeptCopy(kept))

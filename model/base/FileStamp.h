@@ -21,6 +21,7 @@
 // what it read or last wrote until the owner writes or removes the file, so when that act does not
 // happen (called off, refused, failed) the next save asks as before.
 
+#include "platform/core/FileIo.h"
 #include "platform/core/FileWriter.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/types.h>
 
 // What became of an act on a user's file (FileStamps::Save, Remove, MayRemove, Copy).
 enum class FileAct {
@@ -41,11 +44,15 @@ enum class FileAct {
 };
 
 // The contents of a file at one moment: whether it was there and, when it was, its size and a hash
-// of its bytes.
+// of its bytes; and which file it was, whose, and who could read it.
 struct FileStamp {
     bool present = false;
     std::uintmax_t size = 0;
     std::uint64_t hash = 0;
+    plat::FileIdentity identity;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
 
     // The stamp of the file as it is now; empty when that cannot be told. `error` then says why the
     // file cannot be looked at (its folder cannot be searched, a loop of links, no permission to
@@ -56,7 +63,12 @@ struct FileStamp {
     static std::optional<FileStamp> Of(const std::string& path, std::error_code* error = nullptr,
                                        bool forSave = false);
 
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    // Whether the two hold the same contents (or are both missing), whichever files they are.
+    bool operator==(const FileStamp& other) const;
+    // Whether this is another file than `before` (another program put it at the name), and one that
+    // another account owns or that lets someone read it who could not read `before`: what the user
+    // saves there reaches others, whatever bytes it holds.
+    bool TakenFrom(const FileStamp& before) const;
 };
 
 // What a save of a user's file asks and tells (FileStamps::Save).
@@ -209,7 +221,8 @@ std::string UnreadableFileReason(const std::string& path);
 // cut) and left a copy of the file's old contents (plat::FindKeptCopies: every one, or with a file
 // named only its own) and offers the kept version back: Yes puts it back, No keeps the file as it is
 // and removes the copy, Cancel (the default) leaves both and asks again next time. Nothing is
-// removed unasked. A copy that cannot be confirmed as its save's own is only told, with where it is.
+// removed unasked. A copy that cannot be confirmed as its save's own, or whose file holds neither its
+// bytes nor the new ones nor a mix of them, is only told, once, with where it is.
 // At start-up, and before a file is opened, so what is read is what the user chose; each copy once a
 // start, so Cancel at start-up is not asked again when the file opens.
 void OfferKeptCopies(const std::string& file = {});

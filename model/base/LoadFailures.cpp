@@ -1,5 +1,6 @@
 #include "model/base/LoadFailures.h"
 
+#include "platform/core/FileIo.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 
@@ -40,24 +41,14 @@ std::string PathMessage(unsigned id, const std::string& path)
     return plat::LoadStringFilled(id, {path});
 }
 
+bool SamePath(const std::string& a, const std::string& b)
+{
+    return plat::SamePath(a, b);
+}
+
 std::string FileUnreadableMessage(unsigned id, const std::string& path)
 {
     return plat::LoadStringFilled(id, {path, FileErrorText(path)});
-}
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error))
-        return true;
-    // Neither exists (any more): compare the normalised absolute forms.
-    const auto normalA = std::filesystem::absolute(a, error).lexically_normal();
-    if (error)
-        return false;
-    const auto normalB = std::filesystem::absolute(b, error).lexically_normal();
-    return !error && normalA == normalB;
 }
 
 void LoadFailures::Remember(const std::string& path)

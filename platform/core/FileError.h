@@ -9,6 +9,46 @@
 
 namespace plat {
 
+// What the writer, its holds and its kept copies tell, by the ids of the string table.
+namespace writer_text {
+// Another program kept changing the file's bytes while a save looked at it: the save is given up,
+// and the file stays as that program left it.
+inline constexpr unsigned kChangedWhileSaved = 62994;
+// The same where only its names or rights kept changing (another program linked it, set its mode).
+inline constexpr unsigned kNamesChangedWhileSaved = 63030;
+// No copy of the old bytes could be made in the folder tried: the file untouched.
+inline constexpr unsigned kCopyNotMade = 62995;
+// The old bytes could not be put back after a failed write: where they are.
+inline constexpr unsigned kMayBeDamaged = 62996;
+// No folder nobody else may write could take the copy, and why for each: the file untouched.
+inline constexpr unsigned kNoPlace = 63000;
+inline constexpr unsigned kOwnFolderUnusable = 63031;
+inline constexpr unsigned kNoOwnFolder = 63032;
+inline constexpr unsigned kBesideUnusable = 63033;
+// Saved, but the copy of the old bytes is gone or another file now.
+inline constexpr unsigned kCopyGone = 63002;
+// Another copy of the program holds the file a save is to write, or a load to read: wait again, or
+// give it up.
+inline constexpr unsigned kAnotherCopySaves = 63003;
+inline constexpr unsigned kAnotherCopySavesWhileRead = 63020;
+// The name no longer shows the file whose old bytes are to be put back.
+inline constexpr unsigned kNotThatFile = 63004;
+// The name shows another file than the one the save wrote: it is not saved; in place, where its old
+// bytes are.
+inline constexpr unsigned kNameTaken = 63005;
+inline constexpr unsigned kNameTakenCopyKept = 63034;
+// The name shows something that is not a file (a named pipe, a device).
+inline constexpr unsigned kNotAFile = 63008;
+// The name is a link another account put in a folder others may rename in.
+inline constexpr unsigned kAnothersLink = 63014;
+// Why a folder cannot keep copies out of everyone else's reach.
+inline constexpr unsigned kFolderIsLink = 63009;
+inline constexpr unsigned kOthersMayWrite = 63010;
+inline constexpr unsigned kFolderNotYours = 63011;
+inline constexpr unsigned kFolderUnreachable = 63012;
+inline constexpr unsigned kFolderNotWritable = 63013;
+} // namespace writer_text
+
 // Forgets the reason: called before an act whose failure is to be told, so an older one is not
 // shown for it.
 void ClearFileError();

@@ -1,9 +1,10 @@
 #include "platform/core/FileHold.h"
 
 #include "platform/core/FileError.h"
-#include "platform/core/FileWriter.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/SaveTarget.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
 
 #include <cerrno>
 #include <thread>
@@ -17,9 +18,9 @@
 
 namespace plat {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using namespace writer_text;
 
 // The files this thread's saves hold now: every read of one goes through the descriptor that holds
 // it (ReadFileAt).
@@ -35,66 +36,61 @@ std::vector<HeldFile>& HeldFiles()
 
 } // namespace
 
-std::error_code ReadBlocks(int file, const std::function<std::error_code(std::string_view)>& each)
-{
-    return ReadFrom(file, 0, each, FileSystemCalls().pread);
-}
-
-std::error_code ReadAll(int file, std::string& bytes)
-{
-    return ReadBlocks(file, [&bytes](std::string_view block) {
-        bytes.append(block);
-        return std::error_code();
-    });
-}
-
-std::error_code FileHold::Open(const fs::path& target, int flags, const std::optional<FileOrigin>& origin,
+std::error_code FileHold::Open(int folder, const std::string& name, const std::string& whole, int flags,
                                std::string& reason)
 {
+    const WriterCalls& calls = FileSystemCalls();
     for (int round = 1; round <= kLookRounds; ++round) {
         Let();
-        m_fd = OwnedFd(::open(target.c_str(), flags | O_CLOEXEC | (origin ? O_NOFOLLOW : 0)));
-        if (m_fd.Get() < 0) {
-            if (origin && (errno == ELOOP || errno == ENOENT))
-                return NotThatFile(target, reason);
+        m_fd = OwnedFd(calls.openat(folder, name.c_str(), flags | O_NOFOLLOW, 0));
+        if (m_fd.Get() < 0)
             return SystemError();
-        }
         struct stat mine {};
-        if (::fstat(m_fd.Get(), &mine) != 0)
+        if (calls.fstat(m_fd.Get(), &mine) != 0)
             return SystemError();
-        if (origin && (!S_ISREG(mine.st_mode) || !origin->Is(OriginOf(m_fd.Get()))))
-            return NotThatFile(target, reason);
-        std::error_code error = Take(target);
+        std::error_code error = Take(whole);
         if (error == std::errc::bad_file_descriptor && (flags & O_ACCMODE) == O_RDONLY) {
             // An exclusive lock wants a descriptor open for writing (NFS): one where the user may
             // write the file, and none where they may not.
-            OwnedFd writable(::open(target.c_str(),
-                                    (flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC | (origin ? O_NOFOLLOW : 0)));
+            OwnedFd writable(
+                calls.openat(folder, name.c_str(), (flags & ~O_ACCMODE) | O_RDWR | O_NOFOLLOW, 0));
             struct stat reopened {};
-            if (writable.Get() >= 0 && ::fstat(writable.Get(), &reopened) == 0 &&
+            if (writable.Get() >= 0 && calls.fstat(writable.Get(), &reopened) == 0 &&
                 IdentityOf(reopened) == IdentityOf(mine)) {
                 m_fd = std::move(writable);
-                error = Take(target);
+                error = Take(whole);
             }
         }
         if (error == std::errc::bad_file_descriptor)
             error = Hold(false);
         if (error)
             return error;
-        if (NameShowsIt(target, origin.has_value()))
+        if (NameShowsIt(folder, name))
             return {};
     }
     Let();
-    reason = LoadStringFilled(kChangedWhileSaved, {WholePath(target)});
+    reason = LoadStringFilled(kChangedWhileSaved, {whole});
     return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
-std::error_code FileHold::Take(const fs::path& target)
+std::error_code FileHold::OpenToRead(int folder, const std::string& name, const std::string& whole,
+                                     bool forRead)
+{
+    Let();
+    m_fd = OwnedFd(FileSystemCalls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK, 0));
+    if (m_fd.Get() < 0)
+        return SystemError();
+    // Shared with other reads: a save of another copy of the program is waited for, on every file
+    // system (an SMB share refuses the reads of a file another copy holds meanwhile).
+    return Take(whole, true, forRead);
+}
+
+std::error_code FileHold::Take(const std::string& whole, bool shared, bool forRead)
 {
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + kQuietWait;
         for (;;) {
-            if (FileSystemCalls().flock(m_fd.Get(), LOCK_EX | LOCK_NB) == 0)
+            if (FileSystemCalls().flock(m_fd.Get(), (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0)
                 return Hold(true);
             const int error = errno;
             if (error == EINTR)
@@ -107,9 +103,10 @@ std::error_code FileHold::Take(const fs::path& target)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (MessageBox(LoadStringFilled(kAnotherCopySaves, {WholePath(target)}),
+        if (MessageBox(LoadStringFilled(forRead ? kAnotherCopySavesWhileRead : kAnotherCopySaves, {whole}),
                        MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDRETRY) {
-            SetWriteDeclined();
+            if (!forRead)
+                SetWriteDeclined();
             return std::make_error_code(std::errc::operation_canceled);
         }
     }
@@ -126,18 +123,16 @@ void FileHold::Let()
     m_locked = false;
 }
 
-bool FileHold::NameShowsIt(const fs::path& target, bool asLink) const
+bool FileHold::NameShowsIt(int folder, const std::string& name) const
 {
     struct stat mine {};
-    struct stat there {};
-    const int looked = asLink ? ::lstat(target.c_str(), &there) : ::stat(target.c_str(), &there);
-    return looked == 0 && ::fstat(m_fd.Get(), &mine) == 0 && IdentityOf(mine) == IdentityOf(there);
+    return FileSystemCalls().fstat(m_fd.Get(), &mine) == 0 && NameShows(folder, name, mine);
 }
 
 std::error_code FileHold::Hold(bool locked)
 {
     struct stat status {};
-    if (::fstat(m_fd.Get(), &status) != 0) {
+    if (FileSystemCalls().fstat(m_fd.Get(), &status) != 0) {
         const std::error_code error = SystemError();
         if (locked)
             FileSystemCalls().flock(m_fd.Get(), LOCK_UN);
@@ -149,50 +144,49 @@ std::error_code FileHold::Hold(bool locked)
     return {};
 }
 
-std::error_code FileHold::NotThatFile(const fs::path& target, std::string& reason)
+std::error_code StatusAt(const std::string& path, struct stat& status)
 {
-    Let();
-    m_fd = OwnedFd();
-    reason = LoadStringFilled(kNotThatFile, {WholePath(target)});
-    return std::make_error_code(std::errc::no_such_file_or_directory);
+    const SaveTarget target = SaveTarget::HeldFor(path);
+    const int done = target ? FileSystemCalls().fstatat(target.Folder(), target.Name().c_str(), &status, 0)
+                            : FileSystemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0);
+    return done == 0 ? std::error_code() : SystemError();
 }
 
 std::error_code ReadFileAt(const std::string& path,
-                           const std::function<std::error_code(std::string_view)>& each, bool forSave)
+                           const std::function<std::error_code(std::string_view)>& each, bool forSave,
+                           struct stat* status)
 {
+    const WriterCalls& calls = FileSystemCalls();
     struct stat named {};
-    if (::stat(path.c_str(), &named) == 0) {
+    if (!StatusAt(path, named)) {
         for (const HeldFile& held : HeldFiles()) {
             if (held.identity != IdentityOf(named))
                 continue;
-            return ReadBlocks(held.fd, each);
+            if (status && calls.fstat(held.fd, status) != 0)
+                return SystemError();
+            return ReadFrom(held.fd, 0, each);
         }
     }
-    const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
-        return SystemError();
-    bool given = false;
-    const std::error_code error = ReadBlocks(file.Get(), [&](std::string_view block) {
-        given = true;
-        return each(block);
-    });
-    if (!forSave || given || error != std::errc::permission_denied)
-        return error;
-    // Some file systems (SMB shares) refuse every descriptor but the one that holds a locked file, so
-    // a file another copy of the program is saving cannot be read meanwhile: a save's read of it waits
-    // for that copy, and asks, as the save itself does, then reads through a hold of its own. A file
-    // nobody holds refuses the read for its own reasons.
-    if (FileSystemCalls().flock(file.Get(), LOCK_SH | LOCK_NB) == 0) {
-        FileSystemCalls().flock(file.Get(), LOCK_UN);
-        return error;
-    }
-    if (errno != EWOULDBLOCK)
-        return error;
+    const SaveTarget target = SaveTarget::HeldFor(path);
     FileHold hold;
-    std::string reason;
-    if (const std::error_code held = hold.Open(path, O_RDONLY | O_NONBLOCK, std::nullopt, reason))
-        return held == std::errc::operation_canceled ? held : error;
-    return ReadBlocks(hold.Descriptor(), each);
+    if (const std::error_code error =
+            target ? hold.OpenToRead(target.Folder(), target.Name(), target.Whole(), !forSave)
+                   : hold.OpenToRead(AT_FDCWD, path, WholePath(path), !forSave))
+        return error;
+    if (status && calls.fstat(hold.Descriptor(), status) != 0)
+        return SystemError();
+    return ReadFrom(hold.Descriptor(), 0, each);
+}
+
+std::error_code ReadUserFile(const std::string& path, std::string& bytes, std::uintmax_t most)
+{
+    bytes.clear();
+    return ReadFileAt(path, [&bytes, most](std::string_view block) {
+        if (block.size() > most - bytes.size())
+            return std::make_error_code(std::errc::file_too_large);
+        bytes.append(block);
+        return std::error_code();
+    });
 }
 
 } // namespace plat

@@ -1,16 +1,18 @@
 #include "platform/core/FileIo.h"
 
+#include "platform/core/WriterCalls.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,14 +21,14 @@ namespace plat {
 OwnedFd::~OwnedFd()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        FileSystemCalls().close(m_fd);
 }
 
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept
 {
     if (this != &other) {
         if (m_fd >= 0)
-            ::close(m_fd);
+            FileSystemCalls().close(m_fd);
         m_fd = other.Release();
     }
     return *this;
@@ -50,46 +52,76 @@ FileIdentity IdentityOf(const struct stat& status)
 
 bool Unchanged(const struct stat& before, const struct stat& now)
 {
+    return OnlyNamesOrRightsChanged(before, now) && before.st_ctim.tv_sec == now.st_ctim.tv_sec &&
+           before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+}
+
+bool OnlyNamesOrRightsChanged(const struct stat& before, const struct stat& now)
+{
     return IdentityOf(before) == IdentityOf(now) && before.st_size == now.st_size &&
-           before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
-           before.st_ctim.tv_sec == now.st_ctim.tv_sec && before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+           before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
 }
 
-bool FileOrigin::Is(const FileOrigin& now) const
+bool NameShows(int folder, const std::string& name, const struct stat& file, bool renumbered)
 {
-    return inode == now.inode && (born.empty() || now.born.empty() || born == now.born) &&
-           (generation.empty() || now.generation.empty() || generation == now.generation);
+    struct stat there {};
+    if (FileSystemCalls().fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(there.st_mode))
+        return false;
+    if (renumbered)
+        return there.st_dev == file.st_dev && there.st_size == file.st_size &&
+               there.st_mtim.tv_sec == file.st_mtim.tv_sec && there.st_mtim.tv_nsec == file.st_mtim.tv_nsec;
+    return IdentityOf(there) == IdentityOf(file);
 }
 
-FileOrigin OriginOf(int file)
+bool NameShows(int folder, const std::string& name, const FileIdentity& file)
 {
-    FileOrigin origin;
-    struct statx status {};
-    if (::statx(file, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &status) == 0) {
-        origin.inode = status.stx_ino;
-        if (status.stx_mask & STATX_BTIME) {
-            origin.born =
-                std::to_string(status.stx_btime.tv_sec) + "." + std::to_string(status.stx_btime.tv_nsec);
-        }
-    } else {
-        struct stat plain {};
-        if (::fstat(file, &plain) == 0)
-            origin.inode = static_cast<std::uintmax_t>(plain.st_ino);
+    struct stat there {};
+    return FileSystemCalls().fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(there.st_mode) && IdentityOf(there) == file;
+}
+
+std::error_code RemoveIfStill(int folder, const std::string& name, const FileIdentity& identity)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    struct stat status {};
+    if (calls.fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return SystemError();
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || IdentityOf(status) != identity)
+        return std::make_error_code(std::errc::file_exists);
+    if (calls.unlinkat(folder, name.c_str(), 0) != 0)
+        return SystemError();
+    return {};
+}
+
+std::vector<std::string> NamesIn(int folder, std::string_view prefix)
+{
+    std::vector<std::string> names;
+    // Listed through a descriptor of its own, which the listing closes.
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return names;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return names;
     }
-    // The generation the file system gave the inode when the file was made (ext4, XFS, btrfs).
-    unsigned int generation = 0;
-    if (::ioctl(file, FS_IOC_GETVERSION, &generation) == 0)
-        origin.generation = std::to_string(generation);
-    return origin;
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::string_view(entry->d_name).starts_with(prefix))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-namespace {
-
-// Writes the bytes through `each`, which answers what one call wrote.
-template <typename Each> std::error_code WriteWhole(std::string_view bytes, Each each)
+std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
 {
+    const WriterCalls& calls = FileSystemCalls();
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = each(bytes.data() + done, bytes.size() - done, done);
+        const ssize_t written =
+            calls.pwrite(file, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -101,20 +133,31 @@ template <typename Each> std::error_code WriteWhole(std::string_view bytes, Each
     return {};
 }
 
-} // namespace
-
-std::error_code WriteAt(int file, std::string_view bytes, off_t offset,
-                        ssize_t (*pwrite)(int, const void*, size_t, off_t))
+std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each)
 {
-    return WriteWhole(bytes, [&](const char* data, std::size_t count, std::size_t done) {
-        return pwrite(file, data, count, offset + static_cast<off_t>(done));
-    });
+    const WriterCalls& calls = FileSystemCalls();
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = from;;) {
+        const ssize_t count = calls.pread(file, buffer.data(), buffer.size(), at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return SystemError();
+        if (count == 0)
+            return {};
+        if (const std::error_code error =
+                each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
+            return error;
+        at += count;
+    }
 }
 
-std::error_code WriteAll(int file, std::string_view bytes)
+std::error_code ReadAll(int file, std::string& bytes)
 {
-    return WriteWhole(
-        bytes, [&](const char* data, std::size_t count, std::size_t) { return ::write(file, data, count); });
+    return ReadFrom(file, 0, [&bytes](std::string_view block) {
+        bytes.append(block);
+        return std::error_code();
+    });
 }
 
 namespace {
@@ -176,17 +219,42 @@ std::uint64_t ContentHash::Value() const
     return Mixed(hash, m_length);
 }
 
+std::uint64_t HashOf(std::string_view bytes)
+{
+    ContentHash hash;
+    hash.Add(bytes);
+    return hash.Value();
+}
+
 std::string WholePath(const std::filesystem::path& path)
 {
     std::error_code ignored;
     return std::filesystem::absolute(path, ignored).lexically_normal().string();
 }
 
-std::error_code SyncFolderWith(const std::filesystem::path& folder, int (*sync)(int))
+bool SamePath(const std::string& a, const std::string& b)
 {
-    const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0 || sync(dir.Get()) == 0)
+    if (a == b)
+        return true;
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    // Not both there (any more): the paths as they would be, links above them followed.
+    const auto whole = [](const std::string& path, std::error_code& failed) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, failed), failed);
+    };
+    const std::filesystem::path left = whole(a, error);
+    if (error)
+        return false;
+    const std::filesystem::path right = whole(b, error);
+    return !error && left == right;
+}
+
+std::error_code SyncFolder(int folder)
+{
+    if (FileSystemCalls().fsync(folder) == 0)
         return {};
+    // A file system without such a sync (or that refuses it on a folder opened for reading).
     const int error = errno;
     if (error == EINVAL || error == EROFS || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
         return {};

@@ -1,14 +1,15 @@
 #pragma once
 
-// What the writer of a user's file and its kept copies share of file handling: a descriptor closed
-// at the end of its scope, the error of the last system call, which file a name stood for and
-// whether it is as it was, whole writes, a hash of a file's bytes and the sync of a folder's names.
+// What the writer of a user's file, its holds and its kept copies share of file handling: a
+// descriptor closed at the end of its scope, the error of the last system call, which file a name
+// stands for, whole reads and writes, a hash of bytes, the sync of a folder's names and the one
+// meaning of "the same path". Every call goes through the writer's table of calls (WriterCalls).
 
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,8 +17,6 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include <unistd.h>
 
 namespace plat {
 
@@ -49,59 +48,42 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const struct stat& status);
 
-// What tells a file from one made later at its name, which may get its inode number at once (ext4
-// gives the number of a file removed just before to the next one made there): its inode and, where
-// the file system tells them, its birth time and its inode generation. Unlike its device number,
-// all of them stay the same when its disk is mounted again.
-struct FileOrigin {
-    std::uintmax_t inode = 0;
-    std::string born;       // "<seconds>.<nanoseconds>", empty where the file system keeps none
-    std::string generation; // empty where the file system tells none
-    // Whether the file as it is now (`now`) is this one: the same inode, and the same birth time and
-    // generation wherever both tell them.
-    bool Is(const FileOrigin& now) const;
-};
-// The origin of the open file; its inode alone where the rest cannot be asked.
-FileOrigin OriginOf(int file);
-
 // Whether the file is as it was when `before` was taken: the same file, of the same size, neither
 // written nor its times or rights set since. The one meaning of "unchanged" for a file the writer
 // looks at twice.
 bool Unchanged(const struct stat& before, const struct stat& now);
+// Whether what changed between the two looks is only the file's names or rights (a second link, a
+// mode), not its bytes: the same file, size and modification time.
+bool OnlyNamesOrRightsChanged(const struct stat& before, const struct stat& now);
 
-// Writes every byte at the offset (through `pwrite`), or from where the file stands (WriteAll),
-// going on after an interrupted or short write. A write that writes nothing (a file system that
-// takes no more) is an error, not a reason to try for ever.
-std::error_code WriteAt(int file, std::string_view bytes, off_t offset,
-                        ssize_t (*pwrite)(int, const void*, size_t, off_t) = ::pwrite);
-std::error_code WriteAll(int file, std::string_view bytes);
+// Whether the name in the open folder shows the file (`file`, as it was looked at once written), not
+// through a link: the same inode. `renumbered`: the file had a name of its own and was renamed to
+// this one, which some FUSE file systems answer with another inode number, so the same device, size
+// and modification time tell it there. The one test of "the name still shows this very file".
+bool NameShows(int folder, const std::string& name, const struct stat& file, bool renumbered = false);
+bool NameShows(int folder, const std::string& name, const FileIdentity& file);
+// Removes the name from the open folder where it still shows that very file, a regular file of one
+// name. A name that is gone answers "No such file or directory"; one that shows another file now is
+// left as it is and answers "File exists".
+std::error_code RemoveIfStill(int folder, const std::string& name, const FileIdentity& identity);
 
+// The names in the open folder that begin with the prefix, sorted: where the writer finds what it
+// made under names of its own.
+std::vector<std::string> NamesIn(int folder, std::string_view prefix);
+
+// Writes every byte at the offset, going on after an interrupted or short write. A write that writes
+// nothing (a file system that takes no more) is an error, not a reason to try for ever.
+std::error_code WriteAt(int file, std::string_view bytes, off_t offset);
 // Hands the file's bytes from `from` to its end to `each` (which answers an error to stop), a block
-// at a time, read through `pread`; the error of the read that failed, or of `each`.
-template <typename Each>
-std::error_code ReadFrom(int file, off_t from, Each each,
-                         ssize_t (*pread)(int, void*, size_t, off_t) = ::pread)
-{
-    std::vector<char> buffer(1 << 16);
-    for (off_t at = from;;) {
-        const ssize_t count = pread(file, buffer.data(), buffer.size(), at);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return SystemError();
-        if (count == 0)
-            return {};
-        if (const std::error_code error =
-                each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
-            return error;
-        at += count;
-    }
-}
+// at a time; the error of the read that failed, or of `each`. The one read loop of the writer.
+std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each);
+// Reads the whole file.
+std::error_code ReadAll(int file, std::string& bytes);
 
-// A 64-bit hash of a file's bytes, given in blocks of any size: a size alone misses an edit that
-// keeps the length, and a modification time misses two writes within its granularity. Not a
-// protection against someone who chooses the bytes; it tells a change, not an attack. Four words are
-// taken at a time, each into a lane of its own, so a large file hashes at about the speed it is read.
+// A 64-bit hash of bytes, given in blocks of any size: a size alone misses an edit that keeps the
+// length, and a modification time misses two writes within its granularity. Not a protection
+// against someone who chooses the bytes; it tells a change, not an attack. Four words are taken at a
+// time, each into a lane of its own, so a large file hashes at about the speed it is read.
 class ContentHash {
 public:
     void Add(std::string_view bytes);
@@ -117,12 +99,16 @@ private:
     std::size_t m_pendingBytes = 0;
     std::uint64_t m_length = 0;
 };
+std::uint64_t HashOf(std::string_view bytes);
 
-// Writes the folder's record of its names to the disk through `sync`; a folder that cannot be opened
-// as one, or a file system without such a sync, has nothing to write.
-std::error_code SyncFolderWith(const std::filesystem::path& folder, int (*sync)(int));
+// Writes the open folder's record of its names to the disk, so a name just given, replaced or
+// removed survives a power cut; a file system without such a sync has nothing to write.
+std::error_code SyncFolder(int folder);
 
 // The path as messages name it: absolute, without "." and ".." steps.
 std::string WholePath(const std::filesystem::path& path);
+// Whether the two paths name one file: the same text, one file (where both are there), or the same
+// absolute path once "." and ".." are taken out (where they are not).
+bool SamePath(const std::string& a, const std::string& b);
 
 } // namespace plat

@@ -1,7 +1,6 @@
 #include "platform/core/FileRights.h"
 
-#include "platform/core/FileWriter.h"
-#include "platform/core/KeptCopy.h"
+#include "platform/core/WriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +20,6 @@ namespace plat {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The groups a user is a member of, by the system's user and group records; none for a user they
 // do not know.
 std::vector<gid_t> GroupsOf(uid_t user)
@@ -41,6 +38,36 @@ std::vector<gid_t> GroupsOf(uid_t user)
     }
     groups.resize(static_cast<std::size_t>(count));
     return groups;
+}
+
+// Whether anyone but the user is a member of the group: named in its record, or given it as their
+// own group by their user record. A group the system does not know has nobody in it.
+bool GroupHasAnotherMember(gid_t group, uid_t user)
+{
+    std::vector<char> buffer(16384);
+    passwd self{};
+    passwd* found = nullptr;
+    std::string userName;
+    if (::getpwuid_r(user, &self, buffer.data(), buffer.size(), &found) == 0 && found)
+        userName = found->pw_name;
+    std::vector<char> record(65536);
+    ::group named{};
+    ::group* known = nullptr;
+    if (::getgrgid_r(group, &named, record.data(), record.size(), &known) == 0 && known) {
+        for (char** member = known->gr_mem; member && *member; ++member) {
+            if (userName != *member)
+                return true;
+        }
+    }
+    // Those whose own group it is: the user records, as the system lists them.
+    ::setpwent();
+    bool another = false;
+    passwd entry{};
+    passwd* next = nullptr;
+    while (!another && ::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next)
+        another = next->pw_gid == group && next->pw_uid != user;
+    ::endpwent();
+    return another;
 }
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
@@ -143,8 +170,7 @@ template <typename List, typename Get> std::optional<Attributes> ReadAttributes(
         for (std::size_t at = 0; at < names.size();) {
             const std::string name(names.c_str() + at);
             at += name.size() + 1;
-            // A save's mark on a file is that file's own, never carried to another.
-            if (name.empty() || name == kSaveMarkAttribute)
+            if (name.empty())
                 continue;
             const ssize_t length = get(name.c_str(), nullptr, 0);
             if (length < 0 && errno == ENODATA)
@@ -169,19 +195,23 @@ template <typename List, typename Get> std::optional<Attributes> ReadAttributes(
     }
     return std::nullopt;
 }
-std::optional<Attributes> AttributesOf(const std::string& path)
+// Those of the file of the name in the open folder, which the user may not be able to open.
+std::optional<Attributes> AttributesOf(int folder, const std::string& name)
 {
+    const std::string path = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+    const WriterCalls& calls = FileSystemCalls();
     return ReadAttributes(
-        [&](char* names, std::size_t size) { return ::listxattr(path.c_str(), names, size); },
-        [&](const char* name, void* value, std::size_t size) {
-            return ::getxattr(path.c_str(), name, value, size);
+        [&](char* names, std::size_t size) { return calls.llistxattr(path.c_str(), names, size); },
+        [&](const char* attribute, void* value, std::size_t size) {
+            return calls.lgetxattr(path.c_str(), attribute, value, size);
         });
 }
 std::optional<Attributes> AttributesOf(int file)
 {
-    return ReadAttributes([&](char* names, std::size_t size) { return ::flistxattr(file, names, size); },
-                          [&](const char* name, void* value, std::size_t size) {
-                              return ::fgetxattr(file, name, value, size);
+    const WriterCalls& calls = FileSystemCalls();
+    return ReadAttributes([&](char* names, std::size_t size) { return calls.flistxattr(file, names, size); },
+                          [&](const char* attribute, void* value, std::size_t size) {
+                              return calls.fgetxattr(file, attribute, value, size);
                           });
 }
 
@@ -258,7 +288,7 @@ bool CarryAttributes(const Attributes& old, int file)
     for (const auto& attribute : *now) {
         const bool kept =
             std::any_of(old.begin(), old.end(), [&](const auto& a) { return a.first == attribute.first; });
-        if (!kept && ::fremovexattr(file, attribute.first.c_str()) != 0)
+        if (!kept && FileSystemCalls().fremovexattr(file, attribute.first.c_str()) != 0)
             return false;
     }
     for (const auto& attribute : old) {
@@ -273,11 +303,11 @@ bool CarryAttributes(const Attributes& old, int file)
 
 } // namespace
 
-bool GiveRightsOf(int file, const fs::path& oldPath, const struct stat& old)
+bool GiveRightsOf(int file, int folder, const std::string& oldName, const struct stat& old)
 {
     const WriterCalls& calls = FileSystemCalls();
     struct stat own {};
-    if (::fstat(file, &own) != 0)
+    if (calls.fstat(file, &own) != 0)
         return false;
     if (own.st_uid != old.st_uid || own.st_gid != old.st_gid) {
         // The owner only root may give; the group any member of it.
@@ -285,20 +315,20 @@ bool GiveRightsOf(int file, const fs::path& oldPath, const struct stat& old)
             calls.fchown(file, static_cast<uid_t>(-1), old.st_gid);
         // Owning a file is a right of its own (to change its mode and ACL, to shut others out):
         // a save never takes it from the owner.
-        if (::fstat(file, &own) != 0 || own.st_uid != old.st_uid)
+        if (calls.fstat(file, &own) != 0 || own.st_uid != old.st_uid)
             return false;
     }
     // After the owner (a change of it clears the set-id bits) and the ACL (which sets the mode's
     // group bits as its mask): the mode.
-    const std::optional<Attributes> attributes = AttributesOf(oldPath.string());
+    const std::optional<Attributes> attributes = AttributesOf(folder, oldName);
     if (!attributes || !CarryAttributes(*attributes, file))
         return false;
-    if (::fstat(file, &own) != 0)
+    if (calls.fstat(file, &own) != 0)
         return false;
     if ((own.st_mode & 07777) != (old.st_mode & 07777))
         calls.fchmod(file, old.st_mode & 07777);
     const std::optional<Attributes> carried = AttributesOf(file);
-    if (::fstat(file, &own) != 0 || !carried || *carried != *attributes)
+    if (calls.fstat(file, &own) != 0 || !carried || *carried != *attributes)
         return false;
     const std::optional<Access> before = AccessOf(old, *attributes);
     const std::optional<Access> after = AccessOf(own, *carried);
@@ -306,26 +336,51 @@ bool GiveRightsOf(int file, const fs::path& oldPath, const struct stat& old)
            SameRightsForOthers(*before, *after);
 }
 
-// Whether the folder lets the user put a new file in place of this one: in a folder with the sticky
-// bit only the file's or the folder's owner may (and root).
-bool FolderLetsReplace(const fs::path& folder, const struct stat& old)
+std::string AccountName(uid_t user)
 {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !(status.st_mode & S_ISVTX))
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(user);
+}
+
+std::string GroupName(gid_t group)
+{
+    std::vector<char> buffer(65536);
+    ::group entry{};
+    ::group* found = nullptr;
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->gr_name;
+    return std::to_string(group);
+}
+
+bool FolderLetsReplace(const struct stat& folder, const struct stat& old)
+{
+    if (!(folder.st_mode & S_ISVTX))
         return true;
     const uid_t user = ::geteuid();
-    return user == 0 || user == old.st_uid || user == status.st_uid;
+    return user == 0 || user == old.st_uid || user == folder.st_uid;
 }
-bool OthersMayRenameIn(const fs::path& folder)
+
+bool OthersMayWrite(const struct stat& folder)
 {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0)
+    const uid_t user = ::geteuid();
+    if (folder.st_uid != user && folder.st_uid != 0 && (folder.st_mode & S_IWUSR))
         return true;
+    if (folder.st_mode & S_IWOTH)
+        return true;
+    return (folder.st_mode & S_IWGRP) && GroupHasAnotherMember(folder.st_gid, user);
+}
+
+bool OthersMayRenameIn(const struct stat& folder)
+{
     const uid_t user = ::geteuid();
     // Another account's folder is theirs to open to others at any moment.
-    if (status.st_uid != user && status.st_uid != 0)
+    if (folder.st_uid != user && folder.st_uid != 0)
         return true;
-    return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(status.st_mode & S_ISVTX);
+    return OthersMayWrite(folder) && !(folder.st_mode & S_ISVTX);
 }
 
 } // namespace plat

@@ -3,31 +3,28 @@
 #include "platform/core/FileHold.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/FileRights.h"
-#include "platform/core/KeptCopy.h"
+#include "platform/core/OldBytes.h"
 #include "platform/core/StagedFile.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
-#include <optional>
 #include <utility>
 #include <vector>
 
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace plat {
 
+using namespace writer_text;
+
 std::error_code FileWriteRefusal(const std::string& path)
 {
-    if (path.empty() || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+    if (path.empty() || FileSystemCalls().faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
         return std::error_code();
     // Only a refusal of the write itself; what else stands in the way (no file, a loop of links)
     // is for the write or the caller's own check to tell.
@@ -39,13 +36,12 @@ std::error_code FileWriteRefusal(const std::string& path)
 
 struct WriteConsent::Held {
     std::string path;
+    SaveTarget target;
     Check check;
     Check unchanged;
 };
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The consents held on this thread, the latest last.
 std::vector<WriteConsent::Held*>& HeldConsents()
@@ -54,63 +50,21 @@ std::vector<WriteConsent::Held*>& HeldConsents()
     return held;
 }
 
-bool SameFileName(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    std::error_code error;
-    if (fs::equivalent(a, b, error))
-        return true;
-    const fs::path left = fs::absolute(a, error).lexically_normal();
-    if (error)
-        return false;
-    const fs::path right = fs::absolute(b, error).lexically_normal();
-    return !error && left == right;
-}
-
 // Whether every consent held for the file (by the name the writer was given, or the file a link
-// there leads to) still lets it be replaced: asked by their checks, which may ask the user.
-bool ConsentsHold(const std::string& path, const std::string& target)
+// there leads to) still lets it be replaced: asked by their checks, which may ask the user; or, with
+// `quietly`, by those that can tell without asking the user, while the writer holds the file.
+bool ConsentsHold(const std::string& path, const std::string& whole, bool quietly = false)
 {
     // Copied: a check may show a question, during which another consent may come or go.
     const std::vector<WriteConsent::Held*> held = HeldConsents();
     for (WriteConsent::Held* consent : held) {
-        if (!consent->check || !(SameFileName(consent->path, path) || SameFileName(consent->path, target)))
+        const WriteConsent::Check& check = quietly ? consent->unchanged : consent->check;
+        if (!check || !(SamePath(consent->path, path) || SamePath(consent->path, whole)))
             continue;
-        if (!consent->check())
+        if (!check())
             return false;
     }
     return true;
-}
-
-// Whether the file is still as every consent held for it last let it be replaced, asked of those that
-// can tell without asking the user, while the writer holds the file.
-bool ConsentsStillHold(const std::string& path, const std::string& target)
-{
-    const std::vector<WriteConsent::Held*> held = HeldConsents();
-    for (WriteConsent::Held* consent : held) {
-        if (!consent->unchanged ||
-            !(SameFileName(consent->path, path) || SameFileName(consent->path, target)))
-            continue;
-        if (!consent->unchanged())
-            return false;
-    }
-    return true;
-}
-
-int OpenUnnamed(const char* folder, mode_t mode)
-{
-    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-}
-
-int RenameNoReplace(const char* from, const char* to)
-{
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-
-ssize_t CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count, unsigned flags)
-{
-    return ::copy_file_range(from, fromOffset, to, toOffset, count, flags);
 }
 
 // What the writer puts in place: bytes in memory, or those of an open file read as they are written.
@@ -121,55 +75,113 @@ struct Source {
     std::error_code WriteTo(int file) const
     {
         if (from < 0)
-            return WriteAll(file, bytes);
-        return ReadBlocks(from, [file](std::string_view block) { return WriteAll(file, block); });
+            return WriteAt(file, bytes, 0);
+        off_t at = 0;
+        return ReadFrom(from, 0, [file, &at](std::string_view block) {
+            const std::error_code error = WriteAt(file, block, at);
+            at += static_cast<off_t>(block.size());
+            return error;
+        });
     }
 };
 
-// Syncs the folder's record of its names, so a name just given or replaced survives a power cut. A
-// folder that cannot be opened or synced where the file system has no such sync is left as it is;
-// a disk that fails the sync is told.
-std::error_code SyncFolder(const fs::path& folder)
+// The reason told where another program kept changing the file while the save looked at it: its
+// bytes, or only its names or rights.
+std::string KeptChanging(bool onlyNames, const std::string& whole)
 {
-    return SyncFolderWith(folder, FileSystemCalls().fsync);
+    return LoadStringFilled(onlyNames ? kNamesChangedWhileSaved : kChangedWhileSaved, {whole});
 }
 
-// The reason told where the name shows something that is not a file (a named pipe, a device): a
-// save writes only into, or in place of, a file.
-std::string NotAFile(const fs::path& target)
+// What the writer knows of a save when it chooses how to write it.
+struct Situation {
+    bool restoring = false;    // the file's own kept bytes, for that very file only
+    bool replaces = false;     // a file is at the name, to be written over
+    bool secondName = false;   // it has a second name
+    bool othersRename = false; // someone else may rename files in the folder (OthersMayRenameIn)
+    bool folderLets = true;    // the folder lets the user put a new file in its place
+    enum class Staged { NotYet, Made, Refused, Unsupported, Failed } staged = Staged::NotYet;
+    bool rightsCarried = true; // the new file has the old one's owner and gives everyone its rights
+};
+
+// The ways a save is written.
+enum class Way {
+    InPlace,      // into the file itself, a copy of its old bytes kept first
+    Stage,        // a new file is to be made first, to see what the folder and file system allow
+    Replace,      // the new file takes the old one's place by a rename
+    NewFile,      // the new file takes a free name
+    NewAtItsName, // a new file made at its own name and written there
+    Fail,         // the new file could not be made
+};
+
+// The one choice of how a save is written. A file everyone who could read or save it still can
+// after a replacement, in a folder where nobody else can take the names on the way, is replaced;
+// any other file is written into itself. A new file takes its name in one step from an unnamed or
+// a named new file, or, where others may rename in the folder and the file system has no unnamed
+// files, is made at its name.
+Way WayOfSaving(const Situation& s)
 {
-    return LoadStringFilled(kNotAFile, {WholePath(target)});
+    if (s.restoring)
+        return Way::InPlace;
+    if (s.replaces && (s.secondName || s.othersRename || !s.folderLets))
+        return Way::InPlace;
+    switch (s.staged) {
+    case Situation::Staged::NotYet:
+        return Way::Stage;
+    case Situation::Staged::Refused: // a file the user may write in a folder they may not
+        return s.replaces ? Way::InPlace : Way::Fail;
+    case Situation::Staged::Unsupported: // no unnamed file, and no name of its own nobody could take
+        return s.replaces ? Way::Fail : Way::NewAtItsName;
+    case Situation::Staged::Failed:
+        return Way::Fail;
+    case Situation::Staged::Made:
+        break;
+    }
+    if (!s.replaces)
+        return Way::NewFile;
+    return s.rightsCarried ? Way::Replace : Way::InPlace;
 }
 
 // Writes the bytes into the file itself, for a file whose replacement would take from others what
 // they rely on or which the folder does not let the user replace (see WriteUserFile in the header for
-// the order of the steps and why). With `origin`, the bytes are the file's own kept ones put back
-// (RestoreFileFromCopy), only into that very file: no copy is kept of the bytes they replace, which
-// are a stopped save's, for the copy they come from stays until they are on the disk. `reason` is
-// what the user is told of a failure where the system's error alone would not say it (no copy made,
-// the file changed under the save, the old bytes not put back, the copy gone).
-std::error_code WriteInPlace(const std::string& path, const fs::path& target, std::string_view bytes,
-                             const std::optional<FileOrigin>& origin, std::string& reason)
+// the order of the steps and why). With `stillFor`, the bytes are the file's own kept ones put back
+// (RestoreFileFromCopy), only into a file it answers they are for: no copy is kept of the bytes they
+// replace, which are a stopped save's, for the copy they come from stays until they are on the disk.
+// `reason` is what the user is told of a failure where the system's error alone would not say it.
+std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, std::string_view bytes,
+                             const std::function<bool(int)>* stillFor, std::string& reason)
 {
-    const std::string whole = WholePath(target);
-    const bool keeps = !origin;
+    const WriterCalls& calls = FileSystemCalls();
+    const int folder = target.Folder();
+    const std::string& name = target.Name();
+    const std::string& whole = target.Whole();
+    const bool keeps = !stillFor;
+    const auto notThatFile = [&] {
+        reason = LoadStringFilled(kNotThatFile, {whole});
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    };
     FileHold file;
     OldBytes kept;
     struct stat status {};
+    bool onlyNames = true;
     for (int round = 1;; ++round) {
         if (round > kLookRounds) {
-            reason = LoadStringFilled(kChangedWhileSaved, {whole});
+            reason = KeptChanging(onlyNames, whole);
             return std::make_error_code(std::errc::resource_unavailable_try_again);
         }
         // Held while its old bytes are copied, so they are another copy's save whole or none of it.
-        if (const std::error_code error = file.Open(target, O_RDWR | O_NONBLOCK, origin, reason))
-            return error;
-        if (::fstat(file.Descriptor(), &status) != 0)
+        if (const std::error_code error = file.Open(folder, name, whole, O_RDWR | O_NONBLOCK, reason))
+            return stillFor && (error == std::errc::no_such_file_or_directory ||
+                                error == std::errc::too_many_symbolic_link_levels)
+                       ? notThatFile()
+                       : error;
+        if (calls.fstat(file.Descriptor(), &status) != 0)
             return SystemError();
         if (!S_ISREG(status.st_mode)) {
-            reason = NotAFile(target);
+            reason = LoadStringFilled(kNotAFile, {whole});
             return std::make_error_code(std::errc::operation_not_supported);
         }
+        if (stillFor && !(*stillFor)(file.Descriptor()))
+            return notThatFile();
         if (keeps) {
             if (const std::error_code error =
                     kept.Keep(file.Descriptor(), whole, static_cast<std::uintmax_t>(status.st_size))) {
@@ -179,78 +191,81 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         }
         // Asked with the file let go: another copy of the program waits for no answer.
         file.Let();
-        if (!ConsentsHold(path, target.string())) {
+        if (!ConsentsHold(path, whole)) {
             (void)kept.Remove();
             SetWriteDeclined();
             return std::make_error_code(std::errc::operation_canceled);
         }
-        if (const std::error_code error = file.Take(target)) {
+        if (const std::error_code error = file.Take(whole)) {
             (void)kept.Remove();
             return error;
         }
         // Written only over the bytes the copy holds and the consents saw, into the file the name shows.
         struct stat now {};
-        if (::fstat(file.Descriptor(), &now) != 0) {
+        if (calls.fstat(file.Descriptor(), &now) != 0) {
             const std::error_code error = SystemError();
             (void)kept.Remove();
             return error;
         }
-        if (Unchanged(status, now) && file.NameShowsIt(target, origin.has_value()) &&
-            ConsentsStillHold(path, target.string()))
+        if (stillFor && !(*stillFor)(file.Descriptor()))
+            return notThatFile();
+        if (Unchanged(status, now) && file.NameShowsIt(folder, name) && ConsentsHold(path, whole, true))
             break;
+        onlyNames = onlyNames && OnlyNamesOrRightsChanged(status, now);
         (void)kept.Remove();
     }
     const int fd = file.Descriptor();
     // Only now is the copy one of old contents the file may lack: a save stopped before this (during
     // its question) leaves nothing to offer back.
     if (keeps) {
-        if (const std::error_code error = kept.Arm(fd)) {
-            kept.Disarm(fd);
+        if (const std::error_code error = kept.Arm(bytes)) {
             (void)kept.Remove();
             reason = kept.KeepFailure(error, whole);
             return error;
         }
     }
     const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
-    const auto restore = [&](std::error_code error) {
+    const auto undo = [&](std::error_code error) {
         // Bytes put back from a kept copy have that copy still, which the next start offers again.
         if (!keeps)
             return error;
-        if (const std::error_code failed = kept.PutBack(fd)) {
+        if (kept.Undo(fd)) {
             // The copy stays for the user, and the next start offers it back.
-            reason = kept.PutBackFailure(error, whole);
+            reason = kept.UndoFailure(error, whole);
             return error;
         }
-        kept.Disarm(fd);
-        (void)kept.Remove();
+        kept.Undone();
         return error;
     };
     // Room first: a full disk or a write limit is met before a byte of the old file is touched.
     if (bytes.size() > oldSize) {
-        if (const std::error_code error =
-                WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize), FileSystemCalls().pwrite)) {
-            if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
-                return restore(error);
-            kept.Disarm(fd);
-            (void)kept.Remove();
+        if (const std::error_code error = WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize))) {
+            if (calls.ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
+                return undo(error);
+            if (keeps)
+                kept.Undone();
             return error;
         }
     }
     if (const std::error_code error =
-            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0,
-                    FileSystemCalls().pwrite))
-        return restore(error);
+            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
+        return undo(error);
     // Cut where the new bytes end whatever the size is now: nothing another program wrote past them
     // is left behind as part of the save.
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        return restore(SystemError());
-    if (FileSystemCalls().fsync(fd) != 0)
-        return restore(SystemError());
+    if (calls.ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return undo(SystemError());
+    if (calls.fsync(fd) != 0)
+        return undo(SystemError());
     // Another file put at the name while this one was written (where others may rename files in its
     // folder) leaves these bytes in a file no name shows: not saved, and the copy of the old bytes
-    // stays for the user, told with where it is at the next start.
-    if (!file.NameShowsIt(target, origin.has_value())) {
-        reason = LoadStringFilled(kNameTaken, {whole});
+    // stays for the user, who is told where it is now and not again at the next start.
+    if (!file.NameShowsIt(folder, name)) {
+        if (keeps) {
+            reason = LoadStringFilled(kNameTakenCopyKept, {whole, kept.CopyPath()});
+            kept.Told();
+        } else {
+            reason = LoadStringFilled(kNameTaken, {whole});
+        }
         return std::make_error_code(std::errc::file_exists);
     }
     // A copy that is no longer the one this save made is left as it is, and the save says so.
@@ -258,188 +273,209 @@ std::error_code WriteInPlace(const std::string& path, const fs::path& target, st
         reason = kept.RemoveFailure(whole);
         return error;
     }
-    // Written whole: the file is no stopped save's any more. Only once the copy is gone, so a stop
-    // in between leaves a mark that no record names rather than a record of a file that lost it.
-    (void)::fremovexattr(fd, kSaveMarkAttribute);
     return {};
 }
 
 // A new file where others may rename files in its folder and the file system has no unnamed files:
 // made at its own name, never under one of the save's own that another's file could take on the
 // way, once the consents let it; a file at the name by then is left as it is ("File exists").
-std::error_code WriteNewAtItsName(const std::string& path, const fs::path& target, mode_t mode,
+std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& target, mode_t mode,
                                   const Source& source, std::string& reason)
 {
-    if (!ConsentsHold(path, target.string())) {
+    const WriterCalls& calls = FileSystemCalls();
+    const int folder = target.Folder();
+    const std::string& name = target.Name();
+    if (!ConsentsHold(path, target.Whole())) {
         SetWriteDeclined();
         return std::make_error_code(std::errc::operation_canceled);
     }
-    OwnedFd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    OwnedFd file(calls.openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
     if (file.Get() < 0)
         return SystemError();
     struct stat made {};
-    if (::fstat(file.Get(), &made) != 0) {
+    if (calls.fstat(file.Get(), &made) != 0) {
         // Made a moment ago and not yet looked at: the empty file at the name is this save's.
         const std::error_code error = SystemError();
-        ::unlink(target.c_str());
+        calls.unlinkat(folder, name.c_str(), 0);
         return error;
     }
     // What is left of it on a failure goes, unless the name shows another file by then.
     const auto drop = [&](std::error_code error) {
-        struct stat now {};
-        if (::lstat(target.c_str(), &now) == 0 && IdentityOf(now) == IdentityOf(made))
-            ::unlink(target.c_str());
+        if (NameShows(folder, name, made))
+            calls.unlinkat(folder, name.c_str(), 0);
         return error;
     };
     if (const std::error_code error = source.WriteTo(file.Get()))
         return drop(error);
-    if (FileSystemCalls().fsync(file.Get()) != 0)
+    if (calls.fsync(file.Get()) != 0)
         return drop(SystemError());
-    if (::close(file.Release()) != 0)
+    if (calls.close(file.Release()) != 0)
         return drop(SystemError());
-    struct stat there {};
-    if (::lstat(target.c_str(), &there) != 0 || IdentityOf(there) != IdentityOf(made)) {
-        reason = LoadStringFilled(kNameTaken, {WholePath(target)});
+    if (!NameShows(folder, name, made)) {
+        reason = LoadStringFilled(kNameTaken, {target.Whole()});
         return std::make_error_code(std::errc::file_exists);
     }
     // The new file is at its name: a failed sync of the folder leaves the save done, only not sure to
     // survive a power cut.
-    if (const std::error_code error = SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path()))
+    if (const std::error_code error = SyncFolder(folder))
+        SetFolderSyncError(error);
+    return {};
+}
+
+// Puts the new file, made and given its rights already, in its place. The consents are asked with
+// nothing held; then a copy of the program saving the file in place is waited for, and the file
+// looked at again once it is held, until the rename: the later save meets the earlier one's bytes as
+// any change. A file the user may not read is replaced without.
+std::error_code PutStaged(const std::string& path, const SaveTarget& target, StagedFile& staged,
+                          const Source& source, ReplaceMode mode, bool replaces, std::string& reason)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    const int folder = target.Folder();
+    const std::string& name = target.Name();
+    const std::string& whole = target.Whole();
+    if (const std::error_code error = source.WriteTo(staged.Descriptor()))
+        return error;
+    if (const std::error_code error = staged.Finish())
+        return error;
+    std::optional<FileHold> held;
+    bool onlyNames = true;
+    for (int round = 1;; ++round) {
+        if (round > kLookRounds) {
+            reason = KeptChanging(onlyNames, whole);
+            return std::make_error_code(std::errc::resource_unavailable_try_again);
+        }
+        struct stat before {};
+        const bool there = replaces && calls.fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!ConsentsHold(path, whole)) {
+            SetWriteDeclined();
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        if (!there)
+            break;
+        held.emplace();
+        const std::error_code error = held->Open(folder, name, whole, O_RDONLY | O_NONBLOCK, reason);
+        if (error == std::errc::permission_denied || error == std::errc::no_such_file_or_directory) {
+            held.reset();
+            break;
+        }
+        if (error)
+            return error;
+        struct stat now {};
+        if (calls.fstat(held->Descriptor(), &now) == 0 && Unchanged(before, now) &&
+            ConsentsHold(path, whole, true))
+            break;
+        onlyNames = onlyNames && OnlyNamesOrRightsChanged(before, now);
+        held.reset();
+    }
+    if (const std::error_code error = staged.PutInPlace(name, whole, mode, reason))
+        return error;
+    // The new file is in place: a failed sync of the folder leaves the save done, only not sure to
+    // survive a power cut.
+    if (const std::error_code error = SyncFolder(folder))
         SetFolderSyncError(error);
     return {};
 }
 
 // The one writer of a user's file: the bytes put in the file's place, or written into it where a
-// new file cannot take its place; with `origin`, the file's own kept bytes put back, only where the
-// path shows that very file.
+// new file cannot take its place; with `stillFor`, the file's own kept bytes put back, only into a
+// file it answers they are for.
 std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t* ownMode,
-                         const Source& source, const std::optional<FileOrigin>& origin = std::nullopt)
+                         const Source& source, const std::function<bool(int)>* stillFor = nullptr)
 {
+    const WriterCalls& calls = FileSystemCalls();
     std::string reason;
-    const auto fail = [&reason](std::error_code error) {
+    const auto told = [&reason](std::error_code error) {
+        if (!error)
+            return error;
         if (!reason.empty())
             SetFileError(reason);
         else
             SetFileError(error);
         return error;
     };
-    fs::path target(path);
-    std::error_code ignored;
-    struct stat existing {};
-    // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
-    if (origin && (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
-                   static_cast<std::uintmax_t>(existing.st_ino) != origin->inode)) {
-        reason = LoadStringFilled(kNotThatFile, {WholePath(target)});
-        return fail(std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    // A file that is never to be written over is refused as being there, whatever its permissions.
-    if (mode == ReplaceMode::Over) {
-        if (const std::error_code refusal = FileWriteRefusal(path))
-            return fail(refusal);
-    }
     // A link is followed (its target replaced) only where a file may be replaced, and never where the
     // bytes are for one very file; where none may be, a link there is a file there.
-    if (mode == ReplaceMode::Over && !origin && fs::is_symlink(target, ignored)) {
-        std::error_code error;
-        const fs::path resolved = fs::weakly_canonical(target, error);
-        if (error)
-            return fail(error);
-        target = resolved;
+    const bool followLinks = mode == ReplaceMode::Over && !stillFor;
+    SaveTarget target = followLinks ? SaveTarget::HeldFor(path) : SaveTarget();
+    if (!target)
+        target = SaveTarget::Of(path, followLinks);
+    if (!target) {
+        reason = target.Reason();
+        return told(target.Error());
     }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const bool replaces = mode == ReplaceMode::Over && (origin ? ::lstat(target.c_str(), &existing)
-                                                               : ::stat(target.c_str(), &existing)) == 0;
-    // A save writes a file, and in place of a file only: not into a named pipe or a device at its name.
-    if (replaces && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-        reason = NotAFile(target);
-        return fail(std::make_error_code(std::errc::operation_not_supported));
+    const int folder = target.Folder();
+    const std::string& name = target.Name();
+    const std::string& whole = target.Whole();
+    struct stat existing {};
+    const bool there = calls.fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
+    if (stillFor && (!there || !S_ISREG(existing.st_mode))) {
+        reason = LoadStringFilled(kNotThatFile, {whole});
+        return told(std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    // A whole save of the file: the copies its earlier stopped saves kept are not its contents now.
-    const auto done = [&] {
-        if (!origin)
-            MarkKeptCopiesSavedSince(WholePath(target));
-        return std::error_code();
-    };
-    const auto inPlace = [&]() {
-        if (source.from < 0)
-            return WriteInPlace(path, target, source.bytes, origin, reason);
-        // The whole copy is read before the file is touched.
-        std::string bytes;
-        if (const std::error_code error = ReadAll(source.from, bytes))
-            return error;
-        return WriteInPlace(path, target, bytes, origin, reason);
-    };
-    const auto told = [&](std::error_code error) { return error ? fail(error) : done(); };
-    // Where others may rename files in the folder, a file of theirs could take any name the save gave
-    // its new file on the way: the file is written into itself there. So is a file with a second
-    // name, which keeps it (every name sees the save), and one the folder does not let the user
-    // replace.
-    const bool othersRename = OthersMayRenameIn(folder);
-    if (replaces && (existing.st_nlink > 1 || othersRename || !FolderLetsReplace(folder, existing)))
-        return told(inPlace());
+    const bool replaces = mode == ReplaceMode::Over && there;
+    if (replaces) {
+        // A save writes a file, and in place of a file only: not into a named pipe, a device or a link
+        // put at its name since its target was found.
+        if (!S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+            reason = LoadStringFilled(kNotAFile, {whole});
+            return told(std::make_error_code(std::errc::operation_not_supported));
+        }
+        // A file the user may not write is refused as it stands: the folder would let a new file
+        // take its place.
+        if (FileSystemCalls().faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0 &&
+            (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+            return told(SystemError());
+    }
+    struct stat folderStatus {};
+    if (calls.fstat(folder, &folderStatus) != 0)
+        return told(SystemError());
+    if (!stillFor)
+        RemoveLeftovers(folder);
+    Situation situation;
+    situation.restoring = stillFor != nullptr;
+    situation.replaces = replaces;
+    situation.secondName = replaces && existing.st_nlink > 1;
+    situation.othersRename = OthersMayRenameIn(folderStatus);
+    situation.folderLets = !replaces || FolderLetsReplace(folderStatus, existing);
     // A new file's mode is cut by the umask; a replaced file's own is kept whole.
     const bool keepsMode = replaces && !ownMode;
-    StagedFile staged;
     const mode_t createdMode = keepsMode ? 0600 : ownMode ? *ownMode : 0666;
-    if (const std::error_code error = staged.Create(folder, createdMode, !othersRename)) {
-        // A file the user may write in a folder they may not.
-        if (replaces && error == std::errc::permission_denied)
-            return told(inPlace());
-        // No unnamed file, and no name of its own that nobody else could take: a new file is made
-        // at its name.
-        if (!replaces && error == std::errc::operation_not_supported)
+    StagedFile staged;
+    std::error_code stagedError;
+    for (;;) {
+        switch (WayOfSaving(situation)) {
+        case Way::InPlace: {
+            if (source.from < 0)
+                return told(WriteInPlace(path, target, source.bytes, stillFor, reason));
+            // The whole copy is read before the file is touched.
+            std::string bytes;
+            if (const std::error_code error = ReadAll(source.from, bytes))
+                return told(error);
+            return told(WriteInPlace(path, target, bytes, stillFor, reason));
+        }
+        case Way::Stage:
+            stagedError = staged.Create(folder, createdMode, !situation.othersRename);
+            situation.staged = !stagedError                                  ? Situation::Staged::Made
+                               : stagedError == std::errc::permission_denied ? Situation::Staged::Refused
+                               : stagedError == std::errc::operation_not_supported
+                                   ? Situation::Staged::Unsupported
+                                   : Situation::Staged::Failed;
+            if (!stagedError && keepsMode) {
+                situation.rightsCarried = staged.TakeOver(name, existing);
+                if (!situation.rightsCarried)
+                    staged.Drop();
+            }
+            break;
+        case Way::NewAtItsName:
             return told(WriteNewAtItsName(path, target, createdMode, source, reason));
-        return fail(error);
-    }
-    if (keepsMode && !staged.TakeOver(target, existing)) {
-        staged.Drop();
-        return told(inPlace());
-    }
-    if (const std::error_code error = source.WriteTo(staged.Descriptor()))
-        return fail(error);
-    if (const std::error_code error = staged.Finish())
-        return fail(error);
-    // The consents are asked with nothing held; then a copy of the program saving the file in place
-    // is waited for, and the file looked at again once it is held, until the rename: the later save
-    // meets the earlier one's bytes as any change. A file the user may not read is replaced without.
-    std::optional<FileHold> held;
-    for (int round = 1;; ++round) {
-        if (round > kLookRounds) {
-            reason = LoadStringFilled(kChangedWhileSaved,
-                                      {WholePath(target)});
-            return fail(std::make_error_code(std::errc::resource_unavailable_try_again));
+        case Way::Replace:
+        case Way::NewFile:
+            return told(PutStaged(path, target, staged, source, mode, replaces, reason));
+        case Way::Fail:
+            return told(stagedError);
         }
-        struct stat before {};
-        const bool there =
-            replaces && (origin ? ::lstat(target.c_str(), &before) : ::stat(target.c_str(), &before)) == 0;
-        if (!ConsentsHold(path, target.string())) {
-            SetWriteDeclined();
-            return fail(std::make_error_code(std::errc::operation_canceled));
-        }
-        if (!there && !origin)
-            break;
-        held.emplace();
-        const std::error_code error = held->Open(target, O_RDONLY | O_NONBLOCK, origin, reason);
-        if (!origin &&
-            (error == std::errc::permission_denied || error == std::errc::no_such_file_or_directory)) {
-            held.reset();
-            break;
-        }
-        if (error)
-            return fail(error);
-        struct stat now {};
-        if (there && ::fstat(held->Descriptor(), &now) == 0 && Unchanged(before, now) &&
-            ConsentsStillHold(path, target.string()))
-            break;
-        held.reset();
     }
-    if (const std::error_code error = staged.PutInPlace(target.string(), mode, reason))
-        return fail(error);
-    // The new file is in place: a failed sync of the folder leaves the save done, only not sure to
-    // survive a power cut.
-    if (const std::error_code error = SyncFolder(folder))
-        SetFolderSyncError(error);
-    return done();
 }
 
 } // namespace
@@ -452,8 +488,14 @@ WriteConsent WriteConsent::Given()
 }
 
 WriteConsent::WriteConsent(const std::string& path, Check check, Check unchanged)
-    : m_given(true), m_held(std::make_shared<Held>(Held{path, std::move(check), std::move(unchanged)}))
+    : WriteConsent(SaveTarget::Of(path), std::move(check), std::move(unchanged))
 {
+}
+
+WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged) : m_given(true)
+{
+    const std::string path = target.Path();
+    m_held = std::make_shared<Held>(Held{path, std::move(target), std::move(check), std::move(unchanged)});
     HeldConsents().push_back(m_held.get());
 }
 
@@ -484,34 +526,23 @@ std::error_code WriteUserFile(const std::string& path, std::string_view bytes, R
     return SaveFrom(path, mode, nullptr, Source{bytes});
 }
 
-std::error_code RestoreFileFromCopy(const std::string& path, int from, const FileOrigin& origin)
+std::error_code RestoreFileFromCopy(const std::string& path, int from,
+                                    const std::function<bool(int file)>& stillFor)
 {
-    return SaveFrom(path, ReplaceMode::Over, nullptr, Source{{}, from}, origin);
+    return SaveFrom(path, ReplaceMode::Over, nullptr, Source{{}, from}, &stillFor);
 }
 
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode)
 {
-    const OwnedFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    const OwnedFd source(FileSystemCalls().openat(AT_FDCWD, from.c_str(), O_RDONLY, 0));
     if (source.Get() < 0) {
         const std::error_code error = SystemError();
         SetFileError(error);
         return error;
     }
     struct stat status {};
-    const mode_t own = ::fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    const mode_t own = FileSystemCalls().fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
     return SaveFrom(path, mode, &own, Source{{}, source.Get()});
-}
-
-WriterCalls SystemCalls()
-{
-    return WriterCalls{OpenUnnamed, ::linkat,    ::link,  RenameNoReplace, ::fchown, ::fchmod,     ::fsync,
-                       ::rename,    ::fsetxattr, ::flock, ::pwrite,        ::pread,  CopyFileRange};
-}
-
-WriterCalls& FileSystemCalls()
-{
-    static WriterCalls calls = SystemCalls();
-    return calls;
 }
 
 void IgnoreFileSizeSignal()

@@ -6,6 +6,8 @@
 
 #include "platform/core/FileError.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/SaveTarget.h"
+#include "platform/core/WriterCalls.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,8 +48,10 @@ public:
     // save dialog just now).
     static WriteConsent Given();
     // Leave to replace the file at the path, confirmed by `check` before it is replaced, and by
-    // `unchanged` (where given) while it is held.
+    // `unchanged` (where given) while it is held. The save writes into the target's folder (found now
+    // where none is given, SaveTarget), held from the question to the end of the write.
     WriteConsent(const std::string& path, Check check, Check unchanged = {});
+    WriteConsent(SaveTarget target, Check check, Check unchanged = {});
     ~WriteConsent();
     WriteConsent(WriteConsent&& other) noexcept;
     WriteConsent& operator=(WriteConsent&& other) noexcept;
@@ -99,7 +103,10 @@ enum class ReplaceMode {
 // bytes), or the folder refuses the user a new name while the file lets them write it (a file the
 // user may write in a folder they may not, a folder with the sticky bit), the bytes are written
 // into the file itself, so everyone who could read or save it before still can, nobody gains or
-// loses a right, and nothing is refused that the user may do.
+// loses a right, and nothing is refused that the user may do. So are they where someone else may
+// rename files in the folder (OthersMayRenameIn): a file of theirs could take any name the save gave
+// its new file on the way; a new file there is linked straight to its own name (or, without unnamed
+// files, made at it), never under a name of the save's own.
 //
 // Two copies of the program that save one file take turns: a save holds the file against the others
 // (a lock on the file, where the file system has locks) while it copies its old bytes and while it
@@ -129,9 +136,16 @@ enum class ReplaceMode {
 // bytes end (whatever its size has become) and synced; then the copy goes. A failure on the way puts
 // the old bytes back from the very copy the save made and is told; where they cannot be put back,
 // the reason says the file may be damaged and where the copy is. A copy that is gone, or no longer
-// the one the save made, when the save ends is told as a failure of the save. A kill or a power cut
-// in the middle leaves the copy and its record, and the next start (or the next open of the file)
-// offers it back (FindKeptCopies).
+// the one the save made, when the save ends is told as a failure of the save; another file put at
+// the name while the bytes were written leaves the save undone, told with where the copy is. A kill
+// or a power cut in the middle leaves the copy and its record of what the file held and what the
+// save wrote, and the next start (or the next open of the file) offers it back while the file holds
+// a mix of the two (FindKeptCopies). A save into a file such a stop left torn keeps that earlier
+// copy as the file's old contents, and makes no copy of the torn bytes.
+//
+// The names the writer gives files of its own (where the file system has no unnamed files, and on
+// the way to a name that is taken) carry its process's mark: what a kill left under them is removed
+// by a later save into that folder, once that process is gone.
 //
 // With NeverOver the new file takes the name only where it is free, in one step: by a rename that
 // never replaces, by a second link where the file system has no such rename, and where it has
@@ -155,52 +169,15 @@ std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from,
                                       ReplaceMode mode = ReplaceMode::Over);
 
-// Puts the bytes of the open file `from`, read from its start to its end, in place of the
-// file at the path as a save does (the file keeps its own mode, group and owner): for bytes that
-// were the file's own, such as a kept copy, which the caller opened and knows to be that very copy
-// and keeps until this is done (no copy is kept of the bytes they replace). Only into the very file
-// they were the bytes of, the one of the origin: a link at the path is not followed, and where the
-// path is gone or shows another file now (one made anew at its name among them), nothing is written
-// and the carried reason says so.
-std::error_code RestoreFileFromCopy(const std::string& path, int from, const FileOrigin& origin);
-
-// Reads the file at the path a block at a time into `each` (which answers an error to stop): where
-// this thread's writer holds that file, through the descriptor that holds it, otherwise through one
-// of its own. The error of the open or the read that failed, or of `each`. `forSave`: the read of a
-// save's check, which meets a file that another copy of the program holds, on a file system that
-// refuses its reads meanwhile (SMB), as the save does: it waits a few seconds, then asks whether to
-// wait again (Cancel: "Operation canceled", and WriteDeclined).
-std::error_code ReadFileAt(const std::string& path,
-                           const std::function<std::error_code(std::string_view)>& each,
-                           bool forSave = false);
-
-// The calls through which the writer uses what not every file system has: unnamed files, hard
-// links, a rename that never replaces, modes and owners, extended attributes (ACLs among them), the
-// sync of a folder and locks, the rename that puts a new file in place, and the reads and writes of
-// a file it holds. They are the system's own; a test replaces some of them for its scope to stand for
-// a file system that refuses them (exFAT and FAT32 through FUSE, as a USB stick is often mounted,
-// have none of the first three, and keep no mode or owner of a file's own), that locks otherwise
-// (NFS, SMB), or to stop a save at a given write.
-struct WriterCalls {
-    int (*openUnnamed)(const char* folder, mode_t mode); // open(folder, O_TMPFILE | O_WRONLY, mode)
-    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
-    int (*link)(const char* from, const char* to);
-    int (*renameNoReplace)(const char* from, const char* to); // renameat2 with RENAME_NOREPLACE
-    int (*fchown)(int file, uid_t owner, gid_t group);
-    int (*fchmod)(int file, mode_t mode);
-    int (*fsync)(int file);
-    int (*rename)(const char* from, const char* to); // a rename that replaces what is at `to`
-    int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
-    int (*flock)(int file, int operation);
-    ssize_t (*pwrite)(int file, const void* bytes, size_t count, off_t offset); // into a file saved in place
-    ssize_t (*pread)(int file, void* bytes, size_t count, off_t offset);
-    ssize_t (*copyFileRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count,
-                             unsigned flags);
-};
-// The calls the writer uses now; the system's own unless a test replaced them.
-WriterCalls& FileSystemCalls();
-// The system's own calls.
-WriterCalls SystemCalls();
+// Puts the bytes of the open file `from`, read from its start to its end, into the file at the path
+// as a save does (the file keeps its own mode, group and owner): for bytes that were the file's own,
+// such as a kept copy, which the caller opened and knows to be that very copy and keeps until this
+// is done (no copy is kept of the bytes they replace). Only into a file `stillFor` (asked of the open
+// file once the writer holds it, and again after every question) answers the bytes are for: a link
+// at the path is not followed, and where the path is gone or shows a file the bytes are not for,
+// nothing is written and the carried reason says so.
+std::error_code RestoreFileFromCopy(const std::string& path, int from,
+                                    const std::function<bool(int file)>& stillFor);
 
 // The program's start-up (and every test main, so the children of tests act as the program does): a
 // write past the size limit of the process fails with "File too large" and is told as a full disk is,

@@ -5,9 +5,13 @@
 #include <charconv>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -75,48 +79,124 @@ bool AllOf(std::string_view text, std::string_view characters)
     return !text.empty() && text.find_first_not_of(characters) == std::string_view::npos;
 }
 
-} // namespace
+constexpr std::string_view kDigits = "0123456789";
 
-std::string ProcessMark()
+// When the process started, in clock ticks after the boot (the 22nd field of /proc/<id>/stat): with
+// its number, it names the process, since the system gives a number again once its process ended.
+// Empty where that cannot be read; `gone` then tells whether the process is known to be gone.
+std::string StartOf(long process, bool* gone = nullptr)
 {
-    return ProcessMark(static_cast<long>(::getpid()));
+    if (gone)
+        *gone = false;
+    const std::string path = "/proc/" + std::to_string(process) + "/stat";
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        if (gone)
+            *gone = errno == ENOENT || (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH);
+        return {};
+    }
+    std::array<char, 1024> buffer{};
+    const ssize_t count = ::read(file, buffer.data(), buffer.size() - 1);
+    ::close(file);
+    if (count <= 0) {
+        if (gone)
+            *gone = ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+        return {};
+    }
+    const std::string_view line(buffer.data(), static_cast<std::size_t>(count));
+    // The command's name, in parentheses, may hold spaces and parentheses of its own.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string_view::npos)
+        return {};
+    std::size_t at = close + 2;
+    for (int field = 3; field < 22; ++field) {
+        at = line.find(' ', at);
+        if (at == std::string_view::npos)
+            return {};
+        ++at;
+    }
+    const std::string_view start = line.substr(at, line.find(' ', at) - at);
+    return AllOf(start, kDigits) ? std::string(start) : std::string();
 }
 
-std::string ProcessMark(long process)
+// A mark read from its end: "<host>-<boot>-<namespace>-<process>[-<start>]", the host of letters and
+// digits only. Marks made before the start was part of them have none.
+struct MarkParts {
+    std::string_view host;
+    std::string_view boot;
+    std::string_view space;
+    long process = 0;
+    std::string_view start;
+};
+std::optional<MarkParts> ParseMark(std::string_view mark)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t dash = mark.find('-', from);
+        parts.push_back(
+            mark.substr(from, dash == std::string_view::npos ? std::string_view::npos : dash - from));
+        if (dash == std::string_view::npos)
+            break;
+        from = dash + 1;
+    }
+    if (parts.size() != 4 && parts.size() != 5)
+        return std::nullopt;
+    MarkParts read{parts[0], parts[1], parts[2], 0, parts.size() == 5 ? parts[4] : std::string_view()};
+    if (!AllOf(read.host, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ||
+        !AllOf(read.space, kDigits) || !AllOf(parts[3], kDigits) ||
+        (parts.size() == 5 && !AllOf(read.start, kDigits)))
+        return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(parts[3].data(), parts[3].data() + parts[3].size(), read.process);
+    if (error != std::errc() || read.process <= 0)
+        return std::nullopt;
+    return read;
+}
+
+std::string MarkOf(long process, const std::string& start)
 {
     const std::string& boot = BootPart();
     const std::string space = NamespacePart();
     return HostPart() + "-" + (boot.empty() ? std::string("0") : boot) + "-" +
-           (space.empty() ? std::string("0") : space) + "-" + std::to_string(process);
+           (space.empty() ? std::string("0") : space) + "-" + std::to_string(process) +
+           (start.empty() ? std::string() : "-" + start);
+}
+
+} // namespace
+
+std::string ProcessMark()
+{
+    static const long self = static_cast<long>(::getpid());
+    static const std::string start = StartOf(self);
+    const long now = static_cast<long>(::getpid());
+    // A child of a fork is another process, started later.
+    return now == self ? MarkOf(now, start) : ProcessMark(now);
+}
+
+std::string ProcessMark(long process)
+{
+    return MarkOf(process, StartOf(process));
 }
 
 bool MarkedProcessEnded(std::string_view mark)
 {
     const std::string& boot = BootPart();
     const std::string space = NamespacePart();
-    if (boot.empty() || space.empty())
+    const std::optional<MarkParts> read = ParseMark(mark);
+    if (boot.empty() || space.empty() || !read || read->boot != boot || read->space != space)
         return false;
-    // "<host>-<boot>-<namespace>-<process>", read from the end: the host has letters and digits only.
-    const std::size_t processAt = mark.rfind('-');
-    if (processAt == std::string_view::npos || processAt == 0)
-        return false;
-    const std::size_t spaceAt = mark.rfind('-', processAt - 1);
-    if (spaceAt == std::string_view::npos || spaceAt == 0)
-        return false;
-    const std::size_t bootAt = mark.rfind('-', spaceAt - 1);
-    if (bootAt == std::string_view::npos)
-        return false;
-    const std::string_view host = mark.substr(0, bootAt);
-    const std::string_view ofProcess = mark.substr(processAt + 1);
-    if (!AllOf(host, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ||
-        mark.substr(bootAt + 1, spaceAt - bootAt - 1) != boot ||
-        mark.substr(spaceAt + 1, processAt - spaceAt - 1) != space || !AllOf(ofProcess, "0123456789"))
-        return false;
-    pid_t process = 0;
-    const auto [end, error] = std::from_chars(ofProcess.data(), ofProcess.data() + ofProcess.size(), process);
-    if (error != std::errc() || process <= 0 || process == ::getpid())
-        return false;
-    return ::kill(process, 0) != 0 && errno == ESRCH;
+    bool gone = false;
+    const std::string start = StartOf(read->process, &gone);
+    if (start.empty())
+        return gone;
+    // A mark without a start time cannot tell the process from a later one of its number.
+    return !read->start.empty() && read->start != start;
+}
+
+std::optional<long> ProcessOfMark(std::string_view mark)
+{
+    const std::optional<MarkParts> read = ParseMark(mark);
+    return read ? std::optional<long>(read->process) : std::nullopt;
 }
 
 const std::string& MachineId()
@@ -133,24 +213,43 @@ const std::string& MachineId()
     return id;
 }
 
+std::error_code MakeUnderOwnName(std::string_view prefix, const std::function<int(const std::string&)>& make,
+                                 int& fd, std::string& name)
+{
+    const std::string mark = ProcessMark();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate = std::string(prefix) + mark + "-" + std::to_string(attempt);
+        fd = make(candidate);
+        if (fd >= 0) {
+            name = std::move(candidate);
+            return {};
+        }
+        if (errno != EEXIST)
+            return std::error_code(errno, std::generic_category());
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::optional<std::string_view> MarkOfOwnName(std::string_view name, std::string_view prefix,
+                                              std::string_view ending)
+{
+    if (!name.starts_with(prefix) || !name.ends_with(ending) || name.size() < prefix.size() + ending.size())
+        return std::nullopt;
+    const std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
+    const std::size_t dash = rest.rfind('-');
+    if (dash == std::string_view::npos || dash == 0 || !AllOf(rest.substr(dash + 1), kDigits))
+        return std::nullopt;
+    return rest.substr(0, dash);
+}
+
 bool MarkOfEarlierBoot(std::string_view mark, std::string_view machine)
 {
     const std::string& boot = BootPart();
     if (boot.empty() || MachineId().empty() || machine != MachineId())
         return false;
-    // "<host>-<boot>-<namespace>-<process>", the boot 32 hex digits.
-    const std::string host = HostPart();
-    if (!mark.starts_with(host + "-"))
-        return false;
-    const std::string_view rest = mark.substr(host.size() + 1);
-    const std::size_t bootEnd = rest.find('-');
-    if (bootEnd != 32)
-        return false;
-    const std::string_view ofBoot = rest.substr(0, bootEnd);
-    const std::string_view after = rest.substr(bootEnd + 1);
-    const std::size_t spaceEnd = after.find('-');
-    return AllOf(ofBoot, "0123456789abcdef") && ofBoot != boot && spaceEnd != std::string_view::npos &&
-           AllOf(after.substr(0, spaceEnd), "0123456789") && AllOf(after.substr(spaceEnd + 1), "0123456789");
+    const std::optional<MarkParts> read = ParseMark(mark);
+    return read && read->host == HostPart() && read->boot.size() == 32 &&
+           AllOf(read->boot, "0123456789abcdef") && read->boot != boot;
 }
 
 } // namespace plat

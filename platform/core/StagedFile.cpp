@@ -1,10 +1,11 @@
 #include "platform/core/StagedFile.h"
 
-#include "platform/core/FileHold.h"
+#include "platform/core/FileError.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/FileRights.h"
 #include "platform/core/ProcessMark.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
 
 #include <array>
 #include <cerrno>
@@ -17,8 +18,6 @@
 
 namespace plat {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // Whether unnamed files can be given a name through /proc (linkat of /proc/self/fd/N).
@@ -28,43 +27,33 @@ bool CanLinkUnnamedFiles()
     return can;
 }
 
-// The names of the new files of this program's writes where the file system has no unnamed files:
-// ".~varosk-save-<mark>-<n>" (ProcessMark). A write killed part way leaves its file under that name;
-// the mark in it tells a later write of the same system whose it was.
+// The names of the new files of this program's writes where the file system has no unnamed files,
+// and of an unnamed one on its way to a name that is taken: ".~varosk-save-<mark>-<n>" (ProcessMark).
+// A write killed part way leaves its file under that name; the mark in it tells a later write of the
+// same system whose it was.
 constexpr std::string_view kStagingPrefix = ".~varosk-save-";
-
-// Removes what writes of this program on this system left in the folder when they were killed: the
-// new files of processes that are gone. A file of a process that still runs (or that this one may not
-// ask about), or of another system (another host, another container), is left as it is.
-void RemoveLeftovers(const fs::path& folder)
-{
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::size_t attempt = name.rfind('-');
-        if (!name.starts_with(kStagingPrefix) || attempt == std::string::npos ||
-            attempt < kStagingPrefix.size() || attempt + 1 == name.size() ||
-            name.find_first_not_of("0123456789", attempt + 1) != std::string::npos)
-            continue;
-        const std::string_view mark =
-            std::string_view(name).substr(kStagingPrefix.size(), attempt - kStagingPrefix.size());
-        if (!MarkedProcessEnded(mark))
-            continue;
-        struct stat leftover {};
-        if (::lstat(it->path().c_str(), &leftover) == 0 && S_ISREG(leftover.st_mode))
-            ::unlink(it->path().c_str());
-    }
-}
 
 } // namespace
 
-std::error_code StagedFile::Create(const fs::path& folder, mode_t mode, bool mayName)
+void RemoveLeftovers(int folder)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    for (const std::string& name : NamesIn(folder, kStagingPrefix)) {
+        const std::optional<std::string_view> mark = MarkOfOwnName(name, kStagingPrefix);
+        struct stat leftover {};
+        if (mark && MarkedProcessEnded(*mark) &&
+            calls.fstatat(folder, name.c_str(), &leftover, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(leftover.st_mode) && leftover.st_uid == ::geteuid())
+            (void)RemoveIfStill(folder, name, IdentityOf(leftover));
+    }
+}
+
+std::error_code StagedFile::Create(int folder, mode_t mode, bool mayName)
 {
     m_folder = folder;
     m_mayName = mayName;
     if (CanLinkUnnamedFiles()) {
-        m_fd = FileSystemCalls().openUnnamed(m_folder.c_str(), mode);
+        m_fd = FileSystemCalls().openUnnamed(m_folder, mode);
         if (m_fd >= 0)
             return {};
         // Only a file system without unnamed files goes on to a named one.
@@ -73,73 +62,62 @@ std::error_code StagedFile::Create(const fs::path& folder, mode_t mode, bool may
     }
     if (!mayName)
         return std::make_error_code(std::errc::operation_not_supported);
-    // The files of earlier writes killed here would otherwise stay for good.
-    RemoveLeftovers(m_folder);
     m_named = true;
     return CreateNamed(mode, m_fd, m_name);
 }
 
 void StagedFile::Drop()
 {
+    const WriterCalls& calls = FileSystemCalls();
     if (m_fd >= 0)
-        ::close(m_fd);
+        calls.close(m_fd);
     m_fd = -1;
     if (!m_name.empty())
-        ::unlink(m_name.c_str());
+        calls.unlinkat(m_folder, m_name.c_str(), 0);
     m_name.clear();
 }
 
-bool StagedFile::TakeOver(const fs::path& oldPath, const struct stat& old)
+bool StagedFile::TakeOver(const std::string& oldName, const struct stat& old)
 {
-    return GiveRightsOf(m_fd, oldPath, old);
+    return GiveRightsOf(m_fd, m_folder, oldName, old);
 }
 
 std::error_code StagedFile::Finish()
 {
+    const WriterCalls& calls = FileSystemCalls();
     std::error_code error;
     // A full disk may show only when the data reach it.
-    if (::fsync(m_fd) != 0)
+    if (calls.fsync(m_fd) != 0)
         error = SystemError();
-    if (::fstat(m_fd, &m_written) != 0 && !error)
+    if (calls.fstat(m_fd, &m_written) != 0 && !error)
         error = SystemError();
     if (!m_name.empty()) {
-        if (::close(m_fd) != 0 && !error)
+        if (calls.close(m_fd) != 0 && !error)
             error = SystemError();
         m_fd = -1;
     }
     return error;
 }
 
-std::error_code StagedFile::PutInPlace(const std::string& target, ReplaceMode mode, std::string& reason)
+std::error_code StagedFile::PutInPlace(const std::string& target, const std::string& whole, ReplaceMode mode,
+                                       std::string& reason)
 {
     const std::error_code error = Place(target, mode);
-    if (error || NameShowsIt(target))
+    // Some FUSE file systems give a named file another inode number once renamed.
+    if (error || NameShows(m_folder, target, m_written, m_named))
         return error;
     // Something else took the name on the way: the save is not done.
-    reason = LoadStringFilled(kNameTaken, {WholePath(target)});
+    reason = LoadStringFilled(writer_text::kNameTaken, {whole});
     return std::make_error_code(std::errc::file_exists);
-}
-
-bool StagedFile::NameShowsIt(const std::string& target) const
-{
-    struct stat there {};
-    if (::lstat(target.c_str(), &there) != 0)
-        return false;
-    // Some FUSE file systems give a named file another inode number once renamed: its size and
-    // modification time tell it there.
-    if (m_named)
-        return there.st_dev == m_written.st_dev && there.st_size == m_written.st_size &&
-               there.st_mtim.tv_sec == m_written.st_mtim.tv_sec &&
-               there.st_mtim.tv_nsec == m_written.st_mtim.tv_nsec;
-    return IdentityOf(there) == IdentityOf(m_written);
 }
 
 std::error_code StagedFile::Place(const std::string& target, ReplaceMode mode)
 {
+    const WriterCalls& calls = FileSystemCalls();
     if (!m_name.empty()) {
         if (mode == ReplaceMode::NeverOver)
             return PutNamedWhereFree(target);
-        if (FileSystemCalls().rename(m_name.c_str(), target.c_str()) != 0)
+        if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) != 0)
             return SystemError();
         m_name.clear();
         return {};
@@ -151,98 +129,84 @@ std::error_code StagedFile::Place(const std::string& target, ReplaceMode mode)
     if (errno != EEXIST || mode == ReplaceMode::NeverOver || !m_mayName)
         return SystemError();
     // ... otherwise under a name of its own that the rename takes away at once.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string name = StagingName(attempt);
-        if (Link(name) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return SystemError();
-        }
-        m_name = name;
-        if (FileSystemCalls().rename(m_name.c_str(), target.c_str()) != 0)
-            return SystemError();
-        m_name.clear();
-        return {};
-    }
-    return std::make_error_code(std::errc::file_exists);
+    int linked = -1;
+    if (const std::error_code error = MakeUnderOwnName(
+            kStagingPrefix, [this](const std::string& name) { return Link(name) == 0 ? 0 : -1; }, linked,
+            m_name))
+        return error;
+    if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) != 0)
+        return SystemError();
+    m_name.clear();
+    return {};
 }
 
 std::error_code StagedFile::CreateNamed(mode_t mode, int& fd, std::string& named) const
 {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string name = StagingName(attempt);
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            named = name;
-            return {};
-        }
-        if (errno != EEXIST)
-            return SystemError();
-    }
-    return std::make_error_code(std::errc::file_exists);
-}
-
-std::string StagedFile::StagingName(int attempt) const
-{
-    return (m_folder / (std::string(kStagingPrefix) + ProcessMark() + "-" + std::to_string(attempt)))
-        .string();
+    return MakeUnderOwnName(
+        kStagingPrefix,
+        [&](const std::string& name) {
+            return FileSystemCalls().openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                            mode);
+        },
+        fd, named);
 }
 
 int StagedFile::Link(const std::string& name) const
 {
     std::array<char, 32> self{};
     std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", m_fd);
-    return FileSystemCalls().linkat(AT_FDCWD, self.data(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    return FileSystemCalls().linkat(AT_FDCWD, self.data(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 std::error_code StagedFile::PutNamedWhereFree(const std::string& target)
 {
     const WriterCalls& calls = FileSystemCalls();
-    if (calls.renameNoReplace(m_name.c_str(), target.c_str()) == 0) {
+    if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), RENAME_NOREPLACE) == 0) {
         m_name.clear();
         return {};
     }
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return SystemError();
-    if (calls.link(m_name.c_str(), target.c_str()) == 0) {
-        ::unlink(m_name.c_str());
+    if (calls.linkat(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) == 0) {
+        calls.unlinkat(m_folder, m_name.c_str(), 0);
         m_name.clear();
         return {};
     }
     if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return SystemError();
     struct stat claim {};
-    const OwnedFd claimed(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (claimed.Get() < 0 || ::fstat(claimed.Get(), &claim) != 0)
+    const OwnedFd claimed(
+        calls.openat(m_folder, target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    if (claimed.Get() < 0 || calls.fstat(claimed.Get(), &claim) != 0)
         return SystemError();
     const auto stillClaimed = [&] {
-        struct stat now {};
         struct stat held {};
-        return ::lstat(target.c_str(), &now) == 0 && IdentityOf(now) == IdentityOf(claim) &&
-               ::fstat(claimed.Get(), &held) == 0 && held.st_size == 0;
+        return NameShows(m_folder, target, claim) && calls.fstat(claimed.Get(), &held) == 0 &&
+               held.st_size == 0;
     };
     struct stat ours {};
-    if (::lstat(m_name.c_str(), &ours) != 0)
+    if (calls.fstatat(m_folder, m_name.c_str(), &ours, AT_SYMLINK_NOFOLLOW) != 0)
         return SystemError();
     // Another program that wrote into the claim or put its own file there keeps it.
     if (!stillClaimed())
         return std::make_error_code(std::errc::file_exists);
-    if (calls.rename(m_name.c_str(), target.c_str()) != 0) {
+    if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) != 0) {
         const std::error_code error = SystemError();
         if (stillClaimed())
-            ::unlink(target.c_str());
+            calls.unlinkat(m_folder, target.c_str(), 0);
         return error;
     }
     m_name.clear();
     struct stat written {};
-    if (::fstat(claimed.Get(), &written) != 0 || written.st_size == 0)
+    if (calls.fstat(claimed.Get(), &written) != 0 || written.st_size == 0)
         return {};
-    PutBack(target, claimed.Get(), ours);
+    GiveClaimBack(target, claimed.Get(), ours);
     return std::make_error_code(std::errc::file_exists);
 }
 
-void StagedFile::PutBack(const std::string& target, int claim, const struct stat& ours) const
+void StagedFile::GiveClaimBack(const std::string& target, int claim, const struct stat& ours) const
 {
+    const WriterCalls& calls = FileSystemCalls();
     std::string bytes;
     if (ReadAll(claim, bytes))
         return;
@@ -250,16 +214,13 @@ void StagedFile::PutBack(const std::string& target, int claim, const struct stat
     std::string name;
     if (CreateNamed(S_IRUSR | S_IWUSR, fd, name))
         return;
-    bool written = !WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    struct stat now {};
+    bool written = !WriteAt(fd, bytes, 0) && calls.fsync(fd) == 0;
+    written = calls.close(fd) == 0 && written;
     // Still this writer's file: a rename sets its change time, and some FUSE file systems give a
     // file another inode number once renamed, so its size and modification time tell it.
-    const bool stillOurs = ::lstat(target.c_str(), &now) == 0 && now.st_dev == ours.st_dev &&
-                           now.st_size == ours.st_size && now.st_mtim.tv_sec == ours.st_mtim.tv_sec &&
-                           now.st_mtim.tv_nsec == ours.st_mtim.tv_nsec;
-    if (!written || !stillOurs || FileSystemCalls().rename(name.c_str(), target.c_str()) != 0)
-        ::unlink(name.c_str());
+    if (!written || !NameShows(m_folder, target, ours, true) ||
+        calls.renameat2(m_folder, name.c_str(), m_folder, target.c_str(), 0) != 0)
+        calls.unlinkat(m_folder, name.c_str(), 0);
 }
 
 } // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/core/Xml.h"
 
+#include "platform/core/FileHold.h"
+
 #include "platform/core/FileWriter.h"
 
 #include <QString>
@@ -422,8 +424,16 @@ Document::Document() : m_data(std::make_shared<detail::DocumentData>()) {}
 bool Document::Load(const std::string& path)
 {
     m_data = std::make_shared<detail::DocumentData>();
+    // Read while no other copy of the program saves the file, so a save half written is never read.
+    std::string bytes;
+    if (const std::error_code error = ReadUserFile(path, bytes)) {
+        pugi::xml_parse_result result;
+        result.status = error == std::errc::no_such_file_or_directory ? pugi::status_file_not_found
+                                                                      : pugi::status_io_error;
+        return FinishLoad(result);
+    }
     pugi::xml_parse_result result =
-        m_data->doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+        m_data->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     return FinishLoad(result);
 }
 

@@ -150,7 +150,10 @@ public:
     LoopInPlace(const LoopInPlace&) = delete;
     LoopInPlace& operator=(const LoopInPlace&) = delete;
     // Whether the loop is still there, as the other program left it.
-    bool Intact() const { return std::filesystem::is_symlink(m_path) && std::filesystem::is_symlink(m_partner); }
+    bool Intact() const
+    {
+        return std::filesystem::is_symlink(m_path) && std::filesystem::is_symlink(m_partner);
+    }
     void Restore()
     {
         if (m_restored)
@@ -196,8 +199,8 @@ private:
 // owners (FAT keeps none), locks (NFS without its lock service). Each call it lacks fails as such a
 // file system fails it. Or one whose locks work otherwise: NFS takes an exclusive lock only on a
 // descriptor open for writing (EBADF otherwise), and an SMB share refuses every read and write of a
-// locked file through any other descriptor than the one that holds it (EACCES), in the same process
-// too.
+// locked file through any other descriptor than the one that holds it alone (EACCES), in the same
+// process too. Or one that keeps no extended attributes of a file's own.
 struct FileSystemLacks {
     bool unnamedFiles = false;
     bool links = false;
@@ -206,6 +209,7 @@ struct FileSystemLacks {
     bool locks = false;
     bool locksNeedWriting = false;  // NFS
     bool locksAreMandatory = false; // SMB
+    bool attributes = false;        // no extended attributes of a file's own (ramfs, exFAT through FUSE)
 };
 class LesserFileSystem {
 public:
@@ -213,13 +217,26 @@ public:
     {
         plat::WriterCalls& calls = plat::FileSystemCalls();
         if (lacks.unnamedFiles)
-            calls.openUnnamed = [](const char*, mode_t) { return Refuse(EOPNOTSUPP); };
-        if (lacks.links) {
+            calls.openUnnamed = [](int, mode_t) { return Refuse(EOPNOTSUPP); };
+        if (lacks.links)
             calls.linkat = [](int, const char*, int, const char*, int) { return Refuse(EPERM); };
-            calls.link = [](const char*, const char*) { return Refuse(EPERM); };
+        if (lacks.renameNoReplace) {
+            calls.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to,
+                                 unsigned flags) {
+                return (flags & RENAME_NOREPLACE) ? Refuse(EINVAL)
+                                                  : ::renameat2(fromFolder, from, toFolder, to, flags);
+            };
         }
-        if (lacks.renameNoReplace)
-            calls.renameNoReplace = [](const char*, const char*) { return Refuse(EINVAL); };
+        if (lacks.attributes) {
+            calls.fsetxattr = [](int, const char*, const void*, size_t, int) { return Refuse(ENOTSUP); };
+            calls.fgetxattr = [](int, const char*, void*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
+            calls.fremovexattr = [](int, const char*) { return Refuse(ENOTSUP); };
+            calls.flistxattr = [](int, char*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
+            calls.llistxattr = [](const char*, char*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
+            calls.lgetxattr = [](const char*, const char*, void*, size_t) -> ssize_t {
+                return Refuse(ENOTSUP);
+            };
+        }
         if (lacks.modes) {
             calls.fchown = [](int, uid_t, gid_t) { return Refuse(EPERM); };
             calls.fchmod = [](int, mode_t) { return Refuse(ENOSYS); };
@@ -237,9 +254,10 @@ public:
             Holders().clear();
             calls.flock = [](int file, int operation) {
                 const int done = ::flock(file, operation);
-                if (done == 0 && (operation & (LOCK_EX | LOCK_SH)))
-                    Holders().push_back({FileOf(file), file});
-                else if (done == 0 && (operation & LOCK_UN))
+                if (done == 0 && (operation & (LOCK_EX | LOCK_SH))) {
+                    std::erase_if(Holders(), [file](const Holder& h) { return h.fd == file; });
+                    Holders().push_back({FileOf(file), file, (operation & LOCK_EX) != 0});
+                } else if (done == 0 && (operation & LOCK_UN))
                     std::erase_if(Holders(), [file](const Holder& h) { return h.fd == file; });
                 return done;
             };
@@ -280,6 +298,7 @@ private:
     struct Holder {
         std::pair<dev_t, ino_t> file;
         int fd;
+        bool alone; // an exclusive lock; shared ones let every descriptor read
     };
     static std::vector<Holder>& Holders()
     {
@@ -296,7 +315,7 @@ private:
     {
         const std::pair<dev_t, ino_t> file = FileOf(fd);
         for (const Holder& holder : Holders()) {
-            if (holder.file == file && holder.fd != fd) {
+            if (holder.file == file && holder.fd != fd && holder.alone) {
                 ++Refused();
                 return true;
             }

@@ -5,9 +5,12 @@
 // one that cannot be looked at, such as a loop of links in its place, is left alone with the reason.
 
 #include "model/base/FileStamp.h"
+#include "platform/core/FileHold.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/KeptCopy.h"
+#include "platform/core/KeptRecord.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/OwnFolder.h"
 #include "platform/core/ProcessMark.h"
 #include "platform/core/Strings.h"
 #include "tests/common/FileFaults.h"
@@ -32,6 +35,7 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -55,6 +59,16 @@ namespace {
 void Write(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 // Whether a save over the file asks the owner first (the question is answered No).
@@ -627,9 +641,17 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     std::string unsynced = withFile(62993);
     unsynced.replace(unsynced.find("%s"), 2, std::make_error_code(std::errc::io_error).message());
     const std::string keepsChanging = withFile(62994);
+    const std::string keepsLinking = withFile(63030);
     const std::string noFolderOfOnesOwn = file + "/state"; // under a file: never a folder
+    // Each clause of the refusal says why its folder cannot take the copy.
+    const std::string besideShared =
+        plat::LoadStringFilled(63033, {folder, plat::LoadStringFilled(63010, {folder})});
+    // The user's own folder under a file in that shared folder is out of reach there already.
     const std::string noPlace = plat::LoadStringFilled(
-        63000, {file, noFolderOfOnesOwn + "/varosk/kept", plat::LoadStringFilled(63010, {folder})});
+        63000, {file,
+                plat::LoadStringFilled(
+                    63031, {noFolderOfOnesOwn + "/varosk/kept", plat::LoadStringFilled(63010, {folder})}),
+                besideShared});
     // A folder others may write (and rename in), and a link to it from a folder of the user's: one's
     // own folder below it is out of nobody's reach.
     QTemporaryDir elsewhere;
@@ -640,7 +662,10 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     const std::string linkToOpen = elsewhere.filePath("state-link").toStdString();
     fs::create_directory_symlink(open, linkToOpen);
     const std::string belowOthers = plat::LoadStringFilled(
-        63000, {file, open + "/state/varosk/kept", plat::LoadStringFilled(63010, {open})});
+        63000,
+        {file,
+         plat::LoadStringFilled(63031, {open + "/state/varosk/kept", plat::LoadStringFilled(63010, {open})}),
+         besideShared});
     enum class Owner { Read, NeverRead, Agreed };
     // Another program writes the file: before the save, while it is written, while the user agrees
     // to replace it, or (a save into the file itself) right after the writer's last look at it, once
@@ -656,6 +681,7 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         KeepsChanging,
         ReplacesAfterTheLook,
         ReplacesAtEveryHold,
+        LinksAtEveryHold,
         LooksIntoTheFolders,
     };
     // Where the user's own folder for what a save keeps cannot be used, and whether others may write
@@ -844,6 +870,18 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
          false,
          false,
          true},
+        // Another program only gives the file another name each time: the refusal says so, and that
+        // the file's bytes are as they were.
+        {"in place, another name given to the file each time it is held",
+         Owner::Read,
+         Other::LinksAtEveryHold,
+         failure,
+         {},
+         FileAct::Refused,
+         {"Not saved.\n" + keepsLinking + "\nThe values stay."},
+         false,
+         false,
+         true},
         // NFS takes an exclusive lock only through a descriptor open for writing, and an SMB share
         // refuses every other descriptor of a locked file: both save as a local disk does.
         {"NFS, replaced",
@@ -982,7 +1020,10 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
         const bool shared = c.folders == Folders::OwnOneAndShared ||
                             c.folders == Folders::NoneOfOnesOwnAndShared ||
                             c.folders == Folders::BelowOthersAndShared;
-        ::chmod(folder.c_str(), shared ? 0770 : 0700);
+        // Shared with a group that has other members than the user (a group of the user's own is none).
+        ::chmod(folder.c_str(), shared ? (::geteuid() == 0 ? 0770 : 0777) : 0700);
+        if (::geteuid() == 0)
+            ASSERT_EQ(0, ::chown(folder.c_str(), 0, shared ? 65534 : 0));
         home.reset();
         home.emplace(c.folders == Folders::OwnOne || c.folders == Folders::OwnOneAndShared
                          ? state.path().toStdString()
@@ -1032,6 +1073,14 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
             plat::FileSystemCalls().flock = LockAndAct;
             OnEveryLock() = replaces;
         }
+        const std::string linked = temp.filePath("ZorIniFile-linked.xml").toStdString();
+        if (c.other == Other::LinksAtEveryHold) {
+            plat::FileSystemCalls().flock = LockAndAct;
+            OnEveryLock() = [&] {
+                fs::remove(linked);
+                fs::create_hard_link(file, linked);
+            };
+        }
         std::vector<std::size_t> looked;
         const FileAct outcome = stamps.Save(file, c.texts, [&] {
             if (c.other == Other::ChangesWhileWritten)
@@ -1050,6 +1099,7 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
             return !plat::WriteUserFile(file, std::string(64, 'm'));
         });
         OnEveryLock() = nullptr;
+        fs::remove(linked);
         limit.reset();
         calls.reset();
         EXPECT_EQ(c.outcome, outcome);
@@ -1209,16 +1259,20 @@ TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
             if (!left.empty()) {
                 sawLeftover = true;
                 ASSERT_EQ(1u, left.size());
-                // ".~varosk-save-<host>-<boot>-<namespace>-<process>-<n>"
+                // ".~varosk-save-<host>-<boot>-<namespace>-<process>-<start>-<n>"
+                const std::string prefix = ".~varosk-save-";
                 const std::string& name = left.front();
-                const std::size_t attempt = name.rfind('-', name.size() - 2);
-                const std::size_t process = name.rfind('-', attempt - 1);
-                const std::size_t space = name.rfind('-', process - 1);
-                const std::size_t boot = name.rfind('-', space - 1);
-                ASSERT_NE(std::string::npos, boot);
-                running = {name.substr(0, process + 1) + "1" + name.substr(attempt),
-                           name.substr(0, boot + 1) + "0123456789abcdef0123456789abcdef" + name.substr(space),
-                           name.substr(0, space + 1) + "1" + name.substr(process)};
+                std::vector<std::string> mark;
+                for (std::size_t at = prefix.size(), dash; at <= name.size(); at = dash + 1) {
+                    dash = std::min(name.find('-', at), name.size());
+                    mark.push_back(name.substr(at, dash - at));
+                }
+                ASSERT_EQ(6u, mark.size());
+                const auto named = [&](std::string boot, std::string space) {
+                    return prefix + mark[0] + "-" + boot + "-" + space + "-" + mark[3] + "-" + mark[4] + "-0";
+                };
+                running = {prefix + plat::ProcessMark(1) + "-0",
+                           named("0123456789abcdef0123456789abcdef", mark[2]), named(mark[1], "1")};
                 for (const std::string& other : running)
                     Write(temp.filePath(QString::fromStdString(other)).toStdString(), "being written");
                 std::sort(running.begin(), running.end());
@@ -1234,6 +1288,33 @@ TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
         // is written.
         EXPECT_TRUE(sawOld);
         EXPECT_EQ(system.namedWhileWritten, sawLeftover);
+    }
+    // A kill between the second link of a new unnamed file and its rename leaves it under a name of
+    // the writer's on a file system with unnamed files too: a later save into the folder removes what
+    // the user's ended processes left there, and nothing else.
+    {
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        const std::string folder = temp.path().toStdString();
+        const std::string file = folder + "/Mill_WIRE.prj";
+        Write(file, "the old process");
+        const std::string prefix = folder + "/.~varosk-save-";
+        const std::string ended = prefix + plat::ProcessMark(EndedProcess()) + "-0";
+        const std::string anothers = prefix + plat::ProcessMark(EndedProcess()) + "-1";
+        const std::string running = prefix + plat::ProcessMark(1) + "-0";
+        for (const std::string& left : {ended, anothers, running})
+            Write(left, "left by a killed save");
+        const bool root = ::geteuid() == 0;
+        if (root)
+            ASSERT_EQ(0, ::chown(anothers.c_str(), 65534, 65534));
+        EXPECT_FALSE(plat::WriteUserFile(file, "the new process"));
+        std::vector<std::string> left = Names(folder);
+        std::erase(left, "Mill_WIRE.prj");
+        std::vector<std::string> kept = {fs::path(running).filename().string()};
+        if (root)
+            kept.push_back(fs::path(anothers).filename().string());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, left);
     }
 }
 
@@ -1367,7 +1448,7 @@ TEST(FileStampTest, ASaveUnderAWriteLimitFailsAndIsToldAndTheProgramLives)
 
 namespace {
 
-// What the file being watched held each time the writer synced a folder.
+// What the file being watched held each time the writer synced its folder.
 std::string& Watched()
 {
     static std::string path;
@@ -1381,7 +1462,10 @@ std::vector<std::string>& HeldAtFolderSync()
 int RecordingSync(int fd)
 {
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+    struct stat folder {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) &&
+        ::stat(fs::path(Watched()).parent_path().c_str(), &folder) == 0 && folder.st_ino == status.st_ino &&
+        folder.st_dev == status.st_dev)
         HeldAtFolderSync().push_back(Read(Watched()));
     return ::fsync(fd);
 }
@@ -1405,11 +1489,18 @@ std::string& SavesAsSoonAsItAppears()
     static std::string path;
     return path;
 }
-int RenameAfterAnothersSave(const char* from, const char* to)
+// The rename of the file system of the row, which the one below goes on to.
+auto& RenameOfTheFileSystem()
 {
-    if (to == SavesAsSoonAsItAppears() && fs::exists(to))
-        Write(to, "another's");
-    return ::rename(from, to);
+    static int (*rename)(int, const char*, int, const char*, unsigned) = nullptr;
+    return rename;
+}
+int RenameAfterAnothersSave(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
+{
+    if (fs::path(to).filename() == fs::path(SavesAsSoonAsItAppears()).filename() &&
+        fs::exists(SavesAsSoonAsItAppears()))
+        Write(SavesAsSoonAsItAppears(), "another's");
+    return RenameOfTheFileSystem()(fromFolder, from, toFolder, to, flags);
 }
 
 } // namespace
@@ -1460,7 +1551,8 @@ TEST(FileStampTest, EveryFileSystemTakesASaveWholeOrNotAtAllAndNothingIsLeftBesi
         Write(taken, "another's");
         testsupport::LesserFileSystem fileSystem(c.lacks);
         plat::FileSystemCalls().fsync = RecordingSync;
-        plat::FileSystemCalls().rename = RenameAfterAnothersSave;
+        RenameOfTheFileSystem() = plat::FileSystemCalls().renameat2;
+        plat::FileSystemCalls().renameat2 = RenameAfterAnothersSave;
 
         // A save over a file: whole, with its mode, and the folder synced once the new file is in
         // place; where the new file cannot have the mode, or the file has a second name that is to
@@ -1570,42 +1662,52 @@ Colleague& TheColleague()
     static Colleague colleague;
     return colleague;
 }
-void RenameTheirsOnto(const char* name)
+void RenameTheirsOnto(int folder, const char* name)
 {
     Colleague& c = TheColleague();
-    if ((name == c.file && !c.ontoTheFilesOwn) || !fs::exists(c.theirs))
+    if ((fs::path(name).filename() == fs::path(c.file).filename() && !c.ontoTheFilesOwn) ||
+        !fs::exists(c.theirs))
         return;
-    if (::rename(c.theirs.c_str(), name) == 0)
+    // Only in the team's folder: the user's own folder is out of their reach.
+    struct stat named {};
+    struct stat team {};
+    if (::fstatat(folder, fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path().c_str(),
+                  &named, 0) != 0 ||
+        ::stat(fs::path(c.file).parent_path().c_str(), &team) != 0 || named.st_ino != team.st_ino)
+        return;
+    if (::renameat(AT_FDCWD, c.theirs.c_str(), folder, name) == 0)
         c.taken.push_back(fs::path(name).filename().string());
 }
 int LinkAtThenTheirs(int fromFolder, const char* from, int toFolder, const char* to, int flags)
 {
     const int done = ::linkat(fromFolder, from, toFolder, to, flags);
     if (done == 0)
-        RenameTheirsOnto(to);
+        RenameTheirsOnto(toFolder, to);
     return done;
 }
-int LinkThenTheirs(const char* from, const char* to)
-{
-    const int done = ::link(from, to);
-    if (done == 0)
-        RenameTheirsOnto(to);
-    return done;
-}
+// Onto the file's name as the save writes into the file itself.
 ssize_t TheirsThenWrite(int file, const void* bytes, size_t count, off_t offset)
 {
-    RenameTheirsOnto(TheColleague().file.c_str());
+    struct stat written {};
+    struct stat named {};
+    if (::fstat(file, &written) == 0 && ::stat(TheColleague().file.c_str(), &named) == 0 &&
+        written.st_ino == named.st_ino)
+        RenameTheirsOnto(AT_FDCWD, TheColleague().file.c_str());
     return ::pwrite(file, bytes, count, offset);
 }
-int TheirsThenRename(const char* from, const char* to)
+int TheirsThenRename(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
-    RenameTheirsOnto(from);
-    return ::rename(from, to);
+    RenameTheirsOnto(fromFolder, from);
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
 }
-int TheirsThenRenameNoReplace(const char* from, const char* to)
+// The same on a file system without a rename that never replaces.
+int TheirsThenRenameReplacing(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
-    RenameTheirsOnto(from);
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (flags & RENAME_NOREPLACE) {
+        errno = EINVAL;
+        return -1;
+    }
+    return TheirsThenRename(fromFolder, from, toFolder, to, flags);
 }
 
 } // namespace
@@ -1642,7 +1744,10 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
          Act::CopyToAFreeName},
         // The colleague may always put their file at the user's name: then the save is not done,
         // and the user's old bytes stay in their kept copy.
-        {"ext4, a save over the file, theirs renamed onto its name as it is written", {}, Act::SaveOver, true},
+        {"ext4, a save over the file, theirs renamed onto its name as it is written",
+         {},
+         Act::SaveOver,
+         true},
         {"no unnamed files, a save over the file, theirs renamed onto its name as it is written",
          {.unnamedFiles = true},
          Act::SaveOver,
@@ -1669,10 +1774,7 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
             testsupport::LesserFileSystem fileSystem(c.lacks);
             plat::WriterCalls& calls = plat::FileSystemCalls();
             calls.linkat = c.lacks.links ? calls.linkat : LinkAtThenTheirs;
-            calls.link = c.lacks.links ? calls.link : LinkThenTheirs;
-            calls.rename = TheirsThenRename;
-            calls.renameNoReplace =
-                c.lacks.renameNoReplace ? calls.renameNoReplace : TheirsThenRenameNoReplace;
+            calls.renameat2 = c.lacks.renameNoReplace ? TheirsThenRenameReplacing : TheirsThenRename;
             calls.pwrite = TheirsThenWrite;
             plat::ClearFileError();
             error = c.act == Act::CopyToAFreeName
@@ -1682,15 +1784,24 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
         if (c.ontoTheFilesOwn) {
             // Their file took the name the moment the save's file had it: told, not done.
             EXPECT_EQ(std::make_error_code(std::errc::file_exists), error);
-            EXPECT_EQ(plat::LoadStringFilled(63005, {file}), plat::LastFileError());
             EXPECT_EQ("the colleague's", Read(file));
             EXPECT_EQ((std::vector<std::string>{"WireRodMill_WIRE.prj"}), Names(folder));
             if (c.act == Act::SaveOver) {
+                // Told now where the old bytes are, and not again at the next start.
                 const std::vector<std::string> copies = KeptNames(kept);
                 ASSERT_EQ(2u, copies.size());
+                EXPECT_EQ(plat::LoadStringFilled(63034, {file, kept + "/" + copies[0]}),
+                          plat::LastFileError());
+                EXPECT_EQ(copies[0] + ".told", copies[1]);
                 EXPECT_EQ("the user's old process", Read(kept + "/" + copies[0]));
+                ForgetKeptCopiesAsked();
+                plat::MessageBoxRecorder boxes;
+                OfferKeptCopies();
+                EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
                 for (const std::string& name : copies)
                     fs::remove(kept + "/" + name);
+            } else {
+                EXPECT_EQ(plat::LoadStringFilled(63005, {file}), plat::LastFileError());
             }
         } else {
             // No name but the file's own was made: their file stays theirs, at its name.
@@ -1864,6 +1975,250 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
     }
 }
 
+TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
+{
+    // The user (who runs the test) and a colleague (the account "nobody") share a folder everyone may
+    // write that has no sticky bit.
+    if (::geteuid() == 0 && ::getpwuid(65534) == nullptr)
+        GTEST_SKIP() << "no account 65534 here";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const testsupport::StateHome home(state.path().toStdString());
+    const std::string team = temp.filePath("team").toStdString();
+    const std::string own = temp.filePath("private").toStdString();
+    fs::create_directory(team);
+    fs::create_directory(own);
+    fs::permissions(team, fs::perms::all);
+    fs::permissions(own, fs::perms::owner_all);
+    const std::string file = team + "/S_WIRE.prj";
+    const std::string privateFile = own + "/WireRodMill_WIRE.prj";
+    const std::string missing = own + "/Missing_WIRE.prj";
+    const bool root = ::geteuid() == 0;
+    const auto asColleague = [&](const std::string& path) {
+        if (root)
+            ASSERT_EQ(0, ::lchown(path.c_str(), 65534, 65534));
+    };
+    const std::string colleague = root ? "nobody" : std::to_string(::geteuid());
+
+    // A link at the name: one that the colleague put there is not followed, wherever it leads, and the
+    // user is told before any question; the user's own link is.
+    struct LinkCase {
+        const char* name;
+        std::string to;
+        bool theirs;
+    };
+    const LinkCase links[] = {
+        {"the colleague's link to the user's private file", privateFile, true},
+        {"the colleague's link to a name with no file", missing, true},
+        {"the user's own link to the private file", privateFile, false},
+    };
+    for (const LinkCase& l : links) {
+        SCOPED_TRACE(l.name);
+        if (l.theirs && !root) {
+            std::cout << "only root can make a link another account owns: " << l.name << " left out\n";
+            continue;
+        }
+        Write(file, "the team's process");
+        Write(privateFile, "the user's private process");
+        FileStamps stamps;
+        stamps.Renew(file);
+        fs::remove(file);
+        fs::create_symlink(l.to, file);
+        if (l.theirs)
+            asColleague(file);
+        Write(privateFile, "the user's private process, changed");
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDYES);
+        const FileAct act = stamps.Save(file, SaveTexts{},
+                                        [&] { return !plat::WriteUserFile(file, "the team's new process"); });
+        if (l.theirs) {
+            EXPECT_EQ(FileAct::Declined, act);
+            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63014, {file, colleague, l.to})},
+                      boxes.Texts());
+            EXPECT_EQ("the user's private process, changed", Read(privateFile));
+            EXPECT_FALSE(fs::exists(missing));
+        } else {
+            EXPECT_EQ(FileAct::Done, act);
+            EXPECT_EQ("the team's new process", Read(privateFile));
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+        fs::remove(file);
+    }
+
+    // The folder of the user's file renamed and another put at its name while the user is asked: the
+    // save goes into the user's own folder, under its new name, never into the one put there.
+    {
+        const std::string mine = team + "/mine";
+        fs::create_directory(mine);
+        const std::string ofMine = mine + "/A_WIRE.prj";
+        Write(ofMine, "the user's process");
+        FileStamps stamps;
+        stamps.Renew(ofMine);
+        Write(ofMine, "changed by another program");
+        plat::MessageBoxRecorder boxes;
+        boxes.AnswerWith([&] {
+            fs::rename(mine, team + "/mine.moved");
+            fs::create_directory(mine);
+            asColleague(mine);
+            return IDYES;
+        });
+        const FileAct act =
+            stamps.Save(ofMine, SaveTexts{}, [&] { return !plat::WriteUserFile(ofMine, "saved"); });
+        EXPECT_EQ(FileAct::Done, act);
+        EXPECT_EQ("saved", Read(team + "/mine.moved/A_WIRE.prj"));
+        EXPECT_EQ(std::vector<std::string>{}, Names(mine));
+        fs::remove_all(mine);
+        fs::remove_all(team + "/mine.moved");
+    }
+
+    // Another file put at the name, with the very bytes the user read or others: where another
+    // account owns it, or more people may read it than the user's file let, the user is asked before
+    // a byte goes into it, and told whose it is and who may read it; No writes nothing.
+    struct TakenCase {
+        const char* name;
+        std::string bytes;
+        bool theirs;
+        mode_t mode;
+        int answer;
+        bool asked;
+    };
+    const std::string read = "the user's grade";
+    const TakenCase taken[] = {
+        {"the colleague's file, 0666, the same bytes, No", read, true, 0666, IDNO, true},
+        {"the colleague's file, 0666, the same bytes, Yes", read, true, 0666, IDYES, true},
+        {"the colleague's file, 0666, other bytes, No", "the colleague's grade", true, 0666, IDNO, true},
+        {"the user's own file that everyone may read, the same bytes, No", read, false, 0644, IDNO, true},
+        // A file put at the name that lets no one else in is asked about only where it holds other bytes.
+        {"the user's own file alone, the same bytes", read, false, 0600, IDNO, false},
+    };
+    for (const TakenCase& t : taken) {
+        SCOPED_TRACE(t.name);
+        if (t.theirs && !root) {
+            std::cout << "only root can give a file to another account: " << t.name << " left out\n";
+            continue;
+        }
+        const std::string ofUser = team + "/A_WIRE.prj";
+        Write(ofUser, read);
+        fs::permissions(ofUser, fs::perms::owner_read | fs::perms::owner_write);
+        FileStamps stamps;
+        stamps.Renew(ofUser);
+        const std::string theirs = team + "/theirs.tmp";
+        Write(theirs, t.bytes);
+        ASSERT_EQ(0, ::chmod(theirs.c_str(), t.mode));
+        if (t.theirs)
+            asColleague(theirs);
+        fs::rename(theirs, ofUser);
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(t.answer);
+        const FileAct act =
+            stamps.Save(ofUser, SaveTexts{}, [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); });
+        const std::string owner =
+            t.theirs ? colleague : (::getpwuid(::geteuid()) ? ::getpwuid(::geteuid())->pw_name : "");
+        const std::string readers = plat::LoadString(t.mode & S_IROTH ? 63016 : 63018);
+        EXPECT_EQ(t.asked ? std::vector<std::string>{plat::LoadStringFilled(63015, {ofUser, owner, readers})}
+                          : std::vector<std::string>{},
+                  boxes.Texts());
+        const bool written = !t.asked || t.answer == IDYES;
+        EXPECT_EQ(written ? FileAct::Done : FileAct::Declined, act);
+        EXPECT_EQ(written ? "SECRET GRADE" : t.bytes, Read(ofUser));
+        fs::remove(ofUser);
+    }
+}
+
+TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
+{
+    // Debian and Ubuntu give every user a group of their own, which nobody else is in; under umask
+    // 002 the folders a user makes are written by that group. Only a group with another member lets
+    // someone else write or rename there: for the choice of how to save, and for the user's own folder
+    // for kept copies alike.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    fs::permissions(temp.path().toStdString(), fs::perms::all | fs::perms::sticky_bit);
+    // C's group is C's own (the system knows neither); B's is "nogroup", whose user "nobody" is in it.
+    struct User {
+        const char* name;
+        uid_t uid;
+        gid_t gid;
+    };
+    const User c{"C", 4343, 4343};
+    const User b{"B", 4242, 65534};
+    enum class Then { Replaced, InPlace, Refused };
+    struct Case {
+        const char* name;
+        const User* who;
+        mode_t local; // ~/.local and ~/.local/state
+        bool home;    // HOME set
+        Then then;
+        bool secondName = false; // the file has a second name, so it is written into itself
+    };
+    const Case cases[] = {
+        {"a group of one's own, 0775 folders", &c, 0775, true, Then::Replaced},
+        {"a group of one's own, 0775 folders, a file with a second name", &c, 0775, true, Then::InPlace,
+         true},
+        {"a group with another member, a 0775 project folder", &b, 0755, true, Then::InPlace},
+        {"a group with another member, a 0775 ~/.local", &b, 0775, true, Then::Refused},
+        {"no HOME and no XDG_STATE_HOME, a group with another member", &b, 0755, false, Then::Refused},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const std::string home = temp.filePath(QString(cs.name)).toStdString();
+        const std::string projects = home + "/projects";
+        fs::create_directories(projects);
+        fs::create_directories(home + "/.local/state");
+        for (const std::string& folder : {home + "/.local", home + "/.local/state", projects}) {
+            ASSERT_EQ(0, ::chown(folder.c_str(), cs.who->uid, cs.who->gid));
+            ASSERT_EQ(0, ::chmod(folder.c_str(), folder == projects ? 0775 : cs.local));
+        }
+        ASSERT_EQ(0, ::chown(home.c_str(), cs.who->uid, cs.who->gid));
+        ASSERT_EQ(0, ::chmod(home.c_str(), 0750));
+        const std::string file = projects + "/A_WIRE.prj";
+        Write(file, "the old process");
+        ASSERT_EQ(0, ::chown(file.c_str(), cs.who->uid, cs.who->gid));
+        ASSERT_EQ(0, ::chmod(file.c_str(), 0664));
+        const std::string second = projects + "/A_WIRE-second.prj";
+        if (cs.secondName)
+            fs::create_hard_link(file, second);
+        const ino_t before = Inode(file);
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            const gid_t groups[] = {cs.who->gid};
+            if (::setgroups(1, groups) != 0 || ::setresgid(cs.who->gid, cs.who->gid, cs.who->gid) != 0 ||
+                ::setresuid(cs.who->uid, cs.who->uid, cs.who->uid) != 0)
+                return std::string("no such user");
+            ::umask(002);
+            ::unsetenv("XDG_STATE_HOME");
+            if (cs.home)
+                ::setenv("HOME", home.c_str(), 1);
+            else
+                ::unsetenv("HOME");
+            const std::error_code error = plat::WriteUserFile(file, "the new process");
+            return error ? plat::LastFileError() : std::string("saved");
+        });
+        if (cs.then == Then::Refused) {
+            const std::string beside =
+                plat::LoadStringFilled(63033, {projects, plat::LoadStringFilled(63010, {projects})});
+            const std::string ownClause =
+                cs.home ? plat::LoadStringFilled(63031, {home + "/.local/state/varosk/kept",
+                                                         plat::LoadStringFilled(63010, {home + "/.local"})})
+                        : plat::LoadString(63032);
+            EXPECT_EQ(plat::LoadStringFilled(63000, {file, ownClause, beside}), end.told);
+            EXPECT_EQ("the old process", Read(file));
+        } else {
+            EXPECT_EQ("saved", end.told);
+            EXPECT_EQ("the new process", Read(file));
+            EXPECT_EQ(cs.then == Then::InPlace, Inode(file) == before);
+            EXPECT_EQ(std::vector<std::string>{}, KeptNames(home + "/.local/state/varosk/kept"));
+        }
+        const std::vector<std::string> names =
+            cs.secondName ? std::vector<std::string>{"A_WIRE-second.prj", "A_WIRE.prj"}
+                          : std::vector<std::string>{"A_WIRE.prj"};
+        EXPECT_EQ(names, Names(projects));
+    }
+}
+
 namespace {
 
 // When a child ends its own save with SIGKILL: after a time, or at a stage of the write into the
@@ -1875,13 +2230,22 @@ KillAt g_killAt = KillAt::Time;
 
 // The writer's write into the file, which kills the child at its stage as the old bytes are written
 // over (at offset 0, once the part past the old end is written): before it, half way, or after it.
+// Whether the open file is one of the copies and records a save keeps.
+bool KeptByTheSave(int file)
+{
+    char path[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(file);
+    return ::readlink(link.c_str(), path, sizeof path - 1) > 0 && std::strstr(path, kKeptPrefix);
+}
+
 ssize_t KillingWrite(int file, const void* bytes, size_t count, off_t offset)
 {
-    if (offset != 0)
+    if (offset != 0 || KeptByTheSave(file))
         return ::pwrite(file, bytes, count, offset);
     if (g_killAt == KillAt::Grown)
         ::kill(::getpid(), SIGKILL);
-    const size_t part = g_killAt == KillAt::Overwritten ? count / 2 : count;
+    // A kill ends a write between pages of the file.
+    const size_t part = g_killAt == KillAt::Overwritten ? count / 2 / 4096 * 4096 : count;
     const ssize_t written = ::pwrite(file, bytes, part, offset);
     ::kill(::getpid(), SIGKILL);
     return written;
@@ -1895,26 +2259,7 @@ void KillAtStage(KillAt stage)
         plat::FileSystemCalls().pwrite = KillingWrite;
 }
 
-// The origin of the file at the path (plat::OriginOf).
-plat::FileOrigin OriginOf(const std::string& path)
-{
-    const plat::OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return plat::OriginOf(file.Get());
-}
-
-// The id of a process that has ended.
-pid_t EndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
-// A record as the writer lays it out: its mark, then the writer's process mark, its process id, the
-// file, the copy's name, the copy's length, its inode and the hash of its bytes, the file's inode
-// and the machine's id, each ended by NUL.
+// A record of an older form, as the writer laid it out: its fields, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
 {
     std::string bytes;
@@ -1924,6 +2269,30 @@ std::string RecordBytes(const std::vector<std::string>& fields)
     }
     return bytes;
 }
+
+// A save of `old` into the file by a process that has ended, which was writing `written` when it
+// stopped: the record of its copy (named `copy`) as the writer writes it.
+struct StoppedSave {
+    std::string file;
+    std::string old;
+    std::string written;
+    std::string mark;
+    long process = 0;
+
+    plat::KeptRecord Record(const std::string& copy) const
+    {
+        plat::KeptRecord record;
+        record.mark = mark;
+        record.process = process;
+        record.machine = plat::MachineId();
+        record.file = file;
+        record.copy = copy;
+        const std::vector<std::uintmax_t> cuts = plat::CutsOf({old.size(), written.size()});
+        record.old = plat::PrintOf(old, cuts);
+        record.written = plat::PrintOf(written, cuts);
+        return record;
+    }
+};
 
 // The files a test writes may be written by their owner alone, as the writer makes its copies and
 // records, whatever the umask of the run.
@@ -2039,9 +2408,9 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
             for (const plat::KeptCopy& copy : offered) {
                 EXPECT_EQ(file, copy.file);
                 EXPECT_EQ(old, Read(copy.copy));
-                EXPECT_TRUE(copy.confirmed);
+                EXPECT_EQ(plat::KeptCopy::State::Offered, copy.state);
                 EXPECT_EQ(kept, fs::path(copy.copy).parent_path().string());
-                EXPECT_FALSE(plat::PutKeptCopyBack(copy));
+                EXPECT_FALSE(plat::RestoreKeptCopy(copy));
                 EXPECT_EQ(old, Read(file));
             }
             EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
@@ -2206,12 +2575,19 @@ TEST(FileStampTest, ASaveThatMeetsAFileAnotherCopyHoldsAsksWithinSecondsWhetherT
     const std::string busy = plat::LoadStringFilled(63003, {file});
     // On an SMB share, the held file cannot even be read meanwhile (the save's check reads it): the
     // other copy is another descriptor of this process there, as the share's rules are kept here.
+    // A load shares its hold with other reads and waits for a save of another copy as saves wait for
+    // each other, so it never reads a save in place half written.
+    const std::string busyRead = plat::LoadStringFilled(63020, {file});
     const struct {
         const char* name;
         bool inPlace;
         int answer;
         bool smb = false;
+        bool load = false;
     } cases[] = {
+        {"a load, Cancel", false, IDCANCEL, false, true},
+        {"a load, Retry once the other lets go", false, IDRETRY, false, true},
+        {"SMB, a load, Retry once the other lets go", false, IDRETRY, true, true},
         {"replaced, Cancel", false, IDCANCEL},
         {"in place, Cancel", true, IDCANCEL},
         {"replaced, Retry once the other lets go", false, IDRETRY},
@@ -2263,15 +2639,27 @@ TEST(FileStampTest, ASaveThatMeetsAFileAnotherCopyHoldsAsksWithinSecondsWhetherT
                 letGo();
             return c.answer;
         });
+        std::string loaded;
+        std::error_code loadError;
         const FileAct act =
-            stamps.Save(file, SaveTexts{}, [&] { return !plat::WriteUserFile(file, "mine"); });
+            c.load ? FileAct::Done
+                   : stamps.Save(file, SaveTexts{}, [&] { return !plat::WriteUserFile(file, "mine"); });
+        if (c.load)
+            loadError = plat::ReadUserFile(file, loaded);
         letGo();
         share.reset();
         if (holder.pid > 0)
             (void)testsupport::EndOf(holder);
         ASSERT_EQ(1u, boxes.Shown().size());
-        EXPECT_EQ(busy, boxes.Shown()[0].text);
+        EXPECT_EQ(c.load ? busyRead : busy, boxes.Shown()[0].text);
         EXPECT_EQ(MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, boxes.Shown()[0].flags);
+        if (c.load) {
+            EXPECT_EQ(c.answer == IDRETRY ? std::error_code()
+                                          : std::make_error_code(std::errc::operation_canceled),
+                      loadError);
+            EXPECT_EQ(c.answer == IDRETRY ? "ours" : "", loaded);
+            continue;
+        }
         EXPECT_EQ(c.answer == IDRETRY ? FileAct::Done : FileAct::Declined, act);
         EXPECT_EQ(c.answer == IDRETRY ? "mine" : "ours", Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(temp.filePath("state/varosk/kept").toStdString()));
@@ -2289,13 +2677,14 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const std::string elsewhere = root + "/elsewhere";
     fs::create_directory(folder);
     fs::create_directory(elsewhere);
-    // A team's folder, which others may write (where the test runs as root, set-gid and of a group).
+    // A team's folder, which others may write (where the test runs as root, set-gid and of a group
+    // that has members).
     constexpr gid_t team = 65534;
     if (::geteuid() == 0) {
         fs::permissions(root, fs::perms::all | fs::perms::sticky_bit);
         ASSERT_EQ(0, ::chown(folder.c_str(), 0, team));
     }
-    ASSERT_EQ(0, ::chmod(folder.c_str(), ::geteuid() == 0 ? 02775 : 0775));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), ::geteuid() == 0 ? 02775 : 0777));
     const testsupport::StateHome home(root + "/state");
     const std::string kept = root + "/state/varosk/kept";
     fs::create_directories(kept);
@@ -2303,50 +2692,35 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     const std::string file = folder + "/WireRodMill_WIRE.prj";
     const std::string other = folder + "/Other_WIRE.prj";
     const pid_t endedProcess = EndedProcess();
-    const std::string ended = std::to_string(endedProcess);
     const std::string mark = plat::ProcessMark(endedProcess);
+    // The save grew the file: it wrote the part past the old end, and was stopped before it wrote
+    // over the old bytes.
     const std::string old = "<Process>the old process</Process>";
-    const std::string torn = "<Process>the new procss</Process>";
+    const std::string written = "<Process>the new process, and a longer one</Process>";
+    const std::string torn = old + written.substr(old.size());
     const std::string name = std::string(kKeptPrefix) + mark + "-0";
     const std::string copy = kept + "/" + name;
     const std::string record = copy + ".record";
-    const auto hashOf = [](const std::string& bytes) {
-        plat::ContentHash hash;
-        hash.Add(bytes);
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash.Value()));
-        return std::string(hex);
-    };
-    // The record of a copy named `name` in its folder, of the file as it is now.
-    const auto fieldsFor = [&](const std::string& ofFile, const std::string& ofCopy) {
-        struct stat status {};
-        ::lstat(ofCopy.c_str(), &status);
-        const plat::FileOrigin origin = OriginOf(ofFile);
-        return std::vector<std::string>{"varosk kept copy 3",
-                                        mark,
-                                        ended,
-                                        ofFile,
-                                        fs::path(ofCopy).filename().string(),
-                                        std::to_string(old.size()),
-                                        std::to_string(status.st_ino),
-                                        hashOf(old),
-                                        std::to_string(origin.inode),
-                                        plat::MachineId(),
-                                        origin.born,
-                                        origin.generation,
-                                        ""};
-    };
-    const auto valid = [&] { return fieldsFor(file, copy); };
-    const auto with = [&](std::size_t field, std::string value) {
-        std::vector<std::string> fields = valid();
-        fields[field] = std::move(value);
-        return RecordBytes(fields);
-    };
+    const std::string told = copy + ".told";
+    const StoppedSave save{file, old, written, mark, endedProcess};
     const auto stopped = [&] {
         ForgetKeptCopiesAsked();
         Write(file, torn);
         Write(copy, old);
-        Write(record, RecordBytes(valid()));
+        Write(record, save.Record(name).Bytes());
+    };
+    // Another account's copy of the program saves the file, with a folder of its own for its copies.
+    const auto SaveAsAnotherAccount = [&](const std::string& path, const std::string& bytes) {
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            const testsupport::StateHome theirs(root + "/their state");
+            const std::error_code error = plat::WriteUserFile(path, bytes);
+            return error ? plat::LastFileError() : std::string("saved");
+        });
+        EXPECT_EQ("saved", end.told);
+    };
+    const auto clear = [&] {
+        for (const std::string& left : KeptNames(kept))
+            fs::remove(kept + "/" + left);
     };
 
     // What the user is asked, and what each answer leaves; the open of another file asks nothing, and
@@ -2382,20 +2756,21 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         ForgetKeptCopiesAsked();
         OfferKeptCopies(file);
         EXPECT_EQ(a.keptAfter ? 1u : 0u, boxes.Shown().size());
-        fs::remove(copy);
-        fs::remove(record);
+        clear();
     }
 
     // A save of an earlier boot of this machine (a power cut) ended with it: its copy is offered.
     const std::string earlierBoot = [&] {
-        std::string other = mark;
-        const std::size_t boot = other.find('-') + 1;
-        const char digit = other[boot] == 'f' ? 'e' : 'f';
-        return other.replace(boot, 32, std::string(32, digit));
+        std::string ofBoot = mark;
+        const std::size_t boot = ofBoot.find('-') + 1;
+        const char digit = ofBoot[boot] == 'f' ? 'e' : 'f';
+        return ofBoot.replace(boot, 32, std::string(32, digit));
     }();
     if (!plat::MachineId().empty()) {
         stopped();
-        Write(record, with(1, earlierBoot));
+        plat::KeptRecord ofBoot = save.Record(name);
+        ofBoot.mark = earlierBoot;
+        Write(record, ofBoot.Bytes());
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies();
@@ -2407,90 +2782,152 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         std::cout << "this machine has no id: a save of an earlier boot left out\n";
     }
 
+    // What the file holds once the save stopped decides, whatever file system it is on and whoever
+    // wrote it since: the bytes the save was writing, whole (it was stopped once they were on the
+    // disk) or the old ones whole need no question; its torn bytes in a file made anew (a disk
+    // mounted again that numbers its files afresh, a copy made back) are still offered; anything else
+    // is told once, with where the copy is, and never written into, with marks on files or without.
+    const auto inPlace = [&](const std::string& bytes) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd, bytes.data(), bytes.size()));
+        ::close(fd);
+    };
+    enum class Then { Removed, Offered, Told };
+    const struct {
+        const char* name;
+        std::function<void()> since;
+        Then then;
+        std::string fileAfterYes;
+    } holds[] = {
+        {"the new bytes whole", [&] { Write(file, written); }, Then::Removed, written},
+        {"the old bytes whole", [&] { Write(file, old); }, Then::Removed, old},
+        {"its torn bytes in a file made anew",
+         [&] {
+             Write(elsewhere + "/copied.prj", torn);
+             fs::remove(file);
+             fs::copy_file(elsewhere + "/copied.prj", file);
+         },
+         Then::Offered, old},
+        // Its save took the stopped save's copy as the file's old contents, and ended whole.
+        {"saved whole by this program",
+         [&] {
+             plat::MessageBoxRecorder later;
+             later.Answer(IDCANCEL);
+             OfferKeptCopies();
+             ASSERT_FALSE(plat::WriteUserFile(file, "saved whole"));
+             ForgetKeptCopiesAsked();
+         },
+         Then::Removed, "saved whole"},
+        {"saved whole by another account's copy of the program",
+         [&] { SaveAsAnotherAccount(file, "saved whole"); }, Then::Told, "saved whole"},
+        {"saved whole by another program, replacing it",
+         [&] {
+             Write(file + ".new", "saved whole");
+             fs::rename(file + ".new", file);
+         },
+         Then::Told, "saved whole"},
+        {"written whole in place by a plain program (cp, rsync --inplace)", [&] { inPlace("saved whole"); },
+         Then::Told, "saved whole"},
+        {"written in place with the torn length kept", [&] { inPlace(std::string(torn.size(), 'x')); },
+         Then::Told, std::string(torn.size(), 'x')},
+        {"made anew by another computer, which took the torn file's inode number",
+         [&] { inPlace("the colleague's version"); }, Then::Told, "the colleague's version"},
+    };
+    for (const bool attributes : {true, false}) {
+        for (const auto& h : holds) {
+            SCOPED_TRACE(std::string(h.name) + (attributes ? "" : ", on a disk without user attributes"));
+            std::optional<testsupport::LesserFileSystem> noAttributes;
+            if (!attributes)
+                noAttributes.emplace(testsupport::FileSystemLacks{.attributes = true});
+            stopped();
+            h.since();
+            for (int start = 0; start < 2; ++start) {
+                ForgetKeptCopiesAsked();
+                plat::MessageBoxRecorder boxes;
+                boxes.Answer(IDYES);
+                OfferKeptCopies();
+                OfferKeptCopies(file);
+                // Told once: a later start says nothing more of it.
+                std::vector<std::string> expected;
+                if (h.then == Then::Offered && start == 0)
+                    expected = {plat::LoadStringFilled(62997, {file, copy})};
+                if (h.then == Then::Told && start == 0)
+                    expected = {plat::LoadStringFilled(63019, {file, copy, record})};
+                EXPECT_EQ(expected, boxes.Texts());
+            }
+            EXPECT_EQ(h.fileAfterYes, Read(file));
+            const std::vector<std::string> left = h.then == Then::Told
+                                                      ? std::vector<std::string>{name, name + ".told"}
+                                                      : std::vector<std::string>{};
+            EXPECT_EQ(left, KeptNames(kept));
+            if (h.then == Then::Told) {
+                EXPECT_EQ(old, Read(copy));
+            }
+            clear();
+        }
+    }
+
     // A colleague moves the team's file away and puts a link to the user's private file at its name,
-    // or another file: before the next start, the user is told where the copy is, and while the user
-    // is asked, Yes writes nothing and says so.
+    // or another file; or another copy of the program saves the file whole: before the next start,
+    // the user is told where the copy is; while the user is asked, Yes writes nothing and says so.
     const std::string profile = elsewhere + "/profile";
     const struct {
         const char* name;
         std::function<void()> put;
         std::string atTheName;
     } moved[] = {
-        {"a link to a private file", [&] { fs::create_symlink(profile, file); }, "PATH=/home/user/bin"},
-        {"another file", [&] { Write(file, "another file"); }, "another file"},
+        {"a link to a private file",
+         [&] {
+             fs::rename(file, folder + "/Moved_WIRE.prj");
+             fs::create_symlink(profile, file);
+         },
+         "PATH=/home/user/bin"},
+        {"another file",
+         [&] {
+             fs::rename(file, folder + "/Moved_WIRE.prj");
+             Write(file, "another file");
+         },
+         "another file"},
+        {"a whole save by another account's copy of the program",
+         [&] {
+             fs::copy_file(file, folder + "/Moved_WIRE.prj");
+             SaveAsAnotherAccount(file, "saved by another copy");
+         },
+         "saved by another copy"},
     };
     for (const auto& m : moved) {
         for (const bool whileAsked : {false, true}) {
             SCOPED_TRACE(std::string(m.name) + (whileAsked ? ", while asked" : ", before the start"));
             stopped();
             Write(profile, "PATH=/home/user/bin");
-            const auto move = [&] {
-                fs::rename(file, folder + "/Moved_WIRE.prj");
-                m.put();
-            };
             plat::MessageBoxRecorder boxes;
             if (whileAsked) {
                 boxes.AnswerWith([&] {
-                    move();
+                    m.put();
                     return IDYES;
                 });
             } else {
-                move();
+                m.put();
             }
             OfferKeptCopies();
-            const std::vector<std::string> told =
+            const std::vector<std::string> expected =
                 whileAsked ? std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}),
                                                       plat::LoadStringFilled(62998, {file, copy}) + "\n" +
                                                           plat::LoadStringFilled(63004, {file})}
-                           : std::vector<std::string>{plat::LoadStringFilled(63006, {file, copy, record})};
-            EXPECT_EQ(told, boxes.Texts());
+                           : std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, record})};
+            EXPECT_EQ(expected, boxes.Texts());
             EXPECT_EQ("PATH=/home/user/bin", Read(profile));
             EXPECT_EQ(m.atTheName, Read(file));
             EXPECT_EQ(torn, Read(folder + "/Moved_WIRE.prj"));
-            EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
+            EXPECT_EQ(old, Read(copy));
             fs::remove(file);
             fs::rename(folder + "/Moved_WIRE.prj", file);
-            fs::remove(copy);
-            fs::remove(record);
+            clear();
         }
     }
 
-    // A colleague removes the torn file and puts a version of their own at its name, which the disk
-    // may give the torn file's inode number at once (ext4 does): that is another file, which nothing
-    // is written into, and the user is told where the copy is.
-    {
-        stopped();
-        const ino_t torns = Inode(file);
-        fs::remove(file);
-        // Their new version, written beside it and renamed onto the name (cp, then mv), in one of a few
-        // files made in a row, the one the disk gives that number.
-        for (int made = 0; made < 32 && !fs::exists(file); ++made) {
-            const std::string candidate = folder + "/Colleague" + std::to_string(made) + ".tmp";
-            Write(candidate, "the colleague's version");
-            if (Inode(candidate) == torns)
-                fs::rename(candidate, file);
-        }
-        for (const std::string& left : Names(folder)) {
-            if (left.ends_with(".tmp"))
-                fs::remove(folder + "/" + left);
-        }
-        if (Inode(file) != torns) {
-            std::cout << "the disk gave the new file another inode number: a file made anew under the same "
-                         "one left out\n";
-        } else {
-            plat::MessageBoxRecorder boxes;
-            boxes.Answer(IDYES);
-            OfferKeptCopies();
-            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63006, {file, copy, record})},
-                      boxes.Texts());
-            EXPECT_EQ("the colleague's version", Read(file));
-            EXPECT_TRUE(fs::exists(copy) && fs::exists(record));
-        }
-        fs::remove(copy);
-        fs::remove(record);
-    }
-
-    // A put-back stopped part way (at its first write into the file) leaves the copy it came from,
+    // A restore stopped part way (at its first write into the file) leaves the copy it came from,
     // which the next start offers again; one stopped at the file's sync leaves the file holding the
     // kept bytes, and nothing to offer. Never a copy of the bytes it wrote over.
     const struct {
@@ -2558,99 +2995,65 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 
-    // Cancel, then a whole save of the file by this program: the copy is no longer the file's old
-    // contents, and is told once a start with where it is, never offered. So it is where the save of
-    // another account's program took the stopped save's mark off the file (where the file system
-    // keeps such marks).
-    const std::string savedSince = copy + ".saved";
+    // A save into the file that a stopped save left torn (the user answered Cancel at the start) keeps
+    // that save's copy as the file's old contents and copies nothing of the torn bytes: stopped too,
+    // or ending with the file's bytes as they were (no room for its new ones), the first save's copy is
+    // still offered, and Yes gives back the old bytes.
     const struct {
         const char* name;
-        bool marked;
-        std::function<void()> since;
-        std::string recordAfter;
-    } wholeSince[] = {
-        {"saved whole by this program", false,
+        std::function<std::string()> second;
+    } seconds[] = {
+        {"stopped as it wrote over the old bytes",
          [&] {
-             plat::MessageBoxRecorder later;
-             later.Answer(IDCANCEL);
-             OfferKeptCopies();
-             ASSERT_FALSE(plat::WriteUserFile(file, "saved whole"));
-         },
-         savedSince},
-        {"saved whole by another account's program", true,
+             const testsupport::ChildEnd end = testsupport::InChild([&] {
+                 KillAtStage(KillAt::Overwritten);
+                 (void)plat::WriteUserFile(file, std::string(9000, 's'));
+                 return std::string("saved");
+             });
+             EXPECT_EQ(SIGKILL, end.signal);
+             return std::string();
+         }},
+        {"stopped once every byte was new, before the file was cut",
          [&] {
-             ::removexattr(file.c_str(), plat::kSaveMarkAttribute);
-             Write(file, "saved whole");
-         },
-         record},
+             const testsupport::ChildEnd end = testsupport::InChild([&] {
+                 KillAtStage(KillAt::Written);
+                 (void)plat::WriteUserFile(file, std::string(9, 's'));
+                 return std::string("saved");
+             });
+             EXPECT_EQ(SIGKILL, end.signal);
+             return std::string();
+         }},
+        {"no room past the old bytes",
+         [&] {
+             const testsupport::LesserFileSystem full({});
+             plat::FileSystemCalls().pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+             EXPECT_EQ(std::make_error_code(std::errc::no_space_on_device),
+                       plat::WriteUserFile(file, torn + " and longer"));
+             EXPECT_EQ(torn, Read(file));
+             return std::string();
+         }},
     };
-    for (const auto& w : wholeSince) {
-        SCOPED_TRACE(w.name);
+    for (const auto& s : seconds) {
+        SCOPED_TRACE(s.name);
         stopped();
-        if (w.marked) {
-            if (::setxattr(file.c_str(), plat::kSaveMarkAttribute, name.data(), name.size(), 0) != 0) {
-                std::cout << "the file system keeps no marks on files: " << w.name << " left out\n";
-                fs::remove(copy);
-                fs::remove(record);
-                continue;
-            }
-            Write(record, with(12, name));
-            // Still marked as the stopped save left it: offered.
-            plat::MessageBoxRecorder asked;
-            asked.Answer(IDCANCEL);
-            OfferKeptCopies();
-            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})}, asked.Texts());
-        }
-        w.since();
-        for (int start = 0; start < 2; ++start) {
-            ForgetKeptCopiesAsked();
-            plat::MessageBoxRecorder boxes;
-            boxes.Answer(IDYES);
-            OfferKeptCopies();
-            OfferKeptCopies(file);
-            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63007, {file, copy, w.recordAfter})},
-                      boxes.Texts());
-        }
-        EXPECT_EQ("saved whole", Read(file));
-        EXPECT_EQ(old, Read(copy));
-        fs::remove(copy);
-        fs::remove(w.recordAfter);
-    }
-
-    // A save that ends with the file's bytes as they were (no room for its new ones, or its bytes put
-    // back after a failed write) is no save since: the stopped save's copy is still offered.
-    const struct {
-        const char* name;
-        std::string bytes;
-    } noSaveSince[] = {{"no room past the old bytes", torn + " and longer"}, {"a failed write put back", "short"}};
-    for (const auto& n : noSaveSince) {
-        SCOPED_TRACE(n.name);
-        stopped();
-        if (::setxattr(file.c_str(), plat::kSaveMarkAttribute, name.data(), name.size(), 0) != 0) {
-            std::cout << "the file system keeps no marks on files: " << n.name << " left out\n";
-            break;
-        }
-        Write(record, with(12, name));
         {
             plat::MessageBoxRecorder later;
             later.Answer(IDCANCEL);
             OfferKeptCopies();
-            const testsupport::LesserFileSystem full({});
-            plat::FileSystemCalls().pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
-                errno = ENOSPC;
-                return -1;
-            };
-            EXPECT_EQ(std::make_error_code(std::errc::no_space_on_device), plat::WriteUserFile(file, n.bytes));
+            EXPECT_EQ(1u, later.Shown().size());
         }
-        EXPECT_EQ(torn, Read(file));
+        s.second();
         ForgetKeptCopiesAsked();
         plat::MessageBoxRecorder boxes;
-        boxes.Answer(IDCANCEL);
+        boxes.Answer(IDYES);
         OfferKeptCopies();
-        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})}, boxes.Texts());
-        EXPECT_EQ((std::vector<std::string>{name, name + ".record"}), KeptNames(kept));
-        fs::remove(copy);
-        fs::remove(record);
+        ASSERT_EQ(1u, boxes.Shown().size());
+        EXPECT_EQ(0u, boxes.Shown()[0].text.find(plat::LoadStringFilled(62997, {file, ""}).substr(0, 30)));
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 
     // A copy and its record in a folder others may write (a stopped save's, brought there) are
@@ -2664,7 +3067,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         Write(file, torn);
         const std::string beside = folder + "/" + name;
         Write(beside, old);
-        Write(beside + ".record", RecordBytes(fieldsFor(file, beside)));
+        Write(beside + ".record", save.Record(name).Bytes());
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies();
         OfferKeptCopies(file);
@@ -2683,9 +3086,10 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         ForgetKeptCopiesAsked();
         const std::string alone = elsewhere + "/Alone_WIRE.prj";
         const std::string beside = elsewhere + "/" + name;
+        const StoppedSave aloneSave{alone, old, written, mark, endedProcess};
         Write(alone, torn);
         Write(beside, old);
-        Write(beside + ".record", RecordBytes(fieldsFor(alone, beside)));
+        Write(beside + ".record", aloneSave.Record(name).Bytes());
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies();
         EXPECT_TRUE(boxes.Shown().empty());
@@ -2698,105 +3102,152 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
 
     // A record is outside input: one that is not as the writer writes it, or not the program's for
     // this user, or whose save may still run, is passed over and left as it is; a copy that cannot be
-    // confirmed as its save's is told, with where it is, and left as it is; what keeps nothing the
-    // file lacks goes unasked.
-    enum class Becomes { PassedOver, Told, Removed };
+    // confirmed as its save's is told once, with where it is, and left as it is; what keeps nothing
+    // the file lacks goes unasked.
+    enum class Becomes { PassedOver, Told, Removed, Offered };
     struct Case {
         const char* name;
         std::function<void()> make;
         Becomes becomes;
         std::string toldCopy = {}; // where the told copy is, where not at its own name
     };
+    const auto with = [&](const std::function<void(plat::KeptRecord&)>& change) {
+        plat::KeptRecord changed = save.Record(name);
+        change(changed);
+        return changed.Bytes();
+    };
+    const auto replaced = [&](const std::string& field, const std::string& value) {
+        std::string bytes = save.Record(name).Bytes();
+        const std::size_t at = bytes.find(std::string(1, '\0') + field + "=") + field.size() + 2;
+        return bytes.replace(at, bytes.find('\0', at) - at, value);
+    };
     const std::string firstFormCopy = folder + "/" + name;
+    // A process that runs, whose number a process that has ended had before it.
+    const std::string numberGivenAgain = [&] {
+        std::string ofParent = plat::ProcessMark(::getppid());
+        return ofParent.substr(0, ofParent.rfind('-') + 1) + "1";
+    }();
     const Case cases[] = {
-        {"another mark", [&] { Write(record, with(0, "varosk kept copy 9")); }, Becomes::PassedOver},
+        {"another form", [&] { Write(record, "varosk kept copy 9" + save.Record(name).Bytes().substr(18)); },
+         Becomes::PassedOver},
         {"the first form, its copy beside the file",
          [&] {
-             Write(record, RecordBytes({"varosk kept copy 1", mark, ended, file, firstFormCopy,
-                                        std::to_string(old.size()), "2049", "12", plat::MachineId()}));
+             Write(record,
+                   RecordBytes({"varosk kept copy 1", mark, std::to_string(endedProcess), file, firstFormCopy,
+                                std::to_string(old.size()), "2049", "12", plat::MachineId()}));
          },
          Becomes::Told, firstFormCopy},
-        {"a field short",
+        {"the third form, which names nothing of what its save wrote",
          [&] {
-             std::vector<std::string> fields = valid();
-             fields.pop_back();
-             Write(record, RecordBytes(fields));
+             Write(record, RecordBytes({"varosk kept copy 3", mark, std::to_string(endedProcess), file, name,
+                                        std::to_string(old.size()), "2049", "0123456789abcdef", "12",
+                                        plat::MachineId(), "", "", ""}));
+         },
+         Becomes::Told},
+        {"no print of what was written",
+         [&] {
+             std::string bytes = save.Record(name).Bytes();
+             Write(record, bytes.substr(0, bytes.find(std::string(1, '\0') + "written=") + 1));
          },
          Becomes::PassedOver},
-        {"no end to the last field", [&] { Write(record, RecordBytes(valid()).substr(0, 80)); },
+        {"no end to the last field", [&] { Write(record, save.Record(name).Bytes().substr(0, 80)); },
          Becomes::PassedOver},
-        {"a length that is no number", [&] { Write(record, with(5, "34 ")); }, Becomes::PassedOver},
-        {"a hash that is no number", [&] { Write(record, with(7, "0123456789abcdeg")); },
+        {"a field twice",
+         [&] { Write(record, save.Record(name).Bytes() + "file=" + elsewhere + "/profile" + '\0'); },
          Becomes::PassedOver},
-        {"a relative file", [&] { Write(record, with(3, "team/WireRodMill_WIRE.prj")); },
+        {"a length that is no number", [&] { Write(record, replaced("old", "34 :0123456789abcdef")); },
          Becomes::PassedOver},
-        {"a file by way of ..", [&] { Write(record, with(3, folder + "/../team/WireRodMill_WIRE.prj")); },
+        {"a hash that is no number", [&] { Write(record, replaced("old", "34:0123456789abcdeg")); },
+         Becomes::PassedOver},
+        {"a print with a piece more than its length has",
+         [&] { Write(record, with([](plat::KeptRecord& r) { r.old.pieces.push_back(7); })); },
+         Becomes::PassedOver},
+        {"a relative file",
+         [&] { Write(record, with([](plat::KeptRecord& r) { r.file = "team/x_WIRE.prj"; })); },
+         Becomes::PassedOver},
+        {"a file by way of ..",
+         [&] {
+             Write(record,
+                   with([&](plat::KeptRecord& r) { r.file = folder + "/../team/WireRodMill_WIRE.prj"; }));
+         },
          Becomes::PassedOver},
         {"a copy of another name",
          [&] {
              Write(kept + "/passwd", old);
-             Write(record, with(4, "passwd"));
+             Write(record, with([](plat::KeptRecord& r) { r.copy = "passwd"; }));
          },
          Becomes::PassedOver},
-        {"a copy in another folder", [&] { Write(record, with(4, elsewhere + "/" + name)); },
+        {"a copy in another folder",
+         [&] { Write(record, with([&](plat::KeptRecord& r) { r.copy = elsewhere + "/" + name; })); },
          Becomes::PassedOver},
-        {"a record too long to be one",
-         [&] { Write(record, RecordBytes(valid()) + std::string(20000, 'x')); }, Becomes::PassedOver},
         {"a link in place of the record",
          [&] {
-             Write(elsewhere + "/real.record", RecordBytes(valid()));
+             Write(elsewhere + "/real.record", save.Record(name).Bytes());
              fs::create_symlink(elsewhere + "/real.record", record);
          },
          Becomes::PassedOver},
         {"a record the group may write",
          [&] {
-             Write(record, RecordBytes(valid()));
+             Write(record, save.Record(name).Bytes());
              fs::permissions(record, fs::perms::group_write, fs::perm_options::add);
          },
          Becomes::PassedOver},
-        {"a save that runs (process 1)", [&] { Write(record, with(2, "1")); }, Becomes::PassedOver},
+        {"a record already told of",
+         [&] {
+             Write(record, save.Record(name).Bytes());
+             fs::rename(record, told);
+         },
+         Becomes::PassedOver},
+        {"a save that runs (process 1)",
+         [&] { Write(record, with([](plat::KeptRecord& r) { r.process = 1; })); }, Becomes::PassedOver},
         {"a save of another system, whose processes are not seen",
-         [&] { Write(record, with(1, "otherhost-0-0-" + ended)); }, Becomes::PassedOver},
+         [&] {
+             Write(record, with([&](plat::KeptRecord& r) {
+                       r.mark = "otherhost-0-0-" + std::to_string(endedProcess);
+                   }));
+         },
+         Becomes::PassedOver},
         {"a save of another boot on a machine of this host's name but another id",
          [&] {
-             std::vector<std::string> fields = valid();
-             fields[1] = earlierBoot;
-             fields[9] = std::string(32, '0');
-             Write(record, RecordBytes(fields));
+             Write(record, with([&](plat::KeptRecord& r) {
+                       r.mark = earlierBoot;
+                       r.machine = std::string(32, '0');
+                   }));
          },
          Becomes::PassedOver},
         {"a save of another boot on a machine without an id",
          [&] {
-             std::vector<std::string> fields = valid();
-             fields[1] = earlierBoot;
-             fields[9] = "";
-             Write(record, RecordBytes(fields));
+             Write(record, with([&](plat::KeptRecord& r) {
+                       r.mark = earlierBoot;
+                       r.machine = "";
+                   }));
          },
          Becomes::PassedOver},
-        {"a copy other than the one recorded: another file of the user's renamed onto its name",
+        {"a save whose process number a running process has been given since",
          [&] {
-             Write(record, RecordBytes(valid()));
-             Write(elsewhere + "/Private.txt", old);
-             fs::rename(elsewhere + "/Private.txt", copy);
+             Write(record, with([&](plat::KeptRecord& r) {
+                       r.mark = numberGivenAgain;
+                       r.process = ::getppid();
+                   }));
          },
-         Becomes::Told},
+         Becomes::Offered},
         {"a copy whose bytes are not those recorded",
          [&] {
-             Write(record, RecordBytes(valid()));
-             std::string other = old;
-             other[3] = 'X';
-             Write(copy, other);
+             Write(record, save.Record(name).Bytes());
+             std::string changed = old;
+             changed[3] = 'X';
+             Write(copy, changed);
          },
          Becomes::Told},
         {"a copy shorter than recorded",
          [&] {
              Write(copy, old.substr(0, 10));
-             Write(record, RecordBytes(valid()));
+             Write(record, save.Record(name).Bytes());
          },
          Becomes::Told},
         {"a link at the copy's name",
          [&] {
-             Write(record, RecordBytes(valid()));
+             Write(record, save.Record(name).Bytes());
              fs::rename(copy, elsewhere + "/Linked.txt");
              fs::create_symlink(elsewhere + "/Linked.txt", copy);
          },
@@ -2804,12 +3255,12 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         {"a file that holds the kept bytes",
          [&] {
              Write(file, old);
-             Write(record, RecordBytes(valid()));
+             Write(record, save.Record(name).Bytes());
          },
          Becomes::Removed},
         {"a record whose copy is gone",
          [&] {
-             Write(record, RecordBytes(valid()));
+             Write(record, save.Record(name).Bytes());
              fs::remove(copy);
          },
          Becomes::Removed},
@@ -2845,19 +3296,24 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         const std::vector<std::string> before = KeptNames(kept);
         const std::string fileBefore = Read(file);
         plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDCANCEL);
         OfferKeptCopies(file);
         OfferKeptCopies();
-        EXPECT_EQ(c.becomes == Becomes::Told
-                      ? std::vector<std::string>{plat::LoadStringFilled(
-                            63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})}
-                      : std::vector<std::string>{},
-                  boxes.Texts());
-        EXPECT_EQ(c.becomes != Becomes::Removed ? before : std::vector<std::string>{}, KeptNames(kept));
+        std::vector<std::string> toldNow;
+        if (c.becomes == Becomes::Told)
+            toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})};
+        if (c.becomes == Becomes::Offered)
+            toldNow = {plat::LoadStringFilled(62997, {file, copy})};
+        EXPECT_EQ(toldNow, boxes.Texts());
+        // Told once: the record is kept under a name that says so.
+        std::vector<std::string> after = c.becomes == Becomes::Removed ? std::vector<std::string>{} : before;
+        if (c.becomes == Becomes::Told)
+            std::replace(after.begin(), after.end(), name + ".record", name + ".told");
+        EXPECT_EQ(after, KeptNames(kept));
         EXPECT_EQ(fileBefore, Read(file));
-        for (const std::string& left : KeptNames(kept))
-            fs::remove(kept + "/" + left);
-        for (const char* other : {"/passwd"})
-            fs::remove(kept + other);
+        clear();
+        for (const char* left : {"/passwd"})
+            fs::remove(kept + left);
         fs::remove(elsewhere + "/Linked.txt");
     }
 }
@@ -2887,8 +3343,10 @@ std::string KeptCopyThere()
 }
 // A colleague puts a link to the user's private file at the copy's name, and the disk fails the
 // overwrite.
-ssize_t LinkAtTheCopyAndFail(int, const void*, size_t, off_t)
+ssize_t LinkAtTheCopyAndFail(int file, const void* bytes, size_t count, off_t offset)
 {
+    if (KeptByTheSave(file))
+        return ::pwrite(file, bytes, count, offset);
     const std::string copy = KeptCopyThere();
     fs::remove(copy);
     fs::create_symlink(Private(), copy);
@@ -2903,7 +3361,7 @@ std::string& MovedCopy()
 }
 ssize_t MoveTheCopyAndWrite(int file, const void* bytes, size_t count, off_t offset)
 {
-    if (const std::string copy = KeptCopyThere(); !copy.empty()) {
+    if (const std::string copy = KeptCopyThere(); !copy.empty() && !KeptByTheSave(file)) {
         MovedCopy() = copy;
         fs::rename(copy, Private() + ".moved");
     }
@@ -2972,8 +3430,8 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         EXPECT_EQ(old, Read(copy));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
         plat::FileSystemCalls().fsync = ::fsync;
-        // The file holds something else meanwhile: the copy is offered back.
-        Write(file, "torn");
+        // The file holds a mix of its old bytes and the new meanwhile: the copy is offered back.
+        Write(file, std::string("the new process") + old.substr(15));
         ForgetKeptCopiesAsked();
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
@@ -2984,7 +3442,7 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
     }
 
     // The same, then a save that writes the file whole: the copy is its old contents no more, and is
-    // told with where it is, not offered.
+    // told once with where it is, not offered.
     {
         static ino_t failing = 0;
         Write(file, old);
@@ -3006,8 +3464,11 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies(file);
-        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63007, {file, copy, copy + ".saved"})},
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, copy + ".record"})},
                   boxes.Texts());
+        ForgetKeptCopiesAsked();
+        OfferKeptCopies(file);
+        EXPECT_EQ(1u, boxes.Texts().size());
         EXPECT_EQ("saved whole", Read(file));
         EXPECT_EQ(old, Read(copy));
         for (const std::string& left : KeptNames(kept))

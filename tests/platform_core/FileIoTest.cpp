@@ -2,6 +2,7 @@
 // more, and the hash that tells a file's bytes whatever blocks they are read in.
 
 #include "platform/core/FileIo.h"
+#include "platform/core/WriterCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,9 @@ TEST(FileIo, AWholeWriteEndsWithItsReasonWhereTheFileSystemTakesNoMore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_calls = 0;
-        EXPECT_EQ(c.expected, plat::WriteAt(-1, "twelve bytes", 0, c.pwrite));
+        plat::FileSystemCalls().pwrite = c.pwrite;
+        EXPECT_EQ(c.expected, plat::WriteAt(-1, "twelve bytes", 0));
+        plat::FileSystemCalls() = plat::SystemCalls();
     }
 }
 

@@ -1,0 +1,342 @@
+#include "platform/core/OldBytes.h"
+
+#include "platform/core/FileError.h"
+#include "platform/core/KeptCopy.h"
+#include "platform/core/OwnFolder.h"
+#include "platform/core/ProcessMark.h"
+#include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace writer_text;
+
+// Copies the first `size` bytes of one open file over the start of another, in the kernel where it
+// can (a file system that shares blocks shares them), otherwise a block at a time: never the whole
+// file in memory. A source shorter than `size` is an error: it changed while it was copied. The
+// reads of the source go through the writer's calls: it may be a file the writer holds.
+std::error_code CopyBytes(int from, int to, std::uintmax_t size)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    off_t in = 0;
+    off_t out = 0;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    while (static_cast<std::uintmax_t>(in) < size) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uintmax_t>(size - static_cast<std::uintmax_t>(in), 1u << 20));
+        if (inKernel) {
+            const ssize_t count = calls.copyFileRange(from, &in, to, &out, want, 0);
+            if (count > 0)
+                continue;
+            if (count == 0)
+                return std::make_error_code(std::errc::io_error);
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+                return SystemError();
+            inKernel = false;
+            buffer.resize(1u << 20);
+        }
+        const ssize_t count = calls.pread(from, buffer.data(), want, in);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return SystemError();
+        if (count == 0)
+            return std::make_error_code(std::errc::io_error);
+        if (const std::error_code error =
+                WriteAt(to, std::string_view(buffer.data(), static_cast<std::size_t>(count)), out))
+            return error;
+        in += count;
+        out += count;
+    }
+    return {};
+}
+
+} // namespace
+
+void OldBytes::Forget()
+{
+    m_folder = OwnedFd();
+    m_copyFile = OwnedFd();
+    m_recordFile = OwnedFd();
+    m_name.clear();
+    m_earlierName.clear();
+    m_torn.reset();
+}
+
+bool OldBytes::TakeEarlierCopy(int file, const std::string& path)
+{
+    std::optional<EarlierCopy> earlier = EarlierCopyOfTornFile(path, file);
+    if (!earlier)
+        return false;
+    std::string torn;
+    if (ReadAll(file, torn))
+        return false;
+    const WriterCalls& calls = FileSystemCalls();
+    // This save's record, empty until Arm, under a name of its own; the earlier copy takes the
+    // matching name when it is armed.
+    int recordFd = -1;
+    std::string recordName;
+    const std::error_code made = MakeUnderOwnName(
+        kKeptPrefix,
+        [&](const std::string& name) {
+            return calls.openat(earlier->folder.Get(), (name + std::string(kRecordEnding)).c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        },
+        recordFd, recordName);
+    if (made)
+        return false;
+    m_recordFile = OwnedFd(recordFd);
+    struct stat recordStatus {};
+    OwnedFd copy(calls.openat(earlier->folder.Get(), earlier->copyName.c_str(), O_RDONLY | O_NOFOLLOW, 0));
+    struct stat copyStatus {};
+    if (copy.Get() < 0 || calls.fstat(copy.Get(), &copyStatus) != 0 ||
+        calls.fstat(m_recordFile.Get(), &recordStatus) != 0) {
+        m_recordFile = OwnedFd();
+        calls.unlinkat(earlier->folder.Get(), (recordName + std::string(kRecordEnding)).c_str(), 0);
+        return false;
+    }
+    m_name = recordName;
+    m_copy = (fs::path(earlier->folderPath) / m_name).string();
+    m_path = path;
+    m_copyFile = std::move(copy);
+    m_copyIdentity = IdentityOf(copyStatus);
+    m_recordIdentity = IdentityOf(recordStatus);
+    m_earlierName = earlier->copyName;
+    m_earlierRecordIdentity = earlier->recordIdentity;
+    // The file can hold only pieces of the torn bytes and of this save's from now on: those are the
+    // states the record names between the old and the new.
+    m_record = KeptRecord{};
+    m_record.old.size = earlier->record.old.size;
+    m_record.between = {BytesPrint{torn.size(), {}}};
+    m_torn = std::move(torn);
+    m_folder = std::move(earlier->folder);
+    return true;
+}
+
+std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t size)
+{
+    Forget();
+    m_copy.clear();
+    m_noPlace = false;
+    m_whyNoPlace.clear();
+    m_whyNotBeside.clear();
+    if (TakeEarlierCopy(file, path))
+        return {};
+    const WriterCalls& calls = FileSystemCalls();
+    const fs::path target(path);
+    // The user's own folder; beside the file only where that cannot be used and nobody else may
+    // write the file's folder; nowhere else.
+    fs::path folderPath = KeptCopyFolder();
+    m_tried = folderPath.string();
+    OwnedFd folder = OpenOwnFolder(folderPath, true, &m_whyNoPlace);
+    if (folder.Get() < 0) {
+        folderPath = target.parent_path();
+        folder = OpenOwnFolder(folderPath, false, &m_whyNotBeside);
+        m_tried = folderPath.string();
+    }
+    if (folder.Get() < 0) {
+        m_noPlace = true;
+        return std::make_error_code(std::errc::permission_denied);
+    }
+    // The copy and its empty record, each under a name nobody has.
+    int copyFd = -1;
+    OwnedFd record;
+    const std::error_code made = MakeUnderOwnName(
+        kKeptPrefix,
+        [&](const std::string& name) {
+            const int fd =
+                calls.openat(folder.Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                return -1;
+            record = OwnedFd(calls.openat(folder.Get(), (name + std::string(kRecordEnding)).c_str(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+            if (record.Get() >= 0)
+                return fd;
+            const int error = errno;
+            calls.close(fd);
+            calls.unlinkat(folder.Get(), name.c_str(), 0);
+            errno = error;
+            return -1;
+        },
+        copyFd, m_name);
+    if (made)
+        return made;
+    OwnedFd copy(copyFd);
+    const auto fail = [&](std::error_code error) {
+        calls.unlinkat(folder.Get(), m_name.c_str(), 0);
+        calls.unlinkat(folder.Get(), (m_name + std::string(kRecordEnding)).c_str(), 0);
+        m_name.clear();
+        return error;
+    };
+    struct stat copyStatus {};
+    struct stat recordStatus {};
+    if (calls.fstat(copy.Get(), &copyStatus) != 0 || calls.fstat(record.Get(), &recordStatus) != 0)
+        return fail(SystemError());
+    if (const std::error_code error = CopyBytes(file, copy.Get(), size))
+        return fail(error);
+    if (calls.fsync(copy.Get()) != 0)
+        return fail(SystemError());
+    m_record = KeptRecord{};
+    m_record.old.size = size;
+    m_folder = std::move(folder);
+    m_copyFile = std::move(copy);
+    m_recordFile = std::move(record);
+    m_copy = (folderPath / m_name).string();
+    m_path = path;
+    m_copyIdentity = IdentityOf(copyStatus);
+    m_recordIdentity = IdentityOf(recordStatus);
+    return {};
+}
+
+std::error_code OldBytes::Arm(std::string_view written)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    if (m_recordFile.Get() < 0)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    KeptRecord& record = m_record;
+    record.mark = ProcessMark();
+    record.process = static_cast<long>(::getpid());
+    record.machine = MachineId();
+    record.file = m_path;
+    record.copy = m_name;
+    record.written.size = written.size();
+    // Every print in the pieces of every length: the copy's and the torn bytes' are taken again.
+    const std::vector<std::uintmax_t> cuts = record.Cuts();
+    const std::optional<BytesPrint> old = PrintOf(m_copyFile.Get(), cuts);
+    if (!old || old->size != record.old.size)
+        return old ? std::make_error_code(std::errc::io_error) : SystemError();
+    record.old = *old;
+    if (m_torn)
+        record.between = {PrintOf(*m_torn, cuts)};
+    record.written = PrintOf(written, cuts);
+    // Written whole under a name of its own, then put in place of the empty record in one step: a
+    // stop leaves the empty record (and its copy, which the next start removes) or the whole one.
+    const std::string recordName = m_name + std::string(kRecordEnding);
+    const std::string writing = recordName + std::string(kWritingEnding);
+    calls.unlinkat(m_folder.Get(), writing.c_str(), 0);
+    const OwnedFd whole(
+        calls.openat(m_folder.Get(), writing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    struct stat wholeStatus {};
+    if (whole.Get() < 0 || calls.fstat(whole.Get(), &wholeStatus) != 0)
+        return SystemError();
+    const auto fail = [&](std::error_code error) {
+        calls.unlinkat(m_folder.Get(), writing.c_str(), 0);
+        return error;
+    };
+    if (const std::error_code error = WriteAt(whole.Get(), record.Bytes(), 0))
+        return fail(error);
+    if (calls.fsync(whole.Get()) != 0)
+        return fail(SystemError());
+    if (!NameShows(m_folder.Get(), recordName, m_recordIdentity) ||
+        calls.renameat2(m_folder.Get(), writing.c_str(), m_folder.Get(), recordName.c_str(), 0) != 0)
+        return fail(SystemError());
+    m_recordIdentity = IdentityOf(wholeStatus);
+    // Over the torn bytes of an earlier stopped save: its copy becomes this save's, under the name
+    // this record names, and its record goes; a stop in between leaves one of the two records whole
+    // with the copy, and the other without one, which the next start removes.
+    if (!m_earlierName.empty()) {
+        if (calls.renameat2(m_folder.Get(), m_earlierName.c_str(), m_folder.Get(), m_name.c_str(),
+                            RENAME_NOREPLACE) != 0)
+            return SystemError();
+        (void)RemoveIfStill(m_folder.Get(), m_earlierName + std::string(kRecordEnding),
+                            m_earlierRecordIdentity);
+        m_earlierName.clear();
+    }
+    if (const std::error_code error = SyncFolder(m_folder.Get()))
+        return error;
+    m_recordFile = OwnedFd();
+    return {};
+}
+
+std::error_code OldBytes::Undo(int file) const
+{
+    const WriterCalls& calls = FileSystemCalls();
+    std::uintmax_t size = 0;
+    if (m_torn) {
+        size = m_torn->size();
+        if (const std::error_code error = WriteAt(file, *m_torn, 0))
+            return error;
+    } else {
+        if (m_copyFile.Get() < 0)
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        size = m_record.old.size;
+        if (const std::error_code error = CopyBytes(m_copyFile.Get(), file, size))
+            return error;
+    }
+    if (calls.ftruncate(file, static_cast<off_t>(size)) != 0 || calls.fsync(file) != 0)
+        return SystemError();
+    return {};
+}
+
+std::error_code OldBytes::Remove()
+{
+    if (m_name.empty())
+        return {};
+    // Only the very files this made go; another file at a name is left as it is. A copy taken over
+    // from an earlier save but never armed stays that save's.
+    std::error_code copyGone;
+    if (m_earlierName.empty())
+        copyGone = RemoveIfStill(m_folder.Get(), m_name, m_copyIdentity);
+    (void)RemoveIfStill(m_folder.Get(), m_name + std::string(kRecordEnding), m_recordIdentity);
+    (void)SyncFolder(m_folder.Get());
+    Forget();
+    return copyGone;
+}
+
+void OldBytes::Undone()
+{
+    if (m_torn && m_earlierName.empty()) {
+        Forget();
+        return;
+    }
+    (void)Remove();
+}
+
+void OldBytes::Told()
+{
+    if (m_name.empty())
+        return;
+    const std::string record = m_name + std::string(kRecordEnding);
+    if (NameShows(m_folder.Get(), record, m_recordIdentity))
+        (void)FileSystemCalls().renameat2(m_folder.Get(), record.c_str(), m_folder.Get(),
+                                          (m_name + std::string(kToldEnding)).c_str(), RENAME_NOREPLACE);
+    (void)SyncFolder(m_folder.Get());
+}
+
+std::string OldBytes::KeepFailure(std::error_code error, const std::string& file) const
+{
+    if (!m_noPlace)
+        return error.message() + "\n" + LoadStringFilled(kCopyNotMade, {file, m_tried});
+    const std::string own = KeptCopyFolder();
+    const std::string ownClause =
+        own.empty() ? LoadString(kNoOwnFolder) : LoadStringFilled(kOwnFolderUnusable, {own, m_whyNoPlace});
+    const std::string besideClause =
+        LoadStringFilled(kBesideUnusable, {fs::path(file).parent_path().string(), m_whyNotBeside});
+    return LoadStringFilled(kNoPlace, {file, ownClause, besideClause});
+}
+
+std::string OldBytes::UndoFailure(std::error_code error, const std::string& file) const
+{
+    return error.message() + "\n" + LoadStringFilled(kMayBeDamaged, {file, m_copy});
+}
+
+std::string OldBytes::RemoveFailure(const std::string& file) const
+{
+    return LoadStringFilled(kCopyGone, {file, m_copy});
+}
+
+} // namespace plat

@@ -1,0 +1,121 @@
+#include "platform/core/OwnFolder.h"
+
+#include "platform/core/FileError.h"
+#include "platform/core/FileRights.h"
+#include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+std::string KeptCopyFolder()
+{
+    fs::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute())
+        state = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        state = fs::path(home) / ".local" / "state";
+    else
+        return std::string();
+    return (state / "varosk" / "kept").lexically_normal().string();
+}
+
+bool OfThisUserAlone(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid() &&
+           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+namespace {
+
+using namespace writer_text;
+
+// Whether the folder, as opened, keeps what is in it out of everyone else's reach: for the folder
+// itself (`last`), one of the user's that nobody else may write; for one on the way to it, one of the
+// user's or root's in which nobody else may rename (OthersMayRenameIn). Where it does not, `why` says
+// so.
+bool OutOfOthersReach(const struct stat& status, bool last, const fs::path& path, std::string& why)
+{
+    const uid_t user = ::geteuid();
+    if (!S_ISDIR(status.st_mode)) {
+        why = LoadStringFilled(kFolderUnreachable, {path.string(), std::strerror(ENOTDIR)});
+        return false;
+    }
+    if (status.st_uid != user && (last || status.st_uid != 0)) {
+        why = LoadStringFilled(kFolderNotYours, {path.string()});
+        return false;
+    }
+    if (last ? OthersMayWrite(status) : OthersMayRenameIn(status)) {
+        why = LoadStringFilled(kOthersMayWrite, {path.string()});
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    std::string reason;
+    const auto refuse = [&](std::string text) {
+        if (why)
+            *why = std::move(text);
+        return OwnedFd();
+    };
+    if (folder.empty())
+        return refuse(std::string());
+    std::error_code error;
+    const fs::path whole = fs::absolute(folder, error).lexically_normal();
+    if (error || !whole.has_filename())
+        return refuse(LoadStringFilled(kFolderUnreachable, {folder.string(), std::strerror(EINVAL)}));
+    const fs::path above = fs::weakly_canonical(whole.parent_path(), error);
+    if (error)
+        return refuse(LoadStringFilled(kFolderUnreachable, {whole.string(), error.message()}));
+    const fs::path way = above / whole.filename();
+    OwnedFd at(calls.openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY, 0));
+    fs::path reached("/");
+    struct stat status {};
+    if (at.Get() < 0 || calls.fstat(at.Get(), &status) != 0)
+        return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
+    if (!OutOfOthersReach(status, false, reached, reason))
+        return refuse(reason);
+    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
+    for (const fs::path& part : way.relative_path()) {
+        reached /= part;
+        const bool last = reached == way;
+        OwnedFd next(calls.openat(at.Get(), part.c_str(), kFolderFlags, 0));
+        if (next.Get() < 0 && errno == ENOENT && make) {
+            if (calls.mkdirat(at.Get(), part.c_str(), 0700) != 0 && errno != EEXIST)
+                return refuse(
+                    LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
+            next = OwnedFd(calls.openat(at.Get(), part.c_str(), kFolderFlags, 0));
+        }
+        if (next.Get() < 0) {
+            const std::error_code failed = SystemError();
+            struct stat named {};
+            if (calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(named.st_mode))
+                return refuse(LoadStringFilled(kFolderIsLink, {reached.string()}));
+            return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), failed.message()}));
+        }
+        if (calls.fstat(next.Get(), &status) != 0)
+            return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
+        if (!OutOfOthersReach(status, last, reached, reason))
+            return refuse(reason);
+        at = std::move(next);
+    }
+    if (FileSystemCalls().faccessat(at.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return refuse(LoadStringFilled(kFolderNotWritable, {way.string()}));
+    return at;
+}
+
+} // namespace plat

@@ -1,0 +1,35 @@
+#pragma once
+// The user's own folder for the copies a save keeps of a file's old bytes, and the test of a folder
+// and of a file found in it: only where nobody but the user may write or rename, all the way up, is
+// a copy or its record out of everyone else's reach.
+
+#include "platform/core/FileIo.h"
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace plat {
+
+// The user's own folder for kept copies and their records: "varosk/kept" in $XDG_STATE_HOME
+// (~/.local/state when that is not set or not absolute); empty where neither is set.
+std::string KeptCopyFolder();
+
+// Opens the folder where it is one of the user's that nobody else may write, and the user may, and
+// where nobody else may rename any folder on the way to it (OthersMayRenameIn, each as opened): only
+// there is a copy or record out of everyone else's reach. The way to it is taken as it is now (links
+// above it followed once, to the folders they lead to), and each folder on it is opened below the
+// one above it, by no link, and looked at as opened; the folder's own name is no link. With `make`,
+// the folders missing on the way are made, open to the user alone. Where it cannot be used, `why`
+// (where given) says why.
+OwnedFd OpenOwnFolder(const std::filesystem::path& folder, bool make, std::string* why = nullptr);
+
+// Whether the file is as this program makes its copies and records for the user who runs it: a
+// regular file of theirs with no second name, that nobody else may write (where it has an ACL, the
+// group's bits are its mask, which bounds every other user and group it names). Another user may
+// give a second name to a file of this user's that they may write, and write into it what they
+// like; such a file is never this program's.
+bool OfThisUserAlone(const struct stat& status);
+
+} // namespace plat
