@@ -3,6 +3,7 @@
 #include "platform/core/OneLineText.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace plat {
 
@@ -32,7 +33,58 @@ std::string CloseUpBlanks(const std::string& text, bool indented)
     return tight;
 }
 
+// The isolates in UTF-8: the three that open one (left-to-right, right-to-left, first strong) and
+// the one that closes it. None of their bytes starts or continues another character.
+constexpr std::string_view kOpenIsolates[] = {"\u2066", "\u2067", "\u2068"};
+constexpr std::string_view kFirstStrongIsolate = "\u2068";
+constexpr std::string_view kPopIsolate = "\u2069";
+constexpr std::size_t kIsolateBytes = 3;
+
+bool OpensIsolate(std::string_view text, std::size_t at)
+{
+    for (std::string_view open : kOpenIsolates)
+        if (text.substr(at, kIsolateBytes) == open)
+            return true;
+    return false;
+}
+
+bool ClosesIsolate(std::string_view text, std::size_t at)
+{
+    return text.substr(at, kIsolateBytes) == kPopIsolate;
+}
+
+// The text with every isolate it opens closed at its end and each close without an open one left
+// out: put between an isolate's marks, it ends where they do.
+std::string BalancedIsolates(std::string_view text)
+{
+    std::string balanced;
+    balanced.reserve(text.size());
+    int open = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (OpensIsolate(text, i)) {
+            ++open;
+        } else if (ClosesIsolate(text, i)) {
+            if (open == 0) {
+                i += kIsolateBytes;
+                continue;
+            }
+            --open;
+        }
+        balanced += text[i++];
+    }
+    for (; open > 0; --open)
+        balanced += kPopIsolate;
+    return balanced;
+}
+
 } // namespace
+
+std::string IsolatedText(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    return std::string(kFirstStrongIsolate) + BalancedIsolates(text) + std::string(kPopIsolate);
+}
 
 std::string FitTextAtWord(const std::string& given, int room,
                           const std::function<int(const std::string&)>& width)

@@ -15,4 +15,11 @@ namespace plat {
 std::string FitTextAtWord(const std::string& text, int room,
                           const std::function<int(const std::string&)>& width);
 
+// A user's text (a technology's name, a Slab ID, a point's name) as a part of a line it shares with
+// values: isolated, between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE, so the
+// direction marks it holds (a right-to-left override, say) end with it and what follows reads as
+// written. Isolates the text itself leaves open are closed, and a U+2069 with none to close is left
+// out, so none of them reaches beyond it. An empty text stays empty.
+std::string IsolatedText(const std::string& text);
+
 } // namespace plat

@@ -11,6 +11,7 @@
 #include "graph/GraphSubSet.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/TextLabel.h"
+#include "platform/core/TextFit.h"
 
 #include <QWidget>
 
@@ -108,7 +109,9 @@ TEST(GraphViewTest, CurvesWithTheMeasuringPoints)
     C2DGraphSubSet* left = f.view->GetGraphSet()->GetTopLeftSubSet();
     const std::vector<std::string> names = f.Names(left);
     ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ((std::vector<std::string>{"P1 950.0°C", "P2 750.0°C", "W 650.0°C"}),
+    using plat::IsolatedText;
+    EXPECT_EQ((std::vector<std::string>{IsolatedText("P1") + " 950.0°C", IsolatedText("P2") + " 750.0°C",
+                                        IsolatedText("W") + " 650.0°C"}),
               std::vector<std::string>(names.begin(), names.begin() + 3));
     EXPECT_DOUBLE_EQ(1200.0, left->GetAxisMax());
 
