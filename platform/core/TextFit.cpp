@@ -2,8 +2,10 @@
 
 #include "platform/core/OneLineText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -77,6 +79,78 @@ std::string BalancedIsolates(std::string_view text)
     return balanced;
 }
 
+bool StartsCharacter(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The user's texts a line holds isolated (IsolatedText): the bytes between each first strong
+// isolate that stands outside any other and its close.
+struct IsolatedPart {
+    std::size_t from;
+    std::size_t to;
+    std::size_t characters;
+};
+
+std::vector<IsolatedPart> IsolatedParts(std::string_view line)
+{
+    std::vector<IsolatedPart> parts;
+    int depth = 0;
+    bool inPart = false;
+    for (std::size_t i = 0; i < line.size();) {
+        if (depth == 0 && OpensIsolate(line, i)) {
+            ++depth;
+            inPart = line.substr(i, kIsolateBytes) == kFirstStrongIsolate;
+            i += kIsolateBytes;
+            if (inPart)
+                parts.push_back({i, i, 0});
+            continue;
+        }
+        if (depth == 1 && ClosesIsolate(line, i)) {
+            --depth;
+            if (inPart)
+                parts.back().to = i;
+            inPart = false;
+            i += kIsolateBytes;
+            continue;
+        }
+        if (OpensIsolate(line, i))
+            ++depth;
+        else if (ClosesIsolate(line, i) && depth > 0)
+            --depth;
+        if (inPart && StartsCharacter(line[i]))
+            ++parts.back().characters;
+        ++i;
+    }
+    // A part left open runs to the end of the line, with nothing after it to keep whole.
+    if (inPart)
+        parts.pop_back();
+    return parts;
+}
+
+// The line with each isolated part longer than `kept` characters cut to its first `kept` and the
+// mark; what the kept start opens is closed before the mark, as the whole part closed it.
+std::string ShortenIsolatedParts(std::string_view line, const std::vector<IsolatedPart>& parts,
+                                 std::size_t kept, std::string_view mark)
+{
+    std::string shortened;
+    std::size_t from = 0;
+    for (const IsolatedPart& part : parts) {
+        if (part.characters <= kept)
+            continue;
+        std::size_t end = part.from;
+        for (std::size_t n = 0; end < part.to; ++end)
+            if (StartsCharacter(line[end]) && n++ == kept)
+                break;
+        shortened.append(line.substr(from, part.from - from));
+        shortened += BalancedIsolates(line.substr(part.from, end - part.from));
+        shortened.append(mark);
+        from = part.to;
+    }
+    shortened.append(line.substr(from));
+    return shortened;
+}
+
 } // namespace
 
 std::string IsolatedText(const std::string& text)
@@ -101,11 +175,29 @@ std::string FitTextAtWord(const std::string& given, int room,
     const std::string tight = CloseUpBlanks(text, false);
     if (tight != indented && fits(tight))
         return tight;
-    // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
-    // shown shorter than it is.
     static const std::string kMark = "\u2026";
     if (!fits(kMark))
         return std::string();
+    // The users' texts give way before the values around them: as many of their characters as
+    // leave room, found by halving.
+    const std::vector<IsolatedPart> parts = IsolatedParts(tight);
+    std::size_t longest = 0;
+    for (const IsolatedPart& part : parts)
+        longest = std::max(longest, part.characters);
+    if (longest > 0 && fits(ShortenIsolatedParts(tight, parts, 0, kMark))) {
+        std::size_t low = 0;        // fits
+        std::size_t high = longest; // the line as it is, which does not
+        while (high - low > 1) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (fits(ShortenIsolatedParts(tight, parts, middle, kMark)))
+                low = middle;
+            else
+                high = middle;
+        }
+        return ShortenIsolatedParts(tight, parts, low, kMark);
+    }
+    // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
+    // shown shorter than it is.
     std::size_t end = tight.size();
     while (end > 0) {
         const std::size_t space = tight.find_last_of(' ', end - 1);

@@ -1,5 +1,5 @@
 // A user's text in a line of values: isolated, so the direction marks it holds end with it and the
-// values after it read as written.
+// values after it read as written; and where the line is too long, the first to give way.
 
 #include "platform/core/TextFit.h"
 
@@ -54,6 +54,43 @@ TEST(TextFit, AnIsolatedTextKeepsItsDirectionToItself)
             EXPECT_LT(x[i], x[i + 1]) << "at \"" << line.mid(i, 2).toStdString() << "\"";
     }
     EXPECT_EQ(plat::IsolatedText(""), "");
+}
+
+// Measured in characters, the isolates' marks taking no room, as on the screen.
+int Characters(const std::string& text)
+{
+    QString line = QString::fromStdString(text);
+    line.remove(QChar(0x2068)).remove(QChar(0x2067)).remove(QChar(0x2069));
+    return static_cast<int>(line.size());
+}
+
+TEST(TextFit, TheUsersTextsGiveWayBeforeTheValues)
+{
+    using plat::IsolatedText;
+    struct Case {
+        const char* what;
+        std::string line;
+        int room;
+        std::string shown;
+    };
+    const std::string values = ", 90.00 m/s";
+    const Case cases[] = {
+        {"a name cut at a character, the values whole", IsolatedText("Slow cooling of SAE 1008") + values, 20,
+         IsolatedText("Slow coo\u2026") + values},
+        {"the longer name first",
+         IsolatedText("Slow cooling of SAE 1008") + values + ", " + IsolatedText("150x150"), 30,
+         IsolatedText("Slow cool\u2026") + values + ", " + IsolatedText("150x150")},
+        {"both, where one is not enough",
+         IsolatedText("Slow cooling") + values + ", " + IsolatedText("150x150"), 20,
+         IsolatedText("Sl\u2026") + values + ", " + IsolatedText("15\u2026")},
+        {"an isolate the kept start opens is closed before the mark",
+         IsolatedText("SAE\u2067 1008 slow") + values, 17, IsolatedText("SAE\u2067 1\u2069\u2026") + values},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plat::FitTextAtWord(c.line, c.room, Characters), c.shown);
+        EXPECT_LE(Characters(c.shown), c.room);
+    }
 }
 
 } // namespace
