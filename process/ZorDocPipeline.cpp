@@ -18,6 +18,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/core/UiThread.h"
 #include "platform/core/VectorState.h"
 
@@ -795,8 +796,9 @@ std::string CZorDoc::AusteniteWarningText(int pass, int node) const
     CLayoutElement* mill = FindMillOfPass(*m_layout, pass, passInMill);
     const double depth =
         a ? a->nodeRadiusTable[lodrix::kMaxNodes - 1] - a->nodeRadiusTable[static_cast<std::size_t>(node)] : 0.0;
-    return plat::Printf(plat::LoadString(IDS_AUSTENITE_LINE), mill ? mill->GetName() : std::string(),
-                                passInMill, depth * 1000.0);
+    return plat::Printf(plat::LoadString(IDS_AUSTENITE_LINE),
+                        plat::IsolatedText(mill ? mill->GetName() : std::string()), passInMill,
+                        depth * 1000.0);
 }
 
 int CZorDoc::ShowAusteniteWarning(const C2DPointArray& curve, const std::string& message)

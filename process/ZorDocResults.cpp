@@ -12,6 +12,7 @@
 #include "model/LayoutTechnology.h"
 #include "model/Technology.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 
 #include <algorithm>
 
@@ -480,9 +481,10 @@ std::string CZorDoc::GetResultLegend(unsigned id) const
     std::string speed;
     if (const CLayoutElement* stand = m_layout->FindLastActiveStand())
         speed = plat::Printf(kSpeedFormat, stand->GetDownstreamSpeed());
+    // The names are the user's, and the speed must read as it is after them whatever they hold.
     const std::string& slabName = technology->GetSlabRecord().Name;
-    std::string legend = technology->GetName() + ", " + speed + ", " +
-                         (slabName.empty() ? plat::LoadString(IDS_UNTYPED) : slabName);
+    std::string legend = plat::IsolatedText(technology->GetName()) + ", " + speed + ", " +
+                         (slabName.empty() ? plat::LoadString(IDS_UNTYPED) : plat::IsolatedText(slabName));
     if (std::find(std::begin(kPointInLegend), std::end(kPointInLegend), id) != std::end(kPointInLegend))
         legend += ", " + PointPart(stock->GetSettings().Point);
     return legend;

@@ -19,6 +19,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/Strings.h"
 #include "platform/core/SystemColors.h"
+#include "platform/core/TextFit.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
 
@@ -145,7 +146,7 @@ void AddSteelNameRows(CTextLabel& label, int materialClass, int typeCode, const 
     std::string name;
     if (LoadSteelGroupName(materialClass, name))
         CZorFinalMechanicalPropertiesView::AddTextRow(IDS_MATERIAL, name, label, font);
-    CZorFinalMechanicalPropertiesView::AddTextRow(IDS_GRADE, materialName, label, font);
+    CZorFinalMechanicalPropertiesView::AddTextRow(IDS_GRADE, plat::IsolatedText(materialName), label, font);
     if (LoadSteelTypeName(typeCode, name))
         CZorFinalMechanicalPropertiesView::AddTextRow(IDS_GROUP, name, label, font);
 }
@@ -399,7 +400,8 @@ void CMetalView::Rebuild()
             points->push_back(std::make_unique<C2DPoint>(t, point->surfaceTemperature));
             data.points = points.release();
             data.ownsPoints = true;
-            data.name = plat::Printf(std::string("%s %.1f°C"), point->name, point->surfaceTemperature);
+            data.name = plat::Printf(std::string("%s %.1f°C"), plat::IsolatedText(point->name),
+                                     point->surfaceTemperature);
             data.connectPoints = false;
             data.markType = kFilledCircle;
             data.markColor = m_colors.GetNewColor();

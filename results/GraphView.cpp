@@ -21,6 +21,7 @@
 #include "platform/core/DeviceContext.h"
 #include "platform/core/Strings.h"
 #include "platform/core/SystemColors.h"
+#include "platform/core/TextFit.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
 
@@ -349,7 +350,8 @@ void CGraphView::BuildCurveGraph()
                 std::make_unique<C2DPoint>(overTime ? point->time : point->position, point->surfaceTemperature));
             data.points = points.release();
             data.ownsPoints = true;
-            data.name = plat::Printf(std::string("%s %.1f°C"), point->name, point->surfaceTemperature);
+            data.name = plat::Printf(std::string("%s %.1f°C"), plat::IsolatedText(point->name),
+                                     point->surfaceTemperature);
             data.connectPoints = false;
             data.penWidth = 0;
             data.markType = kFilledCircle;

@@ -13,6 +13,7 @@
 #include "graph/ui/TextLabel.h"
 #include "platform/core/Strings.h"
 #include "platform/core/SystemColors.h"
+#include "platform/core/TextFit.h"
 
 #include <algorithm>
 #include <climits>
@@ -293,10 +294,10 @@ void CZorGraphViewBase::AddCheckPoints(C2DGraphSet* set, C2DGraphSubSet* subset,
         data.penWidth = 0;
         data.markType = kFilledCircle;
         data.markColor = m_colors.GetNewColor();
-        data.name = check.kind == 1
-                        ? plat::Printf(plat::LoadString(IDS_WAITING_POINT), check.name, check.waitingTime,
-                                       check.value)
-                        : plat::Printf(plat::LoadString(IDS_POINT_LEGEND), check.name, check.value);
+        const std::string name = plat::IsolatedText(check.name);
+        data.name = check.kind == 1 ? plat::Printf(plat::LoadString(IDS_WAITING_POINT), name,
+                                                   check.waitingTime, check.value)
+                                    : plat::Printf(plat::LoadString(IDS_POINT_LEGEND), name, check.value);
         subset->AddGraph(data);
     }
 }
@@ -320,16 +321,17 @@ void CZorGraphViewBase::AddWaitingPointsText(const CZorCurveGraphViewArgs::SCurv
         return;
     CTextLabel* label = AddTextLabel(kPlaceBottom | kPlaceLeft);
     const LOGFONT header = ResultTextFont(8, 700);
-    label->AddToken(
-        std::make_unique<CRow>(plat::Printf(plat::LoadString(IDS_DEVICE_TEMPERATURES), deviceName), &header,
-                               RGB(255, 0, 0), kCentredTop));
+    label->AddToken(std::make_unique<CRow>(
+        plat::Printf(plat::LoadString(IDS_DEVICE_TEMPERATURES), plat::IsolatedText(deviceName)), &header,
+        RGB(255, 0, 0), kCentredTop));
     const LOGFONT row = ResultTextFont(8, 400);
     for (const CZorCurveGraphViewArgs::SCurveCheckPoint& check : curve->checkPoints) {
         if (check.kind != 1)
             continue;
-        label->AddToken(std::make_unique<CRow>(
-            plat::Printf(plat::LoadString(IDS_WAITING_POINT), check.name, check.waitingTime, check.value),
-            &row, RGB(0, 0, 0), 0));
+        label->AddToken(std::make_unique<CRow>(plat::Printf(plat::LoadString(IDS_WAITING_POINT),
+                                                            plat::IsolatedText(check.name), check.waitingTime,
+                                                            check.value),
+                                               &row, RGB(0, 0, 0), 0));
     }
 }
 
@@ -338,7 +340,7 @@ std::string CZorGraphDistanceMeasuringPointCheckPt::GetText() const
     const CAxis* axis = GetAxis();
     const std::string temperature = axis ? axis->FormatDataValue(m_temperature) : std::string();
     const std::string position = axis ? axis->FormatDataValue(m_position) : std::string();
-    return plat::Printf(std::string("%s %s [°C] %s [m]"), m_name, temperature, position);
+    return plat::Printf(std::string("%s %s [°C] %s [m]"), plat::IsolatedText(m_name), temperature, position);
 }
 
 std::string CZorGraphTimeMeasuringPointCheckPt::GetText() const
@@ -346,5 +348,5 @@ std::string CZorGraphTimeMeasuringPointCheckPt::GetText() const
     const CAxis* axis = GetAxis();
     const std::string temperature = axis ? axis->FormatDataValue(m_temperature) : std::string();
     const std::string time = axis ? axis->FormatDataValue(m_position) : std::string();
-    return plat::Printf(std::string("%s %s [sec] %s [°C]"), m_name, time, temperature);
+    return plat::Printf(std::string("%s %s [sec] %s [°C]"), plat::IsolatedText(m_name), time, temperature);
 }

@@ -33,7 +33,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -226,6 +227,7 @@ public:
             m_series = 0;
             AttachChart(first);
         }
+        WriteCellTexts();
     }
 
 private:
@@ -321,29 +323,42 @@ private:
         }
     }
 
-    struct Cell {
-        lxw_row_t row;
-        lxw_col_t column;
-    };
-    // The cell a text of the chart's stands in where the workbook would take it as a formula: a
-    // chart's title, axis title or series name that begins with '=' names cells ("=x" names none,
-    // and the spreadsheet program calls the workbook damaged), so such a text is written into the
-    // data sheet's last column, far beyond the graphs' columns, and the chart takes it from there,
-    // as typed. None for any other text.
-    std::optional<Cell> FormulaText(const std::string& text)
+    // Where a chart takes a text from: the cell's row and column in the data sheet.
+    using ReferCell = std::function<void(lxw_row_t, lxw_col_t)>;
+
+    // A text the workbook would take as a formula: a chart's title, axis title or series name that
+    // begins with '=' names cells ("=x" names none, and the spreadsheet program calls the workbook
+    // damaged). Such a text is written into a cell of the data sheet and the chart takes it from
+    // there, as typed; `refer` points the chart at the cell once the data's columns are all known
+    // (WriteCellTexts). False for any other text, which the chart holds itself.
+    bool TakenFromCell(const std::string& text, ReferCell refer)
     {
         if (!text.starts_with('='))
-            return std::nullopt;
-        const Cell cell{m_textRow++, static_cast<lxw_col_t>(LXW_COL_MAX - 1)};
-        worksheet_write_string(m_sheet, cell.row, cell.column, BookText(text).c_str(), nullptr);
-        return cell;
+            return false;
+        m_cellTexts.push_back({text, std::move(refer)});
+        return true;
+    }
+
+    // The texts charts take from cells, one cell each (the X axis of every chart shares one), in the
+    // first column after the data: the sheet keeps the range of its data and one column.
+    void WriteCellTexts()
+    {
+        const auto column = static_cast<lxw_col_t>(m_dataColumns);
+        std::map<std::string, lxw_row_t> rows;
+        for (const CellText& text : m_cellTexts) {
+            const auto [at, added] = rows.emplace(text.text, static_cast<lxw_row_t>(rows.size()));
+            if (added)
+                worksheet_write_string(m_sheet, at->second, column, BookText(text.text).c_str(), nullptr);
+            text.refer(at->second, column);
+        }
     }
 
     void NameAxis(lxw_chart_axis* axis, const std::string& title)
     {
-        if (const std::optional<Cell> cell = FormulaText(title))
-            chart_axis_set_name_range(axis, m_sheetName.c_str(), cell->row, cell->column);
-        else
+        const std::string sheet = m_sheetName;
+        if (!TakenFromCell(title, [axis, sheet](lxw_row_t row, lxw_col_t column) {
+                chart_axis_set_name_range(axis, sheet.c_str(), row, column);
+            }))
             chart_axis_set_name(axis, BookText(title).c_str());
     }
 
@@ -362,6 +377,7 @@ private:
         const auto second = static_cast<lxw_col_t>(ColumnIndex(m_second));
         WriteHeader(first, XTitle());
         WriteHeader(second, graph::AxisTitle(graph.GetName(), subset.GetAxisUnits()));
+        m_dataColumns = std::max<int>(m_dataColumns, second + 1);
         // Columns stand on the categories the window's text axis names (mill/pass): the column
         // holds those texts, and the chart takes them from it.
         const CAxis& xAxis = *m_set.GetXAxis();
@@ -424,9 +440,10 @@ private:
             return;
         lxw_chart_series* series = chart_add_series(m_chart, nullptr, nullptr);
         ++m_series;
-        if (const std::optional<Cell> cell = FormulaText(graph.GetName()))
-            chart_series_set_name_range(series, m_sheetName.c_str(), cell->row, cell->column);
-        else
+        const std::string sheet = m_sheetName;
+        if (!TakenFromCell(graph.GetName(), [series, sheet](lxw_row_t row, lxw_col_t column) {
+                chart_series_set_name_range(series, sheet.c_str(), row, column);
+            }))
             chart_series_set_name(series, BookText(graph.GetName()).c_str());
         chart_series_set_categories(series, m_sheetName.c_str(), 1, first, last, first);
         chart_series_set_values(series, m_sheetName.c_str(), 1, second, last, second);
@@ -503,9 +520,11 @@ private:
         white.color = 0xFFFFFF;
         chart_plotarea_set_fill(m_chart, &white);
         if (!m_set.GetTitle().empty()) {
-            if (const std::optional<Cell> cell = FormulaText(m_set.GetTitle()))
-                chart_title_set_name_range(m_chart, m_sheetName.c_str(), cell->row, cell->column);
-            else
+            lxw_chart* chart = m_chart;
+            const std::string sheet = m_sheetName;
+            if (!TakenFromCell(m_set.GetTitle(), [chart, sheet](lxw_row_t row, lxw_col_t column) {
+                    chart_title_set_name_range(chart, sheet.c_str(), row, column);
+                }))
                 chart_title_set_name(m_chart, BookText(m_set.GetTitle()).c_str());
             const LOGFONT& font = m_set.GetTitleFont();
             const std::string face = BookText(plat::FaceName(font));
@@ -545,7 +564,12 @@ private:
     lxw_worksheet* m_sheet = nullptr;
     lxw_chart* m_chart = nullptr;
     int m_chartNumber = 1;
-    lxw_row_t m_textRow = 0; // the next cell of texts the workbook would take as formulas
+    struct CellText {
+        std::string text;
+        ReferCell refer;
+    };
+    std::vector<CellText> m_cellTexts; // in the order the charts take them
+    int m_dataColumns = 0;             // the columns the graphs' data fill, from A
     int m_series = 0;
     bool m_columns = false;
     std::string m_first = "A";

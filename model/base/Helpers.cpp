@@ -326,7 +326,9 @@ std::string FileStemOfText(const std::string& text, const std::string& folder, s
     if (stem.empty())
         stem.push_back('_');
     const std::size_t limit = FileNameLimit(folder);
-    if (stem.size() + extensionBytes <= limit)
+    // A text that had to change could meet another one as typed ("." and "_"): only a text kept as it
+    // is goes without the hash.
+    if (stem == text && stem.size() + extensionBytes <= limit)
         return stem;
     // 32-bit FNV-1a of the text as typed: fixed for good, since it names files already on disks.
     std::uint32_t hash = 2166136261u;

@@ -59,9 +59,10 @@ std::size_t FileNameLimit(const std::string& folder);
 // extension of `extensionBytes` bytes: characters that separate folders or that file systems refuse
 // become '_', and a text of dots alone becomes underscores, so the file stays in the folder. Where
 // the name would be longer than the folder takes (FileNameLimit), the text is cut at a character's
-// boundary and "~" and a hash of the whole text in eight hex digits follow it, so two long texts that
-// start alike keep files of their own, and the same text always gives the same name. A name that
-// fits is the text as it is, so files named before stay found.
+// boundary. A text changed so (a character replaced, or cut) ends with "~" and a hash of the whole
+// text in eight hex digits, so it keeps a file of its own: ".." and "__", or two long texts that
+// start alike, never share one, and the same text always gives the same name. A text that needs no
+// change is the name as it is, so files named before stay found.
 std::string FileStemOfText(const std::string& text, const std::string& folder, std::size_t extensionBytes);
 // The local time as fourteen digits, YYYYMMDDhhmmss.
 std::string MakeDateStamp();

@@ -2,7 +2,10 @@
 
 #include "platform/core/OneLineText.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -32,7 +35,130 @@ std::string CloseUpBlanks(const std::string& text, bool indented)
     return tight;
 }
 
+// The isolates in UTF-8: the three that open one (left-to-right, right-to-left, first strong) and
+// the one that closes it. None of their bytes starts or continues another character.
+constexpr std::string_view kOpenIsolates[] = {"\u2066", "\u2067", "\u2068"};
+constexpr std::string_view kFirstStrongIsolate = "\u2068";
+constexpr std::string_view kPopIsolate = "\u2069";
+constexpr std::size_t kIsolateBytes = 3;
+
+bool OpensIsolate(std::string_view text, std::size_t at)
+{
+    for (std::string_view open : kOpenIsolates)
+        if (text.substr(at, kIsolateBytes) == open)
+            return true;
+    return false;
+}
+
+bool ClosesIsolate(std::string_view text, std::size_t at)
+{
+    return text.substr(at, kIsolateBytes) == kPopIsolate;
+}
+
+// The text with every isolate it opens closed at its end and each close without an open one left
+// out: put between an isolate's marks, it ends where they do.
+std::string BalancedIsolates(std::string_view text)
+{
+    std::string balanced;
+    balanced.reserve(text.size());
+    int open = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (OpensIsolate(text, i)) {
+            ++open;
+        } else if (ClosesIsolate(text, i)) {
+            if (open == 0) {
+                i += kIsolateBytes;
+                continue;
+            }
+            --open;
+        }
+        balanced += text[i++];
+    }
+    for (; open > 0; --open)
+        balanced += kPopIsolate;
+    return balanced;
+}
+
+bool StartsCharacter(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The user's texts a line holds isolated (IsolatedText): the bytes between each first strong
+// isolate that stands outside any other and its close.
+struct IsolatedPart {
+    std::size_t from;
+    std::size_t to;
+    std::size_t characters;
+};
+
+std::vector<IsolatedPart> IsolatedParts(std::string_view line)
+{
+    std::vector<IsolatedPart> parts;
+    int depth = 0;
+    bool inPart = false;
+    for (std::size_t i = 0; i < line.size();) {
+        if (depth == 0 && OpensIsolate(line, i)) {
+            ++depth;
+            inPart = line.substr(i, kIsolateBytes) == kFirstStrongIsolate;
+            i += kIsolateBytes;
+            if (inPart)
+                parts.push_back({i, i, 0});
+            continue;
+        }
+        if (depth == 1 && ClosesIsolate(line, i)) {
+            --depth;
+            if (inPart)
+                parts.back().to = i;
+            inPart = false;
+            i += kIsolateBytes;
+            continue;
+        }
+        if (OpensIsolate(line, i))
+            ++depth;
+        else if (ClosesIsolate(line, i) && depth > 0)
+            --depth;
+        if (inPart && StartsCharacter(line[i]))
+            ++parts.back().characters;
+        ++i;
+    }
+    // A part left open runs to the end of the line, with nothing after it to keep whole.
+    if (inPart)
+        parts.pop_back();
+    return parts;
+}
+
+// The line with each isolated part longer than `kept` characters cut to its first `kept` and the
+// mark; what the kept start opens is closed before the mark, as the whole part closed it.
+std::string ShortenIsolatedParts(std::string_view line, const std::vector<IsolatedPart>& parts,
+                                 std::size_t kept, std::string_view mark)
+{
+    std::string shortened;
+    std::size_t from = 0;
+    for (const IsolatedPart& part : parts) {
+        if (part.characters <= kept)
+            continue;
+        std::size_t end = part.from;
+        for (std::size_t n = 0; end < part.to; ++end)
+            if (StartsCharacter(line[end]) && n++ == kept)
+                break;
+        shortened.append(line.substr(from, part.from - from));
+        shortened += BalancedIsolates(line.substr(part.from, end - part.from));
+        shortened.append(mark);
+        from = part.to;
+    }
+    shortened.append(line.substr(from));
+    return shortened;
+}
+
 } // namespace
+
+std::string IsolatedText(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    return std::string(kFirstStrongIsolate) + BalancedIsolates(text) + std::string(kPopIsolate);
+}
 
 std::string FitTextAtWord(const std::string& given, int room,
                           const std::function<int(const std::string&)>& width)
@@ -49,11 +175,29 @@ std::string FitTextAtWord(const std::string& given, int room,
     const std::string tight = CloseUpBlanks(text, false);
     if (tight != indented && fits(tight))
         return tight;
-    // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
-    // shown shorter than it is.
     static const std::string kMark = "\u2026";
     if (!fits(kMark))
         return std::string();
+    // The users' texts give way before the values around them: as many of their characters as
+    // leave room, found by halving.
+    const std::vector<IsolatedPart> parts = IsolatedParts(tight);
+    std::size_t longest = 0;
+    for (const IsolatedPart& part : parts)
+        longest = std::max(longest, part.characters);
+    if (longest > 0 && fits(ShortenIsolatedParts(tight, parts, 0, kMark))) {
+        std::size_t low = 0;        // fits
+        std::size_t high = longest; // the line as it is, which does not
+        while (high - low > 1) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (fits(ShortenIsolatedParts(tight, parts, middle, kMark)))
+                low = middle;
+            else
+                high = middle;
+        }
+        return ShortenIsolatedParts(tight, parts, low, kMark);
+    }
+    // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
+    // shown shorter than it is.
     std::size_t end = tight.size();
     while (end > 0) {
         const std::size_t space = tight.find_last_of(' ', end - 1);

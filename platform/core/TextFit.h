@@ -1,7 +1,8 @@
 #pragma once
 // How a line of text shows in a given room wherever a value must never read shorter than it is:
-// whole where it fits, else with the blanks that space out its columns closed up, else cut at a word
-// boundary and ended by an ellipsis, or the ellipsis alone, or nothing where not even that fits.
+// whole where it fits, else with the blanks that space out its columns closed up, else with the
+// user's texts isolated in it shortened, else cut at a word boundary and ended by an ellipsis, or
+// the ellipsis alone, or nothing where not even that fits.
 // Text boxes of graphs, their legends, titles and the status panes share this rule; the measure is
 // the caller's (a device context's extent, a widget's font).
 
@@ -11,8 +12,18 @@
 namespace plat {
 
 // The text fitted to `room` units, each candidate measured by `width`. A negative room fits nothing.
-// The text is put on one line first (OneLineText): a text with line breaks shows as one line.
+// The text is put on one line first (OneLineText): a text with line breaks shows as one line. A
+// line whose user's texts are isolated in it (IsolatedText) shortens those texts first, each cut at
+// a character and ended by the ellipsis, the longest ones before the others, so the values around
+// them stay whole; only where even their ellipses alone leave no room is the line cut at a word.
 std::string FitTextAtWord(const std::string& text, int room,
                           const std::function<int(const std::string&)>& width);
+
+// A user's text (a technology's name, a Slab ID, a point's name) as a part of a line it shares with
+// values: isolated, between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE, so the
+// direction marks it holds (a right-to-left override, say) end with it and what follows reads as
+// written. Isolates the text itself leaves open are closed, and a U+2069 with none to close is left
+// out, so none of them reaches beyond it. An empty text stays empty.
+std::string IsolatedText(const std::string& text);
 
 } // namespace plat

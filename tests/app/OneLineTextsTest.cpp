@@ -20,6 +20,7 @@
 #include "materials/SteelRecord.h"
 #include "materials/ui/MaterialPage.h"
 #include "model/LayoutTechnology.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PropertySheet.h"
 #include "process/ProcessCommands.h"
@@ -374,7 +375,7 @@ TEST_F(OneLineTextsTest, StoredNamesWithLineBreaksShowOnOneLineAndStayAsStored)
         {"process window", processWindow->windowTitle().toStdString(), "Process: Two Lines - Mill Layout"},
         {"Windows menu", Entries(*windows, CMainFrame::kWindowListFirst, CMainFrame::kWindowListFirst).at(0),
          "&1 Process: Two Lines - Mill Layout"},
-        {"grade row of the steel box", gradeRow(), "Grade: SAE 1008"},
+        {"grade row of the steel box", gradeRow(), "Grade: " + plat::IsolatedText("SAE 1008")},
     };
     for (const Shown& s : shown)
         EXPECT_EQ(s.text, s.expected) << s.place;

@@ -702,7 +702,8 @@ TEST(Workbook, EveryPartIsXmlWhateverTheTextsHold)
     EXPECT_STREQ(line.select_node("//c:ser/c:tx//c:v").node().text().get(), "Fs\xEF\xBF\xBD");
 }
 
-// A chart's text that begins with '=' is no formula to the workbook: the chart shows it as typed.
+// A chart's text that begins with '=' is no formula to the workbook: the chart shows it as typed,
+// from a cell in the column after the data, so the sheet's range is the data's and one column.
 TEST(Workbook, TextsThatBeginAsFormulasDoStayTexts)
 {
     if (!Unzippable())
@@ -726,12 +727,18 @@ TEST(Workbook, TextsThatBeginAsFormulasDoStayTexts)
                                     ? std::string()
                                     : cell.substr(column + 1, mark - column - 1) + cell.substr(mark + 1);
         EXPECT_EQ(book.Cell(1, ref), text.text().get()) << where;
+        EXPECT_EQ(ref.substr(0, 1), "C") << where;
         return std::string(text.text().get());
     };
     EXPECT_EQ(shown("//c:title"), "=Cooling");
     EXPECT_EQ(shown("//c:ser/c:tx"), "=SUM(A1:A3)");
     EXPECT_EQ(shown("//c:valAx[1]/c:title"), "=t [s]");
+    EXPECT_EQ(shown("//c:valAx[2]/c:title"), "=T [\xC2\xB0"
+                                             "C]");
     EXPECT_EQ(book.Cell(1, "A1"), "=t [s]");
+    // The graph's three points under its headers in A and B, the four texts in C.
+    const pugi::xml_document sheet = book.Part("xl/worksheets/sheet1.xml");
+    EXPECT_STREQ(sheet.select_node("//dimension").node().attribute("ref").value(), "A1:C4");
 }
 
 // LibreOffice Calc, which users open the workbooks with, reads them whole: a workbook of lines and

@@ -12,6 +12,7 @@
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/core/UiThread.h"
 
 using namespace proctest;
@@ -122,8 +123,9 @@ TEST(AusteniteWarningTest, WarningDuringARunIsAskedFromTheWorker)
     const std::string warning = boxes.Texts()[0];
     EXPECT_EQ(unsigned(MB_OKCANCEL), boxes.Shown()[0].flags & 0xF);
     // The warning names the mill of the pass before the cooling, that pass within its mill and the
-    // depth of the node.
-    EXPECT_NE(std::string::npos, warning.find("Mill: Roughing, Pass: 2, Depth: ")) << warning;
+    // depth of the node; the mill's name, the user's, isolated from the values after it.
+    const std::string mill = "Mill: " + plat::IsolatedText("Roughing") + ", Pass: 2, Depth: ";
+    EXPECT_NE(std::string::npos, warning.find(mill)) << warning;
     EXPECT_NE(std::string::npos, warning.find(plat::LoadString(325))) << warning;
 
     // Continue: the run goes on through the second mill to the final properties.
@@ -148,7 +150,7 @@ TEST(AusteniteWarningTest, WarningDuringARunIsAskedFromTheWorker)
     EXPECT_FALSE(doc.RunCalculation());
     SetAusteniteWarning(nullptr);
     EXPECT_EQ(calc::kCancelled, doc.GetErrorCode());
-    EXPECT_EQ(0u, line.rfind("Mill: Roughing, Pass: 2, Depth: ", 0)) << line;
+    EXPECT_EQ(0u, line.rfind(mill, 0)) << line;
     EXPECT_GT(points, 1u);
     EXPECT_TRUE(onUiThread);
 }

@@ -182,15 +182,19 @@ TEST(ReportFilesTest, CloseAsksBeforeItRemovesAReportChangedSinceTheRunWroteIt)
     EXPECT_EQ("the user's edit", ReadBytes(doc));
 }
 
+// A name the file name had to change ends with the hash of the name as typed (FNV-1a, worked out
+// apart), so it never meets a name typed so (".." and "__", "." and "_"); a name kept as it is has
+// none.
 TEST(ReportFilesTest, ReportNamesStayInTheReportsFolder)
 {
     struct Case {
         const char* technology;
         const char* file;
     };
-    const Case cases[] = {{"../../escaped", ".._.._escaped"},
-                          {"..", "__"},
-                          {"a\\b:c*?", "a_b_c__"},
+    const Case cases[] = {{"../../escaped", ".._.._escaped~a4e25954"},
+                          {"..", "__~a3d4a70d"},
+                          {".", "_~2b0c98f1"},
+                          {"a\\b:c*?", "a_b_c__~46bb3266"},
                           {"C72D2 fans on", "C72D2 fans on"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.technology);

@@ -7,6 +7,7 @@
 #include "platform/core/PrintfText.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 
 using namespace proctest;
 
@@ -220,11 +221,13 @@ TEST(ResultsTest, TitlesAndLegends)
         EXPECT_EQ(plat::LoadString(136) + " - " + head + ", " + c.part, doc.GetResultTitle(136)) << c.curve;
     }
 
-    // Legend: technology, the last active stand's speed, the slab; 672 adds the point.
+    // Legend: technology, the last active stand's speed, the slab, the user's names isolated from the
+    // values; 672 adds the point.
     const CLayoutElement* last = doc.GetLayout()->FindLastActiveStand();
     ASSERT_NE(nullptr, last);
-    const std::string legend =
-        "SAE 1008, " + plat::Printf("%.2f m/s", last->GetDownstreamSpeed()) + ", 150x150 mm / 12 m";
+    const std::string legend = plat::IsolatedText("SAE 1008") + ", " +
+                               plat::Printf("%.2f m/s", last->GetDownstreamSpeed()) + ", " +
+                               plat::IsolatedText("150x150 mm / 12 m");
     EXPECT_EQ(legend, doc.GetResultLegend(2000));
     EXPECT_EQ(legend + ", " + head, doc.GetResultLegend(672));
     doc.GetLayout()->GetSlabRecord()->Name.clear();

@@ -14,6 +14,7 @@
 #include "materials/KavrinRecord.h"
 #include "metallurgy/Metal.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "process/AusteniteWarning.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
@@ -110,7 +111,8 @@ TEST(AusteniteWarningDialogTest, ARunThatReachesTheWarningShowsTheDiagramAndFoll
     EXPECT_EQ("Continue", seen.continueText);
     EXPECT_TRUE(seen.reasonShown);
     EXPECT_EQ(plat::LoadString(325), seen.title);
-    EXPECT_EQ(0u, seen.subTitle.rfind("Mill: Roughing, Pass: 2, Depth: ", 0)) << seen.subTitle;
+    EXPECT_EQ(0u, seen.subTitle.rfind("Mill: " + plat::IsolatedText("Roughing") + ", Pass: 2, Depth: ", 0))
+        << seen.subTitle;
     EXPECT_EQ(RGB(0, 0, 255), seen.subTitleColour);
     // The diagram the start check drew, then the rolling curve in black, moved off time 0.
     EXPECT_GE(seen.diagramCurves, 3);

@@ -13,6 +13,7 @@
 #include "graph/ui/TextLabel.h"
 #include "model/base/Helpers.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 
 #include <QWidget>
 
@@ -117,7 +118,7 @@ TEST(FinalPropertiesViewsTest, CoolingCurveLastAndDiagramOutOfTheLegend)
         EXPECT_FALSE(subset->GetGraph(i)->IsInLegend()) << subset->GetGraph(i)->GetName();
     EXPECT_EQ("Ferrite", subset->GetGraph(1)->GetName());
     EXPECT_EQ(RGB(158, 80, 80), subset->GetGraph(3)->GetColor(nullptr, true));
-    EXPECT_EQ("Pyro: 820.0 °C ", subset->GetGraph(5)->GetName());
+    EXPECT_EQ(plat::IsolatedText("Pyro") + ": 820.0 °C ", subset->GetGraph(5)->GetName());
     EXPECT_EQ(1, set->GetXAxis()->GetCheckPointCount());
     // A logarithmic time axis from 0.001 s to 10000 s whatever the curves hold.
     EXPECT_DOUBLE_EQ(0.001, set->GetXMin());
@@ -133,7 +134,7 @@ TEST(FinalPropertiesViewsTest, CoolingCurveLastAndDiagramOutOfTheLegend)
     ASSERT_TRUE(LoadSteelTypeName(101, group));
     ASSERT_EQ(7u, steel.size());
     EXPECT_EQ("Steel Properties", steel[0]);
-    EXPECT_EQ("Grade: SAE 1008", steel[2]);
+    EXPECT_EQ("Grade: " + plat::IsolatedText("SAE 1008"), steel[2]);
     EXPECT_EQ("Group: " + group, steel[3]);
     EXPECT_EQ("C = 0.100    Mn = 0.100    ", steel[4]);
     EXPECT_EQ("Ni = 0.100    ", steel[6]);
@@ -194,7 +195,7 @@ TEST(FinalPropertiesViewsTest, MetalViewRangeAndPointsAfterTheLastPass)
         EXPECT_DOUBLE_EQ(c.max, subset->GetAxisMax());
         // P1 came before the last pass finished (20 s); P2 and W lie 5 s and 15 s after it.
         ASSERT_EQ(2, subset->GetGraphCount());
-        EXPECT_EQ("P2 750.0°C", subset->GetGraph(0)->GetName());
+        EXPECT_EQ(plat::IsolatedText("P2") + " 750.0°C", subset->GetGraph(0)->GetName());
         EXPECT_EQ(2, view->GetGraphSet()->GetXAxis()->GetCheckPointCount());
         EXPECT_DOUBLE_EQ(5.0, view->GetGraphSet()->GetXAxis()->GetCheckPoint(0)->GetValue());
         EXPECT_DOUBLE_EQ(750.0, subset->GetAxis()->GetCheckPoint(0)->GetValue());

@@ -2,6 +2,7 @@
 // temperature curves with one marked point per measuring point.
 
 #include "ResultsTestSupport.h"
+#include "tests/graph/TextRecorder.h"
 
 #include "results/GraphView.h"
 
@@ -11,7 +12,12 @@
 #include "graph/GraphSubSet.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/TextLabel.h"
+#include "model/LayoutTechnology.h"
+#include "platform/core/DeviceContext.h"
+#include "platform/core/PrintfText.h"
+#include "platform/core/TextFit.h"
 
+#include <QPainter>
 #include <QWidget>
 
 using namespace proctest;
@@ -108,7 +114,9 @@ TEST(GraphViewTest, CurvesWithTheMeasuringPoints)
     C2DGraphSubSet* left = f.view->GetGraphSet()->GetTopLeftSubSet();
     const std::vector<std::string> names = f.Names(left);
     ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ((std::vector<std::string>{"P1 950.0°C", "P2 750.0°C", "W 650.0°C"}),
+    using plat::IsolatedText;
+    EXPECT_EQ((std::vector<std::string>{IsolatedText("P1") + " 950.0°C", IsolatedText("P2") + " 750.0°C",
+                                        IsolatedText("W") + " 650.0°C"}),
               std::vector<std::string>(names.begin(), names.begin() + 3));
     EXPECT_DOUBLE_EQ(1200.0, left->GetAxisMax());
 
@@ -153,4 +161,47 @@ TEST(GraphViewTest, TextBoxesOfTheAveragePropertiesAndTheSteel)
     EXPECT_EQ(boxes().size(), 1u);
     f.view->Build(PassBlock(487)); // neither
     EXPECT_TRUE(boxes().empty());
+}
+
+// A technology named in 90 characters, in a window 800 pixels wide: the subtitle shows the start of
+// the name, cut at a character and marked, and after it the speed and the Slab ID whole.
+TEST(GraphViewTest, ALongTechnologyNameGivesWayToTheValuesInTheSubtitle)
+{
+    std::string japanese;
+    for (int i = 0; i < 90; ++i)
+        japanese += "\u92FC";
+    std::string words;
+    while (words.size() < 90)
+        words += "Slow cooled ";
+    words.resize(90);
+    for (const std::string& name : {japanese, words}) {
+        SCOPED_TRACE(name);
+        BlockFixture f;
+        f.doc.GetLayout()->GetCurrentTechnology()->SetName(name);
+        f.doc.BuildAverageTemperatureOverTimeBlock();
+        f.view->OnInitialUpdate();
+        const QSize size(800, 600);
+        f.view->GetWidget()->resize(size);
+        TextRecorder device(size);
+        QPainter painter(&device);
+        plat::DC dc(painter);
+        f.view->GetLabelManager()->Draw(dc, plat::Rect{0, 0, size.width(), size.height()});
+
+        const CLayoutElement* last = f.doc.GetLayout()->FindLastActiveStand();
+        ASSERT_NE(nullptr, last);
+        const std::string values = plat::Printf("%.2f m/s", last->GetDownstreamSpeed()) + ", " +
+                                   f.doc.GetLayout()->GetSlabRecord()->Name;
+        std::string shown;
+        for (const DrawnText& text : device.Texts()) {
+            QString visible = QString::fromStdString(text.text);
+            visible.remove(QChar(0x2068)).remove(QChar(0x2069));
+            if (visible.contains(" m/s, "))
+                shown = visible.toStdString();
+        }
+        const std::string tail = "\u2026, " + values;
+        ASSERT_GT(shown.size(), tail.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+        const std::string start = shown.substr(0, shown.size() - tail.size());
+        EXPECT_EQ(name.compare(0, start.size(), start), 0) << shown;
+    }
 }

@@ -119,10 +119,41 @@ inline std::vector<Word> Words(const QString& pdf)
             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
             .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.push_back({page, m.captured(1).toDouble() * pointToMm, m.captured(3).toDouble() * pointToMm,
-                         m.captured(2).toDouble() * pointToMm, m.captured(4).toDouble() * pointToMm,
-                         word.toStdString()});
+        const Word found{page,
+                         m.captured(1).toDouble() * pointToMm,
+                         m.captured(3).toDouble() * pointToMm,
+                         m.captured(2).toDouble() * pointToMm,
+                         m.captured(4).toDouble() * pointToMm,
+                         word.toStdString()};
+        // A line drawn in runs (a user's name isolated from the values after it) gives pdftotext a
+        // word in pieces whose glyphs touch: a reader sees one word.
+        if (!words.empty()) {
+            Word& before = words.back();
+            const double touch = 0.05;
+            if (before.page == found.page && std::abs(before.top - found.top) < touch &&
+                std::abs(before.bottom - found.bottom) < touch &&
+                std::abs(found.left - before.right) < touch) {
+                before.right = found.right;
+                before.text += found.text;
+                continue;
+            }
+        }
+        words.push_back(found);
     }
+    return words;
+}
+
+// The words a text shows, split at blanks, as a page's words give them: without the marks that
+// isolate a user's text in a line, which show nothing.
+inline std::vector<std::string> ShownWords(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+        shown.remove(QChar(mark));
+    std::vector<std::string> words;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& word : shown.split(blanks, Qt::SkipEmptyParts))
+        words.push_back(word.toStdString());
     return words;
 }
 

@@ -588,11 +588,9 @@ std::vector<std::string> WordsOfTheLabels(const std::vector<CLabel*>& labels)
         }
     }
     std::vector<std::string> words;
-    for (const std::string& text : texts) {
-        std::istringstream split(text);
-        for (std::string word; split >> word;)
+    for (const std::string& text : texts)
+        for (const std::string& word : printtest::ShownWords(text))
             words.push_back(word);
-    }
     return words;
 }
 
@@ -634,11 +632,9 @@ namespace {
 std::multiset<std::string> WordsOf(const CTextLabel& box)
 {
     std::multiset<std::string> words;
-    for (int i = 0; i < box.GetTokenCount(); ++i) {
-        std::istringstream split(box.GetToken(i)->GetText());
-        for (std::string word; split >> word;)
+    for (int i = 0; i < box.GetTokenCount(); ++i)
+        for (const std::string& word : printtest::ShownWords(box.GetToken(i)->GetText()))
             words.insert(word);
-    }
     return words;
 }
 
@@ -924,9 +920,8 @@ TEST(ResultLayoutTest, EveryRowTheWindowShowsIsOnThePageAfterEachLabelCommand)
             if (!OnABox(page, word))
                 clear.insert(word.text);
         const C2DGraphSet& set = *w.view->GetGraphSet();
-        std::istringstream titles(set.GetTitle() + " " + set.GetSubTitle());
         std::multiset<std::string> words;
-        for (std::string word; titles >> word;)
+        for (const std::string& word : printtest::ShownWords(set.GetTitle() + " " + set.GetSubTitle()))
             words.insert(word);
         for (auto it = words.begin(); it != words.end(); it = words.upper_bound(*it))
             EXPECT_GE(clear.count(*it), words.count(*it)) << "\"" << *it << "\" of the titles under a box";

@@ -8,13 +8,14 @@
 #include "devices/line/CoolingBed.h"
 #include "graph/ColumnChart.h"
 #include "graph/Graph.h"
-#include "graph/LineChart.h"
 #include "graph/GraphSet.h"
 #include "graph/GraphSubSet.h"
+#include "graph/LineChart.h"
 #include "graph/ui/LabelHost.h"
 #include "graph/ui/LabelManager.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
+#include "platform/core/TextFit.h"
 
 #include <QImage>
 #include <QWidget>
@@ -128,17 +129,21 @@ TEST(ResultViewsTest, TimeGraphDrawsTheCurvesAndTheMeasuringPoints)
     ASSERT_NE(nullptr, set);
     C2DGraphSubSet* subset = set->GetTopLeftSubSet();
     ASSERT_NE(nullptr, subset);
-    // The curves by id, then one marked point per measuring point.
+    // The curves by id, then one marked point per measuring point, its name isolated from the values.
+    using plat::IsolatedText;
     EXPECT_EQ((std::vector<std::string>{"core temperature", "average temperature", "surface temperature",
-                                        "25.00% of radius below surface", "P1: 950.0 °C ", "P2: 750.0 °C ",
-                                        "W: 12.0 [sec] 650.0 [°C]"}),
+                                        "25.00% of radius below surface", IsolatedText("P1") + ": 950.0 °C ",
+                                        IsolatedText("P2") + ": 750.0 °C ",
+                                        IsolatedText("W") + ": 12.0 [sec] 650.0 [°C]"}),
               GraphNames(*subset));
     EXPECT_EQ(3, set->GetXAxis()->GetCheckPointCount());
     // The marker of a point after a waiting time shows the waiting time.
     const CAxis* x = set->GetXAxis();
-    EXPECT_EQ("W " + x->FormatDataValue(12.0) + " [sec] " + x->FormatDataValue(650.0) + " [°C]",
+    EXPECT_EQ(IsolatedText("W") + " " + x->FormatDataValue(12.0) + " [sec] " + x->FormatDataValue(650.0) +
+                  " [°C]",
               x->GetCheckPoint(2)->GetText());
-    EXPECT_EQ("P1 " + x->FormatDataValue(5.0) + " [sec] " + x->FormatDataValue(950.0) + " [°C]",
+    EXPECT_EQ(IsolatedText("P1") + " " + x->FormatDataValue(5.0) + " [sec] " + x->FormatDataValue(950.0) +
+                  " [°C]",
               x->GetCheckPoint(0)->GetText());
     EXPECT_DOUBLE_EQ(1200.0, subset->GetAxisMax()); // core at 1100 °C
     EXPECT_EQ("Time", set->GetXAxisQuantity());
@@ -219,8 +224,8 @@ TEST(ResultViewsTest, DistanceGraphNeedsAnEndingDeviceAndListsTheWaitingPoints)
     }
     ASSERT_EQ(2, text->GetTokenCount());
     const CLayoutElement* bed = f.doc.GetLayout()->FindDescendantOfClass(CLayTable::Class());
-    EXPECT_EQ(bed->GetName() + " temperatures", text->GetToken(0)->GetText());
-    EXPECT_EQ("W: 12.0 [sec] 650.0 [°C]", text->GetToken(1)->GetText());
+    EXPECT_EQ(plat::IsolatedText(bed->GetName()) + " temperatures", text->GetToken(0)->GetText());
+    EXPECT_EQ(plat::IsolatedText("W") + ": 12.0 [sec] 650.0 [°C]", text->GetToken(1)->GetText());
     EXPECT_TRUE(text->IsBottomFixed());
     EXPECT_TRUE(text->IsLeftFixed());
     EXPECT_FALSE(text->IsTopFixed());
