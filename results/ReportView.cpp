@@ -14,6 +14,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/LongLineWrap.h"
 #include "platform/ui/PrintOutput.h"
+#include "platform/ui/PrintPages.h"
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
 
@@ -431,8 +432,7 @@ bool CReportView::PrintReport(QPagedPaintDevice& device)
     const QSizeF page(device.width(), device.height());
     FitPicturesToWidth(*pages, page.width());
     pages->setPageSize(page);
-    pages->print(&device);
-    return true;
+    return plat::PrintPages(*pages, device);
 }
 
 void CReportView::OnPrintReport()

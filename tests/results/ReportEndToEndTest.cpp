@@ -29,6 +29,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <chrono>
 #include <ctime>
@@ -313,12 +315,23 @@ bool EndsWithinAMinute(const std::function<void()>& act)
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The second cell of the last row of the report's first table of two columns or more.
+QTextTableCell TableCell(QTextDocument& report)
+{
+    for (QTextFrame* frame : report.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->columns() > 1)
+            return table->cellAt(table->rows() - 1, 1);
+    }
+    return {};
+}
+
 constexpr std::size_t kLongLine = 200000;
 
 // Where the report holds a line of 200 000 characters without a space.
 struct LongLineCase {
     const char* name;
     bool descriptions; // the steel's and the layout's descriptions hold one each
+    bool cell;         // the user pasted one into a table cell of the report window
 };
 
 void PrintTo(const LongLineCase& row, std::ostream* out)
@@ -329,7 +342,9 @@ void PrintTo(const LongLineCase& row, std::ostream* out)
 struct LongLineReport : ReportEndToEnd, ::testing::WithParamInterface<LongLineCase> {};
 
 // The report of such a run, as written and read back into its window, prints and previews to PDF
-// within a minute, the whole line on its pages.
+// within a minute, the whole line on its pages. A line in a table cell runs over hundreds of pages
+// of a narrow column; each page of the PDF holds what that page shows, so the PDF of the whole line
+// is no more than twice as long as the PDF with the line's first half.
 TEST_P(LongLineReport, PrintsAndPreviewsWithinAMinute)
 {
     const LongLineCase& row = GetParam();
@@ -357,10 +372,22 @@ TEST_P(LongLineReport, PrintsAndPreviewsWithinAMinute)
         return ended && ReadAll(pdf).substr(0, 5) == "%PDF-";
     };
 
+    std::uintmax_t half = 0;
+    if (row.cell) {
+        QTextTableCell cell = TableCell(report->GetText());
+        ASSERT_TRUE(cell.isValid());
+        cell.lastCursorPosition().insertText(QString::fromStdString(line.substr(0, kLongLine / 2)));
+        ASSERT_TRUE(printed(57607, Path("half.pdf"))) << "the print has not ended within a minute";
+        half = std::filesystem::file_size(Path("half.pdf"));
+        cell.lastCursorPosition().insertText(QString::fromStdString(line.substr(kLongLine / 2)));
+    }
     for (const unsigned command : {57607u, 57609u}) {
         SCOPED_TRACE(command);
         const std::string pdf = Path(std::to_string(command) + ".pdf");
         ASSERT_TRUE(printed(command, pdf)) << "the print has not ended within a minute";
+        if (row.cell) {
+            EXPECT_LT(std::filesystem::file_size(pdf), 2 * half);
+        }
         if (!printtest::HavePoppler())
             continue;
         const std::vector<printtest::Word> words = printtest::Words(QString::fromStdString(pdf));
@@ -375,7 +402,8 @@ TEST_P(LongLineReport, PrintsAndPreviewsWithinAMinute)
 }
 
 INSTANTIATE_TEST_SUITE_P(LinesWithoutASpace, LongLineReport,
-                         ::testing::Values(LongLineCase{"Descriptions", true}),
+                         ::testing::Values(LongLineCase{"Descriptions", true, false},
+                                           LongLineCase{"TableCell", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportEndToEnd, LibreOfficeReadsTheReport)
