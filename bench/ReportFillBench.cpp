@@ -6,10 +6,16 @@
 // paragraph of the report. Counter "layout": the milliseconds of laying the filled report out for
 // its window afterwards, as the graphs pasted into it or showing it ask for. BM_ReportFillOneLine:
 // the same with the layout's description one line of that many characters, a block pasted without
-// line breaks, with spaces between its words or without a space.
+// line breaks, with spaces between its words or without a space. BM_ReportPrint: the filled report,
+// the steel's and the layout's descriptions each one line of that many characters without a space,
+// printed through the report window's print to a PDF in memory (A4 at the 1200 dpi of a printer's
+// high resolution); with "cell" 1 a third such line is pasted into a cell of the chemistry table,
+// where its narrow column runs over hundreds of pages. Counters: the PDF's pages and kilobytes.
 //
 // Goal: a 10 000-line description filled within 1 s, all five within 5 s; a line of 200 000
-// characters within what 200 000 characters on many lines take.
+// characters within what 200 000 characters on many lines take. A print in a time and a PDF in a
+// size in proportion to the characters, wherever they stand: two lines of 200 000 characters within
+// a second.
 
 #include "bench/BenchApplication.h"
 #include "bench/LongLine.h"
@@ -32,9 +38,14 @@
 #include "thermal/Stock.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -125,6 +136,50 @@ std::string OneLine(int characters, bool spaced)
     return text;
 }
 
+// The shipped process after its run, and its report from the shipped template in a report window
+// of 800 x 600; `ready` is false when the process or the template cannot be had.
+struct ShippedReport {
+    ShippedReport()
+    {
+        QFile file(
+            QString::fromStdString((ShippedDataFolder() / "Database" / "ReportTemplateUK.rtf").string()));
+        doc = CalculatedProcess();
+        if (!doc || !file.open(QIODevice::ReadOnly))
+            return;
+        shipped = file.readAll();
+        report.SetAutoDelete(false);
+        report.SetOwner(doc.get());
+        parent.resize(800, 600);
+        view = new CReportView;
+        view->Create(&parent);
+        view->GetWidget()->resize(800, 600);
+        report.AddView(view);
+        view->OnInitialUpdate();
+        ready = true;
+    }
+    ~ShippedReport()
+    {
+        if (!view)
+            return;
+        report.RemoveView(view);
+        delete view->GetWidget();
+    }
+
+    // The template as shipped, put back into the report.
+    void ReadTemplate()
+    {
+        plat::rtf::ReadRtf(std::string_view(shipped.constData(), static_cast<std::size_t>(shipped.size())),
+                           report.GetText());
+    }
+
+    std::unique_ptr<CZorDoc> doc;
+    QByteArray shipped;
+    CReportDoc report;
+    QWidget parent;
+    CReportView* view = nullptr;
+    bool ready = false;
+};
+
 // Fills the shipped report for the process with the descriptions set by `describe`, each iteration
 // from the template as shipped.
 template <typename Describe> void FillShippedReport(benchmark::State& state, Describe describe)
@@ -133,34 +188,20 @@ template <typename Describe> void FillShippedReport(benchmark::State& state, Des
         state.SkipWithError("needs a widget application and the shipped settings");
         return;
     }
-    QFile file(QString::fromStdString((ShippedDataFolder() / "Database" / "ReportTemplateUK.rtf").string()));
-    const std::unique_ptr<CZorDoc> doc = CalculatedProcess();
-    if (!doc || !file.open(QIODevice::ReadOnly)) {
+    ShippedReport shipped;
+    if (!shipped.ready) {
         state.SkipWithError("the shipped process or template cannot be had");
         return;
     }
-    const QByteArray shipped = file.readAll();
-    describe(*doc);
-
-    CReportDoc report;
-    report.SetAutoDelete(false);
-    report.SetOwner(doc.get());
-    QWidget parent;
-    parent.resize(800, 600);
-    auto* view = new CReportView;
-    view->Create(&parent);
-    view->GetWidget()->resize(800, 600);
-    report.AddView(view);
-    view->OnInitialUpdate();
-    QTextDocument& text = report.GetText();
+    describe(*shipped.doc);
+    QTextDocument& text = shipped.report.GetText();
 
     double layout = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        plat::rtf::ReadRtf(std::string_view(shipped.constData(), static_cast<std::size_t>(shipped.size())),
-                           text);
+        shipped.ReadTemplate();
         state.ResumeTiming();
-        if (view->FillReport() != 1) {
+        if (shipped.view->FillReport() != 1) {
             state.SkipWithError("the report is not filled");
             break;
         }
@@ -173,8 +214,6 @@ template <typename Describe> void FillShippedReport(benchmark::State& state, Des
     state.counters["layout"] =
         layout / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["paragraphs"] = text.blockCount();
-    report.RemoveView(view);
-    delete view->GetWidget();
 }
 
 // The arguments: the lines of the description, and 1 when all five descriptions hold them.
@@ -205,6 +244,75 @@ BENCHMARK(BM_ReportFillOneLine)
     ->ArgNames({"characters", "spaced"})
     ->Args({50000, 0})
     ->Args({200000, 0})
+    ->Args({200000, 1});
+
+// Puts the line into the second cell of the last row of the report's first table, as pasted there.
+bool PasteIntoTable(QTextDocument& text, const std::string& line)
+{
+    for (QTextFrame* frame : text.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->columns() > 1) {
+            table->cellAt(table->rows() - 1, 1).lastCursorPosition().insertText(QString::fromStdString(line));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The arguments: the characters of the steel's and the layout's descriptions, each one line
+// without a space, and 1 when a third such line is pasted into a cell of the chemistry table.
+void BM_ReportPrint(benchmark::State& state)
+{
+    if (!Prepare()) {
+        state.SkipWithError("needs a widget application and the shipped settings");
+        return;
+    }
+    ShippedReport shipped;
+    if (!shipped.ready) {
+        state.SkipWithError("the shipped process or template cannot be had");
+        return;
+    }
+    const std::string line = UnbreakableLine(static_cast<int>(state.range(0)));
+    shipped.doc->GetLayout()->SetDescription(line);
+    shipped.doc->GetLayout()->GetLayoutTechnology()->GetSteelRecord().Description = line;
+    shipped.ReadTemplate();
+    if (shipped.view->FillReport() != 1) {
+        state.SkipWithError("the report is not filled");
+        return;
+    }
+    if (state.range(1) != 0 && !PasteIntoTable(shipped.report.GetText(), line)) {
+        state.SkipWithError("the report has no table");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    int pages = 0;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            writer.setResolution(printer.resolution());
+            writer.setPageLayout(printer.pageLayout());
+            if (!shipped.view->PrintReport(writer)) {
+                state.SkipWithError("the report is not printed");
+                break;
+            }
+        }
+        state.PauseTiming();
+        pages = static_cast<int>(pdf.data().count("/Type /Page\n"));
+        bytes = pdf.size();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["kB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_ReportPrint)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"characters", "cell"})
+    ->Args({20000, 0})
+    ->Args({200000, 0})
+    ->Args({20000, 1})
+    ->Args({100000, 1})
     ->Args({200000, 1});
 
 } // namespace

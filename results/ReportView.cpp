@@ -14,6 +14,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/LongLineWrap.h"
 #include "platform/ui/PrintOutput.h"
+#include "platform/ui/PrintPages.h"
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
 
@@ -418,16 +419,20 @@ bool CReportView::PrintReport(QPagedPaintDevice& device)
     // of the page's. A copy laid out on the device, its pages the page's printable area and its
     // text starting right at the margins, prints with the page's margins alone.
     const std::unique_ptr<QTextDocument> pages(text->clone());
+    // The copy is laid out once, on its pages, when it is ready. Every change made to it before
+    // would lay the whole of it out again, on the device at the width the report has on the screen:
+    // there a long line becomes so many lines that it passes the height an unpaged layout can
+    // reach, and that layout never ends.
+    pages->setPageSize(QSizeF(0, 0));
     pages->documentLayout()->setPaintDevice(&device);
     QTextFrameFormat root = pages->rootFrame()->frameFormat();
     root.setMargin(0);
     root.setPadding(0);
     pages->rootFrame()->setFrameFormat(root);
     const QSizeF page(device.width(), device.height());
-    pages->setPageSize(page);
     FitPicturesToWidth(*pages, page.width());
-    pages->print(&device);
-    return true;
+    pages->setPageSize(page);
+    return plat::PrintPages(*pages, device);
 }
 
 void CReportView::OnPrintReport()

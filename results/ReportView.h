@@ -84,7 +84,8 @@ public:
     void DeleteSelection();
 
     // Printing with half-inch margins on every side and nothing more; a picture wider than the
-    // printable width is shrunk to it. Print preview and print; false when there is no text to print.
+    // printable width is shrunk to it. Print preview and print; false when there is no text to print
+    // or the device cannot be painted on.
     bool PrintReport(QPagedPaintDevice& device);
     void OnInitialUpdate() override;
 

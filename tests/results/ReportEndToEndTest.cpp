@@ -5,6 +5,7 @@
 
 #include "tests/results/ResultsAppTestSupport.h"
 #include "tests/results/PrintedPages.h"
+#include "tests/common/FileFaults.h"
 
 #include "results/GraphViewFactoryHolder.h"
 #include "results/ReportDoc.h"
@@ -28,10 +29,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 using namespace apptest;
 
@@ -271,6 +277,134 @@ TEST_F(ReportEndToEnd, ChangedReportAsksAndCancelKeepsIt)
     EXPECT_EQ(OpenReport(), nullptr);
     EXPECT_TRUE(Has(ReadAll(doc->GetReportTempPath()), "My note "));
 }
+
+// A line of letters and digits without a space, as a pasted block of data.
+std::string LineWithoutASpace(std::size_t characters)
+{
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string line;
+    line.reserve(characters);
+    for (std::size_t i = 0; i < characters; ++i)
+        line += kDigits[(i * 7 + i / 62) % 62];
+    return line;
+}
+
+// Runs `act` in a child of the test and waits for it a minute at most: an act that never ends fails
+// the test instead of holding it up. Whether it ended by itself within the minute.
+bool EndsWithinAMinute(const std::function<void()>& act)
+{
+    const testsupport::StartedChild child = testsupport::StartChild([&] {
+        act();
+        return std::string();
+    });
+    if (child.pid < 0)
+        return false;
+    int status = 0;
+    bool ended = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && std::chrono::steady_clock::now() < limit) {
+        ended = ::waitpid(child.pid, &status, WNOHANG) == child.pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        ::kill(child.pid, SIGKILL);
+        ::waitpid(child.pid, &status, 0);
+    }
+    ::close(child.told);
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The second cell of the last row of the report's first table of two columns or more.
+QTextTableCell TableCell(QTextDocument& report)
+{
+    for (QTextFrame* frame : report.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->columns() > 1)
+            return table->cellAt(table->rows() - 1, 1);
+    }
+    return {};
+}
+
+constexpr std::size_t kLongLine = 200000;
+
+// Where the report holds a line of 200 000 characters without a space.
+struct LongLineCase {
+    const char* name;
+    bool descriptions; // the steel's and the layout's descriptions hold one each
+    bool cell;         // the user pasted one into a table cell of the report window
+};
+
+void PrintTo(const LongLineCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+struct LongLineReport : ReportEndToEnd, ::testing::WithParamInterface<LongLineCase> {};
+
+// The report of such a run, as written and read back into its window, prints and previews to PDF
+// within a minute, the whole line on its pages. A line in a table cell runs over hundreds of pages
+// of a narrow column; each page of the PDF holds what that page shows, so the PDF of the whole line
+// is no more than twice as long as the PDF with the line's first half.
+TEST_P(LongLineReport, PrintsAndPreviewsWithinAMinute)
+{
+    const LongLineCase& row = GetParam();
+    const std::string line = LineWithoutASpace(kLongLine);
+    if (row.descriptions) {
+        doc->GetLayout()->SetDescription(line);
+        doc->GetLayout()->GetLayoutTechnology()->GetSteelRecord().Description = line;
+    }
+    QTextDocument written;
+    RunAndRead(kModeProperties, written);
+    ASSERT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    CReportDoc* report = OpenReport();
+    ASSERT_NE(report, nullptr);
+    CReportView& view = *report->GetReportView();
+    // A report window of the width it opens with on a smaller screen: the narrower the text, the
+    // more lines the line makes.
+    view.GetWidget()->resize(640, 480);
+    ProcessEvents();
+    // The dialog's answer is taken in the child: each print has a recorder of its own.
+    const auto printed = [&](unsigned command, const std::string& pdf) {
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(pdf);
+        const bool ended = EndsWithinAMinute([&] { plat::RouteCommand(view, command); });
+        return ended && ReadAll(pdf).substr(0, 5) == "%PDF-";
+    };
+
+    std::uintmax_t half = 0;
+    if (row.cell) {
+        QTextTableCell cell = TableCell(report->GetText());
+        ASSERT_TRUE(cell.isValid());
+        cell.lastCursorPosition().insertText(QString::fromStdString(line.substr(0, kLongLine / 2)));
+        ASSERT_TRUE(printed(57607, Path("half.pdf"))) << "the print has not ended within a minute";
+        half = std::filesystem::file_size(Path("half.pdf"));
+        cell.lastCursorPosition().insertText(QString::fromStdString(line.substr(kLongLine / 2)));
+    }
+    for (const unsigned command : {57607u, 57609u}) {
+        SCOPED_TRACE(command);
+        const std::string pdf = Path(std::to_string(command) + ".pdf");
+        ASSERT_TRUE(printed(command, pdf)) << "the print has not ended within a minute";
+        if (row.cell) {
+            EXPECT_LT(std::filesystem::file_size(pdf), 2 * half);
+        }
+        if (!printtest::HavePoppler())
+            continue;
+        const std::vector<printtest::Word> words = printtest::Words(QString::fromStdString(pdf));
+        ASSERT_FALSE(words.empty());
+        EXPECT_GE(words.back().page, 2);
+        // The line's last characters end its last printed line.
+        bool end = false;
+        for (const printtest::Word& word : words)
+            end = end || (word.text.size() >= 3 && line.ends_with(word.text));
+        EXPECT_TRUE(end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LinesWithoutASpace, LongLineReport,
+                         ::testing::Values(LongLineCase{"Descriptions", true, false},
+                                           LongLineCase{"TableCell", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportEndToEnd, LibreOfficeReadsTheReport)
 {
