@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 
 #include <sys/file.h>
@@ -61,39 +60,6 @@ struct Read {
     FileIdentity identity; // the record itself as it was read
 };
 
-template <typename Number> bool ParseNumber(std::string_view text, Number& number)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-// The fields of a record of an older form that tell whose it is and where its file and copy are.
-bool ReadOlderForm(std::string_view bytes, const fs::path& folderPath, const std::string& name, Read& read)
-{
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\0', start);
-        if (end == std::string_view::npos)
-            return false;
-        fields.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    const bool first = fields.size() >= 6 && fields.size() <= 9;
-    if (!first && fields.size() != 10 && fields.size() != 13)
-        return false;
-    read.mark = fields[1];
-    read.file = fields[3];
-    if (first)
-        read.machine = fields.size() == 9 ? fields[8] : std::string_view();
-    else
-        read.machine = fields[9];
-    // The first form named its copy by its path beside the file; the later ones by the record's name.
-    read.copy = first ? std::string(fields[4]) : (folderPath / CopyNameOf(name)).string();
-    const fs::path file(read.file);
-    return ParseNumber(fields[2], read.process) && file.is_absolute() && file.lexically_normal() == file &&
-           (read.machine.empty() || read.machine.size() == 32);
-}
-
 // Reads the record of the name in the folder: one that this program made for this user
 // (OfThisUserAlone), of a bounded length, of this program's form (naming the copy of its own name)
 // or of an older one.
@@ -109,8 +75,15 @@ bool ReadRecord(int folder, const fs::path& folderPath, const std::string& name,
     std::string bytes;
     if (ReadAll(file.Get(), bytes) || bytes.size() != static_cast<std::size_t>(status.st_size))
         return false;
-    if (OfAnOlderForm(bytes))
-        return ReadOlderForm(bytes, folderPath, name, read);
+    if (const std::optional<OlderRecord> older = OlderRecord::Read(bytes)) {
+        read.mark = older->mark;
+        read.process = older->process;
+        read.machine = older->machine;
+        read.file = older->file;
+        // The first form named its copy by its path beside the file; the later ones by the record's name.
+        read.copy = !older->copy.empty() ? older->copy : (folderPath / CopyNameOf(name)).string();
+        return true;
+    }
     read.record = KeptRecord::Read(bytes);
     if (!read.record || read.record->copy != CopyNameOf(name))
         return false;

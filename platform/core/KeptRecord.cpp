@@ -286,11 +286,34 @@ FileHolds KeptRecord::WhatFileHolds(int file) const
     return FileHolds::Mix;
 }
 
-bool OfAnOlderForm(std::string_view bytes)
+std::optional<OlderRecord> OlderRecord::Read(std::string_view bytes)
 {
-    const std::string_view first = bytes.substr(0, bytes.find('\0'));
-    return first.size() < bytes.size() &&
-           std::find(std::begin(kOlderForms), std::end(kOlderForms), first) != std::end(kOlderForms);
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\0', start);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        fields.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.empty() ||
+        std::find(std::begin(kOlderForms), std::end(kOlderForms), fields[0]) == std::end(kOlderForms))
+        return std::nullopt;
+    const bool first = fields[0] == kOlderForms[0];
+    if (first ? fields.size() < 6 || fields.size() > 9 : fields.size() != 10 && fields.size() != 13)
+        return std::nullopt;
+    OlderRecord record;
+    record.mark = fields[1];
+    record.file = fields[3];
+    record.machine = first ? (fields.size() == 9 ? fields[8] : std::string_view()) : fields[9];
+    if (first)
+        record.copy = fields[4];
+    if (!ParseNumber(fields[2], record.process) || !AbsoluteAndPlain(record.file) ||
+        (!record.machine.empty() && record.machine.size() != 32) ||
+        (first && (!AbsoluteAndPlain(record.copy) ||
+                   !std::filesystem::path(record.copy).filename().string().starts_with(kKeptPrefix))))
+        return std::nullopt;
+    return record;
 }
 
 } // namespace plat

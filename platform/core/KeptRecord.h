@@ -15,6 +15,16 @@
 
 namespace plat {
 
+// Every copy and record starts so; a record is named after its copy, with one of these endings.
+inline constexpr std::string_view kKeptPrefix = ".~varosk-kept-";
+inline constexpr std::string_view kRecordEnding = ".record";
+// A record while it is written, before it takes the empty record's place.
+inline constexpr std::string_view kWritingEnding = "~";
+// A record whose copy the user has been told of, with where it is, and is not told again.
+inline constexpr std::string_view kToldEnding = ".told";
+// The same, as an older form of this program named it.
+inline constexpr std::string_view kOlderToldEnding = ".saved";
+
 // The pieces a file is compared in: what a kill or a power cut in the middle of a write can leave
 // is whole pages of the old bytes and of the new (a write ends on a page of the file, and a disk
 // keeps pages whole), so a piece is a page, or the part of one before a length the file had.
@@ -59,10 +69,17 @@ struct KeptRecord {
     FileHolds WhatFileHolds(int file) const;
 };
 
-// Whether the bytes are those of a record of an older form of this program's, which named neither
-// what its save was writing nor every state it left, and so can tell nothing of its file: such a
-// copy is told, never offered.
-bool OfAnOlderForm(std::string_view bytes);
+// A record of an older form of this program's, which named neither what its save was writing nor
+// every state it left, and so can tell nothing of its file: its copy is told, never offered. What it
+// says of whose it is and where its file and copy are.
+struct OlderRecord {
+    std::string mark;
+    long process = 0;
+    std::string machine;
+    std::string file;
+    std::string copy; // the copy's path where the record names one (its first form), else empty
+    static std::optional<OlderRecord> Read(std::string_view bytes);
+};
 
 // The prints of bytes in the pieces the cuts make: of bytes in memory, and of the open file read
 // from its start (none where it cannot be read).

@@ -16,16 +16,6 @@
 
 namespace plat {
 
-// Every copy and record starts so; a record is named after its copy, with one of these endings.
-inline constexpr std::string_view kKeptPrefix = ".~varosk-kept-";
-inline constexpr std::string_view kRecordEnding = ".record";
-// A record while it is written, before it takes the empty record's place.
-inline constexpr std::string_view kWritingEnding = "~";
-// A record whose copy the user has been told of, with where it is, and is not told again.
-inline constexpr std::string_view kToldEnding = ".told";
-// The same, as an older form of this program named it.
-inline constexpr std::string_view kOlderToldEnding = ".saved";
-
 class OldBytes {
 public:
     OldBytes() = default;
