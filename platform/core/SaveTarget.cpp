@@ -30,7 +30,7 @@ struct SaveTarget::Held {
 namespace {
 
 // The targets alive on this thread, the latest last.
-std::vector<SaveTarget::Held*>& Registry()
+std::vector<SaveTarget::Held*>& HeldTargets()
 {
     thread_local std::vector<SaveTarget::Held*> held;
     return held;
@@ -50,7 +50,7 @@ constexpr int kMostLinks = 40;
 
 SaveTarget::Held::~Held()
 {
-    std::erase(Registry(), this);
+    std::erase(HeldTargets(), this);
 }
 
 SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
@@ -64,7 +64,7 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
     fs::path folderPath = whole.parent_path();
     held.name = whole.filename().string();
     held.whole = whole.string();
-    Registry().push_back(&held);
+    HeldTargets().push_back(&held);
     // No path names no file.
     if (path.empty()) {
         held.error = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -119,7 +119,7 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
 
 SaveTarget SaveTarget::HeldFor(const std::string& path)
 {
-    const std::vector<Held*>& registry = Registry();
+    const std::vector<Held*>& registry = HeldTargets();
     for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
         if (!SamePath((*it)->path, path))
             continue;
