@@ -53,6 +53,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -180,28 +181,37 @@ struct ShippedReport {
     bool ready = false;
 };
 
-// Fills the shipped report for the process with the descriptions set by `describe`, each iteration
-// from the template as shipped.
-template <typename Describe> void FillShippedReport(benchmark::State& state, Describe describe)
+// Makes the shipped report for a benchmark, or skips the benchmark with the reason it cannot be had.
+bool HaveShippedReport(benchmark::State& state, std::optional<ShippedReport>& shipped)
 {
     if (!Prepare()) {
         state.SkipWithError("needs a widget application and the shipped settings");
-        return;
+        return false;
     }
-    ShippedReport shipped;
-    if (!shipped.ready) {
+    shipped.emplace();
+    if (!shipped->ready) {
         state.SkipWithError("the shipped process or template cannot be had");
-        return;
+        return false;
     }
-    describe(*shipped.doc);
-    QTextDocument& text = shipped.report.GetText();
+    return true;
+}
+
+// Fills the shipped report for the process with the descriptions set by `describe`, each iteration
+// from the template as shipped->
+template <typename Describe> void FillShippedReport(benchmark::State& state, Describe describe)
+{
+    std::optional<ShippedReport> shipped;
+    if (!HaveShippedReport(state, shipped))
+        return;
+    describe(*shipped->doc);
+    QTextDocument& text = shipped->report.GetText();
 
     double layout = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        shipped.ReadTemplate();
+        shipped->ReadTemplate();
         state.ResumeTiming();
-        if (shipped.view->FillReport() != 1) {
+        if (shipped->view->FillReport() != 1) {
             state.SkipWithError("the report is not filled");
             break;
         }
@@ -262,24 +272,18 @@ bool PasteIntoTable(QTextDocument& text, const std::string& line)
 // without a space, and 1 when a third such line is pasted into a cell of the chemistry table.
 void BM_ReportPrint(benchmark::State& state)
 {
-    if (!Prepare()) {
-        state.SkipWithError("needs a widget application and the shipped settings");
+    std::optional<ShippedReport> shipped;
+    if (!HaveShippedReport(state, shipped))
         return;
-    }
-    ShippedReport shipped;
-    if (!shipped.ready) {
-        state.SkipWithError("the shipped process or template cannot be had");
-        return;
-    }
     const std::string line = UnbreakableLine(static_cast<int>(state.range(0)));
-    shipped.doc->GetLayout()->SetDescription(line);
-    shipped.doc->GetLayout()->GetLayoutTechnology()->GetSteelRecord().Description = line;
-    shipped.ReadTemplate();
-    if (shipped.view->FillReport() != 1) {
+    shipped->doc->GetLayout()->SetDescription(line);
+    shipped->doc->GetLayout()->GetLayoutTechnology()->GetSteelRecord().Description = line;
+    shipped->ReadTemplate();
+    if (shipped->view->FillReport() != 1) {
         state.SkipWithError("the report is not filled");
         return;
     }
-    if (state.range(1) != 0 && !PasteIntoTable(shipped.report.GetText(), line)) {
+    if (state.range(1) != 0 && !PasteIntoTable(shipped->report.GetText(), line)) {
         state.SkipWithError("the report has no table");
         return;
     }
@@ -293,7 +297,7 @@ void BM_ReportPrint(benchmark::State& state)
             QPdfWriter writer(&pdf);
             writer.setResolution(printer.resolution());
             writer.setPageLayout(printer.pageLayout());
-            if (!shipped.view->PrintReport(writer)) {
+            if (!shipped->view->PrintReport(writer)) {
                 state.SkipWithError("the report is not printed");
                 break;
             }
