@@ -1022,8 +1022,9 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
                             c.folders == Folders::BelowOthersAndShared;
         // Shared with a group that has other members than the user (a group of the user's own is none).
         ::chmod(folder.c_str(), shared ? (::geteuid() == 0 ? 0770 : 0777) : 0700);
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             ASSERT_EQ(0, ::chown(folder.c_str(), 0, shared ? 65534 : 0));
+        }
         home.reset();
         home.emplace(c.folders == Folders::OwnOne || c.folders == Folders::OwnOneAndShared
                          ? state.path().toStdString()
@@ -1305,8 +1306,9 @@ TEST(FileStampTest, AKillDuringALargeSaveLeavesTheOldFileOrTheNewAndNothingElse)
         for (const std::string& left : {ended, anothers, running})
             Write(left, "left by a killed save");
         const bool root = ::geteuid() == 0;
-        if (root)
+        if (root) {
             ASSERT_EQ(0, ::chown(anothers.c_str(), 65534, 65534));
+        }
         EXPECT_FALSE(plat::WriteUserFile(file, "the new process"));
         std::vector<std::string> left = Names(folder);
         std::erase(left, "Mill_WIRE.prj");
@@ -1997,8 +1999,9 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     const std::string missing = own + "/Missing_WIRE.prj";
     const bool root = ::geteuid() == 0;
     const auto asColleague = [&](const std::string& path) {
-        if (root)
+        if (root) {
             ASSERT_EQ(0, ::lchown(path.c_str(), 65534, 65534));
+        }
     };
     const std::string colleague = root ? "nobody" : std::to_string(::geteuid());
 
