@@ -42,17 +42,26 @@ void ForEachProgramSource(const std::string& sourceFolder,
                           const std::function<void(const std::string&)>& visit)
 {
     namespace fs = std::filesystem;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceFolder)) {
+    // The build folders are not walked: the tests running beside this one make and remove files there.
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(sourceFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const fs::path& path = entry.path();
-        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
+        if (!IsProgramSource(fs::relative(path, sourceFolder))) {
+            if (it.depth() == 0)
+                it.disable_recursion_pending();
             continue;
-        if (!IsProgramSource(fs::relative(path, sourceFolder)))
+        }
+        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
             continue;
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
         visit(text.str());
     }
+    if (error)
+        throw fs::filesystem_error("cannot read the sources", sourceFolder, error);
 }
 
 } // namespace
