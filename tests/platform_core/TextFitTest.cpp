@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -193,7 +194,7 @@ TEST(TextFit, ALineIsCutWhereMeasuringEveryCandidateWouldCutIt)
     };
     for (const auto& [what, width] : measures)
         for (const std::string& line : lines)
-            for (int room = -2; room <= static_cast<int>(line.size()) + 2; ++room) {
+            for (int room = -2; room <= 2 * static_cast<int>(line.size()) + 2; ++room) {
                 SCOPED_TRACE(std::string(what) + ", \"" + line + "\" in " + std::to_string(room));
                 EXPECT_EQ(plat::FitTextAtWord(line, room, width), StepwiseFit(line, room, width));
             }
