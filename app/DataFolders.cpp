@@ -1,12 +1,13 @@
 #include "app/DataFolders.h"
 
+#include "platform/core/FileIo.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/ProcessMark.h"
+#include "platform/core/UserFolder.h"
 
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -31,19 +32,12 @@ bool IsEmptyFolder(const fs::path& folder, std::error_code& ec)
     return fs::directory_iterator(folder, ec) == fs::directory_iterator();
 }
 
-// Writes what the system holds of the folder (its names) to the disk; the files in it were flushed as
-// they were written. A file system that cannot flush a folder (some network and user-space ones
-// refuse) has nothing to flush there: no error.
+// Writes what the system holds of the folder (its names) to the disk, as the writer syncs a folder;
+// the files in it were flushed as they were written.
 void FlushFolder(const fs::path& path, std::error_code& ec)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (fd < 0) {
-        ec.assign(errno, std::generic_category());
-        return;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        ec.assign(errno, std::generic_category());
-    ::close(fd);
+    const plat::OwnedFd folder(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    ec = folder.Get() < 0 ? plat::SystemError() : plat::SyncFolder(folder.Get());
 }
 
 // Gives the owner the right to read and write the copy. A file system that keeps no modes refuses
@@ -56,12 +50,12 @@ void MakeOwnerWritable(const fs::path& file, std::error_code& ec)
 }
 
 // Copies the tree file by file into the new folder and flushes every file and folder of the copy,
-// so that it is complete on the disk before it takes its name. The folders are made with the user's
-// default permissions and each file gets the owner's write permission: the copies belong to the
-// user, who edits them, even where the shipped files and folders are read-only.
+// so that it is complete on the disk before it takes its name. The folders are made for the user
+// alone, as the data folder is, and each file gets the owner's write permission: the copies belong
+// to the user, who edits them, even where the shipped files and folders are read-only.
 void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
 {
-    fs::create_directory(to, ec);
+    ec = plat::MakeUserFolder(to);
     std::vector<fs::path> folders{to};
     for (auto it = fs::recursive_directory_iterator(from, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -69,7 +63,7 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec)
         if (ec)
             return;
         if (it->is_directory(ec)) {
-            fs::create_directory(target, ec);
+            ec = plat::MakeUserFolder(target);
             folders.push_back(target);
         } else if (it->is_regular_file(ec)) {
             // Through the one writer: on a file system that keeps no modes (FAT, exFAT) a copy that
@@ -196,9 +190,10 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     if (shippedFolder.empty() || !fs::is_directory(shippedFolder, ec))
         return SeedResult::NoSource;
 
-    // The copy is made in full beside the folder and only then takes its name.
+    // The copy is made in full beside the folder and only then takes its name. The folders above it
+    // that the start makes are the user's alone too (~/.local, ~/.local/share).
     const fs::path parent = target.parent_path();
-    fs::create_directories(parent, ec);
+    ec = plat::MakeUserFolder(parent);
     if (ec)
         return fail(parent.string(), ec);
     const fs::path staging = StagingFolder(target, plat::ProcessMark());

@@ -36,8 +36,10 @@ enum class SeedResult {
 // into place, so a start that is cut short, or a crash of the system, leaves no half-filled folder;
 // a copy that such a start left behind is removed by the next one on the same machine (once its
 // process has ended; a copy of another machine sharing the folder is left alone). The copies are
-// writable by the user even where the shipped files are read-only. A folder that holds anything is
-// never written to: what the user has there, changed or deleted, stays so, and so is one that cannot
-// be read (`error` then gets the reason alone; for a failed copy, the path and the reason).
+// writable by the user even where the shipped files are read-only; the folders made (the working
+// folder, its folders and those above it that were missing) are the user's alone, whatever the
+// umask. A folder that holds anything is never written to: what the user has there, changed or
+// deleted, stays so, and so is one that cannot be read (`error` then gets the reason alone; for a
+// failed copy, the path and the reason).
 SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,
                           std::string* error = nullptr);

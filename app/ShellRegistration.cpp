@@ -4,8 +4,8 @@
 #include "app/DocKinds.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/UserFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -100,7 +100,8 @@ int WriteIfChanged(const QString& path, const QByteArray& bytes)
     if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
         return 0;
     current.close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Folders the desktop's own tools did not make yet are the user's alone, as ~/.local/share is.
+    plat::MakeUserFolder(QFileInfo(path).absolutePath().toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return -1;

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
-#include <QDir>
+#include "platform/core/UserFolder.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -115,7 +117,8 @@ std::string CSingleInstance::DefaultFolder(std::string* error)
 
 bool CSingleInstance::MakePrivateFolder(const std::string& folder, std::string* error)
 {
-    QDir().mkpath(QFileInfo(QString::fromStdString(folder)).absolutePath());
+    // The folders above it that are missing (~/.cache) are made for the user alone as well.
+    plat::MakeUserFolder(std::filesystem::path(folder).parent_path());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         SetError(error, "The folder " + folder + " cannot be made: " + std::strerror(errno) + ".");
         return false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -330,15 +331,24 @@ std::string FitTextToWidth(plat::DC& dc, const std::string& text, int width)
     if (dc.GetTextExtent(text).width() <= width)
         return text;
     const std::string ellipsis = "...";
-    std::string cut = text;
-    while (!cut.empty() && dc.GetTextExtent(cut + ellipsis).width() > width) {
-        // Whole characters go: the continuation bytes of UTF-8 with their lead byte.
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
-            cut.pop_back();
-        if (!cut.empty())
-            cut.pop_back();
+    // Whole characters go: the continuation bytes of UTF-8 with their lead byte. A longer start is
+    // never narrower, so the longest that leaves room for the ellipsis is found by halving, and a
+    // long name is measured a few dozen times, not once for every character it gives up.
+    std::vector<std::size_t> ends; // where a start may end: before a character, or with the text
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ends.push_back(i);
+    ends.push_back(text.size());
+    std::size_t fitting = 0;        // the starts shorter than this one fit
+    std::size_t over = ends.size(); // this one and the longer ones do not
+    while (fitting < over) {
+        const std::size_t middle = fitting + (over - fitting) / 2;
+        if (dc.GetTextExtent(text.substr(0, ends[middle]) + ellipsis).width() <= width)
+            fitting = middle + 1;
+        else
+            over = middle;
     }
-    return cut + ellipsis;
+    return fitting == 0 ? ellipsis : text.substr(0, ends[fitting - 1]) + ellipsis;
 }
 
 const CLayoutElement* FindElementAt(const CLayoutElement& element, int x, int y)

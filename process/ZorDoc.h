@@ -535,10 +535,10 @@ private:
     std::unique_ptr<CLayout> m_droppedLayout;
     // The run has no report (the template was missing when it started).
     bool m_reportOffForRun = false;
-    // The report file the last run's report could not be saved to, and what Report then says of it
-    // (with the system's reason); empty once a run's report is saved.
+    // The report file the last run's report could not be saved to, and why, which Report then says;
+    // empty once a run's report is saved.
     std::string m_unsavedReportPath;
-    std::string m_unsavedReportMessage;
+    std::string m_unsavedReportReason;
     // The working copies this process wrote, with what it wrote: the question before one goes
     // compares with this, which a No to it leaves as it was.
     struct SWorkingCopy {

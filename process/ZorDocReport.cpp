@@ -41,6 +41,7 @@ constexpr unsigned IDS_NO_GRAPH_ACTIVE = 62963;
 constexpr unsigned IDS_GRAPH_ADDED = 62964;
 constexpr unsigned IDS_REPORT_NOT_SAVED = 62940;
 constexpr unsigned IDS_RUN_REPORT_NOT_SAVED = 63021;
+constexpr unsigned IDS_RUN_REPORT_NOT_SAVED_OVER_EARLIER = 63080;
 
 constexpr std::string_view kReportExtension = ".doc";
 constexpr std::string_view kWorkingCopyExtension = ".tmp";
@@ -274,8 +275,7 @@ void CZorDoc::SaveRunReport(IProcessReport& report)
     if (saved)
         AddReportDoc(GetReportName(), 1);
     m_unsavedReportPath = saved ? std::string() : path;
-    m_unsavedReportMessage =
-        saved ? std::string() : plat::WithFileError(PathMessage(IDS_RUN_REPORT_NOT_SAVED, path));
+    m_unsavedReportReason = saved ? std::string() : plat::LastFileError();
     // The results stay on screen, and the file as it was; what the status bar said of an earlier
     // run's report goes.
     if (IZorDocWindows* windows = GetZorDocWindows())
@@ -305,14 +305,21 @@ void CZorDoc::OnReport()
     IProcessReport* report = GetProcessReport();
     if (!report || !CanReport())
         return;
+    const bool unsaved = !m_unsavedReportPath.empty() && m_unsavedReportPath == GetReportPath();
     if (report->HasReportView()) {
         report->ActivateReportWindow();
+    } else if (unsaved) {
+        // The last run's report never reached its file: the user learns why, and a file an earlier
+        // run left at that name is not shown as this run's report.
+        const unsigned id =
+            Exists(GetReportPath()) ? IDS_RUN_REPORT_NOT_SAVED_OVER_EARLIER : IDS_RUN_REPORT_NOT_SAVED;
+        const std::string message = PathMessage(id, GetReportPath());
+        plat::MessageBox(m_unsavedReportReason.empty() ? message : message + "\n" + m_unsavedReportReason,
+                         MB_OK | MB_ICONEXCLAMATION);
+        return;
     } else if (!Exists(GetReportPath())) {
-        // Nothing to open: the user learns why the last run left none, or what writes the report.
-        if (!m_unsavedReportPath.empty() && m_unsavedReportPath == GetReportPath())
-            plat::MessageBox(m_unsavedReportMessage, MB_OK | MB_ICONEXCLAMATION);
-        else
-            plat::MessageBox(IDS_NO_REPORT_YET, MB_OK | MB_ICONINFORMATION);
+        // Nothing to open: the user learns what writes the report.
+        plat::MessageBox(IDS_NO_REPORT_YET, MB_OK | MB_ICONINFORMATION);
         return;
     } else {
         const std::string copy = GetReportTempPath();

@@ -2,8 +2,10 @@
 
 #include "platform/core/NumberText.h"
 #include "platform/core/TextCase.h"
+#include "platform/core/UserFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -122,6 +124,14 @@ struct OpenedKey {
     }
 };
 
+// Makes the folder of the branch's file, and those above it (~/.config), before the file is written
+// into it: the user's alone, where QSettings would make them with what the umask leaves, open to the
+// user's group under umask 002.
+void MakeFolderOf(const QSettings& settings)
+{
+    MakeUserFolder(FromQ(QFileInfo(settings.fileName()).absolutePath()));
+}
+
 std::function<void()>& AfterDeletionSynced()
 {
     static std::function<void()> hook;
@@ -135,6 +145,7 @@ std::function<void()>& AfterDeletionSynced()
 // "<file>.lock"). Where the lock cannot be had, the empty file stays: nothing is lost.
 bool SyncDeletion(QSettings& settings)
 {
+    MakeFolderOf(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return false;
@@ -194,6 +205,7 @@ bool Registry::SetString(const std::string& valueName, const std::string& value)
     if (!key.settings)
         return false;
     key.settings->setValue(key.ValueKey(valueName), ToQ(value));
+    MakeFolderOf(*key.settings);
     key.settings->sync();
     return key.settings->status() == QSettings::NoError;
 }

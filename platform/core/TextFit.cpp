@@ -197,18 +197,24 @@ std::string FitTextAtWord(const std::string& given, int room,
         return ShortenIsolatedParts(tight, parts, low, kMark);
     }
     // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
-    // shown shorter than it is.
-    std::size_t end = tight.size();
-    while (end > 0) {
-        const std::size_t space = tight.find_last_of(' ', end - 1);
-        if (space == std::string::npos)
-            break;
-        std::string cut = tight.substr(0, space + 1) + kMark;
-        if (fits(cut))
-            return cut;
-        end = space;
+    // shown shorter than it is. More words never take less room, so that boundary is found by
+    // halving over them: a line of many short words is measured a few dozen times, not once for
+    // every word it gives up.
+    std::vector<std::size_t> cuts; // the length of the line up to and with each of its blanks
+    for (std::size_t i = 0; i < tight.size(); ++i)
+        if (tight[i] == ' ')
+            cuts.push_back(i + 1);
+    auto cutAt = [&](std::size_t k) { return tight.substr(0, cuts[k]) + kMark; };
+    std::size_t fitting = 0;        // the cuts before this one fit
+    std::size_t over = cuts.size(); // this one and those after it do not
+    while (fitting < over) {
+        const std::size_t middle = fitting + (over - fitting) / 2;
+        if (fits(cutAt(middle)))
+            fitting = middle + 1;
+        else
+            over = middle;
     }
-    return kMark;
+    return fitting == 0 ? kMark : cutAt(fitting - 1);
 }
 
 } // namespace plat

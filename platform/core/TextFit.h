@@ -16,6 +16,8 @@ namespace plat {
 // line whose user's texts are isolated in it (IsolatedText) shortens those texts first, each cut at
 // a character and ended by the ellipsis, the longest ones before the others, so the values around
 // them stay whole; only where even their ellipses alone leave no room is the line cut at a word.
+// `width` is taken never to measure a start of a line wider than the line: each cut is found by
+// halving, so a line is measured a number of times that grows with the logarithm of its length.
 std::string FitTextAtWord(const std::string& text, int room,
                           const std::function<int(const std::string&)>& width);
 

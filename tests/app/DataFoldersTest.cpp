@@ -8,8 +8,11 @@
 
 #include "platform/ui/Resources.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+
+#include <sys/stat.h>
 
 using namespace apptest;
 
@@ -233,6 +236,48 @@ TEST_F(DataFoldersTest, TheRegistrysWorkingFolderWins)
     EXPECT_EQ(Folders().GetWorkingFolder(), user + "/");
     EXPECT_EQ(Folders().GetLayoutsFolder(), Path("layouts"));
     EXPECT_EQ(Tree(user), Tree(shipped));
+}
+
+// A user whose group has other members, with the umask that lets that group write what the user
+// makes: the folders a first start makes for the user's data, settings, desktop entry and private
+// run-time files are the user's alone all the same, as the XDG base directory rules ask, and those
+// that were there keep their rights.
+TEST_F(DataFoldersTest, TheFoldersAFirstStartMakesAreTheUsersAloneWhateverTheUmask)
+{
+    struct Umask {
+        mode_t previous = ::umask(002);
+        ~Umask() { ::umask(previous); }
+    } groupWritable;
+    const std::string home = Path("home");
+    fs::create_directories(home + "/.local");
+    fs::permissions(home, fs::perms(0755));
+    fs::permissions(home + "/.local", fs::perms(0775));
+    plat::Registry::SetLocationForTests(home + "/.config");
+    SStartOptions options = Seeding(home + "/.local/share/varosk");
+    options.registerShellTypes = true;
+    options.updateShellDatabases = false;
+    options.shellDataFolder = home + "/.local/share";
+    options.instanceFolder = home + "/.cache/varosk";
+    ASSERT_TRUE(StartWith(options));
+    Exit();
+
+    // Each folder below the home with its mode in octal.
+    auto octal = [](fs::perms mode) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(mode));
+        return std::string(text);
+    };
+    std::map<std::string, std::string> modes;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.is_directory() && !entry.is_symlink())
+            modes[fs::relative(entry.path(), home).string()] = octal(entry.status().permissions());
+    for (const char* made :
+         {".local/share", ".local/share/varosk", ".local/share/varosk/Database", ".local/share/applications",
+          ".local/share/mime/packages", ".config", ".config/Tesk Ltd.", ".cache", ".cache/varosk"})
+        EXPECT_TRUE(modes.count(made)) << made;
+    for (const auto& [folder, mode] : modes)
+        EXPECT_EQ(mode, folder == ".local" ? "775" : "700") << folder;
+    EXPECT_EQ(octal(fs::status(home).permissions()), "755");
 }
 
 TEST_F(DataFoldersTest, AStartWithoutFoldersSeedsTheUsersDataFolderFromTheInstalledData)

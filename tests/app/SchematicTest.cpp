@@ -147,6 +147,30 @@ TEST_F(SchematicTest, NamesFitTheirSymbolAndTheToolTipGivesThemWhole)
     EXPECT_EQ(FitTextToWidth(dc, "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
                              dc.GetTextExtent("\xC3\x84...").width()),
               "\xC3\x84...");
+    // The longest start that leaves room, as taking off one character at a time finds it.
+    auto stepwise = [&dc](const std::string& text, int width) {
+        if (dc.GetTextExtent(text).width() <= width)
+            return text;
+        std::string cut = text;
+        while (!cut.empty() && dc.GetTextExtent(cut + "...").width() > width) {
+            while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
+                cut.pop_back();
+            if (!cut.empty())
+                cut.pop_back();
+        }
+        return cut + "...";
+    };
+    const std::string names[] = {"",
+                                 "x",
+                                 "Reheating furnace",
+                                 "Walzger\xC3\xBCst 12 \xE2\x80\x93 \xC3\x96lk\xC3\xBChlung",
+                                 "\xD7\xA7\xD7\x95\xD7\xA8\xD7\xA8 150",
+                                 "\x80\x80stray bytes\xC3"};
+    for (const std::string& name : names)
+        for (int width = -2; width <= dc.GetTextExtent(name).width() + 2; ++width) {
+            SCOPED_TRACE(name + " in " + std::to_string(width));
+            EXPECT_EQ(FitTextToWidth(dc, name, width), stepwise(name, width));
+        }
 }
 
 } // namespace

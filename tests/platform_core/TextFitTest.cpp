@@ -3,11 +3,21 @@
 
 #include "platform/core/TextFit.h"
 
+#include "platform/core/OneLineText.h"
+
 #include <QFont>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,6 +100,133 @@ TEST(TextFit, TheUsersTextsGiveWayBeforeTheValues)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(plat::FitTextAtWord(c.line, c.room, Characters), c.shown);
         EXPECT_LE(Characters(c.shown), c.room);
+    }
+}
+
+using Measure = std::function<int(const std::string&)>;
+
+// The fit found the plain way: each candidate in the order the rule prefers them, measured whole,
+// the first that fits. The users' texts in the lines it is given hold no isolate of their own.
+std::string StepwiseFit(const std::string& given, int room, const Measure& width)
+{
+    const std::string mark = "\u2026";
+    const std::string open = "\u2068";
+    const std::string close = "\u2069";
+    auto fits = [&](const std::string& s) { return room >= 0 && std::abs(width(s)) <= room; };
+    const std::string text = plat::OneLineText(given);
+    if (fits(text))
+        return text;
+    std::string tight;
+    const std::size_t first = text.find_first_not_of(' ');
+    for (std::size_t i = first; i < text.size(); ++i)
+        if (text[i] != ' ' || tight.back() != ' ')
+            tight += text[i];
+    if (!tight.empty() && tight.back() == ' ')
+        tight.pop_back();
+    const std::string indented = first == std::string::npos ? std::string() : text.substr(0, first) + tight;
+    if (fits(indented))
+        return indented;
+    if (fits(tight))
+        return tight;
+    if (!fits(mark))
+        return std::string();
+    // Each user's text kept to its first `kept` characters and the mark.
+    auto characters = [](const std::string& s) {
+        return std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    };
+    auto shortened = [&](std::size_t kept) {
+        std::string line;
+        std::size_t from = 0;
+        for (std::size_t at = tight.find(open); at != std::string::npos; at = tight.find(open, from)) {
+            const std::size_t begin = at + open.size();
+            const std::size_t end = tight.find(close, begin);
+            if (end == std::string::npos)
+                break;
+            std::string part = tight.substr(begin, end - begin);
+            if (static_cast<std::size_t>(characters(part)) > kept) {
+                std::size_t cut = 0;
+                for (std::size_t n = 0; cut < part.size(); ++cut)
+                    if ((part[cut] & 0xC0) != 0x80 && n++ == kept)
+                        break;
+                part = part.substr(0, cut) + mark;
+            }
+            line += tight.substr(from, begin - from) + part;
+            from = end;
+        }
+        return line + tight.substr(from);
+    };
+    if (shortened(0) != tight && fits(shortened(0)))
+        for (std::size_t kept = tight.size(); kept-- > 0;)
+            if (shortened(kept) != tight && fits(shortened(kept)))
+                return shortened(kept);
+    for (std::size_t end = tight.size(); end-- > 0;)
+        if (tight[end] == ' ' && fits(tight.substr(0, end + 1) + mark))
+            return tight.substr(0, end + 1) + mark;
+    return mark;
+}
+
+TEST(TextFit, ALineIsCutWhereMeasuringEveryCandidateWouldCutIt)
+{
+    using plat::IsolatedText;
+    const std::string lines[] = {
+        "",
+        "   ",
+        "x",
+        "ab ab ab ab ab ab ab ab ab ab ab ab",
+        "WithoutAnySpace0123456789",
+        "  indented, with blanks after it  ",
+        "Re     =   315 MPa,  Rm  =  420 MPa",
+        "Rolling\nschedule\r\nfor stand\t12",
+        "Walzplan f\u00FCr Ger\u00FCst 12 \u2013 \u00D6lk\u00FChlung",
+        "\u05E7\u05D5\u05E8\u05E8 150 \u05DE\u05DE",
+        IsolatedText("Slow cooling of SAE 1008") + ", 90.00 m/s, " + IsolatedText("150x150 mm"),
+        "Slab " + IsolatedText("\u05E4\u05DC\u05D3\u05D4 12") + " at 985 C",
+        "speed 12 m/s \u2068SAE 1008 left open",
+        "SAE\u2069 1008 slow cooling",
+    };
+    const std::pair<const char*, Measure> measures[] = {
+        {"characters", Characters},
+        {"blanks half as wide as the rest",
+         [](const std::string& s) {
+             return 2 * Characters(s) - static_cast<int>(std::count(s.begin(), s.end(), ' '));
+         }},
+        {"characters to the left", [](const std::string& s) { return -Characters(s); }},
+    };
+    for (const auto& [what, width] : measures)
+        for (const std::string& line : lines)
+            for (int room = -2; room <= 2 * static_cast<int>(line.size()) + 2; ++room) {
+                SCOPED_TRACE(std::string(what) + ", \"" + line + "\" in " + std::to_string(room));
+                EXPECT_EQ(plat::FitTextAtWord(line, room, width), StepwiseFit(line, room, width));
+            }
+}
+
+TEST(TextFit, ALongLineOfShortWordsIsMeasuredAFewTimesOver)
+{
+    std::string words;
+    for (int i = 0; words.size() < 100000; ++i)
+        words += i == 0 ? "ab" : " ab";
+    const std::string isolated = plat::IsolatedText(words) + ", 90.00 m/s";
+    struct Case {
+        const std::string* line;
+        int room;
+    };
+    const Case cases[] = {{&words, -1},    {&words, 0},     {&words, 10},       {&words, 50000},
+                          {&words, 99998}, {&isolated, 10}, {&isolated, 50000}, {&isolated, 200}};
+    for (const Case& c : cases) {
+        const double n = static_cast<double>(c.line->size());
+        SCOPED_TRACE(std::to_string(c.line->size()) + " characters in " + std::to_string(c.room));
+        double measured = 0;
+        const std::string shown = plat::FitTextAtWord(*c.line, c.room, [&measured](const std::string& s) {
+            const int characters = Characters(s);
+            measured += characters;
+            return characters;
+        });
+        EXPECT_LE(measured, 2 * n * std::log2(n));
+        EXPECT_LE(Characters(shown), std::max(c.room, 0));
+        // Nothing shorter than the fit needs: a word more ("ab ") would not fit.
+        if (c.room > 0) {
+            EXPECT_GT(Characters(shown) + 3, c.room);
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/View.h"
 #include "settings/ZorSettings.h"
@@ -200,7 +201,8 @@ public:
 };
 
 // The report of the program: opening the template makes an invisible report, filling it writes the
-// process's title, pasted graphs add a line, saving writes the text to the file.
+// process's title, pasted graphs add a line, saving writes the text to the file (or fails, with the
+// reason given).
 class TestReport : public IProcessReport {
 public:
     TestReport() { SetProcessReport(this); }
@@ -241,8 +243,12 @@ public:
     bool SaveReportAs(CZorDoc&, const std::string& path) override
     {
         calls.push_back("save " + fs::path(path).filename().string());
-        if (!saveSucceeds)
+        if (!saveSucceeds) {
+            // Why, as the writer tells it.
+            if (!saveFailure.empty())
+                plat::SetFileError(saveFailure);
             return false;
+        }
         WriteBytes(path, text);
         return true;
     }
@@ -251,6 +257,7 @@ public:
     bool viewExists = false;
     int fillResult = 1;
     bool saveSucceeds = true;
+    std::string saveFailure;
     std::string text;
     const RecordingWindows* windows = nullptr;
 };

@@ -323,6 +323,20 @@ TEST(ReportFilesTest, ReportsThatFailMakeNoEntry)
     f.doc.OnReport();
     EXPECT_TRUE(f.boxes.Shown().empty()) << ::testing::PrintToString(f.boxes.Texts());
     EXPECT_EQ(f.report.calls, std::vector<std::string>{"open SAE 1008.tmp"});
+    // A run whose report cannot be saved over that one: Report says so, with the reason the run was
+    // given, and that the file there is an earlier run's, which it does not open as this run's.
+    const std::string earlier = ReadBytes(report);
+    f.report.saveSucceeds = false;
+    f.report.saveFailure = "No space left on device";
+    ASSERT_TRUE(RunUnchecked(f.doc, kModeProperties));
+    plat::SetFileError("a later failure of another file");
+    f.boxes.Clear();
+    f.report.calls.clear();
+    f.doc.OnReport();
+    EXPECT_EQ(f.boxes.Texts(),
+              std::vector<std::string>{PathMessage(63080, report) + "\nNo space left on device"});
+    EXPECT_TRUE(f.report.calls.empty()) << ::testing::PrintToString(f.report.calls);
+    EXPECT_EQ(ReadBytes(report), earlier);
 }
 
 TEST(ReportFilesTest, MissingTemplateIsSaidAndTheProcessGoesOnWithoutReport)
