@@ -2413,7 +2413,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
                 EXPECT_EQ(old, Read(copy.copy));
                 EXPECT_EQ(plat::KeptCopy::State::Offered, copy.state);
                 EXPECT_EQ(kept, fs::path(copy.copy).parent_path().string());
-                EXPECT_FALSE(plat::RestoreKeptCopy(copy));
+                EXPECT_EQ(plat::KeptCopyEnd::What::Done, plat::RestoreKeptCopy(copy).what);
                 EXPECT_EQ(old, Read(file));
             }
             EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
@@ -3103,11 +3103,12 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(elsewhere));
     }
 
-    // A record is outside input: one that is not as the writer writes it, or not the program's for
-    // this user, or whose save may still run, is passed over and left as it is; a copy that cannot be
-    // confirmed as its save's is told once, with where it is, and left as it is; what keeps nothing
-    // the file lacks goes unasked.
-    enum class Becomes { PassedOver, Told, Removed, Offered };
+    // A record is outside input: one that is not the program's for this user, or whose save may still
+    // run, is passed over and left as it is; one of the user's that is not as the writer writes it is
+    // told once, with where it is, and left as it is, never sized from what it claims; a copy that
+    // cannot be confirmed as its save's is told once, with where it is, and left as it is; what keeps
+    // nothing the file lacks goes unasked.
+    enum class Becomes { PassedOver, Told, Unreadable, Removed, Offered };
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -3132,7 +3133,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     }();
     const Case cases[] = {
         {"another form", [&] { Write(record, "varosk kept copy 9" + save.Record(name).Bytes().substr(18)); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"the first form, its copy beside the file",
          [&] {
              Write(record,
@@ -3152,37 +3153,37 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              std::string bytes = save.Record(name).Bytes();
              Write(record, bytes.substr(0, bytes.find(std::string(1, '\0') + "written=") + 1));
          },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"no end to the last field", [&] { Write(record, save.Record(name).Bytes().substr(0, 80)); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a field twice",
          [&] { Write(record, save.Record(name).Bytes() + "file=" + elsewhere + "/profile" + '\0'); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a length that is no number", [&] { Write(record, replaced("old", "34 :0123456789abcdef")); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a hash that is no number", [&] { Write(record, replaced("old", "34:0123456789abcdeg")); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a print with a piece more than its length has",
          [&] { Write(record, with([](plat::KeptRecord& r) { r.old.pieces.push_back(7); })); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a relative file",
          [&] { Write(record, with([](plat::KeptRecord& r) { r.file = "team/x_WIRE.prj"; })); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a file by way of ..",
          [&] {
              Write(record,
                    with([&](plat::KeptRecord& r) { r.file = folder + "/../team/WireRodMill_WIRE.prj"; }));
          },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a copy of another name",
          [&] {
              Write(kept + "/passwd", old);
              Write(record, with([](plat::KeptRecord& r) { r.copy = "passwd"; }));
          },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a copy in another folder",
          [&] { Write(record, with([&](plat::KeptRecord& r) { r.copy = elsewhere + "/" + name; })); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a link in place of the record",
          [&] {
              Write(elsewhere + "/real.record", save.Record(name).Bytes());
@@ -3195,12 +3196,46 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::permissions(record, fs::perms::group_write, fs::perm_options::add);
          },
          Becomes::PassedOver},
+        // Told of when its file held something else, or could not be read: a mix is offered again.
         {"a record already told of",
          [&] {
              Write(record, save.Record(name).Bytes());
              fs::rename(record, told);
          },
-         Becomes::PassedOver},
+         Becomes::Offered},
+        {"a length of a thousand terabytes", [&] { Write(record, replaced("old", "1000000000000000:")); },
+         Becomes::Unreadable},
+        {"a length of a thousand terabytes, the others cut as it would cut them",
+         [&] { Write(record, replaced("written", "1000000000000000:")); }, Becomes::Unreadable},
+        {"a state between of another count of pieces",
+         [&] {
+             Write(record, with([](plat::KeptRecord& r) {
+                       r.between = {plat::BytesPrint{r.written.size + 5000, r.written.pieces}};
+                   }));
+         },
+         Becomes::Unreadable},
+        {"two states between",
+         [&] { Write(record, with([](plat::KeptRecord& r) {
+                         r.between = {r.old, r.old};
+                     })); },
+         Becomes::Unreadable},
+        {"longer than a record of its copy may be",
+         [&] {
+             Write(record, save.Record(name).Bytes());
+             fs::resize_file(record, 65u << 20);
+         },
+         Becomes::Unreadable},
+        // A stopped save of a file of gigabytes writes a record of tens of megabytes, which still reads.
+        {"of a copy of gigabytes",
+         [&] {
+             constexpr std::uintmax_t kBig = (17ull << 29) + 4096; // 8.5 GiB and a page
+             fs::resize_file(copy, kBig - 4096);
+             Write(record, with([](plat::KeptRecord& r) {
+                       r.old = plat::BytesPrint{kBig, std::vector<std::uint64_t>(kBig / 4096, 7)};
+                       r.written = r.old;
+                   }));
+         },
+         Becomes::Told},
         {"a save that runs (process 1)",
          [&] { Write(record, with([](plat::KeptRecord& r) { r.process = 1; })); }, Becomes::PassedOver},
         {"a save of another system, whose processes are not seen",
@@ -3305,15 +3340,23 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         std::vector<std::string> toldNow;
         if (c.becomes == Becomes::Told)
             toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})};
+        if (c.becomes == Becomes::Unreadable)
+            toldNow = {plat::LoadStringFilled(63050, {record, copy})};
         if (c.becomes == Becomes::Offered)
             toldNow = {plat::LoadStringFilled(62997, {file, copy})};
         EXPECT_EQ(toldNow, boxes.Texts());
-        // Told once: the record is kept under a name that says so.
+        // Told once: the record is kept under a name that says so, and a later start says nothing.
         std::vector<std::string> after = c.becomes == Becomes::Removed ? std::vector<std::string>{} : before;
-        if (c.becomes == Becomes::Told)
+        if (c.becomes == Becomes::Told || c.becomes == Becomes::Unreadable)
             std::replace(after.begin(), after.end(), name + ".record", name + ".told");
         EXPECT_EQ(after, KeptNames(kept));
         EXPECT_EQ(fileBefore, Read(file));
+        if (c.becomes == Becomes::Told || c.becomes == Becomes::Unreadable) {
+            ForgetKeptCopiesAsked();
+            boxes.Clear();
+            OfferKeptCopies();
+            EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
+        }
         clear();
         for (const char* left : {"/passwd"})
             fs::remove(kept + left);
