@@ -201,11 +201,16 @@ KeptCopyEnd Failed(std::error_code error)
     return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
 }
 
-// Removes the copy and its record of the folder the copy is in.
-std::error_code RemoveKept(int folder, const KeptCopy& kept)
+// Removes the copy and its record from the folder the copy is in, after a put-back or No: a copy
+// gone by then, or another file at its name now (left as it is), is no failure.
+KeptCopyEnd RemoveKept(int folder, const KeptCopy& kept)
 {
-    return RemoveCopyAndRecord(folder, fs::path(kept.copy).filename().string(), kept.copyIdentity,
-                               fs::path(kept.record).filename().string(), kept.recordIdentity);
+    const std::error_code error =
+        RemoveCopyAndRecord(folder, fs::path(kept.copy).filename().string(), kept.copyIdentity,
+                            fs::path(kept.record).filename().string(), kept.recordIdentity);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::file_exists)
+        return Failed(error);
+    return {};
 }
 
 } // namespace
@@ -243,10 +248,7 @@ KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept)
             return look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
         }))
         return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
-    if (const std::error_code error = RemoveKept(now.folder.Get(), kept);
-        error && error != std::errc::no_such_file_or_directory && error != std::errc::file_exists)
-        return Failed(error);
-    return {};
+    return RemoveKept(now.folder.Get(), kept);
 }
 
 KeptCopyEnd DropKeptCopy(const KeptCopy& kept)
@@ -266,10 +268,7 @@ KeptCopyEnd DropKeptCopy(const KeptCopy& kept)
                            now.look ? std::optional<FileHolds>(now.look->holds) : std::nullopt};
     if (const std::error_code error = SyncBytes(now.file.Get()))
         return Failed(error);
-    if (const std::error_code error = RemoveKept(copy.folder.Get(), kept);
-        error && error != std::errc::no_such_file_or_directory && error != std::errc::file_exists)
-        return Failed(error);
-    return {};
+    return RemoveKept(copy.folder.Get(), kept);
 }
 
 void KeptCopyTold(const KeptCopy& kept)
