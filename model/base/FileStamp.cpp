@@ -54,6 +54,17 @@ constexpr unsigned IDS_KEPT_NOT_REMOVED = 62999;
 // confirmed as that save's, or its file holds something else now.
 constexpr unsigned IDS_KEPT_UNCONFIRMED = 63001;
 constexpr unsigned IDS_KEPT_HOLDS_OTHER = 63019;
+// A record of an interrupted save that does not read, with where it and its copy are.
+constexpr unsigned IDS_KEPT_RECORD_UNREADABLE = 63050;
+// Nothing was done after Yes or No: the kept copy is gone, or (No) the file changed while the user
+// was asked; each with what the file holds now.
+constexpr unsigned IDS_KEPT_COPY_GONE = 63051;
+constexpr unsigned IDS_KEPT_FILE_CHANGED = 63052;
+constexpr unsigned IDS_NOW_HOLDS_NEW = 63053;
+constexpr unsigned IDS_NOW_HOLDS_OLD = 63054;
+constexpr unsigned IDS_NOW_HOLDS_MIX = 63055;
+constexpr unsigned IDS_NOW_HOLDS_OTHER = 63056;
+constexpr unsigned IDS_NOW_UNREADABLE = 63057;
 // Another file was put at the name: whose it is and who may read it; save over it?
 constexpr unsigned IDS_ANOTHERS_FILE = 63015;
 constexpr unsigned IDS_READ_BY_EVERYONE = 63016;
@@ -522,6 +533,62 @@ std::set<KeptCopyKey>& AskedThisStart()
     return asked;
 }
 
+// What the file of a kept copy holds now, as a sentence.
+std::string HoldsNow(const std::optional<plat::FileHolds>& holds)
+{
+    if (!holds)
+        return plat::LoadString(IDS_NOW_UNREADABLE);
+    switch (*holds) {
+    case plat::FileHolds::Written:
+        return plat::LoadString(IDS_NOW_HOLDS_NEW);
+    case plat::FileHolds::Old:
+        return plat::LoadString(IDS_NOW_HOLDS_OLD);
+    case plat::FileHolds::Mix:
+        return plat::LoadString(IDS_NOW_HOLDS_MIX);
+    case plat::FileHolds::Other:
+        break;
+    }
+    return plat::LoadString(IDS_NOW_HOLDS_OTHER);
+}
+
+// Tells what a put-back or removal of a kept copy did instead of what was answered; `failed` is the
+// message of a failure, told with the system's reason.
+void TellKeptCopyEnd(const plat::KeptCopyEnd& end, const plat::KeptCopy& kept, const std::string& failed)
+{
+    switch (end.what) {
+    case plat::KeptCopyEnd::What::Done:
+        return;
+    case plat::KeptCopyEnd::What::Failed:
+        plat::MessageBox(plat::WithFileError(failed), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case plat::KeptCopyEnd::What::CopyGone:
+        plat::MessageBox(
+            plat::LoadStringFilled(IDS_KEPT_COPY_GONE, {kept.copy, kept.file, HoldsNow(end.fileHolds)}),
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case plat::KeptCopyEnd::What::FileChanged:
+        plat::MessageBox(
+            plat::LoadStringFilled(IDS_KEPT_FILE_CHANGED, {kept.file, kept.copy, HoldsNow(end.fileHolds)}),
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+}
+
+// Where a copy that is not offered back is, and why, told once.
+std::string WhyNotOffered(const plat::KeptCopy& kept)
+{
+    switch (kept.state) {
+    case plat::KeptCopy::State::Unreadable:
+        return plat::LoadStringFilled(IDS_KEPT_RECORD_UNREADABLE, {kept.record, kept.copy});
+    case plat::KeptCopy::State::Other:
+        return plat::LoadStringFilled(IDS_KEPT_HOLDS_OTHER, {kept.file, kept.copy, kept.record});
+    case plat::KeptCopy::State::Offered:
+    case plat::KeptCopy::State::Unconfirmed:
+        break;
+    }
+    return plat::LoadStringFilled(IDS_KEPT_UNCONFIRMED, {kept.file, kept.copy, kept.record});
+}
+
 } // namespace
 
 void OfferKeptCopies(const std::string& file)
@@ -534,22 +601,17 @@ void OfferKeptCopies(const std::string& file)
         // A copy that is not what the question says (the old contents of the file as the stopped save
         // left it) is never put back: the user learns once where it is, and why.
         if (kept.state != plat::KeptCopy::State::Offered) {
-            const unsigned told =
-                kept.state == plat::KeptCopy::State::Other ? IDS_KEPT_HOLDS_OTHER : IDS_KEPT_UNCONFIRMED;
-            plat::MessageBox(plat::LoadStringFilled(told, {kept.file, kept.copy, kept.record}),
-                             MB_OK | MB_ICONEXCLAMATION);
+            plat::MessageBox(WhyNotOffered(kept), MB_OK | MB_ICONEXCLAMATION);
             plat::KeptCopyTold(kept);
             continue;
         }
         const int answer = plat::MessageBox(FileMessage(IDS_SAVE_INTERRUPTED, kept.file, kept.copy),
                                             MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3);
-        plat::ClearFileError();
-        if (answer == IDYES && plat::RestoreKeptCopy(kept))
-            plat::MessageBox(plat::WithFileError(FileMessage(IDS_KEPT_NOT_PUT_BACK, kept.file, kept.copy)),
-                             MB_OK | MB_ICONEXCLAMATION);
-        else if (answer == IDNO && plat::DropKeptCopy(kept))
-            plat::MessageBox(plat::WithFileError(FileMessage(IDS_KEPT_NOT_REMOVED, kept.copy, {})),
-                             MB_OK | MB_ICONEXCLAMATION);
+        if (answer == IDYES)
+            TellKeptCopyEnd(plat::RestoreKeptCopy(kept), kept,
+                            FileMessage(IDS_KEPT_NOT_PUT_BACK, kept.file, kept.copy));
+        else if (answer == IDNO)
+            TellKeptCopyEnd(plat::DropKeptCopy(kept), kept, FileMessage(IDS_KEPT_NOT_REMOVED, kept.copy, {}));
     }
 }
 

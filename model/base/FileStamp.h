@@ -221,8 +221,10 @@ std::string UnreadableFileReason(const std::string& path);
 // cut) and left a copy of the file's old contents (plat::FindKeptCopies: every one, or with a file
 // named only its own) and offers the kept version back: Yes puts it back, No keeps the file as it is
 // and removes the copy, Cancel (the default) leaves both and asks again next time. Nothing is
-// removed unasked. A copy that cannot be confirmed as its save's own, or whose file holds neither its
-// bytes nor the new ones nor a mix of them, is only told, once, with where it is.
+// removed unasked: where the file changed while the user was asked, No keeps the copy too, and a
+// copy gone meanwhile is told as gone; either with what the file holds now. A copy that cannot be
+// confirmed as its save's own, whose file holds neither its bytes nor the new ones nor a mix of them,
+// or whose record does not read, is only told, once, with where it is.
 // At start-up, and before a file is opened, so what is read is what the user chose; each copy once a
 // start, so Cancel at start-up is not asked again when the file opens.
 void OfferKeptCopies(const std::string& file = {});

@@ -12,8 +12,8 @@
 
 #include <sys/stat.h>
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace plat {
@@ -94,26 +94,57 @@ std::error_code RemoveIfStill(int folder, const std::string& name, const FileIde
     return {};
 }
 
-std::vector<std::string> NamesIn(int folder, std::string_view prefix)
+std::error_code NamesIn(int folder, std::string_view prefix, std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
-    // Listed through a descriptor of its own, which the listing closes.
-    const int listed = ::dup(folder);
-    if (listed < 0)
-        return names;
-    DIR* dir = ::fdopendir(listed);
-    if (!dir) {
-        ::close(listed);
-        return names;
+    names.clear();
+    std::vector<std::string> listed;
+    if (FileSystemCalls().listFolder(folder, &listed) != 0)
+        return SystemError();
+    for (std::string& name : listed) {
+        if (name.starts_with(prefix))
+            names.push_back(std::move(name));
     }
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::string_view(entry->d_name).starts_with(prefix))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
-    return names;
+    return {};
+}
+
+namespace {
+
+// Whether the failed call is one the file system does not have, rather than a refusal.
+bool NotSupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+} // namespace
+
+std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to, bool usersAlone)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    if (calls.renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (!NotSupported(errno))
+        return SystemError();
+    if (calls.linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+        if (calls.unlinkat(folder, from.c_str(), 0) == 0)
+            return {};
+        // Both names would stand for the file: it keeps its first one alone.
+        const std::error_code error = SystemError();
+        calls.unlinkat(folder, to.c_str(), 0);
+        return error;
+    }
+    if (errno != EPERM && errno != EMLINK && !NotSupported(errno))
+        return SystemError();
+    if (!usersAlone)
+        return std::make_error_code(std::errc::operation_not_supported);
+    struct stat there {};
+    if (calls.fstatat(folder, to.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    if (errno != ENOENT)
+        return SystemError();
+    if (calls.renameat2(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return SystemError();
+    return {};
 }
 
 std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
@@ -133,12 +164,14 @@ std::error_code WriteAt(int file, std::string_view bytes, off_t offset)
     return {};
 }
 
-std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each)
+std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each,
+                         std::uintmax_t most)
 {
     const WriterCalls& calls = FileSystemCalls();
     std::vector<char> buffer(1 << 16);
-    for (off_t at = from;;) {
-        const ssize_t count = calls.pread(file, buffer.data(), buffer.size(), at);
+    for (off_t at = from; most > 0;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(buffer.size(), most));
+        const ssize_t count = calls.pread(file, buffer.data(), want, at);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -149,7 +182,9 @@ std::error_code ReadFrom(int file, off_t from, const std::function<std::error_co
                 each(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
             return error;
         at += count;
+        most -= static_cast<std::uintmax_t>(count);
     }
+    return {};
 }
 
 std::error_code ReadAll(int file, std::string& bytes)
@@ -219,13 +254,6 @@ std::uint64_t ContentHash::Value() const
     return Mixed(hash, m_length);
 }
 
-std::uint64_t HashOf(std::string_view bytes)
-{
-    ContentHash hash;
-    hash.Add(bytes);
-    return hash.Value();
-}
-
 std::string WholePath(const std::filesystem::path& path)
 {
     std::error_code ignored;
@@ -250,15 +278,30 @@ bool SamePath(const std::string& a, const std::string& b)
     return !error && left == right;
 }
 
-std::error_code SyncFolder(int folder)
+namespace {
+
+// The sync of an open file or folder; a file system without such a sync (or that refuses it on a
+// descriptor opened for reading) has nothing to write.
+std::error_code Sync(int fd)
 {
-    if (FileSystemCalls().fsync(folder) == 0)
+    if (FileSystemCalls().fsync(fd) == 0)
         return {};
-    // A file system without such a sync (or that refuses it on a folder opened for reading).
     const int error = errno;
     if (error == EINVAL || error == EROFS || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
         return {};
     return std::error_code(error, std::generic_category());
+}
+
+} // namespace
+
+std::error_code SyncFolder(int folder)
+{
+    return Sync(folder);
+}
+
+std::error_code SyncBytes(int file)
+{
+    return Sync(file);
 }
 
 } // namespace plat

@@ -2,8 +2,9 @@
 
 // What the writer of a user's file, its holds and its kept copies share of file handling: a
 // descriptor closed at the end of its scope, the error of the last system call, which file a name
-// stands for, whole reads and writes, a hash of bytes, the sync of a folder's names and the one
-// meaning of "the same path". Every call goes through the writer's table of calls (WriterCalls).
+// stands for, the listing of a folder, a rename that never replaces, whole reads and writes, a hash
+// of bytes, the syncs of a file's bytes and of a folder's names and the one meaning of "the same
+// path". Every call goes through the writer's table of calls (WriterCalls).
 
 #include <array>
 #include <cstddef>
@@ -68,15 +69,26 @@ bool NameShows(int folder, const std::string& name, const FileIdentity& file);
 std::error_code RemoveIfStill(int folder, const std::string& name, const FileIdentity& identity);
 
 // The names in the open folder that begin with the prefix, sorted: where the writer finds what it
-// made under names of its own.
-std::vector<std::string> NamesIn(int folder, std::string_view prefix);
+// made under names of its own. A folder that cannot be listed now, or whose listing fails part way,
+// answers its error and no names: it is looked at again later, never taken for an empty folder.
+std::error_code NamesIn(int folder, std::string_view prefix, std::vector<std::string>& names);
+
+// Gives the file `from` in the open folder the name `to` there, never in place of a file at `to`
+// ("File exists"): by a rename that never replaces; where the file system has none (exFAT through
+// FUSE answers "Invalid argument"), by a second link and the removal of the first name; where it has
+// no links either, and only with `usersAlone` (nobody but the user may write the folder, so nobody
+// can take the name in between), by a plain rename once the name is seen free. Otherwise "Operation
+// not supported", and `from` keeps its name. The one such rename of the writer.
+std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to, bool usersAlone);
 
 // Writes every byte at the offset, going on after an interrupted or short write. A write that writes
 // nothing (a file system that takes no more) is an error, not a reason to try for ever.
 std::error_code WriteAt(int file, std::string_view bytes, off_t offset);
-// Hands the file's bytes from `from` to its end to `each` (which answers an error to stop), a block
-// at a time; the error of the read that failed, or of `each`. The one read loop of the writer.
-std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each);
+// Hands the file's bytes from `from` to its end, or the first `most` of them, to `each` (which
+// answers an error to stop), a block at a time; the error of the read that failed, or of `each`.
+// The one read loop of the writer.
+std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each,
+                         std::uintmax_t most = UINTMAX_MAX);
 // Reads the whole file.
 std::error_code ReadAll(int file, std::string& bytes);
 
@@ -99,11 +111,13 @@ private:
     std::size_t m_pendingBytes = 0;
     std::uint64_t m_length = 0;
 };
-std::uint64_t HashOf(std::string_view bytes);
 
 // Writes the open folder's record of its names to the disk, so a name just given, replaced or
 // removed survives a power cut; a file system without such a sync has nothing to write.
 std::error_code SyncFolder(int folder);
+// The same for the bytes of an open file, which may be open for reading only: bytes another process
+// wrote may still be in memory alone.
+std::error_code SyncBytes(int file);
 
 // The path as messages name it: absolute, without "." and ".." steps.
 std::string WholePath(const std::filesystem::path& path);

@@ -2,7 +2,6 @@
 
 #include "platform/core/FileError.h"
 #include "platform/core/FileWriter.h"
-#include "platform/core/OldBytes.h"
 #include "platform/core/OwnFolder.h"
 #include "platform/core/ProcessMark.h"
 #include "platform/core/WriterCalls.h"
@@ -22,94 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A record is a few paths and the hashes of the pieces of a file: a file of a few gigabytes has
-// records of a few tens of megabytes. Anything longer is none of this program's.
-constexpr std::uintmax_t kRecordLimit = 64u << 20;
-
-// The endings a record of a copy may have.
-constexpr std::string_view kRecordEndings[] = {kRecordEnding, kToldEnding, kOlderToldEnding};
-
-// The name of the copy a record is named after.
-std::string CopyNameOf(const std::string& record)
-{
-    for (const std::string_view ending : kRecordEndings) {
-        if (record.ends_with(ending))
-            return record.substr(0, record.size() - ending.size());
-    }
-    return record;
-}
-
 // Whether the name is one this system gave a copy or record of a process that is gone.
 bool OfEndedProcess(const std::string& name)
 {
     const std::string copy = CopyNameOf(name);
     const std::optional<std::string_view> mark = MarkOfOwnName(copy, kKeptPrefix);
     return mark && MarkedProcessEnded(*mark);
-}
-
-// A record as read, before it is believed: of this program's form, or of an older one that can tell
-// nothing of its file (which is told once, with where its copy is).
-struct Read {
-    std::optional<KeptRecord> record;
-    // An older form's.
-    std::string mark;
-    long process = 0;
-    std::string machine;
-    std::string file;
-    std::string copy;      // the copy's path
-    FileIdentity identity; // the record itself as it was read
-};
-
-// Reads the record of the name in the folder: one that this program made for this user
-// (OfThisUserAlone), of a bounded length, of this program's form (naming the copy of its own name)
-// or of an older one.
-bool ReadRecord(int folder, const fs::path& folderPath, const std::string& name, Read& read)
-{
-    const WriterCalls& calls = FileSystemCalls();
-    const OwnedFd file(calls.openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
-    struct stat status {};
-    if (file.Get() < 0 || calls.fstat(file.Get(), &status) != 0 || !OfThisUserAlone(status) ||
-        status.st_size <= 0 || static_cast<std::uintmax_t>(status.st_size) > kRecordLimit)
-        return false;
-    read.identity = IdentityOf(status);
-    std::string bytes;
-    if (ReadAll(file.Get(), bytes) || bytes.size() != static_cast<std::size_t>(status.st_size))
-        return false;
-    if (const std::optional<OlderRecord> older = OlderRecord::Read(bytes)) {
-        read.mark = older->mark;
-        read.process = older->process;
-        read.machine = older->machine;
-        read.file = older->file;
-        // The first form named its copy by its path beside the file; the later ones by the record's name.
-        read.copy = !older->copy.empty() ? older->copy : (folderPath / CopyNameOf(name)).string();
-        return true;
-    }
-    read.record = KeptRecord::Read(bytes);
-    if (!read.record || read.record->copy != CopyNameOf(name))
-        return false;
-    read.mark = read.record->mark;
-    read.process = read.record->process;
-    read.machine = read.record->machine;
-    read.file = read.record->file;
-    read.copy = (folderPath / read.record->copy).string();
-    return true;
-}
-
-// Whether the save that wrote the record may still be running: only a process of this system (this
-// boot, this process-id namespace) that has ended, a process of an earlier boot of this machine, or
-// this process, is known not to write any more; a record of another system, or one whose mark does
-// not name its own process, is left to its own.
-bool SaveMayRun(const Read& read)
-{
-    // A save of an earlier boot of this very machine ended with it (a power cut, a crash of the
-    // system); the machine's id tells it from another machine that shares the folder.
-    if (MarkOfEarlierBoot(read.mark, read.machine))
-        return false;
-    if (read.process <= 0 || ProcessOfMark(read.mark) != read.process)
-        return true;
-    if (read.mark == ProcessMark())
-        return false;
-    return !MarkedProcessEnded(read.mark);
 }
 
 // Removes what a save stopped before it had written its record left, which holds nothing its file
@@ -152,96 +69,148 @@ void RemoveUnrecorded(int folder, const std::vector<std::string>& names)
     }
 }
 
-// The folders where copies and records of the file (any file, where none is named) may stand: the
-// user's own, and beside the file.
-std::vector<fs::path> FoldersOfCopies(const std::string& file)
-{
-    std::vector<fs::path> folders;
-    const fs::path own = KeptCopyFolder();
-    if (!own.empty())
-        folders.push_back(own);
-    if (!file.empty()) {
-        std::error_code error;
-        const fs::path whole = fs::weakly_canonical(fs::absolute(file, error), error);
-        if (!error && (own.empty() || !SamePath(whole.parent_path().string(), own.string())))
-            folders.push_back(whole.parent_path());
-    }
-    return folders;
-}
-
-// The copy of the record, opened, where it is the very copy its record names: the user's alone,
-// holding the old bytes the record names.
-OwnedFd ConfirmedCopy(int folder, const std::string& name, const KeptRecord& record, struct stat& status)
+// The file at the record's path as it is now, held against the saves of other copies of the program
+// (a shared lock, as a load takes) while it is looked at, so none writes it meanwhile.
+struct FileNow {
+    OwnedFd file;
+    // What it holds as the record tells it; none where it cannot be reached or read now (its disk is
+    // not mounted, its folder is away, no access, a read that fails) or another copy holds it: it is
+    // looked at again later. A name that shows no regular file (a link) holds something else.
+    std::optional<FileLook> look;
+};
+FileNow LookAtFileNow(const KeptRecord& record)
 {
     const WriterCalls& calls = FileSystemCalls();
-    OwnedFd copy(calls.openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
-    if (copy.Get() < 0)
-        return copy;
-    if (calls.fstat(copy.Get(), &status) != 0 || !OfThisUserAlone(status) ||
-        static_cast<std::uintmax_t>(status.st_size) != record.old.size ||
-        PrintOf(copy.Get(), record.Cuts()) != record.old) {
-        errno = EIO; // there, but not the copy the record names
-        return OwnedFd();
+    FileNow now;
+    now.file = OwnedFd(calls.openat(AT_FDCWD, record.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+    if (now.file.Get() < 0) {
+        struct stat named {};
+        if (calls.fstatat(AT_FDCWD, record.file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(named.st_mode))
+            now.look = FileLook{};
+        return now;
     }
-    return copy;
-}
-
-// What the file at the path holds as the record tells it, read while no copy of the program saves
-// it; none where another copy holds it now (to be looked at again later).
-std::optional<FileHolds> WhatFileHoldsNow(const KeptRecord& record)
-{
-    const WriterCalls& calls = FileSystemCalls();
-    const OwnedFd file(calls.openat(AT_FDCWD, record.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
-    struct stat status {};
-    if (file.Get() < 0 || calls.fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return FileHolds::Other;
-    if (calls.flock(file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return std::nullopt;
-    const FileHolds holds = record.WhatFileHolds(file.Get());
-    calls.flock(file.Get(), LOCK_UN);
-    return holds;
+    if (calls.flock(now.file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return now;
+    now.look = record.LookAtFile(now.file.Get());
+    return now;
 }
 
 // What became of a record once looked at.
 enum class Found { PassedOver, Told, Offered, Removed };
 
-Found LookAt(int folder, const fs::path& folderPath, const std::string& name, const std::string& onlyFile,
-             KeptCopy& kept)
+Found Judge(int folder, const fs::path& folderPath, const std::string& name, const std::string& onlyFile,
+            KeptCopy& kept)
 {
-    Read read;
-    if (!ReadRecord(folder, folderPath, name, read) ||
-        (!onlyFile.empty() && !SamePath(read.file, onlyFile)) || SaveMayRun(read))
+    const bool told = IsToldName(name);
+    FoundRecord read;
+    switch (ReadRecord(folder, folderPath, name, read)) {
+    case RecordRead::PassedOver:
         return Found::PassedOver;
-    kept = KeptCopy{read.file,     read.copy,   (folderPath / name).string(), {},
-                    read.identity, read.record, KeptCopy::State::Unconfirmed};
-    if (!read.record)
+    case RecordRead::Unreadable:
+        if (told)
+            return Found::PassedOver;
+        kept.copy = (folderPath / CopyNameOf(name)).string();
+        kept.record = (folderPath / name).string();
+        kept.recordIdentity = read.identity;
+        kept.state = KeptCopy::State::Unreadable;
         return Found::Told;
+    case RecordRead::Read:
+        break;
+    }
+    if ((!onlyFile.empty() && !SamePath(read.file, onlyFile)) || SaveMayRun(read))
+        return Found::PassedOver;
+    kept.file = read.file;
+    kept.copy = read.copy;
+    kept.record = (folderPath / name).string();
+    kept.recordIdentity = read.identity;
+    kept.held = read.record;
+    if (!read.record)
+        return told ? Found::PassedOver : Found::Told;
     struct stat copyStatus {};
-    const OwnedFd copy = ConfirmedCopy(folder, read.record->copy, *read.record, copyStatus);
+    std::error_code copyError;
+    const OwnedFd copy = ConfirmedCopy(folder, read.record->copy, *read.record, copyStatus, copyError);
     if (copy.Get() < 0) {
+        if (copyError != std::errc::no_such_file_or_directory)
+            return told ? Found::PassedOver : Found::Told;
         // Nothing is kept there any more: the record ties nothing.
-        if (errno != ENOENT)
-            return Found::Told;
-        (void)RemoveIfStill(folder, name, read.identity);
+        (void)RemoveCopyAndRecord(folder, {}, {}, name, read.identity);
         return Found::Removed;
     }
     kept.copyIdentity = IdentityOf(copyStatus);
-    const std::optional<FileHolds> holds = WhatFileHoldsNow(*read.record);
-    if (!holds)
+    const FileNow now = LookAtFileNow(*read.record);
+    if (!now.look)
         return Found::PassedOver;
-    switch (*holds) {
+    switch (now.look->holds) {
     case FileHolds::Written:
     case FileHolds::Old:
-        (void)DropKeptCopy(kept);
+        // Whole bytes a stopped save wrote may be in memory alone yet: the copy goes once they are
+        // on the disk, never before.
+        if (SyncBytes(now.file.Get()))
+            return Found::PassedOver;
+        (void)RemoveCopyAndRecord(folder, read.record->copy, kept.copyIdentity, name, read.identity);
         return Found::Removed;
     case FileHolds::Mix:
         kept.state = KeptCopy::State::Offered;
+        kept.offered = now.look->print;
         return Found::Offered;
     case FileHolds::Other:
         break;
     }
+    if (told)
+        return Found::PassedOver;
     kept.state = KeptCopy::State::Other;
     return Found::Told;
+}
+
+// The folder of the kept copy, opened by its path again, and the copy in it where it is still the
+// very one found: its folder's descriptor, and the copy's; -1 where it is gone or another file now.
+struct CopyNow {
+    OwnedFd folder;
+    OwnedFd copy;
+};
+CopyNow ReopenCopy(const KeptCopy& kept)
+{
+    const fs::path copyPath(kept.copy);
+    CopyNow now;
+    now.folder = OwnedFd(
+        FileSystemCalls().openat(AT_FDCWD, copyPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
+    struct stat status {};
+    std::error_code error;
+    if (kept.state == KeptCopy::State::Offered && kept.held && now.folder.Get() >= 0)
+        now.copy = ConfirmedCopy(now.folder.Get(), copyPath.filename().string(), *kept.held, status, error);
+    if (now.copy.Get() >= 0 && IdentityOf(status) != kept.copyIdentity)
+        now.copy = OwnedFd();
+    return now;
+}
+
+// The copy is gone: nothing was done, and what the file holds now is told with it.
+KeptCopyEnd Gone(const KeptCopy& kept)
+{
+    KeptCopyEnd end{KeptCopyEnd::What::CopyGone, std::nullopt};
+    if (kept.held) {
+        if (const std::optional<FileLook> look = LookAtFileNow(*kept.held).look)
+            end.fileHolds = look->holds;
+    }
+    return end;
+}
+
+KeptCopyEnd Failed(std::error_code error)
+{
+    SetFileError(error);
+    return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
+}
+
+// Removes the copy and its record from the folder the copy is in, after a put-back or No: a copy
+// gone by then, or another file at its name now (left as it is), is no failure.
+KeptCopyEnd RemoveKept(int folder, const KeptCopy& kept)
+{
+    const std::error_code error =
+        RemoveCopyAndRecord(folder, fs::path(kept.copy).filename().string(), kept.copyIdentity,
+                            fs::path(kept.record).filename().string(), kept.recordIdentity);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::file_exists)
+        return Failed(error);
+    return {};
 }
 
 } // namespace
@@ -251,15 +220,15 @@ std::vector<KeptCopy> FindKeptCopies(const std::string& file)
     std::vector<KeptCopy> found;
     for (const fs::path& folderPath : FoldersOfCopies(file)) {
         const OwnedFd folder = OpenOwnFolder(folderPath, false);
-        if (folder.Get() < 0)
+        std::vector<std::string> names;
+        if (folder.Get() < 0 || NamesIn(folder.Get(), kKeptPrefix, names))
             continue;
-        const std::vector<std::string> names = NamesIn(folder.Get(), kKeptPrefix);
         RemoveUnrecorded(folder.Get(), names);
         for (const std::string& name : names) {
             KeptCopy kept;
-            if (!name.ends_with(kRecordEnding))
+            if (!IsRecordName(name))
                 continue;
-            const Found what = LookAt(folder.Get(), folderPath, name, file, kept);
+            const Found what = Judge(folder.Get(), folderPath, name, file, kept);
             if (what == Found::Offered || what == Found::Told)
                 found.push_back(std::move(kept));
         }
@@ -267,91 +236,48 @@ std::vector<KeptCopy> FindKeptCopies(const std::string& file)
     return found;
 }
 
-std::error_code RestoreKeptCopy(const KeptCopy& kept)
+KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept)
 {
     ClearFileError();
-    const fs::path copyPath(kept.copy);
-    const OwnedFd folder(
-        FileSystemCalls().openat(AT_FDCWD, copyPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
-    struct stat status {};
-    OwnedFd copy;
-    if (kept.state == KeptCopy::State::Offered && kept.held && folder.Get() >= 0)
-        copy = ConfirmedCopy(folder.Get(), copyPath.filename().string(), *kept.held, status);
-    if (copy.Get() < 0 || IdentityOf(status) != kept.copyIdentity) {
-        const std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
-        SetFileError(error);
-        return error;
-    }
+    const CopyNow now = ReopenCopy(kept);
+    if (now.copy.Get() < 0)
+        return Gone(kept);
     const KeptRecord& record = *kept.held;
-    if (const std::error_code failed = RestoreFileFromCopy(kept.file, copy.Get(), [&record](int file) {
-            const FileHolds holds = record.WhatFileHolds(file);
-            return holds == FileHolds::Mix || holds == FileHolds::Old;
+    if (RestoreFileFromCopy(kept.file, now.copy.Get(), [&record](int file) {
+            const std::optional<FileLook> look = record.LookAtFile(file);
+            return look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
         }))
-        return failed;
-    return DropKeptCopy(kept);
+        return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
+    return RemoveKept(now.folder.Get(), kept);
 }
 
-std::error_code DropKeptCopy(const KeptCopy& kept)
+KeptCopyEnd DropKeptCopy(const KeptCopy& kept)
 {
-    const WriterCalls& calls = FileSystemCalls();
-    const fs::path record(kept.record);
-    const OwnedFd folder(calls.openat(AT_FDCWD, record.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
-    // A name that is gone, or that stands for another file now (left as it is), is no failure.
-    const auto remove = [&](const std::string& name, const FileIdentity& identity) {
-        const std::error_code error = RemoveIfStill(folder.Get(), name, identity);
-        return error == std::errc::no_such_file_or_directory || error == std::errc::file_exists
-                   ? std::error_code()
-                   : error;
-    };
-    std::error_code error = folder.Get() < 0 ? SystemError() : std::error_code();
-    if (!error)
-        error = remove(fs::path(kept.copy).filename().string(), kept.copyIdentity);
-    if (!error)
-        error = remove(record.filename().string(), kept.recordIdentity);
-    if (error) {
-        SetFileError(error);
-        return error;
-    }
-    (void)SyncFolder(folder.Get());
-    return {};
+    ClearFileError();
+    const CopyNow copy = ReopenCopy(kept);
+    if (copy.copy.Get() < 0)
+        return Gone(kept);
+    // Looked at again as the offer looked at it: another save may have stopped in it while the user
+    // was asked, and the copy may be the only whole version left.
+    const FileNow now = LookAtFileNow(*kept.held);
+    const bool asOffered =
+        now.look && (now.look->print == kept.offered || now.look->holds == FileHolds::Written ||
+                     now.look->holds == FileHolds::Old);
+    if (!asOffered)
+        return KeptCopyEnd{KeptCopyEnd::What::FileChanged,
+                           now.look ? std::optional<FileHolds>(now.look->holds) : std::nullopt};
+    if (const std::error_code error = SyncBytes(now.file.Get()))
+        return Failed(error);
+    return RemoveKept(copy.folder.Get(), kept);
 }
 
 void KeptCopyTold(const KeptCopy& kept)
 {
-    const WriterCalls& calls = FileSystemCalls();
+    // Opened as a folder of the user's alone again: the told name is given where nobody else may take it.
     const fs::path record(kept.record);
-    const std::string name = record.filename().string();
-    if (!name.ends_with(kRecordEnding))
-        return;
-    const OwnedFd folder(calls.openat(AT_FDCWD, record.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
-    if (folder.Get() < 0 || !NameShows(folder.Get(), name, kept.recordIdentity))
-        return;
-    const std::string told = CopyNameOf(name) + std::string(kToldEnding);
-    // Renamed, never written over: a stop leaves the record whole, under either name.
-    if (calls.renameat2(folder.Get(), name.c_str(), folder.Get(), told.c_str(), RENAME_NOREPLACE) == 0)
-        (void)SyncFolder(folder.Get());
-}
-
-std::optional<EarlierCopy> EarlierCopyOfTornFile(const std::string& path, int file)
-{
-    for (const fs::path& folderPath : FoldersOfCopies(path)) {
-        OwnedFd folder = OpenOwnFolder(folderPath, false);
-        if (folder.Get() < 0)
-            continue;
-        for (const std::string& name : NamesIn(folder.Get(), kKeptPrefix)) {
-            Read read;
-            if (!name.ends_with(kRecordEnding) || !ReadRecord(folder.Get(), folderPath, name, read) ||
-                !read.record || !SamePath(read.file, path) || SaveMayRun(read))
-                continue;
-            struct stat copyStatus {};
-            if (ConfirmedCopy(folder.Get(), read.record->copy, *read.record, copyStatus).Get() < 0 ||
-                read.record->WhatFileHolds(file) != FileHolds::Mix)
-                continue;
-            return EarlierCopy{std::move(folder), folderPath.string(), read.record->copy, read.identity,
-                               std::move(*read.record)};
-        }
-    }
-    return std::nullopt;
+    const OwnedFd folder = OpenOwnFolder(record.parent_path(), false);
+    if (folder.Get() >= 0)
+        MarkRecordTold(folder.Get(), record.filename().string(), kept.recordIdentity);
 }
 
 } // namespace plat

@@ -1,5 +1,9 @@
 #include "platform/core/KeptRecord.h"
 
+#include "platform/core/OwnFolder.h"
+#include "platform/core/ProcessMark.h"
+#include "platform/core/WriterCalls.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -7,11 +11,13 @@
 
 #include <sys/stat.h>
 
-#include "platform/core/WriterCalls.h"
+#include <fcntl.h>
 
 namespace plat {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The first field of a record; the others are "<name>=<value>", each field ended by NUL, which no
 // path holds.
@@ -87,33 +93,76 @@ std::string PrintText(const BytesPrint& print)
     return text;
 }
 
-std::optional<BytesPrint> ReadPrint(std::string_view text)
+// The fields of a record, each ended by NUL (which no path holds); none where the last is not.
+std::optional<std::vector<std::string_view>> Fields(std::string_view bytes)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\0', start);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        fields.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// A print as its field gives it: its length, and its hashes of 16 hex digits each, not yet read.
+struct PrintField {
+    std::uintmax_t size = 0;
+    std::string_view hashes;
+};
+
+std::optional<PrintField> SplitPrint(std::string_view text)
 {
     const std::size_t colon = text.find(':');
-    BytesPrint print;
+    PrintField print;
     if (colon == std::string_view::npos || !ParseNumber(text.substr(0, colon), print.size))
         return std::nullopt;
-    const std::string_view hashes = text.substr(colon + 1);
-    if (hashes.size() % 16 != 0)
+    print.hashes = text.substr(colon + 1);
+    if (print.hashes.size() % 16 != 0)
         return std::nullopt;
-    for (std::size_t at = 0; at < hashes.size(); at += 16) {
+    return print;
+}
+
+std::optional<BytesPrint> ReadHashes(const PrintField& field)
+{
+    BytesPrint print{field.size, {}};
+    print.pieces.reserve(field.hashes.size() / 16);
+    for (std::size_t at = 0; at < field.hashes.size(); at += 16) {
         std::uint64_t piece = 0;
-        if (!ParseNumber(hashes.substr(at, 16), piece, 16))
+        if (!ParseNumber(field.hashes.substr(at, 16), piece, 16))
             return std::nullopt;
         print.pieces.push_back(piece);
     }
     return print;
 }
 
-// The number of pieces below the length.
-std::size_t PiecesBelow(const std::vector<std::uintmax_t>& cuts, std::uintmax_t size)
+// The number of pieces of a print of `size` bytes among prints of the lengths `sizes` (`size` one of
+// them), counted from the lengths alone, as CutsOf cuts them: every page below the longest up to
+// `size`, and every other length up to it.
+std::uintmax_t PiecesOf(std::uintmax_t size, const std::vector<std::uintmax_t>& sizes)
 {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < cuts.size() && cuts[i] <= size; ++i) {
-        if (cuts[i] > (i == 0 ? 0 : cuts[i - 1]))
-            ++count;
+    if (size == 0)
+        return 0;
+    const std::uintmax_t longest = *std::max_element(sizes.begin(), sizes.end());
+    const std::uintmax_t pages = std::min(size / kPieceBytes, (longest - 1) / kPieceBytes);
+    std::vector<std::uintmax_t> lengths;
+    for (const std::uintmax_t length : sizes) {
+        if (length != 0 && length <= size && (length % kPieceBytes != 0 || length == longest) &&
+            std::find(lengths.begin(), lengths.end(), length) == lengths.end())
+            lengths.push_back(length);
     }
-    return count;
+    return pages + lengths.size();
+}
+
+// A record holds a few paths and, for each state of the file it names (the old bytes, the new, and
+// an earlier stopped save's torn ones), 16 hex digits for each page of the longest: a record longer
+// than this, which grows by 12 MiB for each GiB of its copy, is none of this program's.
+constexpr std::uintmax_t kRecordBase = 64u << 20;
+std::uintmax_t RecordLimit(std::uintmax_t copy)
+{
+    return kRecordBase + 3 * 16 * (copy / kPieceBytes + 1);
 }
 
 } // namespace
@@ -137,15 +186,20 @@ BytesPrint PrintOf(std::string_view bytes, const std::vector<std::uintmax_t>& cu
     return pieces.Print();
 }
 
-std::optional<BytesPrint> PrintOf(int file, const std::vector<std::uintmax_t>& cuts)
+std::error_code PrintOf(int file, const std::vector<std::uintmax_t>& cuts, BytesPrint& print,
+                        std::uintmax_t most)
 {
     Pieces pieces(cuts);
-    if (ReadFrom(file, 0, [&pieces](std::string_view block) {
-            pieces.Add(block);
-            return std::error_code();
-        }))
-        return std::nullopt;
-    return pieces.Print();
+    if (const std::error_code error = ReadFrom(
+            file, 0,
+            [&pieces](std::string_view block) {
+                pieces.Add(block);
+                return std::error_code();
+            },
+            most))
+        return error;
+    print = pieces.Print();
+    return {};
 }
 
 std::vector<std::uintmax_t> KeptRecord::Cuts() const
@@ -181,28 +235,23 @@ std::string KeptRecord::Bytes() const
 
 std::optional<KeptRecord> KeptRecord::Read(std::string_view bytes)
 {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\0', start);
-        if (end == std::string_view::npos)
-            return std::nullopt; // every field ends in NUL
-        fields.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    if (fields.empty() || fields[0] != kForm)
+    const std::optional<std::vector<std::string_view>> fields = Fields(bytes);
+    if (!fields || fields->empty() || (*fields)[0] != kForm)
         return std::nullopt;
     KeptRecord record;
-    bool hasOld = false;
-    bool hasWritten = false;
+    std::optional<PrintField> old;
+    std::optional<PrintField> between;
+    std::optional<PrintField> written;
     std::vector<std::string_view> seen;
-    for (std::size_t i = 1; i < fields.size(); ++i) {
-        const std::size_t equals = fields[i].find('=');
+    for (std::size_t i = 1; i < fields->size(); ++i) {
+        const std::string_view field = (*fields)[i];
+        const std::size_t equals = field.find('=');
         if (equals == std::string_view::npos)
             return std::nullopt;
-        const std::string_view name = fields[i].substr(0, equals);
-        const std::string_view value = fields[i].substr(equals + 1);
-        // Each field once, but the states between.
-        if (name != "between" && std::find(seen.begin(), seen.end(), name) != seen.end())
+        const std::string_view name = field.substr(0, equals);
+        const std::string_view value = field.substr(equals + 1);
+        // Each field once: a save names at most one state between the old bytes and its own.
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
             return std::nullopt;
         seen.push_back(name);
         if (name == "mark") {
@@ -217,85 +266,90 @@ std::optional<KeptRecord> KeptRecord::Read(std::string_view bytes)
         } else if (name == "copy") {
             record.copy = value;
         } else if (name == "old" || name == "between" || name == "written") {
-            std::optional<BytesPrint> print = ReadPrint(value);
+            std::optional<PrintField>& print = name == "old" ? old : name == "written" ? written : between;
+            print = SplitPrint(value);
             if (!print)
                 return std::nullopt;
-            if (name == "old") {
-                record.old = std::move(*print);
-                hasOld = true;
-            } else if (name == "written") {
-                record.written = std::move(*print);
-                hasWritten = true;
-            } else {
-                record.between.push_back(std::move(*print));
-            }
         } else {
             return std::nullopt;
         }
     }
-    if (!hasOld || !hasWritten || record.mark.empty() || record.process <= 0 ||
+    if (!old || !written || record.mark.empty() || record.process <= 0 ||
         (!record.machine.empty() && record.machine.size() != 32) || !AbsoluteAndPlain(record.file) ||
         record.copy.empty() || record.copy.find('/') != std::string::npos)
         return std::nullopt;
-    // Each print holds one hash for every piece below its length.
-    const std::vector<std::uintmax_t> cuts = record.Cuts();
-    const auto fits = [&cuts](const BytesPrint& print) {
-        return print.pieces.size() == PiecesBelow(cuts, print.size);
-    };
-    if (!fits(record.old) || !fits(record.written) ||
-        !std::all_of(record.between.begin(), record.between.end(), fits))
+    // Each print holds one hash for every piece up to its length, counted before a hash is read.
+    std::vector<std::uintmax_t> sizes{old->size, written->size};
+    if (between)
+        sizes.push_back(between->size);
+    for (const std::optional<PrintField>* print : {&old, &between, &written}) {
+        if (*print && (*print)->hashes.size() / 16 != PiecesOf((*print)->size, sizes))
+            return std::nullopt;
+    }
+    std::optional<BytesPrint> oldPrint = ReadHashes(*old);
+    std::optional<BytesPrint> writtenPrint = ReadHashes(*written);
+    std::optional<BytesPrint> betweenPrint = between ? ReadHashes(*between) : std::nullopt;
+    if (!oldPrint || !writtenPrint || (between && !betweenPrint))
         return std::nullopt;
+    record.old = std::move(*oldPrint);
+    record.written = std::move(*writtenPrint);
+    if (betweenPrint)
+        record.between.push_back(std::move(*betweenPrint));
     return record;
 }
 
-FileHolds KeptRecord::WhatFileHolds(int file) const
+std::optional<FileLook> KeptRecord::LookAtFile(int file) const
 {
     struct stat status {};
-    if (FileSystemCalls().fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
-        return FileHolds::Other;
+    if (FileSystemCalls().fstat(file, &status) != 0)
+        return std::nullopt;
+    if (!S_ISREG(status.st_mode))
+        return FileLook{};
     const std::uintmax_t length = static_cast<std::uintmax_t>(status.st_size);
     std::vector<const BytesPrint*> states{&old, &written};
     for (const BytesPrint& state : between)
         states.push_back(&state);
-    const std::vector<std::uintmax_t> cuts = Cuts();
-    // A length the save never gave the file, or one within a piece, is none of its states.
     std::uintmax_t shortest = UINTMAX_MAX;
     std::uintmax_t longest = 0;
+    bool aLength = false;
     for (const BytesPrint* state : states) {
         shortest = std::min(shortest, state->size);
         longest = std::max(longest, state->size);
+        aLength = aLength || state->size == length;
     }
-    if (length < shortest || length > longest ||
-        (length != 0 && std::find(cuts.begin(), cuts.end(), length) == cuts.end()))
-        return FileHolds::Other;
-    const std::optional<BytesPrint> now = PrintOf(file, cuts);
-    if (!now || now->size != length)
-        return FileHolds::Other;
-    const auto whole = [&](const BytesPrint& state) { return *now == state; };
-    if (whole(written))
-        return FileHolds::Written;
-    if (whole(old))
-        return FileHolds::Old;
-    for (std::size_t piece = 0; piece < now->pieces.size(); ++piece) {
-        const bool known = std::any_of(states.begin(), states.end(), [&](const BytesPrint* state) {
-            return piece < state->pieces.size() && state->pieces[piece] == now->pieces[piece];
-        });
-        if (!known)
-            return FileHolds::Other;
+    // A length the save never gave the file, or one within a piece, is none of its states: told by
+    // the length alone, before the pieces are cut.
+    if (length < shortest || length > longest || (!aLength && length % kPieceBytes != 0))
+        return FileLook{};
+    FileLook look;
+    if (PrintOf(file, Cuts(), look.print, longest + 1))
+        return std::nullopt;
+    if (look.print.size != length)
+        return FileLook{}; // written meanwhile
+    const BytesPrint& now = look.print;
+    if (now == written) {
+        look.holds = FileHolds::Written;
+    } else if (now == old) {
+        look.holds = FileHolds::Old;
+    } else {
+        look.holds = FileHolds::Mix;
+        for (std::size_t piece = 0; piece < now.pieces.size() && look.holds == FileHolds::Mix; ++piece) {
+            const bool known = std::any_of(states.begin(), states.end(), [&](const BytesPrint* state) {
+                return piece < state->pieces.size() && state->pieces[piece] == now.pieces[piece];
+            });
+            if (!known)
+                look.holds = FileHolds::Other;
+        }
     }
-    return FileHolds::Mix;
+    return look;
 }
 
 std::optional<OlderRecord> OlderRecord::Read(std::string_view bytes)
 {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\0', start);
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        fields.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::optional<std::vector<std::string_view>> read = Fields(bytes);
+    if (!read)
+        return std::nullopt;
+    const std::vector<std::string_view>& fields = *read;
     if (fields.empty() ||
         std::find(std::begin(kOlderForms), std::end(kOlderForms), fields[0]) == std::end(kOlderForms))
         return std::nullopt;
@@ -314,6 +368,146 @@ std::optional<OlderRecord> OlderRecord::Read(std::string_view bytes)
                    !std::filesystem::path(record.copy).filename().string().starts_with(kKeptPrefix))))
         return std::nullopt;
     return record;
+}
+
+bool IsRecordName(std::string_view name)
+{
+    return std::any_of(std::begin(kRecordEndings), std::end(kRecordEndings),
+                       [name](std::string_view ending) { return name.ends_with(ending); });
+}
+
+bool IsToldName(std::string_view name)
+{
+    return IsRecordName(name) && !name.ends_with(kRecordEnding);
+}
+
+std::string CopyNameOf(const std::string& record)
+{
+    for (const std::string_view ending : kRecordEndings) {
+        if (record.ends_with(ending))
+            return record.substr(0, record.size() - ending.size());
+    }
+    return record;
+}
+
+std::vector<fs::path> FoldersOfCopies(const std::string& file)
+{
+    std::vector<fs::path> folders;
+    const fs::path own = KeptCopyFolder();
+    if (!own.empty())
+        folders.push_back(own);
+    if (!file.empty()) {
+        std::error_code error;
+        const fs::path whole = fs::weakly_canonical(fs::absolute(file, error), error);
+        if (!error && (own.empty() || !SamePath(whole.parent_path().string(), own.string())))
+            folders.push_back(whole.parent_path());
+    }
+    return folders;
+}
+
+RecordRead ReadRecord(int folder, const fs::path& folderPath, const std::string& name, FoundRecord& read)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    const OwnedFd file(calls.openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+    struct stat status {};
+    if (file.Get() < 0 || calls.fstat(file.Get(), &status) != 0 || !OfThisUserAlone(status) ||
+        status.st_size <= 0)
+        return RecordRead::PassedOver;
+    read.identity = IdentityOf(status);
+    const std::string copyName = CopyNameOf(name);
+    struct stat copy {};
+    const std::uintmax_t copySize =
+        calls.fstatat(folder, copyName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(copy.st_mode)
+            ? static_cast<std::uintmax_t>(copy.st_size)
+            : 0;
+    const std::uintmax_t length = static_cast<std::uintmax_t>(status.st_size);
+    if (length > RecordLimit(copySize))
+        return RecordRead::Unreadable;
+    // A read that fails, or a record that changes as it is read, is read again later.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(length));
+    if (ReadFrom(
+            file.Get(), 0,
+            [&bytes](std::string_view block) {
+                bytes.append(block);
+                return std::error_code();
+            },
+            length + 1) ||
+        bytes.size() != length)
+        return RecordRead::PassedOver;
+    if (const std::optional<OlderRecord> older = OlderRecord::Read(bytes)) {
+        read.mark = older->mark;
+        read.process = older->process;
+        read.machine = older->machine;
+        read.file = older->file;
+        // The first form named its copy by its path beside the file; the later ones by the record's name.
+        read.copy = !older->copy.empty() ? older->copy : (folderPath / copyName).string();
+        return RecordRead::Read;
+    }
+    read.record = KeptRecord::Read(bytes);
+    if (!read.record || read.record->copy != copyName)
+        return RecordRead::Unreadable;
+    read.mark = read.record->mark;
+    read.process = read.record->process;
+    read.machine = read.record->machine;
+    read.file = read.record->file;
+    read.copy = (folderPath / read.record->copy).string();
+    return RecordRead::Read;
+}
+
+bool SaveMayRun(const FoundRecord& read)
+{
+    // A save of an earlier boot of this very machine ended with it (a power cut, a crash of the
+    // system); the machine's id tells it from another machine that shares the folder.
+    if (MarkOfEarlierBoot(read.mark, read.machine))
+        return false;
+    if (read.process <= 0 || ProcessOfMark(read.mark) != read.process)
+        return true;
+    if (read.mark == ProcessMark())
+        return false;
+    return !MarkedProcessEnded(read.mark);
+}
+
+OwnedFd ConfirmedCopy(int folder, const std::string& name, const KeptRecord& record, struct stat& status,
+                      std::error_code& error)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    OwnedFd copy(calls.openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+    if (copy.Get() < 0) {
+        error = SystemError();
+        return copy;
+    }
+    // There, but not the copy the record names.
+    error = std::make_error_code(std::errc::io_error);
+    if (calls.fstat(copy.Get(), &status) != 0 || !OfThisUserAlone(status) ||
+        static_cast<std::uintmax_t>(status.st_size) != record.old.size)
+        return OwnedFd();
+    BytesPrint print;
+    if (PrintOf(copy.Get(), record.Cuts(), print, record.old.size + 1) || print != record.old)
+        return OwnedFd();
+    error.clear();
+    return copy;
+}
+
+void MarkRecordTold(int folder, const std::string& record, const FileIdentity& identity)
+{
+    if (!record.ends_with(kRecordEnding) || !NameShows(folder, record, identity))
+        return;
+    const std::string told = CopyNameOf(record) + std::string(kToldEnding);
+    if (!RenameNoReplace(folder, record, told, true))
+        (void)SyncFolder(folder);
+}
+
+std::error_code RemoveCopyAndRecord(int folder, const std::string& copy, const FileIdentity& copyIdentity,
+                                    const std::string& record, const FileIdentity& recordIdentity)
+{
+    const std::error_code copyError =
+        copy.empty() ? std::error_code() : RemoveIfStill(folder, copy, copyIdentity);
+    if (!copyError || copyError == std::errc::no_such_file_or_directory ||
+        copyError == std::errc::file_exists)
+        (void)RemoveIfStill(folder, record, recordIdentity);
+    (void)SyncFolder(folder);
+    return copyError;
 }
 
 } // namespace plat

@@ -4,14 +4,21 @@
 // bytes whole, a mix of them that the stopped save could have left, or anything else (saved since
 // by anyone, with any program, on any file system, or another file). The bytes decide, piece by
 // piece, so no name, number, mark or time the file system may or may not keep counts.
+//
+// Also where records and their copies stand and how they are read back, told of and removed: what
+// the writer (OldBytes) and the finder of stopped saves' copies (KeptCopy) share.
 
 #include "platform/core/FileIo.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -20,10 +27,13 @@ inline constexpr std::string_view kKeptPrefix = ".~varosk-kept-";
 inline constexpr std::string_view kRecordEnding = ".record";
 // A record while it is written, before it takes the empty record's place.
 inline constexpr std::string_view kWritingEnding = "~";
-// A record whose copy the user has been told of, with where it is, and is not told again.
+// A record whose copy the user has been told of, with where it is: it is looked at again quietly,
+// and offered only where its file holds a mix its save could have left again.
 inline constexpr std::string_view kToldEnding = ".told";
 // The same, as an older form of this program named it.
 inline constexpr std::string_view kOlderToldEnding = ".saved";
+// Every ending a record may have.
+inline constexpr std::string_view kRecordEndings[] = {kRecordEnding, kToldEnding, kOlderToldEnding};
 
 // The pieces a file is compared in: what a kill or a power cut in the middle of a write can leave
 // is whole pages of the old bytes and of the new (a write ends on a page of the file, and a disk
@@ -45,6 +55,13 @@ enum class FileHolds {
     Other,   // anything else
 };
 
+// What a file held when it was looked at: as the record tells it, and its print in the record's
+// pieces (empty where its length alone told it was none of the record's states).
+struct FileLook {
+    FileHolds holds = FileHolds::Other;
+    BytesPrint print;
+};
+
 // A record as this program writes and reads it, each field by its name.
 struct KeptRecord {
     std::string mark;    // the process of the save (ProcessMark)
@@ -61,12 +78,15 @@ struct KeptRecord {
     // The ends of the pieces the prints are taken in: every page, and every length a print has.
     std::vector<std::uintmax_t> Cuts() const;
     // The record's bytes, and a record read back from them; none where they are not this program's
-    // form of a record (outside input: every field is checked, each print against the cuts).
+    // form of a record. The bytes are outside input: every field is checked before anything is sized
+    // from it, each print's count of pieces against the count its length gives among the others', so
+    // a record claiming a length of petabytes is refused at once rather than cut.
     std::string Bytes() const;
     static std::optional<KeptRecord> Read(std::string_view bytes);
     // What the open file (read through the writer's calls from its start) holds as this record tells
-    // it; Other where it cannot be read.
-    FileHolds WhatFileHolds(int file) const;
+    // it. Its length is looked at before its pieces are cut, and no more of it is read than the
+    // longest state. None where it cannot be read now.
+    std::optional<FileLook> LookAtFile(int file) const;
 };
 
 // A record of an older form of this program's, which named neither what its save was writing nor
@@ -82,10 +102,70 @@ struct OlderRecord {
 };
 
 // The prints of bytes in the pieces the cuts make: of bytes in memory, and of the open file read
-// from its start (none where it cannot be read).
+// from its start, of no more than `most` of its bytes (the error of the read that failed).
 BytesPrint PrintOf(std::string_view bytes, const std::vector<std::uintmax_t>& cuts);
-std::optional<BytesPrint> PrintOf(int file, const std::vector<std::uintmax_t>& cuts);
+std::error_code PrintOf(int file, const std::vector<std::uintmax_t>& cuts, BytesPrint& print,
+                        std::uintmax_t most = UINTMAX_MAX);
 // The cuts of prints of bytes of these lengths.
 std::vector<std::uintmax_t> CutsOf(const std::vector<std::uintmax_t>& sizes);
+
+// Whether the name is a record's (a told one's too), and whether it is a told one's.
+bool IsRecordName(std::string_view name);
+bool IsToldName(std::string_view name);
+// The name of the copy a record is named after.
+std::string CopyNameOf(const std::string& record);
+
+// The folders where copies and records of the file (any file, where none is named) may stand: the
+// user's own, and beside the file.
+std::vector<std::filesystem::path> FoldersOfCopies(const std::string& file);
+
+// A record as read from its folder, before it is believed: of this program's form, or of an older
+// one that can tell nothing of its file (which is told once, with where its copy is).
+struct FoundRecord {
+    std::optional<KeptRecord> record;
+    // What either form says of whose it is and where its file and copy are.
+    std::string mark;
+    long process = 0;
+    std::string machine;
+    std::string file;
+    std::string copy;      // the copy's path
+    FileIdentity identity; // the record itself as it was read
+};
+enum class RecordRead {
+    Read,       // of this program's form, naming the copy of its own name, or of an older form
+    Unreadable, // the user's own, but of no form of this program's, or longer than a record of its
+                // copy can be: told once, with where it is
+    PassedOver, // not the user's alone (OfThisUserAlone), empty (a save that was about to write
+                // it), or not to be read now: looked at again later
+};
+// Reads the record of the name in the open folder. A record holds a few paths and, for each state of
+// the file, a hash of each page: its length is bounded by a limit that grows with its copy's, so
+// a stopped save of a file of gigabytes still reads and nothing longer is read.
+RecordRead ReadRecord(int folder, const std::filesystem::path& folderPath, const std::string& name,
+                      FoundRecord& read);
+// Whether the save that wrote the record may still be running: only a process of this system (this
+// boot, this process-id namespace) that has ended, a process of an earlier boot of this machine, or
+// this process, is known not to write any more; a record of another system, or one whose mark does
+// not name its own process, is left to its own.
+bool SaveMayRun(const FoundRecord& read);
+
+// The copy of the record, opened, where it is the very copy its record names: the user's alone, of
+// the length the record names (looked at before a byte of it is read) and holding the old bytes the
+// record names. Where it is not, `error` says so: "No such file or directory" where nothing is
+// there, another error where something else is.
+OwnedFd ConfirmedCopy(int folder, const std::string& name, const KeptRecord& record, struct stat& status,
+                      std::error_code& error);
+
+// The user has been told of the copy of the record (a record of the name in the open folder, a
+// folder of the user's alone, where the name still shows that very file): it takes a told name,
+// renamed and never written over, so a stop leaves it whole under either name.
+void MarkRecordTold(int folder, const std::string& record, const FileIdentity& identity);
+// Removes the copy (where one is named) and then its record from the open folder, each only where
+// its name still shows the very file found (RemoveIfStill), and syncs the folder. A copy that is gone
+// or another file now takes its record with it (the record ties nothing then); one that could not be
+// removed for another reason keeps it. The copy's error: a record left behind is removed by the next
+// start, which finds its copy gone.
+std::error_code RemoveCopyAndRecord(int folder, const std::string& copy, const FileIdentity& copyIdentity,
+                                    const std::string& record, const FileIdentity& recordIdentity);
 
 } // namespace plat

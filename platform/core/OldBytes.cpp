@@ -1,7 +1,6 @@
 #include "platform/core/OldBytes.h"
 
 #include "platform/core/FileError.h"
-#include "platform/core/KeptCopy.h"
 #include "platform/core/OwnFolder.h"
 #include "platform/core/ProcessMark.h"
 #include "platform/core/Strings.h"
@@ -31,38 +30,68 @@ std::error_code CopyBytes(int from, int to, std::uintmax_t size)
     const WriterCalls& calls = FileSystemCalls();
     off_t in = 0;
     off_t out = 0;
-    bool inKernel = true;
-    std::vector<char> buffer;
     while (static_cast<std::uintmax_t>(in) < size) {
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uintmax_t>(size - static_cast<std::uintmax_t>(in), 1u << 20));
-        if (inKernel) {
-            const ssize_t count = calls.copyFileRange(from, &in, to, &out, want, 0);
-            if (count > 0)
-                continue;
-            if (count == 0)
-                return std::make_error_code(std::errc::io_error);
-            if (errno == EINTR)
-                continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
-                return SystemError();
-            inKernel = false;
-            buffer.resize(1u << 20);
-        }
-        const ssize_t count = calls.pread(from, buffer.data(), want, in);
-        if (count < 0 && errno == EINTR)
+        const ssize_t count = calls.copyFileRange(from, &in, to, &out, want, 0);
+        if (count > 0)
             continue;
-        if (count < 0)
-            return SystemError();
         if (count == 0)
             return std::make_error_code(std::errc::io_error);
-        if (const std::error_code error =
-                WriteAt(to, std::string_view(buffer.data(), static_cast<std::size_t>(count)), out))
-            return error;
-        in += count;
-        out += count;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return SystemError();
+        break;
     }
-    return {};
+    if (const std::error_code error = ReadFrom(
+            from, in,
+            [to, &out](std::string_view block) {
+                const std::error_code written = WriteAt(to, block, out);
+                out += static_cast<off_t>(block.size());
+                return written;
+            },
+            size - static_cast<std::uintmax_t>(in)))
+        return error;
+    return static_cast<std::uintmax_t>(out) == size ? std::error_code()
+                                                    : std::make_error_code(std::errc::io_error);
+}
+
+// The copy an earlier stopped save of the file (`path`, absolute) left where the open file holds a
+// mix that save could have left: its folder, the names of the copy and its record, and what the
+// record holds. A record the user has been told of counts too, as the next start would offer it.
+struct EarlierCopy {
+    OwnedFd folder;
+    std::string folderPath;
+    std::string copyName;
+    std::string recordName;
+    FileIdentity recordIdentity;
+    KeptRecord record;
+};
+std::optional<EarlierCopy> EarlierCopyOfTornFile(const std::string& path, int file)
+{
+    for (const fs::path& folderPath : FoldersOfCopies(path)) {
+        OwnedFd folder = OpenOwnFolder(folderPath, false);
+        std::vector<std::string> names;
+        if (folder.Get() < 0 || NamesIn(folder.Get(), kKeptPrefix, names))
+            continue;
+        for (const std::string& name : names) {
+            FoundRecord read;
+            if (!IsRecordName(name) || ReadRecord(folder.Get(), folderPath, name, read) != RecordRead::Read ||
+                !read.record || !SamePath(read.file, path) || SaveMayRun(read))
+                continue;
+            struct stat copyStatus {};
+            std::error_code copyError;
+            if (ConfirmedCopy(folder.Get(), read.record->copy, *read.record, copyStatus, copyError).Get() < 0)
+                continue;
+            const std::optional<FileLook> look = read.record->LookAtFile(file);
+            if (!look || look->holds != FileHolds::Mix)
+                continue;
+            return EarlierCopy{std::move(folder), folderPath.string(),    read.record->copy, name,
+                               read.identity,     std::move(*read.record)};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -74,6 +103,7 @@ void OldBytes::Forget()
     m_recordFile = OwnedFd();
     m_name.clear();
     m_earlierName.clear();
+    m_earlierRecord.clear();
     m_torn.reset();
 }
 
@@ -116,6 +146,7 @@ bool OldBytes::TakeEarlierCopy(int file, const std::string& path)
     m_copyIdentity = IdentityOf(copyStatus);
     m_recordIdentity = IdentityOf(recordStatus);
     m_earlierName = earlier->copyName;
+    m_earlierRecord = earlier->recordName;
     m_earlierRecordIdentity = earlier->recordIdentity;
     // The file can hold only pieces of the torn bytes and of this save's from now on: those are the
     // states the record names between the old and the new.
@@ -134,6 +165,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
     m_noPlace = false;
     m_whyNoPlace.clear();
     m_whyNotBeside.clear();
+    m_beside.clear();
     if (TakeEarlierCopy(file, path))
         return {};
     const WriterCalls& calls = FileSystemCalls();
@@ -147,6 +179,7 @@ std::error_code OldBytes::Keep(int file, const std::string& path, std::uintmax_t
         folderPath = target.parent_path();
         folder = OpenOwnFolder(folderPath, false, &m_whyNotBeside);
         m_tried = folderPath.string();
+        m_beside = m_tried;
     }
     if (folder.Get() < 0) {
         m_noPlace = true;
@@ -216,10 +249,12 @@ std::error_code OldBytes::Arm(std::string_view written)
     record.written.size = written.size();
     // Every print in the pieces of every length: the copy's and the torn bytes' are taken again.
     const std::vector<std::uintmax_t> cuts = record.Cuts();
-    const std::optional<BytesPrint> old = PrintOf(m_copyFile.Get(), cuts);
-    if (!old || old->size != record.old.size)
-        return old ? std::make_error_code(std::errc::io_error) : SystemError();
-    record.old = *old;
+    BytesPrint old;
+    if (const std::error_code error = PrintOf(m_copyFile.Get(), cuts, old, record.old.size + 1))
+        return error;
+    if (old.size != record.old.size)
+        return std::make_error_code(std::errc::io_error); // the copy is not as it was made
+    record.old = std::move(old);
     if (m_torn)
         record.between = {PrintOf(*m_torn, cuts)};
     record.written = PrintOf(written, cuts);
@@ -241,19 +276,19 @@ std::error_code OldBytes::Arm(std::string_view written)
         return fail(error);
     if (calls.fsync(whole.Get()) != 0)
         return fail(SystemError());
-    if (!NameShows(m_folder.Get(), recordName, m_recordIdentity) ||
-        calls.renameat2(m_folder.Get(), writing.c_str(), m_folder.Get(), recordName.c_str(), 0) != 0)
+    // The empty record is gone, or another file is at its name: none of this save's to replace.
+    if (!NameShows(m_folder.Get(), recordName, m_recordIdentity))
+        return fail(std::make_error_code(std::errc::file_exists));
+    if (calls.renameat2(m_folder.Get(), writing.c_str(), m_folder.Get(), recordName.c_str(), 0) != 0)
         return fail(SystemError());
     m_recordIdentity = IdentityOf(wholeStatus);
     // Over the torn bytes of an earlier stopped save: its copy becomes this save's, under the name
     // this record names, and its record goes; a stop in between leaves one of the two records whole
     // with the copy, and the other without one, which the next start removes.
     if (!m_earlierName.empty()) {
-        if (calls.renameat2(m_folder.Get(), m_earlierName.c_str(), m_folder.Get(), m_name.c_str(),
-                            RENAME_NOREPLACE) != 0)
-            return SystemError();
-        (void)RemoveIfStill(m_folder.Get(), m_earlierName + std::string(kRecordEnding),
-                            m_earlierRecordIdentity);
+        if (const std::error_code error = RenameNoReplace(m_folder.Get(), m_earlierName, m_name, true))
+            return error;
+        (void)RemoveIfStill(m_folder.Get(), m_earlierRecord, m_earlierRecordIdentity);
         m_earlierName.clear();
     }
     if (const std::error_code error = SyncFolder(m_folder.Get()))
@@ -288,11 +323,9 @@ std::error_code OldBytes::Remove()
         return {};
     // Only the very files this made go; another file at a name is left as it is. A copy taken over
     // from an earlier save but never armed stays that save's.
-    std::error_code copyGone;
-    if (m_earlierName.empty())
-        copyGone = RemoveIfStill(m_folder.Get(), m_name, m_copyIdentity);
-    (void)RemoveIfStill(m_folder.Get(), m_name + std::string(kRecordEnding), m_recordIdentity);
-    (void)SyncFolder(m_folder.Get());
+    const std::error_code copyGone =
+        RemoveCopyAndRecord(m_folder.Get(), m_earlierName.empty() ? m_name : std::string(), m_copyIdentity,
+                            m_name + std::string(kRecordEnding), m_recordIdentity);
     Forget();
     return copyGone;
 }
@@ -308,13 +341,8 @@ void OldBytes::Undone()
 
 void OldBytes::Told()
 {
-    if (m_name.empty())
-        return;
-    const std::string record = m_name + std::string(kRecordEnding);
-    if (NameShows(m_folder.Get(), record, m_recordIdentity))
-        (void)FileSystemCalls().renameat2(m_folder.Get(), record.c_str(), m_folder.Get(),
-                                          (m_name + std::string(kToldEnding)).c_str(), RENAME_NOREPLACE);
-    (void)SyncFolder(m_folder.Get());
+    if (!m_name.empty())
+        MarkRecordTold(m_folder.Get(), m_name + std::string(kRecordEnding), m_recordIdentity);
 }
 
 std::string OldBytes::KeepFailure(std::error_code error, const std::string& file) const
@@ -324,8 +352,9 @@ std::string OldBytes::KeepFailure(std::error_code error, const std::string& file
     const std::string own = KeptCopyFolder();
     const std::string ownClause =
         own.empty() ? LoadString(kNoOwnFolder) : LoadStringFilled(kOwnFolderUnusable, {own, m_whyNoPlace});
-    const std::string besideClause =
-        LoadStringFilled(kBesideUnusable, {fs::path(file).parent_path().string(), m_whyNotBeside});
+    // The file's folder as it was tried, and why: the reason names the folder that stops it, the
+    // file's own or one above it.
+    const std::string besideClause = LoadStringFilled(kBesideUnusable, {m_beside, m_whyNotBeside});
     return LoadStringFilled(kNoPlace, {file, ownClause, besideClause});
 }
 

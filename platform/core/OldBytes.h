@@ -80,11 +80,13 @@ private:
     // Where this save writes over the torn bytes of an earlier stopped save: its copy's name, its
     // record's, and the torn bytes.
     std::string m_earlierName;
+    std::string m_earlierRecord;
     FileIdentity m_earlierRecordIdentity;
     std::optional<std::string> m_torn;
     bool m_noPlace = false;     // no folder nobody else may write could take the copy
     std::string m_whyNoPlace;   // why the user's own folder could not be used
     std::string m_whyNotBeside; // why the file's folder could not be used
+    std::string m_beside;       // the file's folder, where it was tried
     std::string m_tried;        // the folder where the copy was to be made
 };
 

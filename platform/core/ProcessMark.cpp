@@ -230,12 +230,11 @@ std::error_code MakeUnderOwnName(std::string_view prefix, const std::function<in
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::optional<std::string_view> MarkOfOwnName(std::string_view name, std::string_view prefix,
-                                              std::string_view ending)
+std::optional<std::string_view> MarkOfOwnName(std::string_view name, std::string_view prefix)
 {
-    if (!name.starts_with(prefix) || !name.ends_with(ending) || name.size() < prefix.size() + ending.size())
+    if (!name.starts_with(prefix))
         return std::nullopt;
-    const std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
+    const std::string_view rest = name.substr(prefix.size());
     const std::size_t dash = rest.rfind('-');
     if (dash == std::string_view::npos || dash == 0 || !AllOf(rest.substr(dash + 1), kDigits))
         return std::nullopt;

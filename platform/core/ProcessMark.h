@@ -45,9 +45,8 @@ bool MarkOfEarlierBoot(std::string_view mark, std::string_view machine);
 // its name in `name`; the error of the first other failure, or "File exists" when none was free.
 std::error_code MakeUnderOwnName(std::string_view prefix, const std::function<int(const std::string&)>& make,
                                  int& fd, std::string& name);
-// The mark in such a name: the part after the prefix and before "-<n>", and before any ending that
-// follows (`ending`, such as ".record"); none where the name is no such name.
-std::optional<std::string_view> MarkOfOwnName(std::string_view name, std::string_view prefix,
-                                              std::string_view ending = {});
+// The mark in such a name: the part after the prefix and before "-<n>"; none where the name is no
+// such name.
+std::optional<std::string_view> MarkOfOwnName(std::string_view name, std::string_view prefix);
 
 } // namespace plat

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -38,7 +39,11 @@ constexpr std::string_view kStagingPrefix = ".~varosk-save-";
 void RemoveLeftovers(int folder)
 {
     const WriterCalls& calls = FileSystemCalls();
-    for (const std::string& name : NamesIn(folder, kStagingPrefix)) {
+    // A folder that cannot be listed now is cleared by a later save.
+    std::vector<std::string> names;
+    if (NamesIn(folder, kStagingPrefix, names))
+        return;
+    for (const std::string& name : names) {
         const std::optional<std::string_view> mark = MarkOfOwnName(name, kStagingPrefix);
         struct stat leftover {};
         if (mark && MarkedProcessEnded(*mark) &&
@@ -161,19 +166,14 @@ int StagedFile::Link(const std::string& name) const
 std::error_code StagedFile::PutNamedWhereFree(const std::string& target)
 {
     const WriterCalls& calls = FileSystemCalls();
-    if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), RENAME_NOREPLACE) == 0) {
-        m_name.clear();
-        return {};
+    // Others may write the folder, so a name seen free may be taken before a plain rename: where
+    // neither a rename that never replaces nor a link is had, the name is claimed below.
+    if (const std::error_code error = RenameNoReplace(m_folder, m_name, target, false);
+        error != std::errc::operation_not_supported) {
+        if (!error)
+            m_name.clear();
+        return error;
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return SystemError();
-    if (calls.linkat(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) == 0) {
-        calls.unlinkat(m_folder, m_name.c_str(), 0);
-        m_name.clear();
-        return {};
-    }
-    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-        return SystemError();
     struct stat claim {};
     const OwnedFd claimed(
         calls.openat(m_folder, target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));

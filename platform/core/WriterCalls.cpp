@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cerrno>
+#include <string_view>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -30,6 +34,38 @@ int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, uns
 ssize_t CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count, unsigned flags)
 {
     return ::copy_file_range(from, fromOffset, to, toOffset, count, flags);
+}
+
+int ListFolder(int folder, std::vector<std::string>* names)
+{
+    // A descriptor of its own: the folder's may be read by others meanwhile, and closing the
+    // listing closes only this one.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return -1;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        const int error = errno;
+        ::close(listed);
+        errno = error;
+        return -1;
+    }
+    int error = 0;
+    for (;;) {
+        // readdir tells the end of the folder from a failure only by errno.
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names->emplace_back(name);
+    }
+    ::closedir(dir);
+    errno = error;
+    return error == 0 ? 0 : -1;
 }
 
 } // namespace
@@ -62,6 +98,7 @@ WriterCalls SystemCalls()
     calls.pwrite = ::pwrite;
     calls.pread = ::pread;
     calls.copyFileRange = CopyFileRange;
+    calls.listFolder = ListFolder;
     return calls;
 }
 

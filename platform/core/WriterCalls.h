@@ -6,6 +6,9 @@
 // own; ramfs and some FUSE file systems keep no user attributes), that locks otherwise (NFS, SMB),
 // that numbers its files afresh at each mount, or to stop a save at a given call.
 
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -41,6 +44,10 @@ struct WriterCalls {
     ssize_t (*pread)(int file, void* bytes, size_t count, off_t offset);
     ssize_t (*copyFileRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count,
                              unsigned flags);
+    // The names in the open folder but "." and "..", in the order it lists them, listed through a
+    // descriptor of its own: 0, or -1 with errno set where the listing cannot begin or fails part
+    // way (then `names` holds no more than was listed).
+    int (*listFolder)(int folder, std::vector<std::string>* names);
 };
 
 // The calls the writer uses now; the system's own unless a test replaced them.

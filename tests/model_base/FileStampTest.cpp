@@ -2225,8 +2225,9 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
 namespace {
 
 // When a child ends its own save with SIGKILL: after a time, or at a stage of the write into the
-// file (the part past the old end written, part of the old bytes overwritten, every byte new).
-enum class KillAt { Time, Grown, Overwritten, Written };
+// file (the part past the old end written, part of the old bytes overwritten, every byte new, and
+// at the file's sync, its new bytes whole in memory alone).
+enum class KillAt { Time, Grown, Overwritten, Written, AtSync };
 
 // The stage at which the writes of the child's save into its file kill it.
 KillAt g_killAt = KillAt::Time;
@@ -2254,12 +2255,48 @@ ssize_t KillingWrite(int file, const void* bytes, size_t count, off_t offset)
     return written;
 }
 
+// The sync of a regular file that is not one the save keeps: the file's own.
+bool TheFilesSync(int file)
+{
+    struct stat status {};
+    return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && !KeptByTheSave(file);
+}
+
+int KillingSync(int file)
+{
+    if (TheFilesSync(file))
+        ::kill(::getpid(), SIGKILL);
+    return ::fsync(file);
+}
+
 // Makes the child's save in place kill it at the stage.
 void KillAtStage(KillAt stage)
 {
     g_killAt = stage;
-    if (stage != KillAt::Time)
+    if (stage == KillAt::AtSync)
+        plat::FileSystemCalls().fsync = KillingSync;
+    else if (stage != KillAt::Time)
         plat::FileSystemCalls().pwrite = KillingWrite;
+}
+
+// What a start did to the file and the copies, in order: the file's sync, and a copy's removal.
+std::vector<std::string>& Seen()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+int SyncSeen(int file)
+{
+    if (TheFilesSync(file))
+        Seen().push_back("the file synced");
+    return ::fsync(file);
+}
+int UnlinkSeen(int folder, const char* name, int flags)
+{
+    const std::string_view named(name);
+    if (named.starts_with(kKeptPrefix) && !named.ends_with(".record"))
+        Seen().push_back("the copy removed");
+    return ::unlinkat(folder, name, flags);
 }
 
 // A record of an older form, as the writer laid it out: its fields, each ended by NUL.
@@ -2322,6 +2359,36 @@ std::string Runs(const std::string& bytes)
     return runs;
 }
 
+// The file a start is to find out of reach: refused to open, or its reads failing, as on a disk
+// that fails or a folder of no access.
+std::string& TheFile()
+{
+    static std::string path;
+    return path;
+}
+ino_t& TheFileInode()
+{
+    static ino_t inode = 0;
+    return inode;
+}
+int RefusedOpenOfTheFile(int folder, const char* name, int flags, mode_t mode)
+{
+    if (name == TheFile()) {
+        errno = EACCES;
+        return -1;
+    }
+    return plat::SystemCalls().openat(folder, name, flags, mode);
+}
+ssize_t FailedReadOfTheFile(int file, void* bytes, size_t count, off_t offset)
+{
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && status.st_ino == TheFileInode()) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pread(file, bytes, count, offset);
+}
+
 } // namespace
 
 TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithAWholeCopyOfTheOld)
@@ -2353,6 +2420,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         {"once the file grew", KillAt::Grown, -1},
         {"while the old bytes are overwritten", KillAt::Overwritten, -1},
         {"once every byte is new", KillAt::Written, -1},
+        {"at the file's sync", KillAt::AtSync, -1},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -2399,7 +2467,18 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
             if (way.folderRefuses)
                 saver.emplace();
             const std::string now = Read(file);
+            Seen().clear();
+            const plat::WriterCalls calls = plat::FileSystemCalls();
+            plat::FileSystemCalls().fsync = SyncSeen;
+            plat::FileSystemCalls().unlinkat = UnlinkSeen;
             const std::vector<plat::KeptCopy> offered = plat::FindKeptCopies(file);
+            plat::FileSystemCalls() = calls;
+            // New bytes a stopped save wrote whole may be in memory alone: the copy goes only once the
+            // file is synced, through the descriptor it was read by.
+            if (moment.stage == KillAt::Written || moment.stage == KillAt::AtSync) {
+                EXPECT_EQ(Runs(bytes), Runs(now));
+                EXPECT_EQ((std::vector<std::string>{"the file synced", "the copy removed"}), Seen());
+            }
             if (now == old) {
                 sawOld = true;
                 // The file was not touched: a copy made of it is no loss and went unasked.
@@ -2413,7 +2492,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
                 EXPECT_EQ(old, Read(copy.copy));
                 EXPECT_EQ(plat::KeptCopy::State::Offered, copy.state);
                 EXPECT_EQ(kept, fs::path(copy.copy).parent_path().string());
-                EXPECT_FALSE(plat::RestoreKeptCopy(copy));
+                EXPECT_EQ(plat::KeptCopyEnd::What::Done, plat::RestoreKeptCopy(copy).what);
                 EXPECT_EQ(old, Read(file));
             }
             EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
@@ -2837,12 +2916,20 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         {"made anew by another computer, which took the torn file's inode number",
          [&] { inPlace("the colleague's version"); }, Then::Told, "the colleague's version"},
     };
-    for (const bool attributes : {true, false}) {
+    // A copy is told once on a disk without a rename that never replaces too.
+    const struct {
+        const char* name;
+        testsupport::FileSystemLacks lacks;
+    } disks[] = {
+        {"", {}},
+        {", on a disk without user attributes", {.attributes = true}},
+        {", on exFAT through FUSE",
+         {.unnamedFiles = true, .links = true, .renameNoReplace = true, .attributes = true}},
+    };
+    for (const auto& disk : disks) {
         for (const auto& h : holds) {
-            SCOPED_TRACE(std::string(h.name) + (attributes ? "" : ", on a disk without user attributes"));
-            std::optional<testsupport::LesserFileSystem> noAttributes;
-            if (!attributes)
-                noAttributes.emplace(testsupport::FileSystemLacks{.attributes = true});
+            SCOPED_TRACE(std::string(h.name) + disk.name);
+            const testsupport::LesserFileSystem lesser(disk.lacks);
             stopped();
             h.since();
             for (int start = 0; start < 2; ++start) {
@@ -2928,6 +3015,176 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
             fs::rename(folder + "/Moved_WIRE.prj", file);
             clear();
         }
+    }
+
+    // A file that cannot be reached or read at a start (its disk not mounted, its folder away, no
+    // access) is not judged: nothing is said, and the next start that reaches it offers the copy.
+    TheFile() = file;
+    const struct {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    } outOfReach[] = {
+        {"its folder away, as on a disk not mounted", [&] { fs::rename(folder, root + "/team.away"); },
+         [&] { fs::rename(root + "/team.away", folder); }},
+        {"no access to it", [] { plat::FileSystemCalls().openat = RefusedOpenOfTheFile; },
+         [] { plat::FileSystemCalls() = plat::SystemCalls(); }},
+        {"a read of it that fails",
+         [&] {
+             TheFileInode() = Inode(file);
+             plat::FileSystemCalls().pread = FailedReadOfTheFile;
+         },
+         [] { plat::FileSystemCalls() = plat::SystemCalls(); }},
+    };
+    for (const auto& o : outOfReach) {
+        SCOPED_TRACE(o.name);
+        stopped();
+        o.away();
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies();
+        OfferKeptCopies(file);
+        o.back();
+        EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
+        EXPECT_EQ((std::vector<std::string>{name, name + ".record"}), KeptNames(kept));
+        ForgetKeptCopiesAsked();
+        boxes.Answer(IDYES);
+        OfferKeptCopies();
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})}, boxes.Texts());
+        EXPECT_EQ(old, Read(file));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // While the user is asked, another copy of the program may put the copy back, or another save of
+    // the file may stop in it too: Yes and No look again, keep the only whole version there is, and
+    // say what the file holds now.
+    const std::string anotherMix = "<Process>another save" + torn.substr(21);
+    const struct {
+        const char* name;
+        int answer;
+        std::function<void()> meanwhile;
+        std::string told;
+        std::string fileAfter;
+        bool keptAfter;
+    } meanwhile[] = {
+        {"No, another stopped save left another mix", IDNO, [&] { Write(file, anotherMix); },
+         plat::LoadStringFilled(63052, {file, copy, plat::LoadString(63056)}), anotherMix, true},
+        {"No, the file cannot be read now", IDNO,
+         [&] {
+             TheFileInode() = Inode(file);
+             plat::FileSystemCalls().pread = FailedReadOfTheFile;
+         },
+         plat::LoadStringFilled(63052, {file, copy, plat::LoadString(63057)}), torn, true},
+        {"No, the copy put back by another copy of the program", IDNO,
+         [&] {
+             Write(file, old);
+             fs::remove(copy);
+             fs::remove(record);
+         },
+         plat::LoadStringFilled(63051, {copy, file, plat::LoadString(63054)}), old, false},
+        {"Yes, the copy taken over by a save that stopped too", IDYES,
+         [&] {
+             Write(file, anotherMix);
+             fs::rename(copy, kept + "/" + kKeptPrefix + mark + "-1");
+             fs::remove(record);
+         },
+         plat::LoadStringFilled(63051, {copy, file, plat::LoadString(63056)}), anotherMix, false},
+    };
+    for (const auto& m : meanwhile) {
+        SCOPED_TRACE(m.name);
+        stopped();
+        plat::MessageBoxRecorder boxes;
+        boxes.AnswerWith([&] {
+            m.meanwhile();
+            return m.answer;
+        });
+        OfferKeptCopies();
+        plat::FileSystemCalls() = plat::SystemCalls();
+        EXPECT_EQ((std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}), m.told}),
+                  boxes.Texts());
+        EXPECT_EQ(m.fileAfter, Read(file));
+        EXPECT_EQ(m.keptAfter, fs::exists(copy) && fs::exists(record));
+        if (m.keptAfter) {
+            EXPECT_EQ(old, Read(copy));
+        }
+        clear();
+    }
+
+    // Two accounts' saves of the team's file stop one after the other: hers over the old bytes, his
+    // over the mix hers left, each with its copy in a folder of its own. Whichever of them starts
+    // first, his copy gives back her mix and hers the old bytes: a copy told of while the file held
+    // his mix is offered again once it holds hers.
+    if (::geteuid() == 0) {
+        const std::string big(64 << 10, 'o');
+        const std::string theirs = root + "/his state";
+        const std::string theirKept = theirs + "/varosk/kept";
+        fs::create_directory(theirs);
+        ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
+        ASSERT_EQ(0, ::chmod(theirs.c_str(), 0700));
+        const auto asThem = [&](const std::function<std::string()>& act) {
+            return testsupport::InChild([&] {
+                const gid_t groups[] = {65534};
+                if (::setgroups(1, groups) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                    ::setresuid(65534, 65534, 65534) != 0)
+                    return std::string("no such user");
+                const testsupport::StateHome home(theirs);
+                return act();
+            });
+        };
+        const auto stoppedSave = [&](char byte, bool theirSave) {
+            const auto save = [&] {
+                KillAtStage(KillAt::Overwritten);
+                const std::error_code e = plat::WriteUserFile(file, std::string(big.size(), byte));
+                return e ? plat::LastFileError() : std::string("saved");
+            };
+            const testsupport::ChildEnd end = theirSave ? asThem(save) : testsupport::InChild(save);
+            EXPECT_EQ(SIGKILL, end.signal) << end.told;
+        };
+        // A start of his, which answers Yes, and what it was told.
+        const auto hisStart = [&] {
+            return asThem([] {
+                       plat::MessageBoxRecorder boxes;
+                       boxes.Answer(IDYES);
+                       OfferKeptCopies();
+                       std::string told;
+                       for (const std::string& text : boxes.Texts())
+                           told += text + "\n";
+                       return told;
+                   })
+                .told;
+        };
+        for (const bool herStartFirst : {true, false}) {
+            SCOPED_TRACE(herStartFirst ? "hers starts first" : "his starts first");
+            ForgetKeptCopiesAsked();
+            Write(file, big);
+            ASSERT_EQ(0, ::chmod(file.c_str(), 0666));
+            stoppedSave('a', false);
+            const std::string hersTorn = Read(file);
+            stoppedSave('b', true);
+            ASSERT_EQ(2u, KeptNames(kept).size());
+            ASSERT_EQ(2u, KeptNames(theirKept).size());
+            const std::string herCopy = kept + "/" + KeptNames(kept)[0];
+            const std::string hisCopy = theirKept + "/" + KeptNames(theirKept)[0];
+            plat::MessageBoxRecorder boxes;
+            if (herStartFirst) {
+                OfferKeptCopies();
+                EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(
+                              63019, {file, herCopy, herCopy + ".record"})},
+                          boxes.Texts());
+                boxes.Clear();
+            }
+            EXPECT_EQ(plat::LoadStringFilled(62997, {file, hisCopy}) + "\n", hisStart());
+            EXPECT_EQ(hersTorn, Read(file));
+            ForgetKeptCopiesAsked();
+            boxes.Answer(IDYES);
+            OfferKeptCopies();
+            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(62997, {file, herCopy})},
+                      boxes.Texts());
+            EXPECT_EQ(Runs(big), Runs(Read(file)));
+            EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+            EXPECT_EQ(std::vector<std::string>{}, KeptNames(theirKept));
+        }
+    } else {
+        std::cout << "not root: two accounts' stopped saves left out\n";
     }
 
     // A restore stopped part way (at its first write into the file) leaves the copy it came from,
@@ -3103,11 +3360,12 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(elsewhere));
     }
 
-    // A record is outside input: one that is not as the writer writes it, or not the program's for
-    // this user, or whose save may still run, is passed over and left as it is; a copy that cannot be
-    // confirmed as its save's is told once, with where it is, and left as it is; what keeps nothing
-    // the file lacks goes unasked.
-    enum class Becomes { PassedOver, Told, Removed, Offered };
+    // A record is outside input: one that is not the program's for this user, or whose save may still
+    // run, is passed over and left as it is; one of the user's that is not as the writer writes it is
+    // told once, with where it is, and left as it is, never sized from what it claims; a copy that
+    // cannot be confirmed as its save's is told once, with where it is, and left as it is; what keeps
+    // nothing the file lacks goes unasked.
+    enum class Becomes { PassedOver, Told, Unreadable, Removed, Offered };
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -3132,7 +3390,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     }();
     const Case cases[] = {
         {"another form", [&] { Write(record, "varosk kept copy 9" + save.Record(name).Bytes().substr(18)); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"the first form, its copy beside the file",
          [&] {
              Write(record,
@@ -3152,37 +3410,37 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              std::string bytes = save.Record(name).Bytes();
              Write(record, bytes.substr(0, bytes.find(std::string(1, '\0') + "written=") + 1));
          },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"no end to the last field", [&] { Write(record, save.Record(name).Bytes().substr(0, 80)); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a field twice",
          [&] { Write(record, save.Record(name).Bytes() + "file=" + elsewhere + "/profile" + '\0'); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a length that is no number", [&] { Write(record, replaced("old", "34 :0123456789abcdef")); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a hash that is no number", [&] { Write(record, replaced("old", "34:0123456789abcdeg")); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a print with a piece more than its length has",
          [&] { Write(record, with([](plat::KeptRecord& r) { r.old.pieces.push_back(7); })); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a relative file",
          [&] { Write(record, with([](plat::KeptRecord& r) { r.file = "team/x_WIRE.prj"; })); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a file by way of ..",
          [&] {
              Write(record,
                    with([&](plat::KeptRecord& r) { r.file = folder + "/../team/WireRodMill_WIRE.prj"; }));
          },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a copy of another name",
          [&] {
              Write(kept + "/passwd", old);
              Write(record, with([](plat::KeptRecord& r) { r.copy = "passwd"; }));
          },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a copy in another folder",
          [&] { Write(record, with([&](plat::KeptRecord& r) { r.copy = elsewhere + "/" + name; })); },
-         Becomes::PassedOver},
+         Becomes::Unreadable},
         {"a link in place of the record",
          [&] {
              Write(elsewhere + "/real.record", save.Record(name).Bytes());
@@ -3195,12 +3453,46 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::permissions(record, fs::perms::group_write, fs::perm_options::add);
          },
          Becomes::PassedOver},
+        // Told of when its file held something else, or could not be read: a mix is offered again.
         {"a record already told of",
          [&] {
              Write(record, save.Record(name).Bytes());
              fs::rename(record, told);
          },
-         Becomes::PassedOver},
+         Becomes::Offered},
+        {"a length of a thousand terabytes", [&] { Write(record, replaced("old", "1000000000000000:")); },
+         Becomes::Unreadable},
+        {"a length of a thousand terabytes, the others cut as it would cut them",
+         [&] { Write(record, replaced("written", "1000000000000000:")); }, Becomes::Unreadable},
+        {"a state between of another count of pieces",
+         [&] {
+             Write(record, with([](plat::KeptRecord& r) {
+                       r.between = {plat::BytesPrint{r.written.size + 5000, r.written.pieces}};
+                   }));
+         },
+         Becomes::Unreadable},
+        {"two states between",
+         [&] { Write(record, with([](plat::KeptRecord& r) {
+                         r.between = {r.old, r.old};
+                     })); },
+         Becomes::Unreadable},
+        {"longer than a record of its copy may be",
+         [&] {
+             Write(record, save.Record(name).Bytes());
+             fs::resize_file(record, 65u << 20);
+         },
+         Becomes::Unreadable},
+        // A stopped save of a file of gigabytes writes a record of tens of megabytes, which still reads.
+        {"of a copy of gigabytes",
+         [&] {
+             constexpr std::uintmax_t kBig = (17ull << 29) + 4096; // 8.5 GiB and a page
+             fs::resize_file(copy, kBig - 4096);
+             Write(record, with([](plat::KeptRecord& r) {
+                       r.old = plat::BytesPrint{kBig, std::vector<std::uint64_t>(kBig / 4096, 7)};
+                       r.written = r.old;
+                   }));
+         },
+         Becomes::Told},
         {"a save that runs (process 1)",
          [&] { Write(record, with([](plat::KeptRecord& r) { r.process = 1; })); }, Becomes::PassedOver},
         {"a save of another system, whose processes are not seen",
@@ -3305,15 +3597,23 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         std::vector<std::string> toldNow;
         if (c.becomes == Becomes::Told)
             toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})};
+        if (c.becomes == Becomes::Unreadable)
+            toldNow = {plat::LoadStringFilled(63050, {record, copy})};
         if (c.becomes == Becomes::Offered)
             toldNow = {plat::LoadStringFilled(62997, {file, copy})};
         EXPECT_EQ(toldNow, boxes.Texts());
-        // Told once: the record is kept under a name that says so.
+        // Told once: the record is kept under a name that says so, and a later start says nothing.
         std::vector<std::string> after = c.becomes == Becomes::Removed ? std::vector<std::string>{} : before;
-        if (c.becomes == Becomes::Told)
+        if (c.becomes == Becomes::Told || c.becomes == Becomes::Unreadable)
             std::replace(after.begin(), after.end(), name + ".record", name + ".told");
         EXPECT_EQ(after, KeptNames(kept));
         EXPECT_EQ(fileBefore, Read(file));
+        if (c.becomes == Becomes::Told || c.becomes == Becomes::Unreadable) {
+            ForgetKeptCopiesAsked();
+            boxes.Clear();
+            OfferKeptCopies();
+            EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
+        }
         clear();
         for (const char* left : {"/passwd"})
             fs::remove(kept + left);
@@ -3367,6 +3667,34 @@ ssize_t MoveTheCopyAndWrite(int file, const void* bytes, size_t count, off_t off
     if (const std::string copy = KeptCopyThere(); !copy.empty() && !KeptByTheSave(file)) {
         MovedCopy() = copy;
         fs::rename(copy, Private() + ".moved");
+    }
+    return ::pwrite(file, bytes, count, offset);
+}
+
+// Another program replaces the empty record of a save by a file of its own just before the save
+// writes the record.
+int ReplaceTheEmptyRecordAndOpen(int folder, const char* name, int flags, mode_t mode)
+{
+    const std::string_view named(name);
+    if (named.starts_with(kKeptPrefix) && named.ends_with(".record~")) {
+        const std::string record(named.substr(0, named.size() - 1));
+        ::close(::openat(folder, "another", O_WRONLY | O_CREAT | O_EXCL, 0600));
+        ::renameat(folder, "another", folder, record.c_str());
+    }
+    return plat::SystemCalls().openat(folder, name, flags, mode);
+}
+// Another file is put at the file's name as the save first writes into it.
+bool& AnotherPut()
+{
+    static bool put = false;
+    return put;
+}
+ssize_t PutAnotherAtTheNameAndWrite(int file, const void* bytes, size_t count, off_t offset)
+{
+    if (!AnotherPut() && !KeptByTheSave(file)) {
+        AnotherPut() = true;
+        Write(TheFile() + ".another", "another file");
+        fs::rename(TheFile() + ".another", TheFile());
     }
     return ::pwrite(file, bytes, count, offset);
 }
@@ -3509,6 +3837,49 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         EXPECT_EQ("the new process", Read(file));
         EXPECT_EQ(old, Read(Private() + ".moved"));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // The empty record another program replaced before the save writes it: the save ends with an
+    // error of its own, before a byte of the file is touched.
+    {
+        Write(file, old);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        plat::FileSystemCalls().openat = ReplaceTheEmptyRecordAndOpen;
+        plat::ClearFileError();
+        const std::error_code error = plat::WriteUserFile(file, "the new process");
+        plat::FileSystemCalls().openat = plat::SystemCalls().openat;
+        EXPECT_EQ(std::make_error_code(std::errc::file_exists), error);
+        EXPECT_EQ(std::make_error_code(std::errc::file_exists).message() + "\n" +
+                      plat::LoadStringFilled(62995, {file, kept}),
+                  plat::LastFileError());
+        EXPECT_EQ(old, Read(file));
+        for (const std::string& left : KeptNames(kept))
+            fs::remove(kept + "/" + left);
+    }
+
+    // On exFAT through FUSE, which has no rename that never replaces, another file put at the name
+    // while the bytes were written: the user is told now where the old bytes are, and not again.
+    {
+        Write(file, old);
+        TheFile() = file;
+        AnotherPut() = false;
+        const testsupport::LesserFileSystem exFat(
+            {.unnamedFiles = true, .links = true, .renameNoReplace = true, .modes = true});
+        plat::FileSystemCalls().pwrite = PutAnotherAtTheNameAndWrite;
+        plat::ClearFileError();
+        EXPECT_EQ(std::make_error_code(std::errc::file_exists), plat::WriteUserFile(file, "the new process"));
+        plat::FileSystemCalls().pwrite = ::pwrite;
+        const std::string copy = KeptCopyThere();
+        EXPECT_EQ(plat::LoadStringFilled(63034, {file, copy}), plat::LastFileError());
+        EXPECT_EQ((std::vector<std::string>{fs::path(copy).filename().string(),
+                                            fs::path(copy).filename().string() + ".told"}),
+                  KeptNames(kept));
+        EXPECT_EQ(old, Read(copy));
+        EXPECT_EQ("another file", Read(file));
+        ForgetKeptCopiesAsked();
+        plat::MessageBoxRecorder boxes;
+        OfferKeptCopies(file);
+        EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
     }
 }
 

@@ -1,14 +1,23 @@
 // What the writer and its kept copies share: a whole write that ends where a file system takes no
-// more, and the hash that tells a file's bytes whatever blocks they are read in.
+// more, the hash that tells a file's bytes whatever blocks they are read in, the listing of a folder
+// and the rename that never replaces.
 
 #include "platform/core/FileIo.h"
 #include "platform/core/WriterCalls.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +93,120 @@ TEST(FileIo, AHashTellsTheBytesWhateverBlocksTheyComeIn)
         EXPECT_NE(expected, whole(other));
     }
     EXPECT_NE(whole(std::string()), whole(std::string(1, '\0')));
+}
+
+// A listing that fails part way, as a disk that fails does, after the names it gave.
+int ListingFailsPartWay(int, std::vector<std::string>* names)
+{
+    names->push_back(".~varosk-kept-a");
+    errno = EIO;
+    return -1;
+}
+
+TEST(FileIo, AFolderThatCannotBeListedIsNoEmptyFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.path().toStdString();
+    for (const char* name : {".~varosk-kept-b", "other", ".~varosk-kept-a"})
+        std::ofstream(folder + "/" + name) << name;
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int file = ::open((folder + "/other").c_str(), O_RDONLY);
+    const struct {
+        const char* name;
+        int folder;
+        int (*list)(int, std::vector<std::string>*);
+        std::error_code error;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"a folder", opened, nullptr, {}, {".~varosk-kept-a", ".~varosk-kept-b"}},
+        {"a file", file, nullptr, std::make_error_code(std::errc::not_a_directory), {}},
+        {"a listing that fails part way",
+         opened,
+         ListingFailsPartWay,
+         std::make_error_code(std::errc::io_error),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.list)
+            plat::FileSystemCalls().listFolder = c.list;
+        std::vector<std::string> names{"left from before"};
+        EXPECT_EQ(c.error, plat::NamesIn(c.folder, ".~varosk-kept-", names));
+        EXPECT_EQ(c.names, names);
+        plat::FileSystemCalls() = plat::SystemCalls();
+    }
+    // Listed through a descriptor of its own: the folder's own reads on from where it was.
+    EXPECT_EQ(0, ::lseek(opened, 0, SEEK_CUR));
+    ::close(file);
+    ::close(opened);
+}
+
+int RefusesNoReplace(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
+{
+    if (flags & RENAME_NOREPLACE) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
+}
+int HasNoLinks(int, const char*, int, const char*, int)
+{
+    errno = EPERM;
+    return -1;
+}
+
+TEST(FileIo, ARenameThatNeverReplacesHasAWayOnEveryFileSystem)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.path().toStdString();
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const auto read = [&](const std::string& name) {
+        std::ifstream in(folder + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* name;
+        bool noReplace;
+        bool links;
+        bool usersAlone;
+        bool taken;
+        std::error_code error;
+    } cases[] = {
+        {"a rename that never replaces", true, true, false, false, {}},
+        {"a rename that never replaces, the name taken", true, true, false, true,
+         std::make_error_code(std::errc::file_exists)},
+        {"a second link", false, true, false, false, {}},
+        {"a second link, the name taken", false, true, false, true,
+         std::make_error_code(std::errc::file_exists)},
+        {"neither, in a folder of the user's alone", false, false, true, false, {}},
+        {"neither, in a folder of the user's alone, the name taken", false, false, true, true,
+         std::make_error_code(std::errc::file_exists)},
+        {"neither, in a folder others may write", false, false, false, false,
+         std::make_error_code(std::errc::operation_not_supported)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder + "/to");
+        std::ofstream(folder + "/from") << "the record";
+        if (c.taken)
+            std::ofstream(folder + "/to") << "another file";
+        if (!c.noReplace)
+            plat::FileSystemCalls().renameat2 = RefusesNoReplace;
+        if (!c.links)
+            plat::FileSystemCalls().linkat = HasNoLinks;
+        EXPECT_EQ(c.error, plat::RenameNoReplace(opened, "from", "to", c.usersAlone));
+        plat::FileSystemCalls() = plat::SystemCalls();
+        EXPECT_EQ(c.error ? "the record" : "", read("from"));
+        EXPECT_EQ(c.taken ? "another file" : c.error ? "" : "the record", read("to"));
+        struct stat status {};
+        if (!c.error) {
+            ASSERT_EQ(0, ::stat((folder + "/to").c_str(), &status));
+            EXPECT_EQ(1u, status.st_nlink);
+        }
+    }
+    ::close(opened);
 }
 
 } // namespace
