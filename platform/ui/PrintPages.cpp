@@ -648,7 +648,10 @@ bool PageLayout::LayOut(QTextDocument& document, QPagedPaintDevice& device)
 
 int PageLayout::MostPages(const QPagedPaintDevice& device)
 {
+    if (device.height() <= 0)
+        return 0;
     const qreal scale = qreal(ResolutionsFor(device).back()) / device.logicalDpiY();
+    // A page to spare, as HoldsItsPages asks.
     return std::max(0, static_cast<int>(kLayoutReach / (device.height() * scale)) - 1);
 }
 
@@ -707,7 +710,7 @@ bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device)
             out.save();
             out.setTransform(onPage);
             // A picture plays its drawings scaled from its own resolution to the device's: they
-            // were made at the layout's.
+            // were made in the layout's pixels, which the page's transform takes to the device's.
             out.scale(qreal(picture.logicalDpiX()) / device.logicalDpiX(),
                       qreal(picture.logicalDpiY()) / device.logicalDpiY());
             out.drawPicture(0, 0, picture);
@@ -723,11 +726,10 @@ bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device)
             out.restore();
         }
         if (number == span.last)
-            break;
+            return true;
         if (!device.newPage())
-            break;
+            return false;
     }
-    return true;
 }
 
 } // namespace plat

@@ -49,7 +49,7 @@ int PagesToPrint(const QTextDocument& document, const QPagedPaintDevice& device)
 // none, as the document's own print does. The document is laid out for the device's pages: on the
 // device itself, the device's page, in device pixels, its page size, or by a PageLayout. False,
 // with nothing drawn, when there is no page to print (PagesToPrint is 0) or the device cannot be
-// painted on.
+// painted on; false too when the device cannot start a page.
 bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device);
 
 } // namespace plat
