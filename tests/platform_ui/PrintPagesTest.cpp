@@ -173,21 +173,24 @@ std::unique_ptr<QTextDocument> LineLaidOutOn(QPagedPaintDevice& device, const QS
     return document;
 }
 
-// Right-to-left text prints as the layout shaped it, as the document's own print draws it: each run
-// in its direction, overrides kept, spaces between scripts and runs where the layout put them.
-TEST(PrintPages, RightToLeftTextPrintsAsTheLayoutShapedIt)
+// Text prints as the layout shaped it, as the document's own print draws it: right-to-left text with
+// each run in its direction, overrides kept, spaces between scripts and runs where the layout put
+// them, and the letters after one that carries 50 000 combining marks where they stand.
+TEST(PrintPages, TextPrintsAsTheLayoutShapedIt)
 {
     if (!printtest::HavePoppler())
         GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
     const struct {
         const char* name;
-        const char16_t* line;
+        QString line;
     } cases[] = {
-        {"a Hebrew name with a number and a unit", u"\u05E7\u05D5\u05E8\u05E8 150 \u05DE\u05DE"},
-        {"a right-to-left override", u"\u202Eabc def\u202C"},
+        {"a Hebrew name with a number and a unit",
+         QString::fromUtf16(u"\u05E7\u05D5\u05E8\u05E8 150 \u05DE\u05DE")},
+        {"a right-to-left override", QString::fromUtf16(u"\u202Eabc def\u202C")},
         {"Hebrew and Arabic words in a Latin line",
-         u"Steel \u05E4\u05DC\u05D3\u05D4 \u0641\u0648\u0644\u0627\u0630 grade"},
-        {"a number and a colon before Hebrew", u"2: \u05E4\u05DC\u05D3\u05D4"},
+         QString::fromUtf16(u"Steel \u05E4\u05DC\u05D3\u05D4 \u0641\u0648\u0644\u0627\u0630 grade")},
+        {"a number and a colon before Hebrew", QString::fromUtf16(u"2: \u05E4\u05DC\u05D3\u05D4")},
+        {"a letter carrying 50 000 combining marks", "Slab a" + QString(50000, QChar(0x0301)) + "bcd 12"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -197,8 +200,7 @@ TEST(PrintPages, RightToLeftTextPrintsAsTheLayoutShapedIt)
         for (const QString& pdf : {ours, its}) {
             QPdfWriter writer(pdf);
             SetUpPages(writer);
-            const std::unique_ptr<QTextDocument> document =
-                LineLaidOutOn(writer, QString::fromUtf16(row.line));
+            const std::unique_ptr<QTextDocument> document = LineLaidOutOn(writer, row.line);
             if (pdf == ours)
                 EXPECT_TRUE(plat::PrintPages(*document, writer));
             else
