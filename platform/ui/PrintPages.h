@@ -30,8 +30,8 @@ public:
     // size the device's page: at the device's own resolution where the layout holds every page, else
     // at the highest of that resolution halved again and again, down to 72 dpi, that holds them,
     // on a device of this layout's that measures as the device does. False when none holds them;
-    // the document is then laid out at none. The document keeps this layout's device while it is
-    // printed.
+    // the document is then laid out at none. The document may measure with this layout's device:
+    // keep the layout until the document is printed.
     bool LayOut(QTextDocument& document, QPagedPaintDevice& device);
 
     // The most pages of the device's page size a document can have to be laid out by LayOut.
