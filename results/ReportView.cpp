@@ -7,6 +7,7 @@
 #include "model/Layout.h"
 #include "model/LayoutHtcGroup.h"
 #include "model/LayoutTechnology.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Rtf.h"
 #include "platform/core/Strings.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/LongLineWrap.h"
 #include "platform/ui/PrintOutput.h"
 #include "platform/ui/PrintPages.h"
+#include "platform/ui/ResourceText.h"
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
 
@@ -33,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,10 @@ constexpr unsigned IDS_UNTYPED = 161;
 constexpr unsigned ID_FILE_PRINT = 57607;
 constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
 constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
+// "The report cannot be printed: it runs to more pages than a printout on this paper can hold (%1). ..."
+constexpr unsigned IDS_REPORT_TOO_LONG_TO_PRINT = 63070;
+// "The pages chosen to print are not in the report, which ends at page %1, ..."
+constexpr unsigned IDS_NO_REPORT_PAGE_CHOSEN = 63071;
 constexpr double kPrintMarginMm = kReportMarginTwips * 25.4 / 1440.0;
 // The size of a graph picture in the report, in 1/100 mm.
 constexpr int kGraphWidthHimetric = 18500;
@@ -429,9 +436,19 @@ bool CReportView::PrintReport(QPagedPaintDevice& device)
     root.setMargin(0);
     root.setPadding(0);
     pages->rootFrame()->setFrameFormat(root);
-    const QSizeF page(device.width(), device.height());
-    FitPicturesToWidth(*pages, page.width());
-    pages->setPageSize(page);
+    FitPicturesToWidth(*pages, device.width());
+    plat::PageLayout layout;
+    if (!layout.LayOut(*pages, device)) {
+        plat::MessageBox(plat::FormatString(IDS_REPORT_TOO_LONG_TO_PRINT,
+                                            {std::to_string(plat::PageLayout::MostPages(device))}),
+                         MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (plat::PagesToPrint(*pages, device) == 0) {
+        plat::MessageBox(plat::FormatString(IDS_NO_REPORT_PAGE_CHOSEN, {std::to_string(pages->pageCount())}),
+                         MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     return plat::PrintPages(*pages, device);
 }
 

@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -405,6 +406,65 @@ INSTANTIATE_TEST_SUITE_P(LinesWithoutASpace, LongLineReport,
                          ::testing::Values(LongLineCase{"Descriptions", true, false},
                                            LongLineCase{"TableCell", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run whose layout's description holds some 180 000 lines, each a paragraph of the report, over
+// 3 000 pages: more than a layout at the printer's 1 200 dpi can count. The report prints to PDF
+// within a minute, every page of it: every line of the description in its order, the results after
+// it, and no page without text but those of the two graphs.
+TEST_F(ReportEndToEnd, AReportOfSome180000LinesPrintsEveryPage)
+{
+    if (!printtest::HavePoppler())
+        GTEST_SKIP() << "pdftoppm or pdftotext not found (scripts/setup installs poppler-utils)";
+    constexpr int kLines = 180000;
+    std::string description;
+    for (int line = 1; line <= kLines; ++line)
+        description += plat::Printf("Log %06d: stand 12 at 1045 C, speed 12.5 m/s\n", line);
+    doc->GetLayout()->SetDescription(description);
+    QTextDocument written;
+    RunAndRead(kModeProperties, written);
+    ASSERT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    CReportDoc* report = OpenReport();
+    ASSERT_NE(report, nullptr);
+    const std::string pdf = Path("long.pdf");
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf);
+    ASSERT_TRUE(EndsWithinAMinute([&] { plat::RouteCommand(*report->GetReportView(), 57607); }))
+        << "the print has not ended within a minute";
+    const std::string bytes = ReadAll(pdf);
+    ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
+    // Qt's PDF names each page once as an object of that type.
+    std::size_t pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos;
+         at = bytes.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_GT(pages, 3000u);
+
+    QProcess text;
+    text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+               {QString::fromStdString(pdf), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(120000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    // Each page ends with a form feed.
+    const QStringList pageTexts = shown.split(QChar('\f'));
+    ASSERT_EQ(static_cast<std::size_t>(pageTexts.size()), pages + 1);
+    int withoutText = 0;
+    for (qsizetype page = 0; page + 1 < pageTexts.size(); ++page)
+        withoutText += pageTexts[page].trimmed().isEmpty();
+    EXPECT_LE(withoutText, 2);
+    int lines = 0;
+    qsizetype end = 0;
+    static const QRegularExpression logLine(QStringLiteral("Log (\\d{6}):"));
+    for (auto it = logLine.globalMatch(shown); it.hasNext();) {
+        const QRegularExpressionMatch line = it.next();
+        if (line.captured(1).toInt() != lines + 1)
+            break;
+        ++lines;
+        end = line.capturedEnd();
+    }
+    EXPECT_EQ(lines, kLines);
+    EXPECT_TRUE(shown.indexOf(QStringLiteral("Final structure"), end) > 0);
+}
 
 TEST_F(ReportEndToEnd, LibreOfficeReadsTheReport)
 {

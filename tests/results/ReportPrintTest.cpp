@@ -8,12 +8,15 @@
 #include "results/ReportDoc.h"
 #include "results/ReportView.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/CommonDialogs.h"
 
 #include <QGuiApplication>
+#include <QPageRanges>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -21,8 +24,10 @@
 #include <QTextTableFormat>
 #include <QUrl>
 
+#include <filesystem>
 #include <utility>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace printtest;
@@ -179,6 +184,56 @@ TEST_F(ReportPrint, EveryWidePictureOfALineIsFitAndANarrowOneKeepsItsSize)
     }
     const auto [greenLeft, greenRight] = InkColumnsMm(pages.front(), kDpi, IsGreen);
     EXPECT_NEAR(greenRight - greenLeft, 40.0, 0.5);
+}
+
+// A report longer than a printout can hold at any resolution its layout can take (paragraphs whose
+// spacing adds up to some 60 km of paper) is neither printed nor previewed: a message says why and
+// how many pages a printout can hold, and no file is written. The report has no window: the window's
+// own layout, without pages, would never end laying such a text out.
+TEST_F(ReportPrint, AReportLongerThanAPrintoutCanHoldIsToldNotPrinted)
+{
+    CReportDoc longReport;
+    longReport.SetAutoDelete(false);
+    const auto longView = std::make_unique<CReportView>();
+    longReport.AddView(longView.get());
+    QTextDocument& text = longReport.GetText();
+    text.setPageSize(QSizeF(0, 0));
+    QTextCursor cursor(&text);
+    QTextBlockFormat spaced;
+    spaced.setBottomMargin(1000000);
+    for (int line = 0; line < 60; ++line) {
+        cursor.insertBlock(spaced);
+        cursor.insertText(QStringLiteral("Log %1").arg(line));
+    }
+    for (const unsigned command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        SCOPED_TRACE(command);
+        const QString pdf = folder.filePath(QString::number(command) + ".pdf");
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(pdf.toStdString());
+        plat::MessageBoxRecorder boxes;
+        ASSERT_TRUE(plat::RouteCommand(*longView, command));
+        // A4 less half-inch margins at the lowest resolution tried, 75 dpi: 802 pixels a page, of
+        // the 33.5 million a layout reaches.
+        EXPECT_THAT(boxes.Texts(), testing::ElementsAre(testing::MatchesRegex(
+                                       "The report cannot be printed: .* can hold \\(4[0-9]{4}\\)\\. .*")));
+        EXPECT_FALSE(std::filesystem::exists(pdf.toStdString()));
+    }
+    longReport.RemoveView(longView.get());
+}
+
+// Pages chosen to print that the report does not have print nothing and say so, where an empty page
+// was printed.
+TEST_F(ReportPrint, PagesChosenPastTheReportsEndAreToldNotPrinted)
+{
+    QPdfWriter writer(folder.filePath("pages.pdf"));
+    writer.setResolution(1200);
+    QPageRanges pages;
+    pages.addRange(5, 9);
+    writer.setPageRanges(pages);
+    plat::MessageBoxRecorder boxes;
+    EXPECT_FALSE(view->PrintReport(writer));
+    EXPECT_THAT(boxes.Texts(), testing::ElementsAre(testing::StartsWith(
+                                   "The pages chosen to print are not in the report, which ends at page 1")));
 }
 
 } // namespace
