@@ -527,6 +527,9 @@ public:
         m_texts = &texts;
         m_states = &states;
         m_set = states.size();
+        // A print preview keeps each page as a picture, which would shape a text item anew when it
+        // is played: there the items go as the outlines of their glyphs, which it keeps as drawn.
+        m_outlines = out.paintEngine() && out.paintEngine()->type() == QPaintEngine::Picture;
         std::stable_sort(texts.begin(), texts.end(),
                          [](const DrawnText& a, const DrawnText& b) { return a.place < b.place; });
         out.save();
@@ -563,7 +566,16 @@ public:
             m_transform = state.transform();
     }
 
-    void drawPath(const QPainterPath&) override {}
+    // Only the outlines of a text item drawn for a preview (see drawTextItem) reach the page here.
+    void drawPath(const QPainterPath& path) override
+    {
+        if (!m_outline)
+            return;
+        OntoOutlinedItem();
+        m_out->setRenderHint(QPainter::Antialiasing, true);
+        m_out->fillPath(path, m_out->pen().brush());
+        m_out->restore();
+    }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawRects(const QRectF*, int) override {}
     void drawLines(const QLineF*, int) override {}
@@ -571,7 +583,16 @@ public:
     void drawPoints(const QPointF*, int) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    // The glyphs of a colour font drawn for a preview come as images.
+    void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags flags) override
+    {
+        if (!m_outline)
+            return;
+        OntoOutlinedItem();
+        m_out->drawImage(rect, image, source, flags);
+        m_out->restore();
+    }
 
     void drawTextItem(const QPointF& at, const QTextItem& text) override
     {
@@ -590,7 +611,17 @@ public:
             return;
         drawn->drawn = true;
         SetState(drawn->state);
-        m_out->drawTextItem(drawn->at, text);
+        if (!m_outlines) {
+            m_out->drawTextItem(drawn->at, text);
+            return;
+        }
+        // The engine's own drawing of an item fills its glyphs' outlines through this engine's
+        // painter, which hands them to drawPath.
+        m_outline = &*drawn;
+        m_outlineAt = at;
+        m_outlineTransform = m_transform;
+        QPaintEngine::drawTextItem(at, text);
+        m_outline = nullptr;
     }
 
 private:
@@ -602,7 +633,21 @@ private:
         m_set = state;
     }
 
+    // Saves the page's painter and takes it to where the item being outlined was drawn on the page:
+    // the outlines come in this engine's coordinates as they are now, which were the item's own
+    // (`m_outlineTransform`, at `m_outlineAt`) when it was drawn.
+    void OntoOutlinedItem()
+    {
+        m_out->save();
+        m_out->translate(m_outline->at - m_outlineAt);
+        m_out->setTransform(m_transform * m_outlineTransform.inverted(), true);
+    }
+
     QPainter* m_out = nullptr;
+    bool m_outlines = false;
+    const DrawnText* m_outline = nullptr;
+    QPointF m_outlineAt;
+    QTransform m_outlineTransform;
     QTransform m_page;
     std::vector<DrawnText>* m_texts = nullptr;
     const std::vector<PaintState>* m_states = nullptr;

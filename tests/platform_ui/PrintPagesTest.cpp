@@ -9,11 +9,14 @@
 #include "tests/results/PrintedPages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -274,6 +277,50 @@ TEST(PrintPages, ADocumentPastTheLayoutsReachPrintsEveryPageOrNone)
                 ++paragraph;
         }
         EXPECT_EQ(paragraph, row.paragraphs);
+    }
+}
+
+// The first page of the line's document as a print preview shows it, drawn by PrintPages.
+QImage PreviewOf(const QString& line)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&line](QPrinter* target) {
+        const std::unique_ptr<QTextDocument> document = LineLaidOutOn(*target, line);
+        EXPECT_TRUE(plat::PrintPages(*document, *target));
+    });
+    preview.resize(900, 1200);
+    preview.fitToWidth();
+    preview.updatePreview();
+    QApplication::processEvents();
+    return preview.grab().toImage();
+}
+
+// A print preview keeps each page as a picture, which shapes a text item anew when it is played: the
+// page it shows has the text as the layout shaped it all the same. A right-to-left run shows as the
+// same letters laid out left to right in the order they read on the page.
+TEST(PrintPages, APreviewShowsTextAsTheLayoutShapedIt)
+{
+    const struct {
+        const char* name;
+        QString line;
+        QString shown; // the same glyphs, in the order they stand on the page
+    } cases[] = {
+        {"a right-to-left override", QString::fromUtf16(u"\u202Eabc def\u202C"), "fed cba"},
+        {"a Hebrew name with a number and a unit",
+         QString::fromUtf16(u"\u05E7\u05D5\u05E8\u05E8 150 \u05DE\u05DE"),
+         QString::fromUtf16(u"\u202D\u05DE\u05DE 150 \u05E8\u05E8\u05D5\u05E7\u202C")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QImage preview = PreviewOf(row.line);
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_EQ(preview, PreviewOf(row.shown));
+        // The preview shows the line at all: a page without it is another picture.
+        EXPECT_NE(preview, PreviewOf(QStringLiteral("x")));
     }
 }
 
