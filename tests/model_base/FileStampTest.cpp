@@ -1690,7 +1690,11 @@ bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries)
 constexpr std::uint16_t kAclGroup = 0x08;
 std::vector<AclEntry> FolderWrittenBy(std::uint16_t tag, std::uint32_t id)
 {
-    return {{kAclOwner, 7, 0}, {tag, 7, id}, {kAclOwningGroup, 5, 0}, {kAclMask, 7, 0}, {kAclOthers, 5, 0}};
+    std::vector<AclEntry> entries = {
+        {kAclOwner, 7, 0}, {kAclOwningGroup, 5, 0}, {kAclMask, 7, 0}, {kAclOthers, 5, 0}};
+    // In the order of their tags, as the system keeps them.
+    entries.insert(tag == kAclUser ? entries.begin() + 1 : entries.begin() + 2, {tag, 7, id});
+    return entries;
 }
 
 // Gives this process (a child of the test) account databases of its own, seen through a mount
@@ -2181,6 +2185,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         const std::string file = l.folder + "/S_WIRE.prj";
         const auto attempt = [&] {
             Write(privateFile, "the user's private process");
+            fs::remove(missing);
+            fs::remove(hisMissing);
             FileStamps stamps;
             if (l.read) {
                 Write(file, "the team's process");
