@@ -202,17 +202,16 @@ bool YesToAnotherFolder(const plat::SaveTarget& target, const std::string& path,
     return plat::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
-// The folder a save of the path writes into, and who may read the stamp's file there (as the name in
-// that folder shows it; where it shows another file, or none, everyone).
-void LookAround(FileStamp& stamp, const std::string& path)
+// Takes the folder a save of the path writes into, and who may read the stamp's file there (as the
+// name in that folder shows it); whether it could tell who may read it: not where the name shows
+// another file now, or none.
+bool LookAround(FileStamp& stamp, const std::string& path)
 {
     const plat::SaveTarget held = plat::SaveTarget::HeldFor(path);
     const plat::SaveTarget target = held ? held : plat::SaveTarget::Of(path);
     stamp.folderKnown = false;
-    stamp.readers = plat::OthersWithRight{};
-    stamp.readers.everyone = true;
     if (!target)
-        return;
+        return false;
     const plat::WriterCalls& calls = plat::FileSystemCalls();
     struct stat folder {};
     if (calls.fstat(target.Folder(), &folder) == 0) {
@@ -221,12 +220,13 @@ void LookAround(FileStamp& stamp, const std::string& path)
         stamp.folderOwner = folder.st_uid;
     }
     if (!stamp.present)
-        return;
+        return false;
     const plat::OwnedFd file(calls.openat(target.Folder(), target.Name().c_str(), O_PATH | O_NOFOLLOW, 0));
     struct stat status {};
     if (file.Get() < 0 || calls.fstat(file.Get(), &status) != 0 || plat::IdentityOf(status) != stamp.identity)
-        return;
+        return false;
     stamp.readers = plat::ThatReach(plat::OthersWith(file.Get(), status, plat::kReadRight), target.Folder());
+    return true;
 }
 
 // What the user agreed to lose is the file as it was when asked (`agreed`): before the writer
@@ -320,7 +320,9 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
     stamp.owner = status.st_uid;
     stamp.group = status.st_gid;
     stamp.mode = status.st_mode & 07777;
-    LookAround(stamp, path);
+    // Where it cannot be told who may read it, everyone may.
+    if (!LookAround(stamp, path))
+        stamp.readers.everyone = true;
     return stamp;
 }
 
@@ -375,8 +377,8 @@ void FileStamps::Transfer(const std::string& from, const std::string& to, const 
     Entry copy{to, source->stamp, source->own};
     if (removal.agreed && !removal.path.empty() && SamePath(removal.path, from))
         copy.stamp = *removal.agreed;
-    // The copy's folder is its own.
-    LookAround(copy.stamp, to);
+    // The copy's folder is its own, and so are its readers where it is the very file.
+    (void)LookAround(copy.stamp, to);
     Forget(to);
     m_entries.push_back(copy);
 }
