@@ -66,8 +66,9 @@ bool OutOfOthersReach(int folder, const struct stat& status, bool last, const fs
         why = LoadStringFilled(kFolderNotYours, {path.string(), AccountName(status.st_uid)});
         return false;
     }
-    // Others may write a folder on the way with the sticky bit, but rename nothing of the user's there.
-    if (!last && !OthersMayRenameIn(folder, status))
+    // A folder on the way with the sticky bit lets others write it but rename nothing of the user's
+    // there; elsewhere whoever else may write it may rename in it (OthersMayRenameIn).
+    if (!last && (status.st_mode & S_ISVTX))
         return true;
     const OthersWithRight writers = OthersWith(folder, status, kWriteRight);
     if (!writers.Any())
