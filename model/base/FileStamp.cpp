@@ -182,14 +182,14 @@ void TellUnreadable(const plat::SaveTarget& target, const std::string& path, std
 }
 
 // Whether the save may go into the folder at the path (the target's), asked where it is another
-// than the one the file was read from or last saved into (`known`) and another account's, or reached
-// through another account's link (No the default). A folder the user renamed and made anew is hers,
-// and a file never read nor saved has no folder to compare.
+// than the one the file was read from or last saved into (`known`), or that one given to someone else
+// since, and another account's, or reached through another account's link (No the default). A folder
+// the user renamed and made anew is hers, and a file never read nor saved has no folder to compare.
 bool YesToAnotherFolder(const plat::SaveTarget& target, const std::string& path, const FileStamp& known)
 {
     struct stat folder {};
     if (!known.folderKnown || plat::FileSystemCalls().fstat(target.Folder(), &folder) != 0 ||
-        plat::IdentityOf(folder) == known.folder)
+        (plat::IdentityOf(folder) == known.folder && folder.st_uid == known.folderOwner))
         return true;
     std::string question;
     if (const std::optional<plat::SaveTarget::WayLink> link = target.AnothersLinkOnTheWay())
