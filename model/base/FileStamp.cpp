@@ -9,12 +9,15 @@
 #include "platform/core/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include <sys/stat.h>
+
+#include <fcntl.h>
 
 #include <filesystem>
 #include <memory>
@@ -70,6 +73,14 @@ constexpr unsigned IDS_ANOTHERS_FILE = 63015;
 constexpr unsigned IDS_READ_BY_EVERYONE = 63016;
 constexpr unsigned IDS_READ_BY_GROUP = 63017;
 constexpr unsigned IDS_READ_BY_OWNER = 63018;
+constexpr unsigned IDS_READ_BY_OWNER_AND = 63038;
+constexpr unsigned IDS_GROUP_MEMBERS = 63039;
+// Another account's file the user may not read is at the name: nothing saved.
+constexpr unsigned IDS_ANOTHERS_FILE_UNREAD = 63037;
+// The folder at the path is another than the one the file was read from or last saved into: another
+// account's, or reached through another account's link; save there?
+constexpr unsigned IDS_ANOTHERS_FOLDER = 63035;
+constexpr unsigned IDS_ANOTHERS_LINK_ON_THE_WAY = 63036;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -123,14 +134,30 @@ bool YesToAnothersChange(unsigned id, const std::string& path)
     return plat::MessageBox(PathMessage(id, path), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
-// Who may read the file as its mode tells.
+// Who may read the file, besides its owner, of those who can reach it.
 std::string Readers(const FileStamp& stamp)
 {
-    if (stamp.mode & S_IROTH)
+    const plat::OthersWithRight& readers = stamp.readers;
+    if (readers.everyone)
         return plat::LoadString(IDS_READ_BY_EVERYONE);
-    if (stamp.mode & S_IRGRP)
-        return plat::LoadStringFilled(IDS_READ_BY_GROUP, {plat::GroupName(stamp.group)});
-    return plat::LoadString(IDS_READ_BY_OWNER);
+    std::vector<std::string> named;
+    for (const uid_t user : readers.users) {
+        if (user != stamp.owner)
+            named.push_back(plat::AccountName(user));
+    }
+    for (const gid_t group : readers.groups)
+        named.push_back(plat::LoadStringFilled(IDS_GROUP_MEMBERS, {plat::GroupName(group)}));
+    if (named.empty()) {
+        return readers.group ? plat::LoadStringFilled(IDS_READ_BY_GROUP, {plat::GroupName(readers.groupId)})
+                             : plat::LoadString(IDS_READ_BY_OWNER);
+    }
+    if (readers.group)
+        named.insert(named.begin(),
+                     plat::LoadStringFilled(IDS_GROUP_MEMBERS, {plat::GroupName(readers.groupId)}));
+    std::string all;
+    for (const std::string& one : named)
+        all += (all.empty() ? "" : ", ") + one;
+    return plat::LoadStringFilled(IDS_READ_BY_OWNER_AND, {all});
 }
 
 // The question about another file at the name, which another account owns or more people may read
@@ -142,13 +169,85 @@ bool YesToAnothersFile(const std::string& path, const FileStamp& now)
                MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
+// Why the save's look at the file failed (`error`), told: a link another account put at the name,
+// another account's file the user may not read, or what the file's own error says.
+void TellUnreadable(const plat::SaveTarget& target, const std::string& path, std::error_code error)
+{
+    if (target) {
+        if (const std::string link = target.AnothersLinkAtName(); !link.empty()) {
+            plat::MessageBox(link, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        struct stat there {};
+        if (error == std::errc::permission_denied &&
+            plat::FileSystemCalls().fstatat(target.Folder(), target.Name().c_str(), &there,
+                                            AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(there.st_mode) && there.st_uid != ::geteuid()) {
+            plat::MessageBox(
+                plat::LoadStringFilled(IDS_ANOTHERS_FILE_UNREAD, {path, plat::AccountName(there.st_uid)}),
+                MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Whether the save may go into the folder at the path (the target's), asked where it is another
+// than the one the file was read from or last saved into (`known`), or that one given to someone else
+// since, and another account's, or reached through another account's link (No the default). A folder
+// the user renamed and made anew is hers, and a file never read nor saved has no folder to compare.
+bool YesToAnotherFolder(const plat::SaveTarget& target, const std::string& path, const FileStamp& known)
+{
+    struct stat folder {};
+    if (!known.folderKnown || plat::FileSystemCalls().fstat(target.Folder(), &folder) != 0 ||
+        (plat::IdentityOf(folder) == known.folder && folder.st_uid == known.folderOwner))
+        return true;
+    std::string question;
+    if (const std::optional<plat::SaveTarget::WayLink> link = target.AnothersLinkOnTheWay())
+        question = plat::LoadStringFilled(IDS_ANOTHERS_LINK_ON_THE_WAY,
+                                          {path, link->path, plat::AccountName(link->owner), link->text});
+    else if (plat::AnothersAccount(folder.st_uid))
+        question = plat::LoadStringFilled(IDS_ANOTHERS_FOLDER, {path, plat::AccountName(folder.st_uid)});
+    else
+        return true;
+    return plat::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+// Takes the folder a save of the path writes into, and who may read the stamp's file there (as the
+// name in that folder shows it); whether it could tell who may read it: not where the name shows
+// another file now, or none.
+bool LookAround(FileStamp& stamp, const std::string& path)
+{
+    const plat::SaveTarget held = plat::SaveTarget::HeldFor(path);
+    const plat::SaveTarget target = held ? held : plat::SaveTarget::Of(path);
+    stamp.folderKnown = false;
+    if (!target)
+        return false;
+    const plat::WriterCalls& calls = plat::FileSystemCalls();
+    struct stat folder {};
+    if (calls.fstat(target.Folder(), &folder) == 0) {
+        stamp.folderKnown = true;
+        stamp.folder = plat::IdentityOf(folder);
+        stamp.folderOwner = folder.st_uid;
+    }
+    if (!stamp.present)
+        return false;
+    const plat::OwnedFd file(calls.openat(target.Folder(), target.Name().c_str(), O_PATH | O_NOFOLLOW, 0));
+    struct stat status {};
+    if (file.Get() < 0 || calls.fstat(file.Get(), &status) != 0 || plat::IdentityOf(status) != stamp.identity)
+        return false;
+    stamp.readers = plat::ThatReach(plat::OthersWith(file.Get(), status, plat::kReadRight), target.Folder());
+    return true;
+}
+
 // What the user agreed to lose is the file as it was when asked (`agreed`): before the writer
 // replaces it, a change since is asked about (No the default), another file put at the name that
 // another account owns or more people may read too, even with the same bytes, and what the user
 // agrees to then is looked at once more; once the writer holds the file, it is compared with what
 // the user last agreed to, without a question. Gone since, it may be written; one that can no longer
-// be looked at is not written over, with the reason. The save writes into the target's folder.
-plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked)
+// be looked at is not written over, with the reason. The save writes into the target's folder; a new
+// file it makes there gets no wider mode than `readMode`, the file read's, where one was read.
+plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked, std::optional<mode_t> readMode)
 {
     const std::string path = target.Path();
     const auto agreed = std::make_shared<FileStamp>(asked);
@@ -164,7 +263,7 @@ plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked)
                     // Cancel to the wait for another copy that holds the file: the save is given up.
                     if (error == std::errc::operation_canceled)
                         return false;
-                    plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
+                    TellUnreadable(plat::SaveTarget::HeldFor(path), path, error);
                     return false;
                 }
                 if (!now->present || (*now == *agreed && !now->TakenFrom(*agreed)))
@@ -178,7 +277,8 @@ plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked)
         [path, agreed]() {
             const std::optional<FileStamp> now = FileStamp::Of(path);
             return now && (!now->present || (*now == *agreed && !now->TakenFrom(*agreed)));
-        });
+        },
+        readMode);
 }
 
 } // namespace
@@ -201,6 +301,10 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
             return std::nullopt;
         return fail(why);
     }
+    // A link at the name in a save's folder was put there since the save found its target, which
+    // followed every link there: the save writes through none.
+    if (S_ISLNK(named.st_mode))
+        return fail(std::make_error_code(std::errc::too_many_symbolic_link_levels));
     if (!S_ISREG(named.st_mode))
         return std::nullopt;
     // Read through the writer's own descriptor where it holds the file: some file systems refuse
@@ -227,6 +331,9 @@ std::optional<FileStamp> FileStamp::Of(const std::string& path, std::error_code*
     stamp.owner = status.st_uid;
     stamp.group = status.st_gid;
     stamp.mode = status.st_mode & 07777;
+    // Where it cannot be told who may read it, everyone may.
+    if (!LookAround(stamp, path))
+        stamp.readers.everyone = true;
     return stamp;
 }
 
@@ -243,10 +350,7 @@ bool FileStamp::TakenFrom(const FileStamp& before) const
     if (owner != before.owner && owner != ::geteuid())
         return true;
     // Someone may read it who could not read the file before.
-    if ((mode & S_IROTH) && !(before.mode & S_IROTH))
-        return true;
-    return (mode & S_IRGRP) && !(before.mode & S_IROTH) &&
-           (!(before.mode & S_IRGRP) || group != before.group);
+    return readers.Wider(before.readers);
 }
 
 const FileStamps::Entry* FileStamps::Find(const std::string& path) const
@@ -284,6 +388,8 @@ void FileStamps::Transfer(const std::string& from, const std::string& to, const 
     Entry copy{to, source->stamp, source->own};
     if (removal.agreed && !removal.path.empty() && SamePath(removal.path, from))
         copy.stamp = *removal.agreed;
+    // The copy's folder is its own, and so are its readers where it is the very file.
+    (void)LookAround(copy.stamp, to);
     Forget(to);
     m_entries.push_back(copy);
 }
@@ -321,6 +427,15 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
         plat::MessageBox(target.Reason(), MB_OK | MB_ICONEXCLAMATION);
         return {};
     }
+    // The folder the file was read from or last saved into, and the file's mode then.
+    const Entry* known = Find(path);
+    if (known && target && !YesToAnotherFolder(target, path, known->stamp))
+        return {};
+    std::optional<mode_t> readMode;
+    if (known && known->stamp.present)
+        readMode = known->stamp.mode;
+    else if (agreed && agreed->present)
+        readMode = agreed->mode;
     std::error_code error;
     // Taken before any question: a change made while it is on screen is not agreed to.
     const std::optional<FileStamp> now = FileStamp::Of(path, &error, true);
@@ -332,7 +447,7 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
         if (error == std::errc::operation_canceled)
             return {};
         // Whatever stands there now cannot be compared with what was read: it is left as it is.
-        plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
+        TellUnreadable(target, path, error);
         return {};
     }
     // The user was asked about this file already, by the command: only a change since is asked about.
@@ -340,7 +455,7 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
         if (now->TakenFrom(*agreed) ? !YesToAnothersFile(path, *now)
                                     : *now != *agreed && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
             return {};
-        return ConsentAsAsked(std::move(target), *now);
+        return ConsentAsAsked(std::move(target), *now, readMode);
     }
     const Entry* entry = now->present ? Find(path) : nullptr;
     if (now->present && !entry) {
@@ -360,7 +475,7 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     } else if (entry && *now != entry->stamp && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path)) {
         return {};
     }
-    return ConsentAsAsked(std::move(target), *now);
+    return ConsentAsAsked(std::move(target), *now, readMode);
 }
 
 FileAct FileStamps::Save(const std::string& path, const SaveTexts& texts, const std::function<bool()>& write)

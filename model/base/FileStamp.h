@@ -22,6 +22,7 @@
 // happen (called off, refused, failed) the next save asks as before.
 
 #include "platform/core/FileIo.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/FileWriter.h"
 
 #include <cstdint>
@@ -44,7 +45,7 @@ enum class FileAct {
 };
 
 // The contents of a file at one moment: whether it was there and, when it was, its size and a hash
-// of its bytes; and which file it was, whose, and who could read it.
+// of its bytes; and which file it was, whose, who could read it, and the folder it was in.
 struct FileStamp {
     bool present = false;
     std::uintmax_t size = 0;
@@ -53,6 +54,14 @@ struct FileStamp {
     uid_t owner = 0;
     gid_t group = 0;
     mode_t mode = 0;
+    // Who other than the user and root could read it, of those who can reach it (plat::OthersWith,
+    // plat::ThatReach).
+    plat::OthersWithRight readers;
+    // The folder a save of the path writes into (plat::SaveTarget), where it could be told: which
+    // one, and whose.
+    bool folderKnown = false;
+    plat::FileIdentity folder;
+    uid_t folderOwner = 0;
 
     // The stamp of the file as it is now; empty when that cannot be told. `error` then says why the
     // file cannot be looked at (its folder cannot be searched, a loop of links, no permission to
@@ -66,8 +75,9 @@ struct FileStamp {
     // Whether the two hold the same contents (or are both missing), whichever files they are.
     bool operator==(const FileStamp& other) const;
     // Whether this is another file than `before` (another program put it at the name), and one that
-    // another account owns or that lets someone read it who could not read `before`: what the user
-    // saves there reaches others, whatever bytes it holds.
+    // another account owns or that lets someone read it who could not read `before` (by every right
+    // the system gives, counting only those who can reach it): what the user saves there reaches
+    // others, whatever bytes it holds.
     bool TakenFrom(const FileStamp& before) const;
 };
 
@@ -175,10 +185,14 @@ private:
     // naming the file; No is the default). Without a stamp (never read nor written by this owner)
     // and there: `existsQuestion` is asked (Yes/No), the owner's question for its kind of file; with
     // none, the user has chosen the file already (a save dialog asked). A file that cannot be looked
-    // at is not written over: the user is told why, as for a file that could not be read at all.
-    // The consent is held over the write: right before the writer replaces the file, it is compared
-    // with what it held when this looked at it, and a change since is asked about (the same question,
-    // No the default; No ends the write, plat::WriteDeclined).
+    // at is not written over: the user is told why, as for a file that could not be read at all (a
+    // link another account put at the name, or another account's file the user may not read, told as
+    // such). A folder at the path that is another than the one the file was read from or last saved
+    // into, and another account's or reached through another account's link, is asked about (Yes/No,
+    // naming whose it is; No the default). The consent is held over the write: right before the
+    // writer replaces the file, it is compared with what it held when this looked at it, and a change
+    // since is asked about (the same question, No the default; No ends the write,
+    // plat::WriteDeclined). A new file made where the file read is gone gets no wider mode than it.
     [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path,
                                                   const std::string& existsQuestion = {}) const;
 

@@ -41,9 +41,14 @@ inline constexpr unsigned kNameTakenCopyKept = 63034;
 inline constexpr unsigned kNotAFile = 63008;
 // The name is a link another account put in a folder others may rename in.
 inline constexpr unsigned kAnothersLink = 63014;
-// Why a folder cannot keep copies out of everyone else's reach.
+// Why a folder cannot keep copies out of everyone else's reach, naming the folder and what would
+// make it usable: who else may write it (everyone, the members of its group, an account or a group
+// its access ACL names), or whose it is.
 inline constexpr unsigned kFolderIsLink = 63009;
 inline constexpr unsigned kOthersMayWrite = 63010;
+inline constexpr unsigned kGroupMayWrite = 63040;
+inline constexpr unsigned kAclUserMayWrite = 63041;
+inline constexpr unsigned kAclGroupMayWrite = 63042;
 inline constexpr unsigned kFolderNotYours = 63011;
 inline constexpr unsigned kFolderUnreachable = 63012;
 inline constexpr unsigned kFolderNotWritable = 63013;

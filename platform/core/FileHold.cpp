@@ -77,7 +77,9 @@ std::error_code FileHold::OpenToRead(int folder, const std::string& name, const 
                                      bool forRead)
 {
     Let();
-    m_fd = OwnedFd(FileSystemCalls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK, 0));
+    // In a save's folder a link at the name was put there since the save followed those there.
+    const int follow = folder == AT_FDCWD ? 0 : O_NOFOLLOW;
+    m_fd = OwnedFd(FileSystemCalls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | follow, 0));
     if (m_fd.Get() < 0)
         return SystemError();
     // Shared with other reads: a save of another copy of the program is waited for, on every file
@@ -147,7 +149,8 @@ std::error_code FileHold::Hold(bool locked)
 std::error_code StatusAt(const std::string& path, struct stat& status)
 {
     const SaveTarget target = SaveTarget::HeldFor(path);
-    const int done = target ? FileSystemCalls().fstatat(target.Folder(), target.Name().c_str(), &status, 0)
+    const int done = target ? FileSystemCalls().fstatat(target.Folder(), target.Name().c_str(), &status,
+                                                        AT_SYMLINK_NOFOLLOW)
                             : FileSystemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0);
     return done == 0 ? std::error_code() : SystemError();
 }

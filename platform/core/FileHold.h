@@ -39,8 +39,9 @@ public:
     std::error_code Open(int folder, const std::string& name, const std::string& whole, int flags,
                          std::string& reason);
 
-    // Opens the file of the name in the open folder (AT_FDCWD: the name is a path) for reading, a link
-    // followed, and holds it shared with other reads (Take).
+    // Opens the file of the name in the open folder (AT_FDCWD: the name is a path, a link followed;
+    // otherwise a save's folder, where a link at the name is not) for reading, and holds it shared with
+    // other reads (Take).
     std::error_code OpenToRead(int folder, const std::string& name, const std::string& whole, bool forRead);
 
     // Holds the open file again (or first), alone or `shared` with other reads: waits a few seconds
@@ -76,7 +77,7 @@ std::error_code ReadFileAt(const std::string& path,
                            const std::function<std::error_code(std::string_view)>& each, bool forSave = false,
                            struct stat* status = nullptr);
 // What the name of the path stands for (a link followed), in the folder of a save's target held for
-// the path where there is one.
+// the path where there is one (a link there is what it stands for).
 std::error_code StatusAt(const std::string& path, struct stat& status);
 
 // Reads a user's file whole for a load, held shared as ReadFileAt does; a file longer than `most`

@@ -1,17 +1,24 @@
 #include "platform/core/FileRights.h"
 
+#include "platform/core/FileIo.h"
 #include "platform/core/WriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <sys/xattr.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -20,14 +27,69 @@ namespace plat {
 
 namespace {
 
+// A record of the system's account databases, read into a buffer that grows as the record needs
+// (a group of thousands of members has a line longer than any first guess); false where the system
+// does not know it or the lookup fails.
+constexpr std::size_t kFirstRecordBuffer = 16384;
+constexpr std::size_t kMostRecordBuffer = std::size_t(1) << 26;
+template <typename Lookup> bool ReadRecord(std::vector<char>& buffer, Lookup lookup)
+{
+    buffer.resize(kFirstRecordBuffer);
+    for (;;) {
+        const int error = lookup(buffer.data(), buffer.size());
+        if (error != ERANGE)
+            return error == 0;
+        if (buffer.size() >= kMostRecordBuffer)
+            return false;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The name of an account, where the system knows it.
+std::optional<std::string> UserName(uid_t user)
+{
+    std::vector<char> buffer;
+    passwd entry{};
+    passwd* found = nullptr;
+    if (!ReadRecord(buffer, [&](char* at,
+                                std::size_t size) { return ::getpwuid_r(user, &entry, at, size, &found); }) ||
+        !found)
+        return std::nullopt;
+    return std::string(found->pw_name);
+}
+
+// The name and the members a group's record names, where the system knows it and its record reads
+// whole.
+struct GroupRecord {
+    std::string name;
+    std::vector<std::string> members;
+};
+std::optional<GroupRecord> GroupRecordOf(gid_t group)
+{
+    std::vector<char> buffer;
+    ::group entry{};
+    ::group* found = nullptr;
+    if (!ReadRecord(
+            buffer,
+            [&](char* at, std::size_t size) { return ::getgrgid_r(group, &entry, at, size, &found); }) ||
+        !found)
+        return std::nullopt;
+    GroupRecord record{found->gr_name, {}};
+    for (char** member = found->gr_mem; member && *member; ++member)
+        record.members.emplace_back(*member);
+    return record;
+}
+
 // The groups a user is a member of, by the system's user and group records; none for a user they
 // do not know.
 std::vector<gid_t> GroupsOf(uid_t user)
 {
-    std::vector<char> record(16384);
+    std::vector<char> record;
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, record.data(), record.size(), &found) != 0 || !found)
+    if (!ReadRecord(record, [&](char* at,
+                                std::size_t size) { return ::getpwuid_r(user, &entry, at, size, &found); }) ||
+        !found)
         return {};
     std::vector<gid_t> groups(64);
     int count = static_cast<int>(groups.size());
@@ -40,34 +102,132 @@ std::vector<gid_t> GroupsOf(uid_t user)
     return groups;
 }
 
-// Whether anyone but the user is a member of the group: named in its record, or given it as their
-// own group by their user record. A group the system does not know has nobody in it.
-bool GroupHasAnotherMember(gid_t group, uid_t user)
+// What the program has learnt of the account databases, for as long as their files are as they were
+// (which file, its size and its time of change): whether every account can be listed, and which
+// groups some account other than a user and root has as its own (a scan of every account, too slow
+// for every save where there are many).
+struct AccountsSeen {
+    std::mutex lock;
+    std::vector<std::tuple<int, std::uintmax_t, std::uintmax_t, off_t, std::int64_t, long>> files;
+    bool stamped = false;
+    bool listedWhole = true;
+    std::map<std::pair<gid_t, uid_t>, bool> ownGroupOfAnother;
+};
+AccountsSeen& Accounts()
 {
-    std::vector<char> buffer(16384);
-    passwd self{};
-    passwd* found = nullptr;
-    std::string userName;
-    if (::getpwuid_r(user, &self, buffer.data(), buffer.size(), &found) == 0 && found)
-        userName = found->pw_name;
-    std::vector<char> record(65536);
-    ::group named{};
-    ::group* known = nullptr;
-    if (::getgrgid_r(group, &named, record.data(), record.size(), &known) == 0 && known) {
-        for (char** member = known->gr_mem; member && *member; ++member) {
-            if (userName != *member)
-                return true;
+    static AccountsSeen seen;
+    return seen;
+}
+
+constexpr const char* kPasswd = "/etc/passwd";
+constexpr const char* kGroup = "/etc/group";
+constexpr const char* kNameServices = "/etc/nsswitch.conf";
+
+// Whether every account and group the system knows can be listed: the sources the name services take
+// them from are files (or their compat form) and systemd's, which list all they know. A directory
+// service (sss, winbind, ldap, nis) lists only some of them, so a group's members cannot be told.
+bool ListedWhole()
+{
+    std::ifstream services(kNameServices);
+    if (!services) {
+        struct stat status {};
+        // Without the file the system takes accounts from its files alone.
+        return ::stat(kNameServices, &status) != 0 && errno == ENOENT;
+    }
+    std::string line;
+    while (std::getline(services, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string database;
+        words >> database;
+        if (database != "passwd:" && database != "group:")
+            continue;
+        bool action = false;
+        for (std::string source; words >> source;) {
+            // What to do on an answer ("[NOTFOUND=return]") is no source.
+            if (action || source.front() == '[') {
+                action = source.back() != ']';
+                continue;
+            }
+            if (source != "files" && source != "compat" && source != "systemd")
+                return false;
         }
     }
-    // Those whose own group it is: the user records, as the system lists them.
-    ::setpwent();
+    return true;
+}
+
+// Forgets what was learnt where one of the databases' files changed since.
+void LookAgainWhereChanged(AccountsSeen& seen)
+{
+    decltype(seen.files) files;
+    for (const char* path : {kPasswd, kGroup, kNameServices}) {
+        struct stat status {};
+        if (::stat(path, &status) != 0)
+            files.emplace_back(errno, 0, 0, 0, 0, 0);
+        else
+            files.emplace_back(0, status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                               status.st_mtim.tv_nsec);
+    }
+    if (seen.stamped && files == seen.files)
+        return;
+    seen.files = std::move(files);
+    seen.stamped = true;
+    seen.listedWhole = ListedWhole();
+    seen.ownGroupOfAnother.clear();
+}
+
+// Whether an account other than the user and root has the group as its own (its user record names
+// it), as a scan of every account finds; one that cannot be read to its end counts as one.
+bool OwnGroupOfAnother(AccountsSeen& seen, gid_t group, uid_t user)
+{
+    const auto known = seen.ownGroupOfAnother.find({group, user});
+    if (known != seen.ownGroupOfAnother.end())
+        return known->second;
+    std::vector<char> buffer(kFirstRecordBuffer);
     bool another = false;
-    passwd entry{};
-    passwd* next = nullptr;
-    while (!another && ::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next)
-        another = next->pw_gid == group && next->pw_uid != user;
+    ::setpwent();
+    for (;;) {
+        passwd entry{};
+        passwd* next = nullptr;
+        const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &next);
+        if (error == ERANGE && buffer.size() < kMostRecordBuffer) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !next) {
+            another = error != 0 && error != ENOENT;
+            break;
+        }
+        if (next->pw_gid == group && next->pw_uid != user && next->pw_uid != 0) {
+            another = true;
+            break;
+        }
+    }
     ::endpwent();
+    seen.ownGroupOfAnother[{group, user}] = another;
     return another;
+}
+
+// Whether anyone but the user (and root) is a member of the group, or may be: named in its record,
+// or given it as their own group by their user record. Only where the system shows every member is
+// the group nobody else's.
+bool GroupHasAnotherMember(gid_t group, uid_t user)
+{
+    AccountsSeen& seen = Accounts();
+    const std::lock_guard<std::mutex> held(seen.lock);
+    LookAgainWhereChanged(seen);
+    if (!seen.listedWhole)
+        return true;
+    const std::optional<GroupRecord> record = GroupRecordOf(group);
+    if (!record)
+        return true;
+    const std::optional<std::string> userName = UserName(user);
+    const std::optional<std::string> rootName = UserName(0);
+    for (const std::string& member : record->members) {
+        if (member != userName && member != rootName)
+            return true;
+    }
+    return OwnGroupOfAnother(seen, group, user);
 }
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
@@ -148,8 +308,9 @@ std::optional<std::vector<Access::Entry>> AclEntries(const std::string& stored)
     return entries;
 }
 
-// The extended attributes of a file, by name: those of the old file by its path, those of the new
-// one by its descriptor. Nothing where they cannot be read; none where the file system has none.
+// The extended attributes of a file, by name: those of the old file through the descriptor the writer
+// holds it by, those of the new one by its own. Nothing where they cannot be read; none where the file
+// system has none.
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 template <typename List, typename Get> std::optional<Attributes> ReadAttributes(List list, Get get)
 {
@@ -195,15 +356,23 @@ template <typename List, typename Get> std::optional<Attributes> ReadAttributes(
     }
     return std::nullopt;
 }
-// Those of the file of the name in the open folder, which the user may not be able to open.
-std::optional<Attributes> AttributesOf(int folder, const std::string& name)
+// The path through which the file a descriptor holds is reached by path calls: a descriptor that
+// cannot read (O_PATH) has no calls of its own for its attributes.
+std::string ThroughDescriptor(int file)
 {
-    const std::string path = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+    return "/proc/self/fd/" + std::to_string(file);
+}
+
+// Those of the file the writer holds by a descriptor that cannot read (O_PATH): one the user may
+// replace but not open.
+std::optional<Attributes> AttributesHeld(int file)
+{
+    const std::string path = ThroughDescriptor(file);
     const WriterCalls& calls = FileSystemCalls();
     return ReadAttributes(
-        [&](char* names, std::size_t size) { return calls.llistxattr(path.c_str(), names, size); },
+        [&](char* names, std::size_t size) { return calls.listxattr(path.c_str(), names, size); },
         [&](const char* attribute, void* value, std::size_t size) {
-            return calls.lgetxattr(path.c_str(), attribute, value, size);
+            return calls.getxattr(path.c_str(), attribute, value, size);
         });
 }
 std::optional<Attributes> AttributesOf(int file)
@@ -213,6 +382,39 @@ std::optional<Attributes> AttributesOf(int file)
                           [&](const char* attribute, void* value, std::size_t size) {
                               return calls.fgetxattr(file, attribute, value, size);
                           });
+}
+
+// The entries of the access ACL of the open file or folder (any descriptor): none where it has no
+// ACL or the file system keeps none; nothing where it cannot be read.
+std::optional<std::vector<Access::Entry>> AccessAclOf(int file)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    const std::string path = ThroughDescriptor(file);
+    bool byPath = false;
+    const auto get = [&](void* value, std::size_t size) {
+        return byPath ? calls.getxattr(path.c_str(), kAccessAcl, value, size)
+                      : calls.fgetxattr(file, kAccessAcl, value, size);
+    };
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = get(nullptr, 0);
+        if (size < 0 && errno == EBADF && !byPath) {
+            byPath = true;
+            size = get(nullptr, 0);
+        }
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP || errno == ENOSYS
+                       ? std::optional<std::vector<Access::Entry>>(std::vector<Access::Entry>{})
+                       : std::nullopt;
+        std::string stored(static_cast<std::size_t>(size), '\0');
+        const ssize_t read = get(stored.data(), stored.size());
+        if (read < 0 && (errno == ERANGE || errno == ENODATA))
+            continue; // set or taken away since its size was asked
+        if (read < 0)
+            return std::nullopt;
+        stored.resize(static_cast<std::size_t>(read));
+        return AclEntries(stored);
+    }
+    return std::nullopt;
 }
 
 // Who may do what with a file, from its status and its extended attributes.
@@ -301,59 +503,197 @@ bool CarryAttributes(const Attributes& old, int file)
     return true;
 }
 
+// The members of `holders` who are among `searchers`: a user named by them, or a member of a group
+// they name; a group, or everyone, wherever some of its members may be.
+OthersWithRight Among(const OthersWithRight& holders, const OthersWithRight& searchers)
+{
+    if (searchers.everyone)
+        return holders;
+    OthersWithRight among;
+    among.ownerId = holders.ownerId;
+    among.groupId = holders.groupId;
+    const auto named = [](const auto& list, auto id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    const auto userAmong = [&](uid_t user) {
+        if ((searchers.owner && searchers.ownerId == user) || named(searchers.users, user))
+            return true;
+        if (!searchers.group && searchers.groups.empty())
+            return false;
+        for (const gid_t group : GroupsOf(user)) {
+            if ((searchers.group && searchers.groupId == group) || named(searchers.groups, group))
+                return true;
+        }
+        return false;
+    };
+    const bool groupAmong = searchers.Any();
+    among.owner = holders.owner && userAmong(holders.ownerId);
+    among.group = holders.group && groupAmong;
+    for (const uid_t user : holders.users) {
+        if (userAmong(user))
+            among.users.push_back(user);
+    }
+    if (groupAmong)
+        among.groups = holders.groups;
+    // Everyone who has the right, of those who may search: the searchers themselves.
+    if (holders.everyone) {
+        const auto add = [&](auto& list, auto id) {
+            if (!named(list, id))
+                list.push_back(id);
+        };
+        if (searchers.owner)
+            add(among.users, searchers.ownerId);
+        for (const uid_t user : searchers.users)
+            add(among.users, user);
+        if (searchers.group)
+            add(among.groups, searchers.groupId);
+        for (const gid_t group : searchers.groups)
+            add(among.groups, group);
+    }
+    return among;
+}
+
 } // namespace
 
-bool GiveRightsOf(int file, int folder, const std::string& oldName, const struct stat& old)
+bool AnothersAccount(uid_t account)
+{
+    return account != ::geteuid() && account != 0;
+}
+
+bool OthersWithRight::Wider(const OthersWithRight& before) const
+{
+    if (before.everyone)
+        return false;
+    if (everyone)
+        return true;
+    const auto usersOf = [](const OthersWithRight& of) {
+        std::vector<uid_t> all = of.users;
+        if (of.owner)
+            all.push_back(of.ownerId);
+        return all;
+    };
+    const auto groupsOf = [](const OthersWithRight& of) {
+        std::vector<gid_t> all = of.groups;
+        if (of.group)
+            all.push_back(of.groupId);
+        return all;
+    };
+    const std::vector<uid_t> users = usersOf(before);
+    const std::vector<gid_t> groups = groupsOf(before);
+    for (const uid_t user : usersOf(*this)) {
+        if (std::find(users.begin(), users.end(), user) == users.end())
+            return true;
+    }
+    for (const gid_t group : groupsOf(*this)) {
+        if (std::find(groups.begin(), groups.end(), group) == groups.end())
+            return true;
+    }
+    return false;
+}
+
+OthersWithRight OthersWith(int file, const struct stat& status, mode_t right)
+{
+    OthersWithRight others;
+    others.ownerId = status.st_uid;
+    others.groupId = status.st_gid;
+    const std::optional<std::vector<Access::Entry>> acl = AccessAclOf(file);
+    if (!acl) {
+        others.everyone = true;
+        return others;
+    }
+    const uid_t user = ::geteuid();
+    const mode_t mode = status.st_mode;
+    const auto has = [right](mode_t rights) { return (rights & right) == right; };
+    others.everyone = has(mode & 07);
+    others.owner = AnothersAccount(status.st_uid) && has((mode >> 6) & 07);
+    // With an ACL the mode's group digit is its mask, which bounds every entry but the owner's and
+    // everyone's; the group's own rights are its entry's.
+    mode_t mask = 07;
+    mode_t owningGroup = (mode >> 3) & 07;
+    for (const Access::Entry& entry : *acl) {
+        if (entry.tag == Access::Mask)
+            mask = entry.rights & 07;
+        else if (entry.tag == Access::OwningGroup)
+            owningGroup = entry.rights & 07;
+    }
+    others.group = has(owningGroup & mask) && GroupHasAnotherMember(status.st_gid, user);
+    for (const Access::Entry& entry : *acl) {
+        if (!has(entry.rights & mask))
+            continue;
+        if (entry.tag == Access::User && entry.id != status.st_uid && AnothersAccount(entry.id))
+            others.users.push_back(entry.id);
+        else if (entry.tag == Access::Group && GroupHasAnotherMember(entry.id, user))
+            others.groups.push_back(entry.id);
+    }
+    return others;
+}
+
+OthersWithRight ThatReach(OthersWithRight holders, int folder)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    OwnedFd at(calls.openat(folder, ".", O_PATH | O_DIRECTORY, 0));
+    // Up to the root, where ".." is the folder itself; a way that cannot be followed leaves them all.
+    for (int depth = 0; holders.Any() && at.Get() >= 0 && depth < 4096; ++depth) {
+        struct stat status {};
+        if (calls.fstat(at.Get(), &status) != 0)
+            break;
+        if (!(status.st_mode & S_IXOTH))
+            holders = Among(holders, OthersWith(at.Get(), status, kSearchRight));
+        OwnedFd up(calls.openat(at.Get(), "..", O_PATH | O_DIRECTORY, 0));
+        struct stat above {};
+        if (up.Get() < 0 || calls.fstat(up.Get(), &above) != 0 || IdentityOf(above) == IdentityOf(status))
+            break;
+        at = std::move(up);
+    }
+    return holders;
+}
+
+bool GiveRightsOf(int file, int old, const struct stat& status)
 {
     const WriterCalls& calls = FileSystemCalls();
     struct stat own {};
     if (calls.fstat(file, &own) != 0)
         return false;
-    if (own.st_uid != old.st_uid || own.st_gid != old.st_gid) {
+    if (own.st_uid != status.st_uid || own.st_gid != status.st_gid) {
         // The owner only root may give; the group any member of it.
-        if (calls.fchown(file, old.st_uid, old.st_gid) != 0 && own.st_gid != old.st_gid)
-            calls.fchown(file, static_cast<uid_t>(-1), old.st_gid);
+        if (calls.fchown(file, status.st_uid, status.st_gid) != 0 && own.st_gid != status.st_gid)
+            calls.fchown(file, static_cast<uid_t>(-1), status.st_gid);
         // Owning a file is a right of its own (to change its mode and ACL, to shut others out):
         // a save never takes it from the owner.
-        if (calls.fstat(file, &own) != 0 || own.st_uid != old.st_uid)
+        if (calls.fstat(file, &own) != 0 || own.st_uid != status.st_uid)
             return false;
     }
+    // Read from the very file the writer looked at, and only while its rights stay as they were.
+    const std::optional<Attributes> attributes = AttributesHeld(old);
+    struct stat still {};
+    if (!attributes || calls.fstat(old, &still) != 0 || !Unchanged(status, still))
+        return false;
     // After the owner (a change of it clears the set-id bits) and the ACL (which sets the mode's
     // group bits as its mask): the mode.
-    const std::optional<Attributes> attributes = AttributesOf(folder, oldName);
-    if (!attributes || !CarryAttributes(*attributes, file))
+    if (!CarryAttributes(*attributes, file))
         return false;
     if (calls.fstat(file, &own) != 0)
         return false;
-    if ((own.st_mode & 07777) != (old.st_mode & 07777))
-        calls.fchmod(file, old.st_mode & 07777);
+    if ((own.st_mode & 07777) != (status.st_mode & 07777))
+        calls.fchmod(file, status.st_mode & 07777);
     const std::optional<Attributes> carried = AttributesOf(file);
     if (calls.fstat(file, &own) != 0 || !carried || *carried != *attributes)
         return false;
-    const std::optional<Access> before = AccessOf(old, *attributes);
+    const std::optional<Access> before = AccessOf(status, *attributes);
     const std::optional<Access> after = AccessOf(own, *carried);
-    return before && after && (own.st_mode & 07000) == (old.st_mode & 07000) &&
+    return before && after && (own.st_mode & 07000) == (status.st_mode & 07000) &&
            SameRightsForOthers(*before, *after);
 }
 
 std::string AccountName(uid_t user)
 {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_name;
-    return std::to_string(user);
+    return UserName(user).value_or(std::to_string(user));
 }
 
 std::string GroupName(gid_t group)
 {
-    std::vector<char> buffer(65536);
-    ::group entry{};
-    ::group* found = nullptr;
-    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->gr_name;
-    return std::to_string(group);
+    const std::optional<GroupRecord> record = GroupRecordOf(group);
+    return record ? record->name : std::to_string(group);
 }
 
 bool FolderLetsReplace(const struct stat& folder, const struct stat& old)
@@ -364,23 +704,20 @@ bool FolderLetsReplace(const struct stat& folder, const struct stat& old)
     return user == 0 || user == old.st_uid || user == folder.st_uid;
 }
 
-bool OthersMayWrite(const struct stat& folder)
+bool OthersMayWrite(int folder, const struct stat& status)
 {
-    const uid_t user = ::geteuid();
-    if (folder.st_uid != user && folder.st_uid != 0 && (folder.st_mode & S_IWUSR))
-        return true;
-    if (folder.st_mode & S_IWOTH)
-        return true;
-    return (folder.st_mode & S_IWGRP) && GroupHasAnotherMember(folder.st_gid, user);
+    return OthersWith(folder, status, kWriteRight).Any();
 }
 
-bool OthersMayRenameIn(const struct stat& folder)
+bool OthersMayRenameIn(int folder, const struct stat& status)
 {
-    const uid_t user = ::geteuid();
     // Another account's folder is theirs to open to others at any moment.
-    if (folder.st_uid != user && folder.st_uid != 0)
-        return true;
-    return OthersMayWrite(folder) && !(folder.st_mode & S_ISVTX);
+    return AnothersAccount(status.st_uid) || (!(status.st_mode & S_ISVTX) && OthersMayWrite(folder, status));
+}
+
+bool OnlyOwnLinksIn(int folder, const struct stat& status)
+{
+    return AnothersAccount(status.st_uid) || OthersMayWrite(folder, status);
 }
 
 } // namespace plat

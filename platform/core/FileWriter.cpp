@@ -22,16 +22,26 @@ namespace plat {
 
 using namespace writer_text;
 
-std::error_code FileWriteRefusal(const std::string& path)
+namespace {
+
+// The system's refusal of a write over the file of the name in the open folder (AT_FDCWD: the name is
+// a path), for the user's own rights. Only a refusal of the write itself; what else stands in the way
+// (no file, a loop of links) is for the write or the caller's own check to tell.
+std::error_code WriteRefusal(int folder, const char* name)
 {
-    if (path.empty() || FileSystemCalls().faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+    if (FileSystemCalls().faccessat(folder, name, W_OK, AT_EACCESS) == 0)
         return std::error_code();
-    // Only a refusal of the write itself; what else stands in the way (no file, a loop of links)
-    // is for the write or the caller's own check to tell.
     const int error = errno;
     if (error != EACCES && error != EPERM && error != EROFS && error != ETXTBSY)
         return std::error_code();
     return std::error_code(error, std::generic_category());
+}
+
+} // namespace
+
+std::error_code FileWriteRefusal(const std::string& path)
+{
+    return path.empty() ? std::error_code() : WriteRefusal(AT_FDCWD, path.c_str());
 }
 
 struct WriteConsent::Held {
@@ -39,6 +49,7 @@ struct WriteConsent::Held {
     SaveTarget target;
     Check check;
     Check unchanged;
+    std::optional<mode_t> readMode;
 };
 
 namespace {
@@ -65,6 +76,18 @@ bool ConsentsHold(const std::string& path, const std::string& whole, bool quietl
             return false;
     }
     return true;
+}
+
+// The mode of a new file the save makes at the name: no one may read or write it whom the file the
+// user read or last saved there let in (the consents held for the file know its mode), whatever the
+// file's own mode would be; the owner's own rights are the save's.
+mode_t NewFileMode(const std::string& path, const std::string& whole, mode_t mode)
+{
+    for (const WriteConsent::Held* consent : HeldConsents()) {
+        if (consent->readMode && (SamePath(consent->path, path) || SamePath(consent->path, whole)))
+            mode &= ~(077 & ~*consent->readMode);
+    }
+    return mode;
 }
 
 // What the writer puts in place: bytes in memory, or those of an open file read as they are written.
@@ -416,16 +439,17 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     const bool replaces = mode == ReplaceMode::Over && there;
     if (replaces) {
         // A save writes a file, and in place of a file only: not into a named pipe, a device or a link
-        // put at its name since its target was found.
+        // put at its name since its target was found (told as another account's link where it is one).
         if (!S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-            reason = LoadStringFilled(kNotAFile, {whole});
+            reason = S_ISLNK(existing.st_mode) ? target.AnothersLinkAtName() : std::string();
+            if (reason.empty())
+                reason = LoadStringFilled(kNotAFile, {whole});
             return told(std::make_error_code(std::errc::operation_not_supported));
         }
         // A file the user may not write is refused as it stands: the folder would let a new file
         // take its place.
-        if (FileSystemCalls().faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0 &&
-            (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
-            return told(SystemError());
+        if (const std::error_code refused = WriteRefusal(folder, name.c_str()))
+            return told(refused);
     }
     struct stat folderStatus {};
     if (calls.fstat(folder, &folderStatus) != 0)
@@ -436,11 +460,11 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     situation.restoring = stillFor != nullptr;
     situation.replaces = replaces;
     situation.secondName = replaces && existing.st_nlink > 1;
-    situation.othersRename = OthersMayRenameIn(folderStatus);
+    situation.othersRename = OthersMayRenameIn(folder, folderStatus);
     situation.folderLets = !replaces || FolderLetsReplace(folderStatus, existing);
-    // A new file's mode is cut by the umask; a replaced file's own is kept whole.
-    const bool keepsMode = replaces && !ownMode;
-    const mode_t createdMode = keepsMode ? 0600 : ownMode ? *ownMode : 0666;
+    // A new file's mode is cut by the umask; a replaced file's own is kept whole, also by a copy.
+    const bool keepsMode = replaces;
+    const mode_t createdMode = keepsMode ? 0600 : NewFileMode(path, whole, ownMode ? *ownMode : 0666);
     StagedFile staged;
     std::error_code stagedError;
     for (;;) {
@@ -492,10 +516,12 @@ WriteConsent::WriteConsent(const std::string& path, Check check, Check unchanged
 {
 }
 
-WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged) : m_given(true)
+WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged, std::optional<mode_t> readMode)
+    : m_given(true)
 {
     const std::string path = target.Path();
-    m_held = std::make_shared<Held>(Held{path, std::move(target), std::move(check), std::move(unchanged)});
+    m_held = std::make_shared<Held>(
+        Held{path, std::move(target), std::move(check), std::move(unchanged), readMode});
     HeldConsents().push_back(m_held.get());
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -49,9 +50,12 @@ public:
     static WriteConsent Given();
     // Leave to replace the file at the path, confirmed by `check` before it is replaced, and by
     // `unchanged` (where given) while it is held. The save writes into the target's folder (found now
-    // where none is given, SaveTarget), held from the question to the end of the write.
+    // where none is given, SaveTarget), held from the question to the end of the write. `readMode`:
+    // the mode of the file the user read or last saved there, where the consent knows it; a new file
+    // the save makes where that file is gone lets nobody read or write it whom that mode did not.
     WriteConsent(const std::string& path, Check check, Check unchanged = {});
-    WriteConsent(SaveTarget target, Check check, Check unchanged = {});
+    WriteConsent(SaveTarget target, Check check, Check unchanged = {},
+                 std::optional<mode_t> readMode = std::nullopt);
     ~WriteConsent();
     WriteConsent(WriteConsent&& other) noexcept;
     WriteConsent& operator=(WriteConsent&& other) noexcept;
@@ -164,8 +168,10 @@ enum class ReplaceMode {
 // is also carried (SetFileError); nothing of the new file is left.
 std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
                               ReplaceMode mode = ReplaceMode::Over);
-// The same with the bytes of the file at `from`, read as they are written; the new file gets the
-// permissions of `from` (a copy written into the file in place keeps the file's own).
+// The same with the bytes of the file at `from`, read as they are written; a new file gets the
+// permissions of `from`, while a copy written over an existing file keeps that file's owner, group,
+// mode and ACL, as every save does (so over another account's file it is written into the file
+// itself).
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from,
                                       ReplaceMode mode = ReplaceMode::Over);
 

@@ -38,26 +38,43 @@ namespace {
 
 using namespace writer_text;
 
-// Whether the folder, as opened, keeps what is in it out of everyone else's reach: for the folder
-// itself (`last`), one of the user's that nobody else may write; for one on the way to it, one of the
-// user's or root's in which nobody else may rename (OthersMayRenameIn). Where it does not, `why` says
-// so.
-bool OutOfOthersReach(const struct stat& status, bool last, const fs::path& path, std::string& why)
+// Why the folder cannot keep what is in it out of everyone else's reach, by who else may write it:
+// the folder, and what would make it usable.
+std::string WhyOthersMayWrite(const OthersWithRight& writers, const struct stat& status, const fs::path& path)
 {
-    const uid_t user = ::geteuid();
+    if (writers.everyone)
+        return LoadStringFilled(kOthersMayWrite, {path.string()});
+    if (!writers.users.empty())
+        return LoadStringFilled(kAclUserMayWrite, {AccountName(writers.users.front()), path.string()});
+    if (!writers.groups.empty())
+        return LoadStringFilled(kAclGroupMayWrite, {GroupName(writers.groups.front()), path.string()});
+    return LoadStringFilled(kGroupMayWrite, {GroupName(status.st_gid), path.string()});
+}
+
+// Whether the folder, as opened (`folder`, looked at as `status`), keeps what is in it out of
+// everyone else's reach: for the folder itself (`last`), one of the user's that nobody else may
+// write; for one on the way to it, one of the user's or root's in which nobody else may rename
+// (OthersMayRenameIn). Where it does not, `why` says so.
+bool OutOfOthersReach(int folder, const struct stat& status, bool last, const fs::path& path,
+                      std::string& why)
+{
     if (!S_ISDIR(status.st_mode)) {
         why = LoadStringFilled(kFolderUnreachable, {path.string(), std::strerror(ENOTDIR)});
         return false;
     }
-    if (status.st_uid != user && (last || status.st_uid != 0)) {
-        why = LoadStringFilled(kFolderNotYours, {path.string()});
+    if (last ? status.st_uid != ::geteuid() : AnothersAccount(status.st_uid)) {
+        why = LoadStringFilled(kFolderNotYours, {path.string(), AccountName(status.st_uid)});
         return false;
     }
-    if (last ? OthersMayWrite(status) : OthersMayRenameIn(status)) {
-        why = LoadStringFilled(kOthersMayWrite, {path.string()});
-        return false;
-    }
-    return true;
+    // A folder on the way with the sticky bit lets others write it but rename nothing of the user's
+    // there; elsewhere whoever else may write it may rename in it (OthersMayRenameIn).
+    if (!last && (status.st_mode & S_ISVTX))
+        return true;
+    const OthersWithRight writers = OthersWith(folder, status, kWriteRight);
+    if (!writers.Any())
+        return true;
+    why = WhyOthersMayWrite(writers, status, path);
+    return false;
 }
 
 } // namespace
@@ -86,7 +103,7 @@ OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
     struct stat status {};
     if (at.Get() < 0 || calls.fstat(at.Get(), &status) != 0)
         return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-    if (!OutOfOthersReach(status, false, reached, reason))
+    if (!OutOfOthersReach(at.Get(), status, false, reached, reason))
         return refuse(reason);
     constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
     for (const fs::path& part : way.relative_path()) {
@@ -109,7 +126,7 @@ OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
         }
         if (calls.fstat(next.Get(), &status) != 0)
             return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-        if (!OutOfOthersReach(status, last, reached, reason))
+        if (!OutOfOthersReach(next.Get(), status, last, reached, reason))
             return refuse(reason);
         at = std::move(next);
     }

@@ -21,8 +21,9 @@ std::string KeptCopyFolder();
 // there is a copy or record out of everyone else's reach. The way to it is taken as it is now (links
 // above it followed once, to the folders they lead to), and each folder on it is opened below the
 // one above it, by no link, and looked at as opened; the folder's own name is no link. With `make`,
-// the folders missing on the way are made, open to the user alone. Where it cannot be used, `why`
-// (where given) says why.
+// the folders missing on the way are made, open to the user alone. Who else may write or rename in a
+// folder is read from every right the system gives it (OthersWith). Where it cannot be used, `why`
+// (where given) names the folder that stops it, why, and what would make it usable.
 OwnedFd OpenOwnFolder(const std::filesystem::path& folder, bool make, std::string* why = nullptr);
 
 // Whether the file is as this program makes its copies and records for the user who runs it: a

@@ -22,6 +22,8 @@ struct SaveTarget::Held {
     OwnedFd folder;
     std::string name;
     std::string whole;
+    std::string folderPath;          // the folder's path, once the links at the name are followed
+    std::optional<WayLink> followed; // another account's link at the name that was followed
     std::error_code error;
     std::string reason;
     ~Held();
@@ -45,6 +47,56 @@ std::string LinkText(int folder, const std::string& name)
 }
 
 constexpr int kMostLinks = 40;
+
+// Whether the link (`link`, as looked at) in the open folder (`folder`, as looked at) is one a save
+// does not follow: neither the user's nor the folder owner's, where others may write or rename in the
+// folder. It may lead anywhere its owner chose, the user's own private files among them.
+bool NotFollowed(int folder, const struct stat& status, const struct stat& link)
+{
+    return link.st_uid != ::geteuid() && link.st_uid != status.st_uid && OnlyOwnLinksIn(folder, status);
+}
+
+// The first link of another account on the way to the folder at the path (absolute), each link on
+// it followed as the system follows it.
+std::optional<SaveTarget::WayLink> FirstAnothersLink(const fs::path& folder)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    std::vector<std::string> left;
+    for (const fs::path& part : folder.relative_path())
+        left.insert(left.begin(), part.string());
+    fs::path reached("/");
+    for (int hops = 0; !left.empty();) {
+        const std::string part = std::move(left.back());
+        left.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            reached = reached.parent_path();
+            continue;
+        }
+        const fs::path next = reached / part;
+        struct stat status {};
+        if (calls.fstatat(AT_FDCWD, next.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        if (!S_ISLNK(status.st_mode)) {
+            reached = next;
+            continue;
+        }
+        const std::string text = LinkText(AT_FDCWD, next.string());
+        if (AnothersAccount(status.st_uid))
+            return SaveTarget::WayLink{next.string(), status.st_uid, text};
+        if (++hops > kMostLinks || text.empty())
+            return std::nullopt;
+        const fs::path to(text);
+        if (to.is_absolute())
+            reached = "/";
+        std::vector<std::string> parts;
+        for (const fs::path& part : to.relative_path())
+            parts.push_back(part.string());
+        left.insert(left.end(), parts.rbegin(), parts.rend());
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -84,15 +136,15 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
         if (calls.fstat(held.folder.Get(), &folder) != 0)
             break;
         const std::string text = LinkText(held.folder.Get(), held.name);
-        // Another account's link where others may rename: it may lead anywhere that account chose,
-        // the user's own private files among them.
-        if (OthersMayRenameIn(folder) && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+        if (NotFollowed(held.folder.Get(), folder, link)) {
             held.error = std::make_error_code(std::errc::permission_denied);
             held.reason =
                 LoadStringFilled(writer_text::kAnothersLink, {held.whole, AccountName(link.st_uid), text});
             held.folder = OwnedFd();
             return target;
         }
+        if (AnothersAccount(link.st_uid) && !held.followed)
+            held.followed = WayLink{held.whole, link.st_uid, text};
         if (hop == kMostLinks || text.empty()) {
             held.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
             held.folder = OwnedFd();
@@ -114,6 +166,7 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
     }
     if (held.folder.Get() < 0 && !held.error)
         held.error = SystemError();
+    held.folderPath = folderPath.string();
     return target;
 }
 
@@ -165,6 +218,30 @@ const std::string& SaveTarget::Reason() const
 {
     static const std::string none;
     return m_held ? m_held->reason : none;
+}
+
+std::string SaveTarget::AnothersLinkAtName() const
+{
+    if (!*this)
+        return std::string();
+    const WriterCalls& calls = FileSystemCalls();
+    const int folder = m_held->folder.Get();
+    struct stat link {};
+    struct stat status {};
+    if (calls.fstatat(folder, m_held->name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(link.st_mode) || calls.fstat(folder, &status) != 0 || !NotFollowed(folder, status, link))
+        return std::string();
+    return LoadStringFilled(writer_text::kAnothersLink,
+                            {m_held->whole, AccountName(link.st_uid), LinkText(folder, m_held->name)});
+}
+
+std::optional<SaveTarget::WayLink> SaveTarget::AnothersLinkOnTheWay() const
+{
+    if (!*this)
+        return std::nullopt;
+    if (m_held->followed)
+        return m_held->followed;
+    return FirstAnothersLink(m_held->folderPath);
 }
 
 } // namespace plat

@@ -84,7 +84,13 @@ void StagedFile::Drop()
 
 bool StagedFile::TakeOver(const std::string& oldName, const struct stat& old)
 {
-    return GiveRightsOf(m_fd, m_folder, oldName, old);
+    // Read from the file the name showed when it was looked at, held by a descriptor that needs no
+    // right to read it; another file at the name since gives nothing of its own.
+    const WriterCalls& calls = FileSystemCalls();
+    const OwnedFd file(calls.openat(m_folder, oldName.c_str(), O_PATH | O_NOFOLLOW, 0));
+    struct stat now {};
+    return file.Get() >= 0 && calls.fstat(file.Get(), &now) == 0 && IdentityOf(now) == IdentityOf(old) &&
+           GiveRightsOf(m_fd, file.Get(), now);
 }
 
 std::error_code StagedFile::Finish()

@@ -92,8 +92,8 @@ WriterCalls SystemCalls()
     calls.fgetxattr = ::fgetxattr;
     calls.fremovexattr = ::fremovexattr;
     calls.flistxattr = ::flistxattr;
-    calls.llistxattr = ::llistxattr;
-    calls.lgetxattr = ::lgetxattr;
+    calls.listxattr = ::listxattr;
+    calls.getxattr = ::getxattr;
     calls.flock = ::flock;
     calls.pwrite = ::pwrite;
     calls.pread = ::pread;

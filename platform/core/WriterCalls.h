@@ -35,10 +35,11 @@ struct WriterCalls {
     ssize_t (*fgetxattr)(int file, const char* name, void* value, size_t size);
     int (*fremovexattr)(int file, const char* name);
     ssize_t (*flistxattr)(int file, char* names, size_t size);
-    // Those of a file by its path, not through a link at its end: a file the user may replace but
-    // not open.
-    ssize_t (*llistxattr)(const char* path, char* names, size_t size);
-    ssize_t (*lgetxattr)(const char* path, const char* name, void* value, size_t size);
+    // Those of a file by its path, a link at its end followed: of a file the writer holds by a
+    // descriptor that cannot read (O_PATH, for a file the user may replace but not open), through
+    // /proc/self/fd.
+    ssize_t (*listxattr)(const char* path, char* names, size_t size);
+    ssize_t (*getxattr)(const char* path, const char* name, void* value, size_t size);
     int (*flock)(int file, int operation);
     ssize_t (*pwrite)(int file, const void* bytes, size_t count, off_t offset);
     ssize_t (*pread)(int file, void* bytes, size_t count, off_t offset);

@@ -232,8 +232,8 @@ public:
             calls.fgetxattr = [](int, const char*, void*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
             calls.fremovexattr = [](int, const char*) { return Refuse(ENOTSUP); };
             calls.flistxattr = [](int, char*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
-            calls.llistxattr = [](const char*, char*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
-            calls.lgetxattr = [](const char*, const char*, void*, size_t) -> ssize_t {
+            calls.listxattr = [](const char*, char*, size_t) -> ssize_t { return Refuse(ENOTSUP); };
+            calls.getxattr = [](const char*, const char*, void*, size_t) -> ssize_t {
                 return Refuse(ENOTSUP);
             };
         }

@@ -38,6 +38,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -643,15 +644,16 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     const std::string keepsChanging = withFile(62994);
     const std::string keepsLinking = withFile(63030);
     const std::string noFolderOfOnesOwn = file + "/state"; // under a file: never a folder
-    // Each clause of the refusal says why its folder cannot take the copy.
-    const std::string besideShared =
-        plat::LoadStringFilled(63033, {folder, plat::LoadStringFilled(63010, {folder})});
+    // Each clause of the refusal says which folder stops it, and why: the shared folder is written by
+    // the group "nogroup" where the test may give it one, by everyone otherwise.
+    const std::string sharedWhy = ::geteuid() == 0
+                                      ? plat::LoadStringFilled(63040, {::getgrgid(65534)->gr_name, folder})
+                                      : plat::LoadStringFilled(63010, {folder});
+    const std::string besideShared = plat::LoadStringFilled(63033, {folder, sharedWhy});
     // The user's own folder under a file in that shared folder is out of reach there already.
     const std::string noPlace = plat::LoadStringFilled(
-        63000, {file,
-                plat::LoadStringFilled(
-                    63031, {noFolderOfOnesOwn + "/varosk/kept", plat::LoadStringFilled(63010, {folder})}),
-                besideShared});
+        63000,
+        {file, plat::LoadStringFilled(63031, {noFolderOfOnesOwn + "/varosk/kept", sharedWhy}), besideShared});
     // A folder others may write (and rename in), and a link to it from a folder of the user's: one's
     // own folder below it is out of nobody's reach.
     QTemporaryDir elsewhere;
@@ -1650,6 +1652,83 @@ TEST(FileStampTest, ANamedPipeAtAFilesNameIsToldAsNoFile)
 
 namespace {
 
+// An entry of a file's access ACL as the system stores it.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t rights;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclOwningGroup = 0x04, kAclMask = 0x10,
+                        kAclOthers = 0x20;
+
+std::string AclOf(const std::string& path)
+{
+    std::string stored(1024, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size());
+    stored.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return stored;
+}
+
+bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries)
+{
+    std::string stored;
+    const auto add = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            stored += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    add(2, 4);
+    for (const AclEntry& entry : entries) {
+        add(entry.tag, 2);
+        add(entry.rights, 2);
+        add(entry.tag == kAclUser || entry.tag == 0x08 ? entry.id : 0xffffffffu, 4);
+    }
+    return ::setxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size(), 0) == 0;
+}
+
+// A folder's ACL that lets another account (an entry for them), or the members of another group,
+// write it besides its owner: its mode shows 0775 with the owner's group.
+constexpr std::uint16_t kAclGroup = 0x08;
+std::vector<AclEntry> FolderWrittenBy(std::uint16_t tag, std::uint32_t id)
+{
+    std::vector<AclEntry> entries = {
+        {kAclOwner, 7, 0}, {kAclOwningGroup, 5, 0}, {kAclMask, 7, 0}, {kAclOthers, 5, 0}};
+    // In the order of their tags, as the system keeps them.
+    entries.insert(tag == kAclUser ? entries.begin() + 1 : entries.begin() + 2, {tag, 7, id});
+    return entries;
+}
+
+// Gives this process (a child of the test) account databases of its own, seen through a mount
+// namespace of its own so the system's stay as they are: the system's /etc/group with `groups` added,
+// and, where given, an /etc/nsswitch.conf of `nameServices`. Whether it took (root only).
+bool OwnAccountFiles(const std::string& folder, const std::string& groups,
+                     const std::string& nameServices = {})
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    const auto over = [&](const char* system, const std::string& text) {
+        const std::string own = (fs::path(folder) / fs::path(system).filename()).string();
+        Write(own, text);
+        return ::chmod(own.c_str(), 0644) == 0 &&
+               ::mount(own.c_str(), system, nullptr, MS_BIND, nullptr) == 0;
+    };
+    std::ifstream systemGroups("/etc/group", std::ios::binary);
+    const std::string known((std::istreambuf_iterator<char>(systemGroups)), std::istreambuf_iterator<char>());
+    return over("/etc/group", known + groups) &&
+           (nameServices.empty() || over("/etc/nsswitch.conf", nameServices));
+}
+
+// Whether this system lets the test give a child account databases of its own.
+bool CanHaveOwnAccountFiles(const std::string& folder)
+{
+    return testsupport::InChild([&] {
+               return std::string(OwnAccountFiles(folder, "") ? "yes" : "no");
+           }).told == "yes";
+}
+
+} // namespace
+
+namespace {
+
 // Another user's program that renames a file of theirs onto every name the writer gives a file of its
 // own, the moment it is there (a watcher of the team's folder): onto a name the writer links a file
 // to, and onto one it renames a file from. With OntoTheFilesOwn, onto the file's own name too.
@@ -1730,6 +1809,7 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
         testsupport::FileSystemLacks lacks;
         Act act;
         bool ontoTheFilesOwn = false;
+        bool byAcl = false; // the user's folder, which an entry of its ACL lets the colleague write
     };
     const Case cases[] = {
         {"ext4, a save over the file", {}, Act::SaveOver},
@@ -1756,16 +1836,35 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
          true},
         {"ext4, a new file, theirs renamed onto its name once it is there", {}, Act::SaveNew, true},
         {"ext4, a copy, theirs renamed onto its name once it is there", {}, Act::CopyToAFreeName, true},
+        // Her own folder shows 0775 with her own group: the group digit is the ACL's mask.
+        {"an ACL entry lets the colleague write, no unnamed files, a save over the file",
+         {.unnamedFiles = true},
+         Act::SaveOver,
+         false,
+         true},
+        {"an ACL entry lets the colleague write, no unnamed files, a new file",
+         {.unnamedFiles = true},
+         Act::SaveNew,
+         false,
+         true},
     };
-    const std::string folder = temp.filePath("team").toStdString();
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::all);
-    const std::string file = folder + "/WireRodMill_WIRE.prj";
-    const std::string theirs = folder + "/Theirs_WIRE.prj";
+    const std::string team = temp.filePath("team").toStdString();
+    fs::create_directory(team);
+    fs::permissions(team, fs::perms::all);
+    const std::string shared = temp.filePath("shared").toStdString();
+    fs::create_directory(shared);
+    const bool sharedByAcl = SetAcl(shared, FolderWrittenBy(kAclUser, 65534));
     const std::string from = temp.filePath("A_WIRE.lay").toStdString();
     Write(from, "the user's new process");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.byAcl && !sharedByAcl) {
+            std::cout << "the file system keeps no ACLs: " << c.name << " left out\n";
+            continue;
+        }
+        const std::string& folder = c.byAcl ? shared : team;
+        const std::string file = folder + "/WireRodMill_WIRE.prj";
+        const std::string theirs = folder + "/Theirs_WIRE.prj";
         if (c.act == Act::SaveOver)
             Write(file, "the user's old process");
         Write(theirs, "the colleague's");
@@ -1822,43 +1921,6 @@ TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCo
     }
 }
 
-namespace {
-
-// An entry of a file's access ACL as the system stores it.
-struct AclEntry {
-    std::uint16_t tag;
-    std::uint16_t rights;
-    std::uint32_t id;
-};
-constexpr std::uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclOwningGroup = 0x04, kAclMask = 0x10,
-                        kAclOthers = 0x20;
-
-std::string AclOf(const std::string& path)
-{
-    std::string stored(1024, '\0');
-    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size());
-    stored.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
-    return stored;
-}
-
-bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries)
-{
-    std::string stored;
-    const auto add = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            stored += static_cast<char>((value >> (8 * i)) & 0xff);
-    };
-    add(2, 4);
-    for (const AclEntry& entry : entries) {
-        add(entry.tag, 2);
-        add(entry.rights, 2);
-        add(entry.tag == kAclUser || entry.tag == 0x08 ? entry.id : 0xffffffffu, 4);
-    }
-    return ::setxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size(), 0) == 0;
-}
-
-} // namespace
-
 TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
 {
     if (::geteuid() != 0)
@@ -1885,6 +1947,7 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         bool inPlace; // written into the file itself
         uid_t ownerAfter;
         gid_t groupAfter = team;
+        bool copy = false; // a copy of another file of the saver's (everyone may read it) written over it
     };
     struct Case {
         const char* name;
@@ -1932,6 +1995,22 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
          {{&a, true, a.uid}, {&c, true, a.uid}, {&a, true, a.uid}},
          team,
          sharedWithC},
+        // A copy written over a file keeps its owner, group, mode and ACL, as every save does: the
+        // mode of the file copied is for a new file only.
+        {"a copy over another account's file shared with an ACL",
+         0755,
+         a.uid,
+         0660,
+         {{&root, false, a.uid, team, true}},
+         team,
+         sharedWithC},
+        {"the owner's copy over their own file shared with an ACL in a folder with the sticky bit",
+         01777,
+         a.uid,
+         0660,
+         {{&a, false, a.uid, team, true}},
+         team,
+         sharedWithC},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -1952,6 +2031,8 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
             SCOPED_TRACE(std::string("saved by ") + save.who->name);
             const ino_t before = Inode(file);
             const std::string bytes = std::string("saved by ") + save.who->name;
+            const std::string from = temp.filePath("copied").toStdString();
+            Write(from, bytes);
             const testsupport::ChildEnd end = testsupport::InChild([&] {
                 const User& user = *save.who;
                 if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
@@ -1960,9 +2041,11 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
                 // Each user's own folder for what a save keeps.
                 ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(),
                          1);
-                const std::error_code error = plat::WriteUserFile(file, bytes);
+                const std::error_code error =
+                    save.copy ? plat::WriteUserFileAsCopyOf(file, from) : plat::WriteUserFile(file, bytes);
                 return error ? plat::LastFileError() : std::string("saved");
             });
+            fs::remove(from);
             EXPECT_EQ("saved", end.told);
             EXPECT_EQ(bytes, Read(file));
             struct stat status {};
@@ -1980,42 +2063,114 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
 TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
 {
     // The user (who runs the test) and a colleague (the account "nobody") share a folder everyone may
-    // write that has no sticky bit.
+    // write that has no sticky bit; the folders above it let everyone reach it.
     if (::geteuid() == 0 && ::getpwuid(65534) == nullptr)
         GTEST_SKIP() << "no account 65534 here";
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
+    fs::permissions(temp.path().toStdString(), fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
     QTemporaryDir state;
     ASSERT_TRUE(state.isValid());
     const testsupport::StateHome home(state.path().toStdString());
-    const std::string team = temp.filePath("team").toStdString();
-    const std::string own = temp.filePath("private").toStdString();
-    fs::create_directory(team);
-    fs::create_directory(own);
-    fs::permissions(team, fs::perms::all);
-    fs::permissions(own, fs::perms::owner_all);
-    const std::string file = team + "/S_WIRE.prj";
-    const std::string privateFile = own + "/WireRodMill_WIRE.prj";
-    const std::string missing = own + "/Missing_WIRE.prj";
+    QTemporaryDir accounts;
+    ASSERT_TRUE(accounts.isValid());
     const bool root = ::geteuid() == 0;
+    const auto folderOf = [&](const char* name, fs::perms perms) {
+        const std::string folder = temp.filePath(name).toStdString();
+        fs::create_directory(folder);
+        fs::permissions(folder, perms);
+        return folder;
+    };
+    const std::string team = folderOf("team", fs::perms::all);
+    const std::string own = folderOf("private", fs::perms::owner_all);
+    // As /tmp is: everyone may put a file or a link there, and rename none but their own.
+    const std::string sticky = folderOf("sticky", fs::perms::all | fs::perms::sticky_bit);
+    // The colleague's own folder, which everyone may write.
+    const std::string his = folderOf("his", fs::perms::all);
     const auto asColleague = [&](const std::string& path) {
         if (root) {
             ASSERT_EQ(0, ::lchown(path.c_str(), 65534, 65534));
         }
     };
-    const std::string colleague = root ? "nobody" : std::to_string(::geteuid());
+    asColleague(his);
+    // The user's folders that show 0755 and 0775 with her own group, and that an entry of their ACL
+    // lets the colleague, or a group with a member besides her, write.
+    const auto aclFolder = [&](const char* name, std::uint16_t tag) {
+        const std::string folder =
+            folderOf(name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+        return SetAcl(folder, FolderWrittenBy(tag, 65534)) ? folder : std::string();
+    };
+    const std::string aclUser = aclFolder("acl-user", kAclUser);
+    const std::string aclGroup = aclFolder("acl-group", kAclGroup);
+    // A team's folder whose group has a line longer than the system's first lookup of it reads.
+    const std::string longTeam = folderOf("long-team", fs::perms::all & ~fs::perms::others_write);
+    constexpr gid_t kLongGroup = 4545;
+    std::string longGroup = "varosk-long:x:" + std::to_string(kLongGroup) + ":";
+    for (int member = 1; member <= 8000; ++member)
+        longGroup += (member == 1 ? "" : ",") + std::string("member") + std::to_string(10000 + member);
+    longGroup += "\n";
+    if (root) {
+        ASSERT_EQ(0, ::chown(longTeam.c_str(), 0, kLongGroup));
+    }
+    const std::string privateFile = own + "/WireRodMill_WIRE.prj";
+    const std::string missing = own + "/Missing_WIRE.prj";
+    const std::string hisMissing = his + "/Missing_WIRE.prj";
+    const std::string colleague = root ? ::getpwuid(65534)->pw_name : std::to_string(::geteuid());
+    const std::string user = ::getpwuid(::geteuid()) ? ::getpwuid(::geteuid())->pw_name : "";
+    // What became of a save: what it answered and told, and what the files it must not write hold.
+    const auto outcome = [&](FileAct act, const plat::MessageBoxRecorder& boxes) {
+        std::string told = std::to_string(static_cast<int>(act));
+        for (const std::string& text : boxes.Texts())
+            told += "|" + text;
+        return told + "|" + Read(privateFile) + "|" + (fs::exists(missing) ? "missing made" : "") +
+               (fs::exists(hisMissing) ? "his made" : "");
+    };
+    const auto expected = [&](FileAct act, const std::vector<std::string>& texts,
+                              const std::string& privately) {
+        std::string told = std::to_string(static_cast<int>(act));
+        for (const std::string& text : texts)
+            told += "|" + text;
+        return told + "|" + privately + "|";
+    };
 
-    // A link at the name: one that the colleague put there is not followed, wherever it leads, and the
-    // user is told before any question; the user's own link is.
+    // A link at the name: one that the colleague put there, in a folder others may write (with the
+    // sticky bit too, also at a name where no file is) or rename in, by its mode, by an entry of its
+    // ACL or by its group, is not followed, wherever it leads, and the user is told before any
+    // question, or as soon as a save's look finds it; the user's own link is followed.
     struct LinkCase {
         const char* name;
+        std::string folder;
         std::string to;
         bool theirs;
+        bool read = true;           // the user read the file at the name before
+        int linkAt = 0;             // put at the name when the user answers this question, not before
+        bool longGroupLine = false; // the folder's group has a line longer than a first lookup reads
     };
     const LinkCase links[] = {
-        {"the colleague's link to the user's private file", privateFile, true},
-        {"the colleague's link to a name with no file", missing, true},
-        {"the user's own link to the private file", privateFile, false},
+        {"the colleague's link to the user's private file", team, privateFile, true},
+        {"the colleague's link to a name with no file", team, missing, true},
+        {"the user's own link to the private file", team, privateFile, false},
+        {"an ACL entry lets the colleague write her folder, their link to her private file", aclUser,
+         privateFile, true},
+        {"an ACL entry lets the colleague write her folder, their link to a name with no file", aclUser,
+         missing, true},
+        {"an ACL entry lets a group with another member write her folder, the colleague's link to her "
+         "private file",
+         aclGroup, privateFile, true},
+        {"an ACL entry lets a group with another member write her folder, the colleague's link to a name "
+         "with no file",
+         aclGroup, missing, true},
+        {"a team's folder whose group has a long line, a member's link to the user's private file", longTeam,
+         privateFile, true, true, 0, true},
+        {"a folder with the sticky bit, the colleague's link at a free name into their own folder", sticky,
+         hisMissing, true, false},
+        {"the colleague's link put at the name while the user is asked before the save", team, privateFile,
+         true, true, 1},
+        {"the colleague's link put at the name while the writer asks again", team, privateFile, true, true,
+         2},
     };
     for (const LinkCase& l : links) {
         SCOPED_TRACE(l.name);
@@ -2023,108 +2178,274 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             std::cout << "only root can make a link another account owns: " << l.name << " left out\n";
             continue;
         }
-        Write(file, "the team's process");
-        Write(privateFile, "the user's private process");
-        FileStamps stamps;
-        stamps.Renew(file);
-        fs::remove(file);
-        fs::create_symlink(l.to, file);
-        if (l.theirs)
-            asColleague(file);
-        Write(privateFile, "the user's private process, changed");
-        plat::MessageBoxRecorder boxes;
-        boxes.Answer(IDYES);
-        const FileAct act = stamps.Save(file, SaveTexts{},
-                                        [&] { return !plat::WriteUserFile(file, "the team's new process"); });
-        if (l.theirs) {
-            EXPECT_EQ(FileAct::Declined, act);
-            EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63014, {file, colleague, l.to})},
-                      boxes.Texts());
-            EXPECT_EQ("the user's private process, changed", Read(privateFile));
-            EXPECT_FALSE(fs::exists(missing));
-        } else {
-            EXPECT_EQ(FileAct::Done, act);
-            EXPECT_EQ("the team's new process", Read(privateFile));
+        if (l.folder.empty()) {
+            std::cout << "the file system keeps no ACLs: " << l.name << " left out\n";
+            continue;
         }
-        EXPECT_TRUE(fs::is_symlink(file));
-        fs::remove(file);
+        const std::string file = l.folder + "/S_WIRE.prj";
+        const auto attempt = [&] {
+            Write(privateFile, "the user's private process");
+            fs::remove(missing);
+            fs::remove(hisMissing);
+            FileStamps stamps;
+            if (l.read) {
+                Write(file, "the team's process");
+                stamps.Renew(file);
+            }
+            const auto putLink = [&] {
+                fs::remove(file);
+                fs::create_symlink(l.to, file);
+                if (l.theirs)
+                    asColleague(file);
+            };
+            int version = 0;
+            const auto change = [&] {
+                Write(file, "changed by another program " + std::to_string(++version));
+            };
+            if (l.linkAt == 0)
+                putLink();
+            else
+                change();
+            Write(privateFile, "the user's private process, changed");
+            plat::MessageBoxRecorder boxes;
+            if (l.linkAt == 0)
+                boxes.Answer(IDYES);
+            for (int question = 1; question <= l.linkAt; ++question) {
+                boxes.AnswerWith([&, question] {
+                    question == l.linkAt ? putLink() : change();
+                    return IDYES;
+                });
+            }
+            SaveTexts texts;
+            texts.failed = "Not saved.";
+            const FileAct act = stamps.Save(
+                file, texts, [&] { return !plat::WriteUserFile(file, "the team's new process"); });
+            const std::string told = outcome(act, boxes) + (fs::is_symlink(file) ? "" : "link gone");
+            fs::remove(file);
+            return told;
+        };
+        const std::string told = !l.longGroupLine
+                                     ? attempt()
+                                     : testsupport::InChild([&] {
+                                           return OwnAccountFiles(accounts.path().toStdString(), longGroup)
+                                                      ? attempt()
+                                                      : std::string("no account files");
+                                       }).told;
+        const std::string link = plat::LoadStringFilled(63014, {file, colleague, l.to});
+        const std::string changed = plat::LoadStringFilled(62850, {file});
+        if (!l.theirs) {
+            // The file it leads to changed since the user read the one at the name.
+            EXPECT_EQ(expected(FileAct::Done, {changed}, "the team's new process"), told);
+            continue;
+        }
+        EXPECT_EQ(l.linkAt == 0   ? expected(FileAct::Declined, {link}, "the user's private process, changed")
+                  : l.linkAt == 1 ? expected(FileAct::Refused, {changed, "Not saved.\n" + link},
+                                             "the user's private process, changed")
+                                  : expected(FileAct::Declined, {changed, changed, link},
+                                             "the user's private process, changed"),
+                  told);
     }
 
-    // The folder of the user's file renamed and another put at its name while the user is asked: the
-    // save goes into the user's own folder, under its new name, never into the one put there.
-    {
+    // The folder of the user's file renamed and another put at its name: while the user is asked, the
+    // save goes into the user's own folder, under its new name, never into the one put there; after
+    // the file was read, another account's folder there, or one reached through another account's
+    // link, is asked about with whose it is (No the default). A new file made where the file read is
+    // gone lets nobody read it whom the file read did not let.
+    enum class Change {
+        WhileAsked,
+        AnothersFolder,
+        LinkToAnothersFolder,
+        OwnFolderMadeAnew,
+        FileRenamedAway
+    };
+    struct FolderCase {
+        const char* name;
+        Change change;
+        int answer = IDYES;
+    };
+    const FolderCase folders[] = {
+        {"renamed while the user is asked, another put at its name", Change::WhileAsked},
+        {"the colleague's folder at its name, No", Change::AnothersFolder, IDNO},
+        {"the colleague's folder at its name, Yes", Change::AnothersFolder},
+        {"the colleague's link to their folder at its name, No", Change::LinkToAnothersFolder, IDNO},
+        {"a folder of the user's own made anew at its name", Change::OwnFolderMadeAnew},
+        {"the file renamed away", Change::FileRenamedAway},
+    };
+    for (const FolderCase& f : folders) {
+        SCOPED_TRACE(f.name);
+        const bool anothers = f.change == Change::AnothersFolder || f.change == Change::LinkToAnothersFolder;
+        if (anothers && !root) {
+            std::cout << "only root can give a folder to another account: " << f.name << " left out\n";
+            continue;
+        }
         const std::string mine = team + "/mine";
+        const std::string moved = team + "/mine.moved";
+        const std::string theirs = team + "/theirs";
         fs::create_directory(mine);
         const std::string ofMine = mine + "/A_WIRE.prj";
         Write(ofMine, "the user's process");
+        fs::permissions(ofMine, fs::perms::owner_read | fs::perms::owner_write);
         FileStamps stamps;
         stamps.Renew(ofMine);
-        Write(ofMine, "changed by another program");
+        const auto replace = [&] {
+            fs::rename(mine, moved);
+            if (f.change == Change::LinkToAnothersFolder) {
+                fs::create_directory(theirs);
+                fs::permissions(theirs, fs::perms::all);
+                asColleague(theirs);
+                fs::create_directory_symlink(theirs, mine);
+            } else {
+                fs::create_directory(mine);
+            }
+            if (anothers)
+                asColleague(mine);
+        };
         plat::MessageBoxRecorder boxes;
-        boxes.AnswerWith([&] {
-            fs::rename(mine, team + "/mine.moved");
-            fs::create_directory(mine);
-            asColleague(mine);
-            return IDYES;
-        });
+        if (f.change == Change::WhileAsked) {
+            Write(ofMine, "changed by another program");
+            boxes.AnswerWith([&] {
+                replace();
+                return IDYES;
+            });
+        } else {
+            if (f.change == Change::FileRenamedAway)
+                fs::rename(ofMine, team + "/A_WIRE.moved");
+            else
+                replace();
+            boxes.Answer(f.answer);
+        }
         const FileAct act =
             stamps.Save(ofMine, SaveTexts{}, [&] { return !plat::WriteUserFile(ofMine, "saved"); });
-        EXPECT_EQ(FileAct::Done, act);
-        EXPECT_EQ("saved", Read(team + "/mine.moved/A_WIRE.prj"));
-        EXPECT_EQ(std::vector<std::string>{}, Names(mine));
-        fs::remove_all(mine);
-        fs::remove_all(team + "/mine.moved");
+        const std::string savedTo = f.change == Change::WhileAsked             ? moved + "/A_WIRE.prj"
+                                    : f.change == Change::LinkToAnothersFolder ? theirs + "/A_WIRE.prj"
+                                                                               : ofMine;
+        std::vector<std::string> asked;
+        if (f.change == Change::WhileAsked)
+            asked = {plat::LoadStringFilled(62850, {ofMine})};
+        else if (f.change == Change::AnothersFolder)
+            asked = {plat::LoadStringFilled(63035, {ofMine, colleague})};
+        else if (f.change == Change::LinkToAnothersFolder)
+            asked = {plat::LoadStringFilled(63036, {ofMine, mine, colleague, theirs})};
+        EXPECT_EQ(asked, boxes.Texts());
+        if (f.answer == IDNO) {
+            EXPECT_EQ(FileAct::Declined, act);
+            EXPECT_FALSE(fs::exists(savedTo));
+        } else {
+            EXPECT_EQ(FileAct::Done, act);
+            EXPECT_EQ("saved", Read(savedTo));
+            EXPECT_EQ(0600, Mode(savedTo));
+        }
+        if (f.change == Change::WhileAsked) {
+            EXPECT_EQ(std::vector<std::string>{}, Names(mine));
+        }
+        for (const std::string& folder : {mine, moved, theirs})
+            fs::remove_all(folder);
+        fs::remove(team + "/A_WIRE.moved");
     }
 
     // Another file put at the name, with the very bytes the user read or others: where another
-    // account owns it, or more people may read it than the user's file let, the user is asked before
-    // a byte goes into it, and told whose it is and who may read it; No writes nothing.
+    // account owns it, or more people may read it than the user's file let (by its mode or its ACL,
+    // of those who can reach it), the user is asked before a byte goes into it, and told whose it is
+    // and who may read it; No writes nothing. Another account's file the user may not read is told
+    // as such.
     struct TakenCase {
         const char* name;
         std::string bytes;
         bool theirs;
         mode_t mode;
         int answer;
-        bool asked;
+        unsigned told; // 63015 asked, 63037 told, 0 nothing
+        std::vector<AclEntry> acl = {};
+        std::string readers = {};  // who 63015 says may read it, where not as its mode says
+        bool inPrivate = false;    // in the user's folder nobody else may enter
+        bool unprivileged = false; // saved by an account that cannot read every file
     };
     const std::string read = "the user's grade";
+    const std::vector<AclEntry> sharedWithColleague = {{kAclOwner, 6, 0},
+                                                       {kAclUser, 4, 65534},
+                                                       {kAclOwningGroup, 0, 0},
+                                                       {kAclMask, 4, 0},
+                                                       {kAclOthers, 0, 0}};
     const TakenCase taken[] = {
-        {"the colleague's file, 0666, the same bytes, No", read, true, 0666, IDNO, true},
-        {"the colleague's file, 0666, the same bytes, Yes", read, true, 0666, IDYES, true},
-        {"the colleague's file, 0666, other bytes, No", "the colleague's grade", true, 0666, IDNO, true},
-        {"the user's own file that everyone may read, the same bytes, No", read, false, 0644, IDNO, true},
+        {"the colleague's file, 0666, the same bytes, No", read, true, 0666, IDNO, 63015},
+        {"the colleague's file, 0666, the same bytes, Yes", read, true, 0666, IDYES, 63015},
+        {"the colleague's file, 0666, other bytes, No", "the colleague's grade", true, 0666, IDNO, 63015},
+        {"the user's own file that everyone may read, the same bytes, No", read, false, 0644, IDNO, 63015},
         // A file put at the name that lets no one else in is asked about only where it holds other bytes.
-        {"the user's own file alone, the same bytes", read, false, 0600, IDNO, false},
+        {"the user's own file alone, the same bytes", read, false, 0600, IDNO, 0},
+        {"the user's own file shared with the colleague through its ACL, the same bytes, No", read, false,
+         0600, IDNO, 63015, sharedWithColleague, plat::LoadStringFilled(63038, {colleague})},
+        {"the user's own file that everyone may read where nobody else may enter, the same bytes",
+         read,
+         false,
+         0644,
+         IDNO,
+         0,
+         {},
+         {},
+         true},
+        {"the colleague's file only they may read",
+         "the colleague's grade",
+         true,
+         0600,
+         IDYES,
+         63037,
+         {},
+         {},
+         false,
+         true},
     };
+    constexpr uid_t kUnprivileged = 4343;
     for (const TakenCase& t : taken) {
         SCOPED_TRACE(t.name);
         if (t.theirs && !root) {
             std::cout << "only root can give a file to another account: " << t.name << " left out\n";
             continue;
         }
-        const std::string ofUser = team + "/A_WIRE.prj";
-        Write(ofUser, read);
-        fs::permissions(ofUser, fs::perms::owner_read | fs::perms::owner_write);
-        FileStamps stamps;
-        stamps.Renew(ofUser);
-        const std::string theirs = team + "/theirs.tmp";
+        const std::string ofUser = (t.inPrivate ? own : team) + "/A_WIRE.prj";
+        const std::string theirs = (t.inPrivate ? own : team) + "/theirs.tmp";
         Write(theirs, t.bytes);
         ASSERT_EQ(0, ::chmod(theirs.c_str(), t.mode));
+        if (!t.acl.empty() && !SetAcl(theirs, t.acl)) {
+            std::cout << "the file system keeps no ACLs: " << t.name << " left out\n";
+            continue;
+        }
         if (t.theirs)
             asColleague(theirs);
-        fs::rename(theirs, ofUser);
-        plat::MessageBoxRecorder boxes;
-        boxes.Answer(t.answer);
-        const FileAct act =
-            stamps.Save(ofUser, SaveTexts{}, [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); });
-        const std::string owner =
-            t.theirs ? colleague : (::getpwuid(::geteuid()) ? ::getpwuid(::geteuid())->pw_name : "");
-        const std::string readers = plat::LoadString(t.mode & S_IROTH ? 63016 : 63018);
-        EXPECT_EQ(t.asked ? std::vector<std::string>{plat::LoadStringFilled(63015, {ofUser, owner, readers})}
-                          : std::vector<std::string>{},
-                  boxes.Texts());
-        const bool written = !t.asked || t.answer == IDYES;
-        EXPECT_EQ(written ? FileAct::Done : FileAct::Declined, act);
+        const auto attempt = [&] {
+            Write(ofUser, read);
+            fs::permissions(ofUser, fs::perms::owner_read | fs::perms::owner_write);
+            FileStamps stamps;
+            stamps.Renew(ofUser);
+            fs::rename(theirs, ofUser);
+            plat::MessageBoxRecorder boxes;
+            boxes.Answer(t.answer);
+            const FileAct act = stamps.Save(ofUser, SaveTexts{},
+                                            [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); });
+            std::string told = std::to_string(static_cast<int>(act));
+            for (const std::string& text : boxes.Texts())
+                told += "|" + text;
+            return told;
+        };
+        const std::string told =
+            !t.unprivileged ? attempt()
+                            : testsupport::InChild([&] {
+                                  if (::setresgid(kUnprivileged, kUnprivileged, kUnprivileged) != 0 ||
+                                      ::setresuid(kUnprivileged, kUnprivileged, kUnprivileged) != 0)
+                                      return std::string("no such user");
+                                  return attempt();
+                              }).told;
+        const std::string owner = t.theirs ? colleague : user;
+        const std::string readers =
+            !t.readers.empty() ? t.readers : plat::LoadString(t.mode & S_IROTH ? 63016 : 63018);
+        const bool written = t.told == 0 || (t.told == 63015 && t.answer == IDYES);
+        std::string expectedTold =
+            std::to_string(static_cast<int>(written ? FileAct::Done : FileAct::Declined));
+        if (t.told == 63015)
+            expectedTold += "|" + plat::LoadStringFilled(63015, {ofUser, owner, readers});
+        else if (t.told == 63037)
+            expectedTold += "|" + plat::LoadStringFilled(63037, {ofUser, owner});
+        EXPECT_EQ(expectedTold, told);
         EXPECT_EQ(written ? "SECRET GRADE" : t.bytes, Read(ofUser));
         fs::remove(ofUser);
     }
@@ -2133,15 +2454,21 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
 TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
 {
     // Debian and Ubuntu give every user a group of their own, which nobody else is in; under umask
-    // 002 the folders a user makes are written by that group. Only a group with another member lets
-    // someone else write or rename there: for the choice of how to save, and for the user's own folder
-    // for kept copies alike.
+    // 002 the folders a user makes are written by that group. Only a group with another member (or
+    // one whose members the system cannot all show), or an ACL entry for someone else, lets someone
+    // else write or rename there: for the choice of how to save, and for the user's own folder for
+    // kept copies alike; a refusal names the folder that stops it and who else may write it.
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can act as another user";
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     fs::permissions(temp.path().toStdString(), fs::perms::all | fs::perms::sticky_bit);
-    // C's group is C's own (the system knows neither); B's is "nogroup", whose user "nobody" is in it.
+    QTemporaryDir accounts;
+    ASSERT_TRUE(accounts.isValid());
+    if (!CanHaveOwnAccountFiles(accounts.path().toStdString()))
+        GTEST_SKIP() << "no mount namespace here for account files of the test's own";
+    // C's group "varosk-c" is C's own (C has no user record); B's is "nogroup", whose user "nobody"
+    // is in it.
     struct User {
         const char* name;
         uid_t uid;
@@ -2149,7 +2476,9 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
     };
     const User c{"C", 4343, 4343};
     const User b{"B", 4242, 65534};
+    const std::string groupOfC = "varosk-c:x:4343:\n";
     enum class Then { Replaced, InPlace, Refused };
+    enum class Others { None, Acl, NotListed }; // another account's ACL entry, or accounts not all listed
     struct Case {
         const char* name;
         const User* who;
@@ -2157,6 +2486,7 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         bool home;    // HOME set
         Then then;
         bool secondName = false; // the file has a second name, so it is written into itself
+        Others others = Others::None;
     };
     const Case cases[] = {
         {"a group of one's own, 0775 folders", &c, 0775, true, Then::Replaced},
@@ -2165,6 +2495,13 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         {"a group with another member, a 0775 project folder", &b, 0755, true, Then::InPlace},
         {"a group with another member, a 0775 ~/.local", &b, 0775, true, Then::Refused},
         {"no HOME and no XDG_STATE_HOME, a group with another member", &b, 0755, false, Then::Refused},
+        // ~/.local and the project folder show 0775 with C's own group: the group digit is the ACL's
+        // mask, and the entry that lets another account write is the ACL's.
+        {"a group of one's own, folders an ACL lets another account write", &c, 0755, true, Then::Refused,
+         false, Others::Acl},
+        // With accounts kept in a directory service, nobody can tell who else has C's group.
+        {"a group of one's own where the system lists only some accounts", &c, 0775, true, Then::Refused,
+         false, Others::NotListed},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -2175,6 +2512,10 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         for (const std::string& folder : {home + "/.local", home + "/.local/state", projects}) {
             ASSERT_EQ(0, ::chown(folder.c_str(), cs.who->uid, cs.who->gid));
             ASSERT_EQ(0, ::chmod(folder.c_str(), folder == projects ? 0775 : cs.local));
+        }
+        if (cs.others == Others::Acl) {
+            ASSERT_TRUE(SetAcl(home + "/.local", FolderWrittenBy(kAclUser, 65534)));
+            ASSERT_TRUE(SetAcl(projects, FolderWrittenBy(kAclUser, 65534)));
         }
         ASSERT_EQ(0, ::chown(home.c_str(), cs.who->uid, cs.who->gid));
         ASSERT_EQ(0, ::chmod(home.c_str(), 0750));
@@ -2187,6 +2528,10 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
             fs::create_hard_link(file, second);
         const ino_t before = Inode(file);
         const testsupport::ChildEnd end = testsupport::InChild([&] {
+            if (!OwnAccountFiles(accounts.path().toStdString(), groupOfC,
+                                 cs.others == Others::NotListed ? "passwd: files sss\ngroup: files sss\n"
+                                                                : ""))
+                return std::string("no account files");
             const gid_t groups[] = {cs.who->gid};
             if (::setgroups(1, groups) != 0 || ::setresgid(cs.who->gid, cs.who->gid, cs.who->gid) != 0 ||
                 ::setresuid(cs.who->uid, cs.who->uid, cs.who->uid) != 0)
@@ -2201,11 +2546,17 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
             return error ? plat::LastFileError() : std::string("saved");
         });
         if (cs.then == Then::Refused) {
-            const std::string beside =
-                plat::LoadStringFilled(63033, {projects, plat::LoadStringFilled(63010, {projects})});
+            // Who else may write the folder that stops it.
+            const auto why = [&](const std::string& folder) {
+                return cs.others == Others::Acl
+                           ? plat::LoadStringFilled(63041, {::getpwuid(65534)->pw_name, folder})
+                           : plat::LoadStringFilled(
+                                 63040, {cs.who == &c ? "varosk-c" : ::getgrgid(65534)->gr_name, folder});
+            };
+            const std::string beside = plat::LoadStringFilled(63033, {projects, why(projects)});
             const std::string ownClause =
-                cs.home ? plat::LoadStringFilled(63031, {home + "/.local/state/varosk/kept",
-                                                         plat::LoadStringFilled(63010, {home + "/.local"})})
+                cs.home ? plat::LoadStringFilled(63031,
+                                                 {home + "/.local/state/varosk/kept", why(home + "/.local")})
                         : plat::LoadString(63032);
             EXPECT_EQ(plat::LoadStringFilled(63000, {file, ownClause, beside}), end.told);
             EXPECT_EQ("the old process", Read(file));
