@@ -122,10 +122,14 @@ AccountsSeen& Accounts()
 constexpr const char* kPasswd = "/etc/passwd";
 constexpr const char* kGroup = "/etc/group";
 constexpr const char* kNameServices = "/etc/nsswitch.conf";
+// Where the directory service sss answers the name services; without it, sss knows no account.
+constexpr const char* kSssSocket = "/var/lib/sss/pipes/nss";
 
 // Whether every account and group the system knows can be listed: the sources the name services take
-// them from are files (or their compat form) and systemd's, which list all they know. A directory
-// service (sss, winbind, ldap, nis) lists only some of them, so a group's members cannot be told.
+// them from are files (or their compat form, or the read-only files of an image-based system,
+// altfiles) and systemd's, which list all they know. A directory service (sss, winbind, ldap, nis)
+// lists only some of them, so a group's members cannot be told; sss where it does not run (as many
+// systems name it without using it) knows none.
 bool ListedWhole()
 {
     std::ifstream services(kNameServices);
@@ -149,7 +153,12 @@ bool ListedWhole()
                 action = source.back() != ']';
                 continue;
             }
-            if (source != "files" && source != "compat" && source != "systemd")
+            if (source == "sss") {
+                struct stat socket {};
+                if (::stat(kSssSocket, &socket) != 0 && errno == ENOENT)
+                    continue;
+            }
+            if (source != "files" && source != "compat" && source != "altfiles" && source != "systemd")
                 return false;
         }
     }
@@ -160,7 +169,7 @@ bool ListedWhole()
 void LookAgainWhereChanged(AccountsSeen& seen)
 {
     decltype(seen.files) files;
-    for (const char* path : {kPasswd, kGroup, kNameServices}) {
+    for (const char* path : {kPasswd, kGroup, kNameServices, kSssSocket}) {
         struct stat status {};
         if (::stat(path, &status) != 0)
             files.emplace_back(errno, 0, 0, 0, 0, 0);

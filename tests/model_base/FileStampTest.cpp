@@ -2478,7 +2478,8 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
     const User b{"B", 4242, 65534};
     const std::string groupOfC = "varosk-c:x:4343:\n";
     enum class Then { Replaced, InPlace, Refused };
-    enum class Others { None, Acl, NotListed }; // another account's ACL entry, or accounts not all listed
+    // Another account's ACL entry, accounts not all listed, or a directory service named but not running.
+    enum class Others { None, Acl, NotListed, NotRunning };
     struct Case {
         const char* name;
         const User* who;
@@ -2502,9 +2503,14 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         // With accounts kept in a directory service, nobody can tell who else has C's group.
         {"a group of one's own where the system lists only some accounts", &c, 0775, true, Then::Refused,
          false, Others::NotListed},
+        // As many systems name sss without running it: it knows no account then.
+        {"a group of one's own where a directory service is named but does not run", &c, 0775, true,
+         Then::Replaced, false, Others::NotRunning},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
+        if (cs.others == Others::NotRunning && fs::exists("/var/lib/sss/pipes/nss"))
+            continue; // sss runs here
         const std::string home = temp.filePath(QString(cs.name)).toStdString();
         const std::string projects = home + "/projects";
         fs::create_directories(projects);
@@ -2529,8 +2535,10 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         const ino_t before = Inode(file);
         const testsupport::ChildEnd end = testsupport::InChild([&] {
             if (!OwnAccountFiles(accounts.path().toStdString(), groupOfC,
-                                 cs.others == Others::NotListed ? "passwd: files sss\ngroup: files sss\n"
-                                                                : ""))
+                                 cs.others == Others::NotListed
+                                     ? "passwd: files winbind\ngroup: files winbind\n"
+                                 : cs.others == Others::NotRunning ? "passwd: files sss\ngroup: files sss\n"
+                                                                   : ""))
                 return std::string("no account files");
             const gid_t groups[] = {cs.who->gid};
             if (::setgroups(1, groups) != 0 || ::setresgid(cs.who->gid, cs.who->gid, cs.who->gid) != 0 ||
