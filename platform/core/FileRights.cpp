@@ -45,8 +45,12 @@ template <typename Lookup> bool ReadRecord(std::vector<char>& buffer, Lookup loo
     }
 }
 
-// The name of an account, where the system knows it.
-std::optional<std::string> UserName(uid_t user)
+// The name and own group of an account, where the system knows it.
+struct UserRecord {
+    std::string name;
+    gid_t group = 0;
+};
+std::optional<UserRecord> UserRecordOf(uid_t user)
 {
     std::vector<char> buffer;
     passwd entry{};
@@ -55,7 +59,14 @@ std::optional<std::string> UserName(uid_t user)
                                 std::size_t size) { return ::getpwuid_r(user, &entry, at, size, &found); }) ||
         !found)
         return std::nullopt;
-    return std::string(found->pw_name);
+    return UserRecord{found->pw_name, found->pw_gid};
+}
+
+// The name of an account, where the system knows it.
+std::optional<std::string> UserName(uid_t user)
+{
+    const std::optional<UserRecord> record = UserRecordOf(user);
+    return record ? std::optional<std::string>(record->name) : std::nullopt;
 }
 
 // The name and the members a group's record names, where the system knows it and its record reads
@@ -84,18 +95,14 @@ std::optional<GroupRecord> GroupRecordOf(gid_t group)
 // do not know.
 std::vector<gid_t> GroupsOf(uid_t user)
 {
-    std::vector<char> record;
-    passwd entry{};
-    passwd* found = nullptr;
-    if (!ReadRecord(record, [&](char* at,
-                                std::size_t size) { return ::getpwuid_r(user, &entry, at, size, &found); }) ||
-        !found)
+    const std::optional<UserRecord> found = UserRecordOf(user);
+    if (!found)
         return {};
     std::vector<gid_t> groups(64);
     int count = static_cast<int>(groups.size());
-    while (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    while (::getgrouplist(found->name.c_str(), found->group, groups.data(), &count) < 0) {
         if (count <= static_cast<int>(groups.size()))
-            return {found->pw_gid};
+            return {found->group};
         groups.resize(static_cast<std::size_t>(count));
     }
     groups.resize(static_cast<std::size_t>(count));
