@@ -290,6 +290,14 @@ std::string LineWithoutASpace(std::size_t characters)
     return line;
 }
 
+// The sanitizers' instrumentation makes the program's work several times as slow: a minute of it
+// takes as many minutes there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kInstrumented = 8;
+#else
+constexpr int kInstrumented = 1;
+#endif
+
 // Runs `act` in a child of the test and waits for it a minute at most: an act that never ends fails
 // the test instead of holding it up. Whether it ended by itself within the minute.
 bool EndsWithinAMinute(const std::function<void()>& act)
@@ -302,7 +310,7 @@ bool EndsWithinAMinute(const std::function<void()>& act)
         return false;
     int status = 0;
     bool ended = false;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60 * kInstrumented);
     while (!ended && std::chrono::steady_clock::now() < limit) {
         ended = ::waitpid(child.pid, &status, WNOHANG) == child.pid;
         if (!ended)
