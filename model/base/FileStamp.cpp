@@ -240,6 +240,24 @@ bool LookAround(FileStamp& stamp, const std::string& path)
     return true;
 }
 
+// The stamp of the file a load read or a save left at the name (`seen`): what its owner read or last
+// saved, whatever the name shows by now (another account may put a file of theirs there the moment
+// the load or the save ends, even one with the same bytes). Who may read it is told where the name
+// still shows that file; otherwise nobody is taken to, so whoever may read a file there counts as more.
+FileStamp StampOfSeen(const std::string& path, const plat::FileSeen& seen)
+{
+    FileStamp stamp;
+    stamp.present = true;
+    stamp.size = seen.size;
+    stamp.hash = seen.hash;
+    stamp.identity = plat::IdentityOf(seen.status);
+    stamp.owner = seen.status.st_uid;
+    stamp.group = seen.status.st_gid;
+    stamp.mode = seen.status.st_mode & 07777;
+    (void)LookAround(stamp, path);
+    return stamp;
+}
+
 // What the user agreed to lose is the file as it was when asked (`agreed`): before the writer
 // replaces it, a change since is asked about (No the default), another file put at the name that
 // another account owns or more people may read too, even with the same bytes, and what the user
@@ -372,7 +390,9 @@ void FileStamps::Forget(const std::string& path)
 
 void FileStamps::RenewAfterLoad(const std::string& path, bool read)
 {
-    const std::optional<FileStamp> stamp = FileStamp::Of(path);
+    // Of the very file the load read, where it read it whole.
+    const std::optional<plat::FileSeen> loaded = plat::TakeFileRead(path);
+    const std::optional<FileStamp> stamp = read && loaded ? StampOfSeen(path, *loaded) : FileStamp::Of(path);
     Forget(path);
     if (stamp && !path.empty() && (read || !stamp->present))
         m_entries.push_back({path, *stamp});
@@ -519,8 +539,14 @@ FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::R
         return FileAct::Refused;
     }
     // The file holds what was written even where its folder could not be synced: the stamp follows
-    // it, and the user learns that it may not survive a power cut.
-    Renew(path);
+    // it, and the user learns that it may not survive a power cut. It is of the very file the writer
+    // left at the name: another put there since is another's to the next save.
+    if (const std::optional<plat::FileSeen> written = plat::WrittenFile(path)) {
+        Forget(path);
+        m_entries.push_back({path, StampOfSeen(path, *written)});
+    } else {
+        Renew(path);
+    }
     if (const std::error_code unsynced = plat::FolderSyncError())
         plat::MessageBox(FileMessage(IDS_SAVED_UNSYNCED, path, unsynced.message()),
                          MB_OK | MB_ICONEXCLAMATION);

@@ -116,7 +116,9 @@ struct RemovalConsent {
 class FileStamps {
 public:
     // Takes the stamp of the file as it is now, after a read that succeeded or a write; a file that
-    // is not there is remembered as missing. What cannot be told is forgotten.
+    // is not there is remembered as missing. What cannot be told is forgotten. After a load through
+    // the one reader (plat::ReadUserFile), the stamp is of the very file and bytes it read, so a file
+    // another account put at the name the moment the load ended is not taken for the user's.
     void Renew(const std::string& path);
     void Forget(const std::string& path);
     // After a load: one that read the file renews its stamp; one that failed keeps only the fact
@@ -139,7 +141,8 @@ public:
     // check. The check of MayWriteOver (with the question of `texts`) is made first and held over
     // `write`, which writes the file through the one writer (plat::WriteUserFile) and answers whether
     // it did; the reason of an older failure is forgotten before. Done: the file holds what was
-    // written, and its stamp is of that (where the folder could not be synced afterwards, the user is
+    // written, and its stamp is of that very file (plat::WrittenFile), whatever the name shows by the
+    // time the save ends (where the folder could not be synced afterwards, the user is
     // warned that the file may not survive a power cut, plat::FolderSyncError). Declined: No to the
     // question about another's change (before the write, or the writer's own right before the file
     // is replaced), or to the owner's question,

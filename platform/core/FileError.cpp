@@ -1,5 +1,9 @@
 #include "platform/core/FileError.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace plat {
 
 namespace {
@@ -22,6 +26,14 @@ std::error_code& UnsyncedFolder()
     return error;
 }
 
+// The files the writes since ClearFileError left, by the paths they were given (WholePath), the
+// latest last.
+std::vector<std::pair<std::string, FileSeen>>& Written()
+{
+    thread_local std::vector<std::pair<std::string, FileSeen>> written;
+    return written;
+}
+
 } // namespace
 
 void ClearFileError()
@@ -29,6 +41,7 @@ void ClearFileError()
     Reason().clear();
     Declined() = false;
     UnsyncedFolder().clear();
+    Written().clear();
 }
 
 void SetFileError(const std::string& reason)
@@ -70,6 +83,22 @@ std::error_code FolderSyncError()
 void SetFolderSyncError(std::error_code error)
 {
     UnsyncedFolder() = error;
+}
+
+std::optional<FileSeen> WrittenFile(const std::string& path)
+{
+    const std::string whole = WholePath(path);
+    const auto& written = Written();
+    const auto found =
+        std::find_if(written.rbegin(), written.rend(), [&](const auto& file) { return file.first == whole; });
+    return found == written.rend() ? std::nullopt : std::optional<FileSeen>(found->second);
+}
+
+void SetWrittenFile(const std::string& path, const FileSeen& file)
+{
+    const std::string whole = WholePath(path);
+    std::erase_if(Written(), [&](const auto& written) { return written.first == whole; });
+    Written().emplace_back(whole, file);
 }
 
 } // namespace plat

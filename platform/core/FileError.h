@@ -4,6 +4,9 @@
 // answer only yes or no, and asking the file system afterwards cannot tell a full disk or a write
 // limit. Each call that writes, removes or copies a user's file sets it when it fails.
 
+#include "platform/core/FileIo.h"
+
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -74,9 +77,16 @@ bool WriteDeclined();
 // was synced, or the file system has no such sync.
 std::error_code FolderSyncError();
 
-// Set by the writer: the write ended on a consent's No (WriteDeclined), and the folder of a write that
-// is done could not be synced (FolderSyncError).
+// The file a write since ClearFileError that is done left at the name of the path (as the writer was
+// given it), as the writer last saw the name show it, with the bytes it wrote: what the user last
+// saved there. A look at the name afterwards may find another file that someone put there since (in
+// a folder where others may rename), which is not the one the user saved.
+std::optional<FileSeen> WrittenFile(const std::string& path);
+
+// Set by the writer: the write ended on a consent's No (WriteDeclined), the folder of a write that
+// is done could not be synced (FolderSyncError), and the file a write that is done left (WrittenFile).
 void SetWriteDeclined();
 void SetFolderSyncError(std::error_code error);
+void SetWrittenFile(const std::string& path, const FileSeen& file);
 
 } // namespace plat

@@ -6,8 +6,10 @@
 #include "platform/core/Strings.h"
 #include "platform/core/WriterCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/file.h>
@@ -181,15 +183,57 @@ std::error_code ReadFileAt(const std::string& path,
     return ReadFrom(hold.Descriptor(), 0, each);
 }
 
+namespace {
+
+// The files the loads on this thread read and no owner has taken yet, by their paths (WholePath), the
+// latest last; a few only, since each is taken right after its load.
+constexpr std::size_t kMostFilesRead = 32;
+std::vector<std::pair<std::string, FileSeen>>& FilesRead()
+{
+    thread_local std::vector<std::pair<std::string, FileSeen>> read;
+    return read;
+}
+
+} // namespace
+
 std::error_code ReadUserFile(const std::string& path, std::string& bytes, std::uintmax_t most)
 {
     bytes.clear();
-    return ReadFileAt(path, [&bytes, most](std::string_view block) {
-        if (block.size() > most - bytes.size())
-            return std::make_error_code(std::errc::file_too_large);
-        bytes.append(block);
-        return std::error_code();
-    });
+    const std::string whole = WholePath(path);
+    std::vector<std::pair<std::string, FileSeen>>& read = FilesRead();
+    std::erase_if(read, [&](const auto& file) { return file.first == whole; });
+    FileSeen seen;
+    if (const std::error_code error = ReadFileAt(
+            path,
+            [&bytes, most](std::string_view block) {
+                if (block.size() > most - bytes.size())
+                    return std::make_error_code(std::errc::file_too_large);
+                bytes.append(block);
+                return std::error_code();
+            },
+            false, &seen.status))
+        return error;
+    ContentHash hash;
+    hash.Add(bytes);
+    seen.size = bytes.size();
+    seen.hash = hash.Value();
+    if (read.size() >= kMostFilesRead)
+        read.erase(read.begin());
+    read.emplace_back(whole, seen);
+    return {};
+}
+
+std::optional<FileSeen> TakeFileRead(const std::string& path)
+{
+    const std::string whole = WholePath(path);
+    std::vector<std::pair<std::string, FileSeen>>& read = FilesRead();
+    const auto found =
+        std::find_if(read.begin(), read.end(), [&](const auto& file) { return file.first == whole; });
+    if (found == read.end())
+        return std::nullopt;
+    const FileSeen seen = found->second;
+    read.erase(found);
+    return seen;
 }
 
 } // namespace plat

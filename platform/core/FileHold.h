@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -81,7 +82,11 @@ std::error_code ReadFileAt(const std::string& path,
 std::error_code StatusAt(const std::string& path, struct stat& status);
 
 // Reads a user's file whole for a load, held shared as ReadFileAt does; a file longer than `most`
-// bytes is not read ("File too large").
+// bytes is not read ("File too large"). The file read is kept for TakeFileRead.
 std::error_code ReadUserFile(const std::string& path, std::string& bytes, std::uintmax_t most = UINTMAX_MAX);
+// The file the last load of the path on this thread read whole (ReadUserFile), as it was opened, with
+// the length and hash of its bytes; taken once. What the load read is that file, whatever the name
+// shows by the time it is looked at again (another account may put a file of theirs there at once).
+std::optional<FileSeen> TakeFileRead(const std::string& path);
 
 } // namespace plat

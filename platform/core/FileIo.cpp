@@ -62,12 +62,15 @@ bool OnlyNamesOrRightsChanged(const struct stat& before, const struct stat& now)
            before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
 }
 
-bool NameShows(int folder, const std::string& name, const struct stat& file, bool renumbered)
+bool NameShows(int folder, const std::string& name, const struct stat& file, bool renumbered,
+               struct stat* shown)
 {
     struct stat there {};
     if (FileSystemCalls().fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(there.st_mode))
         return false;
+    if (shown)
+        *shown = there;
     if (renumbered)
         return there.st_dev == file.st_dev && there.st_size == file.st_size &&
                there.st_mtim.tv_sec == file.st_mtim.tv_sec && there.st_mtim.tv_nsec == file.st_mtim.tv_nsec;

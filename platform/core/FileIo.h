@@ -61,7 +61,9 @@ bool OnlyNamesOrRightsChanged(const struct stat& before, const struct stat& now)
 // through a link: the same inode. `renumbered`: the file had a name of its own and was renamed to
 // this one, which some FUSE file systems answer with another inode number, so the same device, size
 // and modification time tell it there. The one test of "the name still shows this very file".
-bool NameShows(int folder, const std::string& name, const struct stat& file, bool renumbered = false);
+// `shown` (where given) receives the file as the name shows it.
+bool NameShows(int folder, const std::string& name, const struct stat& file, bool renumbered = false,
+               struct stat* shown = nullptr);
 bool NameShows(int folder, const std::string& name, const FileIdentity& file);
 // Removes the name from the open folder where it still shows that very file, a regular file of one
 // name. A name that is gone answers "No such file or directory"; one that shows another file now is
@@ -110,6 +112,15 @@ private:
     std::array<char, kBlock> m_pending = {}; // the bytes of a block not yet whole
     std::size_t m_pendingBytes = 0;
     std::uint64_t m_length = 0;
+};
+
+// A file as a load read it or a save left it at its name: which file, as it was looked at then, and
+// the length and hash (ContentHash) of the bytes read or written. What the user read or last saved is
+// that file, whatever the name shows by the time it is looked at again.
+struct FileSeen {
+    struct stat status {};
+    std::uintmax_t size = 0;
+    std::uint64_t hash = 0;
 };
 
 // Writes the open folder's record of its names to the disk, so a name just given, replaced or

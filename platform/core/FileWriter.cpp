@@ -92,21 +92,41 @@ mode_t NewFileMode(const std::string& path, const std::string& whole, mode_t mod
 
 // What the writer puts in place: bytes in memory, or those of an open file read as they are written.
 struct Source {
+    explicit Source(std::string_view inMemory) : bytes(inMemory) {}
+    explicit Source(int file) : from(file) {}
+
     std::string_view bytes;
     int from = -1;
+    // The length and hash of the bytes the last WriteTo wrote.
+    mutable std::uintmax_t written = 0;
+    mutable ContentHash hash;
 
     std::error_code WriteTo(int file) const
     {
-        if (from < 0)
+        written = 0;
+        hash = ContentHash();
+        if (from < 0) {
+            written = bytes.size();
+            hash.Add(bytes);
             return WriteAt(file, bytes, 0);
+        }
         off_t at = 0;
-        return ReadFrom(from, 0, [file, &at](std::string_view block) {
+        return ReadFrom(from, 0, [this, file, &at](std::string_view block) {
             const std::error_code error = WriteAt(file, block, at);
             at += static_cast<off_t>(block.size());
+            written += block.size();
+            hash.Add(block);
             return error;
         });
     }
 };
+
+// The write of the path is done: the file it left at the name (as the name showed it) holds the
+// bytes of this length and hash, which is what the user saved there (WrittenFile).
+void Written(const std::string& path, const struct stat& shown, std::uintmax_t size, const ContentHash& hash)
+{
+    SetWrittenFile(path, FileSeen{shown, size, hash.Value()});
+}
 
 // The reason told where another program kept changing the file while the save looked at it: its
 // bytes, or only its names or rights.
@@ -296,6 +316,12 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
         reason = kept.RemoveFailure(whole);
         return error;
     }
+    struct stat shown {};
+    if (calls.fstat(fd, &shown) == 0) {
+        ContentHash hash;
+        hash.Add(bytes);
+        Written(path, shown, bytes.size(), hash);
+    }
     return {};
 }
 
@@ -332,12 +358,16 @@ std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& tar
         return drop(error);
     if (calls.fsync(file.Get()) != 0)
         return drop(SystemError());
+    struct stat written {};
+    if (calls.fstat(file.Get(), &written) != 0)
+        return drop(SystemError());
     if (calls.close(file.Release()) != 0)
         return drop(SystemError());
     if (!NameShows(folder, name, made)) {
         reason = LoadStringFilled(kNameTaken, {target.Whole()});
         return std::make_error_code(std::errc::file_exists);
     }
+    Written(path, written, source.written, source.hash);
     // The new file is at its name: a failed sync of the folder leaves the save done, only not sure to
     // survive a power cut.
     if (const std::error_code error = SyncFolder(folder))
@@ -392,6 +422,7 @@ std::error_code PutStaged(const std::string& path, const SaveTarget& target, Sta
     }
     if (const std::error_code error = staged.PutInPlace(name, whole, mode, reason))
         return error;
+    Written(path, staged.Placed(), source.written, source.hash);
     // The new file is in place: a failed sync of the folder leaves the save done, only not sure to
     // survive a power cut.
     if (const std::error_code error = SyncFolder(folder))
@@ -549,13 +580,13 @@ WriteConsent& WriteConsent::operator=(WriteConsent&& other) noexcept
 
 std::error_code WriteUserFile(const std::string& path, std::string_view bytes, ReplaceMode mode)
 {
-    return SaveFrom(path, mode, nullptr, Source{bytes});
+    return SaveFrom(path, mode, nullptr, Source(bytes));
 }
 
 std::error_code RestoreFileFromCopy(const std::string& path, int from,
                                     const std::function<bool(int file)>& stillFor)
 {
-    return SaveFrom(path, ReplaceMode::Over, nullptr, Source{{}, from}, &stillFor);
+    return SaveFrom(path, ReplaceMode::Over, nullptr, Source(from), &stillFor);
 }
 
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode)
@@ -568,7 +599,7 @@ std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string
     }
     struct stat status {};
     const mode_t own = FileSystemCalls().fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
-    return SaveFrom(path, mode, &own, Source{{}, source.Get()});
+    return SaveFrom(path, mode, &own, Source(source.Get()));
 }
 
 void IgnoreFileSizeSignal()

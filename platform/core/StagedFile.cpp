@@ -115,7 +115,7 @@ std::error_code StagedFile::PutInPlace(const std::string& target, const std::str
 {
     const std::error_code error = Place(target, mode);
     // Some FUSE file systems give a named file another inode number once renamed.
-    if (error || NameShows(m_folder, target, m_written, m_named))
+    if (error || NameShows(m_folder, target, m_written, m_named, &m_placed))
         return error;
     // Something else took the name on the way: the save is not done.
     reason = LoadStringFilled(writer_text::kNameTaken, {whole});

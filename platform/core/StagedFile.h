@@ -45,6 +45,8 @@ public:
     // name shows this very file then; where it shows another one, `reason` says so.
     std::error_code PutInPlace(const std::string& target, const std::string& whole, ReplaceMode mode,
                                std::string& reason);
+    // The file as the name showed it once put in place.
+    const struct stat& Placed() const { return m_placed; }
 
 private:
     std::error_code Place(const std::string& target, ReplaceMode mode);
@@ -75,6 +77,7 @@ private:
     bool m_mayName = true;
     bool m_named = false;
     struct stat m_written {}; // the file once written
+    struct stat m_placed {};  // the file as the name showed it once put in place
 };
 
 // Removes what writes of this program on this system left in the open folder when they were killed:

@@ -2347,7 +2347,9 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     // account owns it, or more people may read it than the user's file let (by its mode or its ACL,
     // of those who can reach it), the user is asked before a byte goes into it, and told whose it is
     // and who may read it; No writes nothing. Another account's file the user may not read is told
-    // as such.
+    // as such. So it is where it was put there the moment the user's load read the file, or her
+    // save left it, before her program looked at it again.
+    enum class Moment { AfterItWasRead, AsTheLoadEnds, AsTheSaveEnds };
     struct TakenCase {
         const char* name;
         std::string bytes;
@@ -2359,6 +2361,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         std::string readers = {};  // who 63015 says may read it, where not as its mode says
         bool inPrivate = false;    // in the user's folder nobody else may enter
         bool unprivileged = false; // saved by an account that cannot read every file
+        Moment moment = Moment::AfterItWasRead;
     };
     const std::string read = "the user's grade";
     const std::vector<AclEntry> sharedWithColleague = {{kAclOwner, 6, 0},
@@ -2394,6 +2397,28 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          {},
          false,
          true},
+        {"the colleague's file, 0666, the same bytes, put at the name as her load ends, No",
+         read,
+         true,
+         0666,
+         IDNO,
+         63015,
+         {},
+         {},
+         false,
+         false,
+         Moment::AsTheLoadEnds},
+        {"the colleague's file, 0666, the same bytes, put at the name as her save ends, No",
+         read,
+         true,
+         0666,
+         IDNO,
+         63015,
+         {},
+         {},
+         false,
+         false,
+         Moment::AsTheSaveEnds},
     };
     constexpr uid_t kUnprivileged = 4343;
     for (const TakenCase& t : taken) {
@@ -2416,8 +2441,27 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             Write(ofUser, read);
             fs::permissions(ofUser, fs::perms::owner_read | fs::perms::owner_write);
             FileStamps stamps;
-            stamps.Renew(ofUser);
-            fs::rename(theirs, ofUser);
+            switch (t.moment) {
+            case Moment::AfterItWasRead:
+                stamps.Renew(ofUser);
+                fs::rename(theirs, ofUser);
+                break;
+            case Moment::AsTheLoadEnds: {
+                std::string loaded;
+                EXPECT_FALSE(plat::ReadUserFile(ofUser, loaded));
+                fs::rename(theirs, ofUser);
+                stamps.Renew(ofUser);
+                break;
+            }
+            case Moment::AsTheSaveEnds:
+                stamps.Renew(ofUser);
+                EXPECT_EQ(FileAct::Done, stamps.Save(ofUser, SaveTexts{}, [&] {
+                    const bool saved = !plat::WriteUserFile(ofUser, read);
+                    fs::rename(theirs, ofUser);
+                    return saved;
+                }));
+                break;
+            }
             plat::MessageBoxRecorder boxes;
             boxes.Answer(t.answer);
             const FileAct act = stamps.Save(ofUser, SaveTexts{},
