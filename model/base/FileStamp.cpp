@@ -264,8 +264,9 @@ FileStamp StampOfSeen(const std::string& path, const plat::FileSeen& seen)
 // agrees to then is looked at once more; once the writer holds the file, it is compared with what
 // the user last agreed to, without a question. Gone since, it may be written; one that can no longer
 // be looked at is not written over, with the reason. The save writes into the target's folder; a new
-// file it makes there gets no wider mode than `readMode`, the file read's, where one was read.
-plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked, std::optional<mode_t> readMode)
+// file it makes there lets nobody read it whom `read`, the file read, did not, where one was read.
+plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked,
+                                  std::optional<plat::WriteConsent::Read> read)
 {
     const std::string path = target.Path();
     const auto agreed = std::make_shared<FileStamp>(asked);
@@ -296,7 +297,7 @@ plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked, std:
             const std::optional<FileStamp> now = FileStamp::Of(path);
             return now && (!now->present || (*now == *agreed && !now->TakenFrom(*agreed)));
         },
-        readMode);
+        std::move(read));
 }
 
 } // namespace
@@ -451,11 +452,11 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     const Entry* known = Find(path);
     if (known && target && !YesToAnotherFolder(target, path, known->stamp))
         return {};
-    std::optional<mode_t> readMode;
+    std::optional<plat::WriteConsent::Read> read;
     if (known && known->stamp.present)
-        readMode = known->stamp.mode;
+        read = plat::WriteConsent::Read{known->stamp.mode, known->stamp.readers};
     else if (agreed && agreed->present)
-        readMode = agreed->mode;
+        read = plat::WriteConsent::Read{agreed->mode, agreed->readers};
     std::error_code error;
     // Taken before any question: a change made while it is on screen is not agreed to.
     const std::optional<FileStamp> now = FileStamp::Of(path, &error, true);
@@ -475,7 +476,7 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
         if (now->TakenFrom(*agreed) ? !YesToAnothersFile(path, *now)
                                     : *now != *agreed && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
             return {};
-        return ConsentAsAsked(std::move(target), *now, readMode);
+        return ConsentAsAsked(std::move(target), *now, read);
     }
     const Entry* entry = now->present ? Find(path) : nullptr;
     if (now->present && !entry) {
@@ -495,7 +496,7 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     } else if (entry && *now != entry->stamp && !YesToAnothersChange(IDS_CHANGED_ON_DISK, path)) {
         return {};
     }
-    return ConsentAsAsked(std::move(target), *now, readMode);
+    return ConsentAsAsked(std::move(target), *now, read);
 }
 
 FileAct FileStamps::Save(const std::string& path, const SaveTexts& texts, const std::function<bool()>& write)

@@ -49,7 +49,7 @@ struct WriteConsent::Held {
     SaveTarget target;
     Check check;
     Check unchanged;
-    std::optional<mode_t> readMode;
+    std::optional<WriteConsent::Read> read;
 };
 
 namespace {
@@ -84,10 +84,44 @@ bool ConsentsHold(const std::string& path, const std::string& whole, bool quietl
 mode_t NewFileMode(const std::string& path, const std::string& whole, mode_t mode)
 {
     for (const WriteConsent::Held* consent : HeldConsents()) {
-        if (consent->readMode && (SamePath(consent->path, path) || SamePath(consent->path, whole)))
-            mode &= ~(077 & ~*consent->readMode);
+        if (consent->read && (SamePath(consent->path, path) || SamePath(consent->path, whole)))
+            mode &= ~(077 & ~consent->read->mode);
     }
     return mode;
+}
+
+// A new file the save makes where the file the user read or last saved there is gone lets nobody read
+// it whom that file did not let (the consents held for the file know who could): the folder may give
+// it more readers than its mode, by its default ACL or by the group a folder with the set-group-ID bit
+// gives every new file. Those rights go before a byte is written: the ACL first, then the group's,
+// then everyone else's.
+std::error_code NoMoreReadersThanRead(int file, int folder, const std::string& path, const std::string& whole)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    for (const WriteConsent::Held* consent : HeldConsents()) {
+        if (!consent->read || !(SamePath(consent->path, path) || SamePath(consent->path, whole)))
+            continue;
+        for (int step = 0;; ++step) {
+            struct stat status {};
+            if (calls.fstat(file, &status) != 0)
+                return SystemError();
+            if (!ThatReach(OthersWith(file, status, kReadRight), folder).Wider(consent->read->readers))
+                break;
+            const mode_t mode = status.st_mode & 07777;
+            if (step == 0) {
+                // A file system without ACLs, or a file without one, has none to take away.
+                if (calls.fremovexattr(file, "system.posix_acl_access") != 0 && errno != ENODATA &&
+                    errno != ENOTSUP)
+                    return SystemError();
+            } else if (step == 1 || step == 2) {
+                if (calls.fchmod(file, mode & ~(step == 1 ? 070 : 077)) != 0)
+                    return SystemError();
+            } else {
+                return std::make_error_code(std::errc::permission_denied);
+            }
+        }
+    }
+    return {};
 }
 
 // What the writer puts in place: bytes in memory, or those of an open file read as they are written.
@@ -354,6 +388,8 @@ std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& tar
             calls.unlinkat(folder, name.c_str(), 0);
         return error;
     };
+    if (const std::error_code error = NoMoreReadersThanRead(file.Get(), folder, path, target.Whole()))
+        return drop(error);
     if (const std::error_code error = source.WriteTo(file.Get()))
         return drop(error);
     if (calls.fsync(file.Get()) != 0)
@@ -521,6 +557,13 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
                 if (!situation.rightsCarried)
                     staged.Drop();
             }
+            if (!stagedError && !replaces) {
+                if (const std::error_code error =
+                        NoMoreReadersThanRead(staged.Descriptor(), folder, path, whole)) {
+                    staged.Drop();
+                    return told(error);
+                }
+            }
             break;
         case Way::NewAtItsName:
             return told(WriteNewAtItsName(path, target, createdMode, source, reason));
@@ -547,12 +590,12 @@ WriteConsent::WriteConsent(const std::string& path, Check check, Check unchanged
 {
 }
 
-WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged, std::optional<mode_t> readMode)
+WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged, std::optional<Read> read)
     : m_given(true)
 {
     const std::string path = target.Path();
     m_held = std::make_shared<Held>(
-        Held{path, std::move(target), std::move(check), std::move(unchanged), readMode});
+        Held{path, std::move(target), std::move(check), std::move(unchanged), std::move(read)});
     HeldConsents().push_back(m_held.get());
 }
 

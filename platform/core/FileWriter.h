@@ -6,6 +6,7 @@
 
 #include "platform/core/FileError.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/SaveTarget.h"
 #include "platform/core/WriterCalls.h"
 
@@ -48,14 +49,22 @@ public:
     // Leave with nothing to look at again (nothing is there to lose, or the user chose the file in a
     // save dialog just now).
     static WriteConsent Given();
+    // What the file the user read or last saved at the path let others do: its mode, and who other
+    // than the user could read it (OthersWith, ThatReach).
+    struct Read {
+        mode_t mode = 0;
+        OthersWithRight readers;
+    };
     // Leave to replace the file at the path, confirmed by `check` before it is replaced, and by
     // `unchanged` (where given) while it is held. The save writes into the target's folder (found now
-    // where none is given, SaveTarget), held from the question to the end of the write. `readMode`:
-    // the mode of the file the user read or last saved there, where the consent knows it; a new file
-    // the save makes where that file is gone lets nobody read or write it whom that mode did not.
+    // where none is given, SaveTarget), held from the question to the end of the write. `read`: the
+    // file the user read or last saved there, where the consent knows it; a new file the save makes
+    // where that file is gone lets nobody read or write it whom that file did not, neither by its mode
+    // nor by an ACL the folder gives new files (its default ACL) or the group a folder with the
+    // set-group-ID bit gives them.
     WriteConsent(const std::string& path, Check check, Check unchanged = {});
     WriteConsent(SaveTarget target, Check check, Check unchanged = {},
-                 std::optional<mode_t> readMode = std::nullopt);
+                 std::optional<Read> read = std::nullopt);
     ~WriteConsent();
     WriteConsent(WriteConsent&& other) noexcept;
     WriteConsent& operator=(WriteConsent&& other) noexcept;

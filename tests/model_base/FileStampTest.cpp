@@ -1669,7 +1669,8 @@ std::string AclOf(const std::string& path)
     return stored;
 }
 
-bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries)
+bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries,
+            const char* attribute = "system.posix_acl_access")
 {
     std::string stored;
     const auto add = [&](std::uint32_t value, int bytes) {
@@ -1682,7 +1683,7 @@ bool SetAcl(const std::string& path, const std::vector<AclEntry>& entries)
         add(entry.rights, 2);
         add(entry.tag == kAclUser || entry.tag == 0x08 ? entry.id : 0xffffffffu, 4);
     }
-    return ::setxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size(), 0) == 0;
+    return ::setxattr(path.c_str(), attribute, stored.data(), stored.size(), 0) == 0;
 }
 
 // A folder's ACL that lets another account (an entry for them), or the members of another group,
@@ -2250,7 +2251,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     // save goes into the user's own folder, under its new name, never into the one put there; after
     // the file was read, another account's folder there, or one reached through another account's
     // link, is asked about with whose it is (No the default). A new file made where the file read is
-    // gone lets nobody read it whom the file read did not let.
+    // gone lets nobody read it whom the file read did not let: neither by its mode, nor by the
+    // folder's default ACL, nor by the group a folder with the set-group-ID bit gives new files.
     enum class Change {
         WhileAsked,
         AnothersFolder,
@@ -2258,10 +2260,16 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         OwnFolderMadeAnew,
         FileRenamedAway
     };
+    // What the user's folder gives every new file: an ACL entry for the colleague (its default ACL), or
+    // the group of the colleague's own account (the set-group-ID bit).
+    enum class Gives { Nothing, DefaultAcl, SetGroup };
     struct FolderCase {
         const char* name;
         Change change;
         int answer = IDYES;
+        mode_t mode = 0600; // the file read's, the user's group its group
+        Gives gives = Gives::Nothing;
+        mode_t saved = 0600;
     };
     const FolderCase folders[] = {
         {"renamed while the user is asked, another put at its name", Change::WhileAsked},
@@ -2270,11 +2278,15 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         {"the colleague's link to their folder at its name, No", Change::LinkToAnothersFolder, IDNO},
         {"a folder of the user's own made anew at its name", Change::OwnFolderMadeAnew},
         {"the file renamed away", Change::FileRenamedAway},
+        {"the file read by her group renamed away, a default ACL for the colleague", Change::FileRenamedAway,
+         IDYES, 0640, Gives::DefaultAcl, 0640},
+        {"the file read by her group renamed away, a folder giving the colleague's group",
+         Change::FileRenamedAway, IDYES, 0640, Gives::SetGroup, 0600},
     };
     for (const FolderCase& f : folders) {
         SCOPED_TRACE(f.name);
         const bool anothers = f.change == Change::AnothersFolder || f.change == Change::LinkToAnothersFolder;
-        if (anothers && !root) {
+        if ((anothers || f.gives == Gives::SetGroup) && !root) {
             std::cout << "only root can give a folder to another account: " << f.name << " left out\n";
             continue;
         }
@@ -2282,9 +2294,22 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         const std::string moved = team + "/mine.moved";
         const std::string theirs = team + "/theirs";
         fs::create_directory(mine);
+        if (f.gives == Gives::DefaultAcl &&
+            !SetAcl(mine, FolderWrittenBy(kAclUser, 65534), "system.posix_acl_default")) {
+            std::cout << "the file system keeps no ACLs: " << f.name << " left out\n";
+            fs::remove_all(mine);
+            continue;
+        }
+        if (f.gives == Gives::SetGroup) {
+            ASSERT_EQ(0, ::chown(mine.c_str(), static_cast<uid_t>(-1), 65534));
+            ASSERT_EQ(0, ::chmod(mine.c_str(), 02755));
+        }
         const std::string ofMine = mine + "/A_WIRE.prj";
         Write(ofMine, "the user's process");
-        fs::permissions(ofMine, fs::perms::owner_read | fs::perms::owner_write);
+        // The file read is the user's and her group's alone, whatever the folder gave it.
+        ASSERT_EQ(0, ::chown(ofMine.c_str(), static_cast<uid_t>(-1), ::getegid()));
+        ::removexattr(ofMine.c_str(), "system.posix_acl_access");
+        ASSERT_EQ(0, ::chmod(ofMine.c_str(), f.mode));
         FileStamps stamps;
         stamps.Renew(ofMine);
         const auto replace = [&] {
@@ -2333,7 +2358,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         } else {
             EXPECT_EQ(FileAct::Done, act);
             EXPECT_EQ("saved", Read(savedTo));
-            EXPECT_EQ(0600, Mode(savedTo));
+            EXPECT_EQ(f.saved, Mode(savedTo));
+            EXPECT_EQ("", AclOf(savedTo));
         }
         if (f.change == Change::WhileAsked) {
             EXPECT_EQ(std::vector<std::string>{}, Names(mine));
