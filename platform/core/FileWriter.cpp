@@ -156,10 +156,12 @@ struct Source {
 };
 
 // The write of the path is done: the file it left at the name (as the name showed it) holds the
-// bytes of this length and hash, which is what the user saved there (WrittenFile).
+// bytes of this length and hash, which is what the user saved there (WrittenFile), and no longer what
+// a load read there before (TakeFileRead).
 void Written(const std::string& path, const struct stat& shown, std::uintmax_t size, const ContentHash& hash)
 {
     SetWrittenFile(path, FileSeen{shown, size, hash.Value()});
+    (void)TakeFileRead(path);
 }
 
 // The reason told where another program kept changing the file while the save looked at it: its
