@@ -807,6 +807,43 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesPrintWholeBesideThePlotAfterTheAut
     EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{IDD_FIXED_BORDER}));
 }
 
+// A legend name of 32 766 short words (as many as the Replace box takes) or of 120, wider than the
+// room the window has for the legend: the legend stays in the right column, below the title lines
+// and beside the plot, its names cut there, where the longest one spread it over the titles and the
+// plot; and the boxes keep their width, so on the printed page every word of both stands whole
+// beside the plot, where the legend's want squeezed the result box's rows to "Martensite = ...".
+TEST(ResultLayoutTest, ALegendNameWiderThanItsRoomStaysInItsColumnAndLeavesTheBoxesWhole)
+{
+    for (const std::size_t length : {std::size_t(120), std::size_t(32766)}) {
+        SCOPED_TRACE(length);
+        FinalWindow w(QSize(1360, 760));
+        std::string name;
+        while (name.size() < length)
+            name += "ab ";
+        name.resize(length);
+        w.view->GetGraphSet()->GetSubSet(0)->GetGraph(0)->SetName(name);
+        w.Manager().Invalidate(true);
+        w.Paint();
+        C2DLegend* legend = FindLabel<C2DLegend>(w.Manager());
+        ASSERT_NE(legend, nullptr);
+        const Boxes boxes(w);
+        ASSERT_TRUE(boxes.result && boxes.steel);
+        {
+            Drawn drawn(*w.view);
+            EXPECT_EQ(w.panel->GetColumnSide(*drawn.dc, *legend), LABEL_RIGHT);
+            ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+            const plat::Rect box = boxes.result->GetRect(*drawn.dc);
+            EXPECT_GE(box.right - box.left, boxes.result->GetContentSize(*drawn.dc).width());
+        }
+        if (!printtest::HavePoppler())
+            continue;
+        const PrintedWindow page(w, 150);
+        ASSERT_TRUE(page.Read());
+        ExpectPrintedWhole(page, *boxes.result, LABEL_LEFT);
+        ExpectPrintedWhole(page, *boxes.steel, LABEL_RIGHT);
+    }
+}
+
 // The same window after each command a user can give a box: Size > Auto height unticked, and
 // ticked again with either answer of "Fixed border"; Auto width ticked again with "Left"; the box
 // dragged along its side, and 400 pixels into the plot, there with Auto width or Auto height
