@@ -382,7 +382,15 @@ int C2DLabel::SideOf(plat::DC& dc, CLabel& label, const plat::Rect& panel)
     const std::int64_t slack = ColumnSlack(panel);
     const bool left = std::abs(std::int64_t(label.GetLeftValue(dc)) - panel.left) <= slack;
     const bool right = std::abs(std::int64_t(label.GetRightValue(dc)) - panel.right) <= slack;
-    if (left == right)
+    if (left && right) {
+        // A box whose inner border follows its content reaches the far side only because its
+        // content is that wide (a legend name of thousands of characters): it still stands at the
+        // side its other border is tied to, cut at the plot's edge as any wide column is.
+        if (label.IsLeftFixed() != label.IsRightFixed())
+            return label.IsLeftFixed() ? LABEL_LEFT : LABEL_RIGHT;
+        return 0;
+    }
+    if (!left && !right)
         return 0;
     return left ? LABEL_LEFT : LABEL_RIGHT;
 }
@@ -582,8 +590,17 @@ void C2DLabel::MeasureColumns(plat::DC& dc, ColumnMeasure& out)
         const std::int64_t most = std::max<std::int64_t>(0, std::min(width * 3 / 4, width - least));
         const std::int64_t wanted = left + right;
         if (wanted > most) {
-            left = left * most / wanted;
-            right = most - left;
+            // A column that wants no more than half the room keeps its width, so a box's values
+            // are not cut for a legend whose long names are cut anyway; columns wider than that
+            // share the room as they want it.
+            if (left <= most / 2) {
+                right = most - left;
+            } else if (right <= most / 2) {
+                left = most - right;
+            } else {
+                left = left * most / wanted;
+                right = most - left;
+            }
         }
         chart.left = static_cast<int>(chart.left + left);
         chart.right = static_cast<int>(chart.right - right);

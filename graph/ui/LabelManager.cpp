@@ -700,26 +700,27 @@ void CLabelManager::DrawPictureLabels(QPainter& painter, QSize size)
     }
 }
 
-bool CLabelManager::DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size)
+QImage CLabelManager::PictureImage(QSize size)
 {
-    if (!PictureSize(himetric, size))
-        return false;
-    QPainter painter(&picture);
+    // Drawn straight onto the image at a picture's resolution, as a picture of the labels measures:
+    // a picture played onto it would shape each text item anew from its characters, and a text's
+    // runs would lose the directions and spaces its line was laid out with.
+    const QPicture like;
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(like.logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(like.logicalDpiY() / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
     DrawPictureLabels(painter, size);
-    return true;
+    return image;
 }
 
 QImage CLabelManager::RenderLabels(QSize himetric)
 {
-    QPicture picture;
     QSize size;
-    if (!DrawLabelsPicture(himetric, picture, size))
+    if (!PictureSize(himetric, size))
         return QImage();
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    picture.play(&painter);
-    return image;
+    return PictureImage(size);
 }
 
 bool CLabelManager::CopyAsMetafile(QSize himetric)
@@ -727,15 +728,9 @@ bool CLabelManager::CopyAsMetafile(QSize himetric)
     if (!HasWindow())
         return false;
     bool copied = false;
-    QPicture picture;
     QSize size;
-    if (DrawLabelsPicture(himetric, picture, size)) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            picture.play(&painter);
-        }
+    if (PictureSize(himetric, size)) {
+        const QImage image = PictureImage(size);
         QByteArray png;
         QBuffer buffer(&png);
         if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")) {
@@ -751,9 +746,9 @@ bool CLabelManager::CopyAsMetafile(QSize himetric)
                     generator.setViewBox(QRect(QPoint(0, 0), size));
                     // At the picture's own resolution the labels fill the canvas as in the PNG
                     // (the generator's 72 dpi against the picture's 96 gave three quarters of it).
-                    generator.setResolution(picture.logicalDpiX());
-                    // Drawn again rather than played from the picture: the SVG writer keeps no
-                    // pattern brushes, and on it the context draws hatches as shapes instead.
+                    generator.setResolution(QPicture().logicalDpiX());
+                    // Drawn onto the writer itself: it keeps no pattern brushes, and on it the
+                    // context draws hatches as shapes instead.
                     QPainter painter(&generator);
                     DrawPictureLabels(painter, size);
                     painter.end();

@@ -173,11 +173,11 @@ public:
     static void DrawFocusFrame(plat::DC& dc, const plat::Rect& pixels);
 
 private:
-    // The drawing of the visible labels at the size in HIMETRIC (the client area for (0, 0)); the
-    // size in pixels. False when there is nothing to draw on.
-    bool DrawLabelsPicture(QSize himetric, QPicture& picture, QSize& size);
-    // The size in pixels of that drawing; false when there is nothing to draw on.
+    // The size in pixels of a picture of the visible labels at the size in HIMETRIC (the client
+    // area for (0, 0)); false when there is nothing to draw on.
     bool PictureSize(QSize himetric, QSize& size);
+    // The picture of the visible labels as an image of `size` pixels.
+    QImage PictureImage(QSize size);
     // The visible labels drawn as a picture for another program, filling `size` pixels.
     void DrawPictureLabels(QPainter& painter, QSize size);
     friend class CLabel;

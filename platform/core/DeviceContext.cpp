@@ -5,11 +5,13 @@
 #include "platform/core/SymbolFont.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -655,7 +657,34 @@ void DC::TextOut(int x, int y, const std::string& text)
                            ToQColor(m_bkColor));
     m_painter.setFont(font);
     m_painter.setPen(ToQColor(m_textColor));
-    m_painter.drawText(QPointF(left, baseline), qtext);
+    DrawTextLine(m_painter, QPointF(left, baseline), qtext);
+}
+
+void DrawTextLine(QPainter& painter, const QPointF& baselineLeft, const QString& line)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Picture) {
+        painter.drawText(baselineLeft, line);
+        return;
+    }
+    // A picture keeps a text item as its characters and font alone and shapes them anew when it is
+    // played, losing what the line's layout chose: the direction of each run, overrides, the spaces
+    // between scripts. The line is laid out here as the painter lays it out, and its glyphs go
+    // into the picture, which keeps glyphs as their outlines.
+    QTextLayout layout(line, painter.font(), painter.device());
+    QTextOption option = layout.textOption();
+    option.setTextDirection(painter.layoutDirection());
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine laidOut = layout.createLine();
+    layout.endLayout();
+    if (!laidOut.isValid())
+        return;
+    const QPointF origin(baselineLeft.x(), baselineLeft.y() - laidOut.ascent());
+    for (const QGlyphRun& run : layout.glyphRuns())
+        painter.drawGlyphRun(origin, run);
 }
 
 namespace {

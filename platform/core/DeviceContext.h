@@ -243,4 +243,9 @@ private:
 // The QImage pattern of a two-colour brush, painted in the given colours.
 QImage PatternImage(const Pattern8x8& pattern, COLORREF textColor, COLORREF bkColor);
 
+// Draws a line of text from its baseline's left end in the painter's font and pen, as
+// QPainter::drawText does; into a picture (a page of the print preview, a picture of a window) the
+// line goes as the outlines of its glyphs, so it shows as it was laid out when the picture is played.
+void DrawTextLine(QPainter& painter, const QPointF& baselineLeft, const QString& line);
+
 } // namespace plat

@@ -214,7 +214,7 @@ int DrawText(DC& dc, const std::string& text, Rect& rect, unsigned format)
             left = box.right() - lineWidth;
         if (dc.GetBkMode() == OPAQUE)
             painter.fillRect(QRectF(left, top, lineWidth, metrics.height()), ToQColor(dc.GetBkColor()));
-        painter.drawText(QPointF(left, top + metrics.ascent()), line);
+        DrawTextLine(painter, QPointF(left, top + metrics.ascent()), line);
         top += lineHeight;
     }
     painter.restore();

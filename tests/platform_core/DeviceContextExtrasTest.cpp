@@ -9,6 +9,8 @@
 #include <QPicture>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 int CountColour(const QImage& image, const QRect& area, QRgb colour)
@@ -143,6 +145,55 @@ TEST(DeviceContextExtras, TextInARectangle)
     const QRgb white = qRgb(255, 255, 255);
     EXPECT_LT(CountColour(image, QRect(10, 100, 30, 30), white), 30 * 30);
     EXPECT_EQ(CountColour(image, QRect(40, 90, 360, 50), white), 360 * 50);
+}
+
+// A line drawn into a picture (a page of the print preview, a window's picture in the report) shows
+// as it was laid out when the picture is played, which shapes a text item anew from its characters:
+// a right-to-left run in its direction, an override kept, the spaces between runs where they were.
+// Such a line shows as the same letters set left to right in the order they stand on the page.
+TEST(DeviceContextExtras, TextDrawnIntoAPictureShowsAsItWasLaidOut)
+{
+    const struct {
+        const char* name;
+        const char* line;
+        const char* shown; // the same glyphs, in the order they stand
+    } cases[] = {
+        {"a right-to-left override", "\u202Eabc def\u202C", "fed cba"},
+        {"a Hebrew name with a number and a unit", "\u05E7\u05D5\u05E8\u05E8 150 \u05DE\u05DE",
+         "\u202D\u05DE\u05DE 150 \u05E8\u05E8\u05D5\u05E7\u202C"},
+        {"Latin with an override and a number after it", "Steel \u202Erolling\u202C 90 m/s",
+         "Steel \u202D90 gnillor\u202C m/s"},
+    };
+    // The text drawn by TextOut or DrawText into a picture, played onto an image.
+    auto played = [](const std::string& text, bool box) {
+        QPicture picture;
+        {
+            QPainter recorder(&picture);
+            plat::DC dc(recorder);
+            dc.SelectFont(Arial(20));
+            dc.SetTextColor(RGB(0, 0, 0));
+            if (box) {
+                plat::Rect r{10, 10, 390, 50};
+                plat::DrawText(dc, text, r, DT_SINGLELINE | DT_NOPREFIX);
+            } else {
+                dc.TextOut(10, 10, text);
+            }
+        }
+        QImage image(400, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        picture.play(&painter);
+        return image;
+    };
+    for (const auto& row : cases) {
+        for (const bool box : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (box ? " (DrawText)" : " (TextOut)"));
+            const QImage image = played(row.line, box);
+            EXPECT_EQ(image, played(row.shown, box));
+            // The line is drawn at all.
+            EXPECT_LT(CountColour(image, image.rect(), qRgb(255, 255, 255)), 400 * 60);
+        }
+    }
 }
 
 TEST(DeviceContextExtras, FocusFrameTwiceAndSavedPixelsLeaveTheImageAsItWas)

@@ -14,9 +14,12 @@
 #include "platform/core/Archive.h"
 #include "platform/ui/CommonDialogs.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -201,6 +204,64 @@ TEST(ResultLayoutTest, TheReportsPictureIsTheSameWhateverTheWindowsSizeAndWhethe
         SCOPED_TRACE(window.what);
         MetalWindow w(window.painted, window.size);
         EXPECT_EQ(w.Manager().RenderLabels(QSize(18500, 9600)), expected);
+    }
+}
+
+namespace {
+
+// The window's print preview, its first page as the preview shows it.
+QImage PreviewOf(MetalWindow& w)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&w](QPrinter* target) {
+        plat::PrintInfo info;
+        info.preview = true;
+        info.printer = target;
+        EXPECT_TRUE(w.view->PrintPages(*target, info));
+    });
+    preview.resize(1200, 900);
+    preview.fitToWidth();
+    preview.updatePreview();
+    QApplication::processEvents();
+    return preview.grab().toImage();
+}
+
+} // namespace
+
+// A subtitle in a right-to-left script, or with a right-to-left override (a technology named so):
+// the report's picture of the window and its print preview show it as the window lays it out, the
+// same glyphs in the same order as the letters set left to right in the order they stand, where
+// they showed the override's letters unturned and the spaces of a Hebrew name moved.
+TEST(ResultLayoutTest, TheReportsPictureAndThePreviewShowRightToLeftTextAsTheWindowLaysItOut)
+{
+    const struct {
+        const char* name;
+        const char16_t* subtitle;
+        const char16_t* shown; // the same glyphs, in the order they stand
+    } cases[] = {
+        {"a right-to-left override", u"\u202Eabc def\u202C", u"\u202Dfed cba\u202C"},
+        {"a Hebrew name with a number and a unit", u"\u05E7\u05D5\u05E8\u05E8 150 \u05DE\u05DE",
+         u"\u202D\u05DE\u05DE 150 \u05E8\u05E8\u05D5\u05E7\u202C"},
+    };
+    for (const bool preview : {false, true}) {
+        auto picture = [preview](const char16_t* subtitle) {
+            MetalWindow w;
+            w.view->GetGraphSet()->SetSubTitle(QString::fromUtf16(subtitle).toStdString());
+            w.Paint();
+            return preview ? PreviewOf(w) : w.Manager().RenderLabels(QSize(18500, 9600));
+        };
+        // The first preview of a run fills its glyphs' outlines a shade apart from later ones at a
+        // few edge pixels: the pages compared are later ones.
+        picture(u"");
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + (preview ? " in the preview" : " in the report's picture"));
+            const QImage expected = picture(row.shown);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(picture(row.subtitle), expected);
+        }
     }
 }
 
@@ -805,6 +866,43 @@ TEST(ResultLayoutTest, TheFinalPropertiesBoxesPrintWholeBesideThePlotAfterTheAut
         ExpectPrintedWhole(page, *boxes.steel, LABEL_RIGHT);
     }
     EXPECT_EQ(dialogs.Shown(), (std::vector<unsigned>{IDD_FIXED_BORDER}));
+}
+
+// A legend name of 32 766 short words (as many as the Replace box takes) or of 120, wider than the
+// room the window has for the legend: the legend stays in the right column, below the title lines
+// and beside the plot, its names cut there, where the longest one spread it over the titles and the
+// plot; and the boxes keep their width, so on the printed page every word of both stands whole
+// beside the plot, where the legend's want squeezed the result box's rows to "Martensite = ...".
+TEST(ResultLayoutTest, ALegendNameWiderThanItsRoomStaysInItsColumnAndLeavesTheBoxesWhole)
+{
+    for (const std::size_t length : {std::size_t(120), std::size_t(32766)}) {
+        SCOPED_TRACE(length);
+        FinalWindow w(QSize(1360, 760));
+        std::string name;
+        while (name.size() < length)
+            name += "ab ";
+        name.resize(length);
+        w.view->GetGraphSet()->GetSubSet(0)->GetGraph(0)->SetName(name);
+        w.Manager().Invalidate(true);
+        w.Paint();
+        C2DLegend* legend = FindLabel<C2DLegend>(w.Manager());
+        ASSERT_NE(legend, nullptr);
+        const Boxes boxes(w);
+        ASSERT_TRUE(boxes.result && boxes.steel);
+        {
+            Drawn drawn(*w.view);
+            EXPECT_EQ(w.panel->GetColumnSide(*drawn.dc, *legend), LABEL_RIGHT);
+            ExpectLabelsApart(*drawn.dc, *w.panel, w.Labels());
+            const plat::Rect box = boxes.result->GetRect(*drawn.dc);
+            EXPECT_GE(box.right - box.left, boxes.result->GetContentSize(*drawn.dc).width());
+        }
+        if (!printtest::HavePoppler())
+            continue;
+        const PrintedWindow page(w, 150);
+        ASSERT_TRUE(page.Read());
+        ExpectPrintedWhole(page, *boxes.result, LABEL_LEFT);
+        ExpectPrintedWhole(page, *boxes.steel, LABEL_RIGHT);
+    }
 }
 
 // The same window after each command a user can give a box: Size > Auto height unticked, and
