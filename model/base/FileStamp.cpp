@@ -81,6 +81,9 @@ constexpr unsigned IDS_ANOTHERS_FILE_UNREAD = 63037;
 // account's, or reached through another account's link; save there?
 constexpr unsigned IDS_ANOTHERS_FOLDER = 63035;
 constexpr unsigned IDS_ANOTHERS_LINK_ON_THE_WAY = 63036;
+// The way to the folder of a file never read nor saved here goes through another account's link;
+// save there?
+constexpr unsigned IDS_ANOTHERS_LINK_TO_FOLDER = 63090;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -192,25 +195,34 @@ void TellUnreadable(const plat::SaveTarget& target, const std::string& path, std
     plat::MessageBox(UnreadableMessage(path, error, kSaveEnds), MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Whether the save may go into the folder at the path (the target's), asked where it is another
-// than the one the file was read from or last saved into (`known`), or that one given to someone else
-// since, and another account's, or reached through another account's link (No the default). A folder
-// the user renamed and made anew is hers, and a file never read nor saved has no folder to compare.
-bool YesToAnotherFolder(const plat::SaveTarget& target, const std::string& path, const FileStamp& known)
+// Whether the save may go into the folder its walk holds (the target's), asked where the walk went
+// through another account's link on the way (for a new file, or one never read, as for one read
+// before), or where the folder is another than the one the file was read from or last saved into
+// (`known`, where it is known), or that one given to someone else since, and another account's (No
+// the default). The folder the file was read from or last saved into needs no question, whichever
+// way leads to it: the bytes go where the user read them. A folder the user renamed and made anew is
+// hers. The answer is the way's judgement, which the writer then holds to (SaveTarget::AgreeToWay).
+bool YesToTheWay(plat::SaveTarget& target, const std::string& path, const FileStamp* known)
 {
     struct stat folder {};
-    if (!known.folderKnown || plat::FileSystemCalls().fstat(target.Folder(), &folder) != 0 ||
-        (plat::IdentityOf(folder) == known.folder && folder.st_uid == known.folderOwner))
+    if (!target || plat::FileSystemCalls().fstat(target.Folder(), &folder) != 0) {
+        target.AgreeToWay();
         return true;
+    }
+    const bool read = known && known->folderKnown;
     std::string question;
-    if (const std::optional<plat::SaveTarget::WayLink> link = target.AnothersLinkOnTheWay())
-        question = plat::LoadStringFilled(IDS_ANOTHERS_LINK_ON_THE_WAY,
+    if (read && plat::IdentityOf(folder) == known->folder && folder.st_uid == known->folderOwner)
+        question.clear();
+    else if (const std::optional<plat::SaveTarget::WayLink> link = target.AnothersLinkOnTheWay())
+        question = plat::LoadStringFilled(read ? IDS_ANOTHERS_LINK_ON_THE_WAY : IDS_ANOTHERS_LINK_TO_FOLDER,
                                           {path, link->path, plat::AccountName(link->owner), link->text});
-    else if (plat::AnothersAccount(folder.st_uid))
+    else if (read && plat::AnothersAccount(folder.st_uid))
         question = plat::LoadStringFilled(IDS_ANOTHERS_FOLDER, {path, plat::AccountName(folder.st_uid)});
-    else
-        return true;
-    return plat::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    if (!question.empty() &&
+        plat::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    target.AgreeToWay();
+    return true;
 }
 
 // Takes the folder a save of the path writes into, and who may read the stamp's file there (as the
@@ -450,7 +462,7 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     }
     // The folder the file was read from or last saved into, and the file's mode then.
     const Entry* known = Find(path);
-    if (known && target && !YesToAnotherFolder(target, path, known->stamp))
+    if (target && !YesToTheWay(target, path, known ? &known->stamp : nullptr))
         return {};
     std::optional<plat::WriteConsent::Read> read;
     if (known && known->stamp.present)
@@ -516,11 +528,17 @@ FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::R
     };
     // Held over the write, so the writer looks at the file again right before it replaces it.
     plat::WriteConsent consent;
+    // The folder a copy that takes a free name writes into, held from its question to its end.
+    plat::SaveTarget target;
     if (mode == plat::ReplaceMode::Over) {
         consent = Consent(path, texts, agreed);
         if (!consent)
             return declined();
     } else {
+        target = plat::SaveTarget::Of(path, false);
+        const Entry* known = Find(path);
+        if (target && !YesToTheWay(target, path, known ? &known->stamp : nullptr))
+            return declined();
         // A name taken is left as it is; one that cannot be looked at is tried all the same, and the
         // write fails with its reason.
         const std::optional<FileStamp> there = FileStamp::Of(path);

@@ -190,9 +190,10 @@ private:
     // none, the user has chosen the file already (a save dialog asked). A file that cannot be looked
     // at is not written over: the user is told why, as for a file that could not be read at all (a
     // link another account put at the name, or another account's file the user may not read, told as
-    // such). A folder at the path that is another than the one the file was read from or last saved
-    // into, and another account's or reached through another account's link, is asked about (Yes/No,
-    // naming whose it is; No the default). The consent is held over the write: right before the
+    // such). The folder the save's one walk holds (plat::SaveTarget) is asked about where the walk
+    // went through another account's link, for a new file as for one read before, unless it is the
+    // folder the file was read from or last saved into; and where it is another than that one and
+    // another account's (Yes/No, naming whose it is; No the default). The consent is held over the write: right before the
     // writer replaces the file, it is compared with what it held when this looked at it, and a change
     // since is asked about (the same question, No the default; No ends the write,
     // plat::WriteDeclined). A new file made where the file read is gone lets nobody read it whom that

@@ -1,5 +1,14 @@
 #include "platform/core/FileError.h"
 
+#include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -99,6 +108,20 @@ void SetWrittenFile(const std::string& path, const FileSeen& file)
     const std::string whole = WholePath(path);
     std::erase_if(Written(), [&](const auto& written) { return written.first == whole; });
     Written().emplace_back(whole, file);
+}
+
+std::string NameNoLongerShows(int folder, const std::string& name, const std::string& whole,
+                              const std::string& copy)
+{
+    using namespace writer_text;
+    struct stat there {};
+    const bool empty = FileSystemCalls().fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 &&
+                       errno == ENOENT;
+    const bool link = !empty && S_ISLNK(there.st_mode);
+    const unsigned id = empty  ? (copy.empty() ? kNameEmpty : kNameEmptyCopyKept)
+                        : link ? (copy.empty() ? kNameLinked : kNameLinkedCopyKept)
+                               : (copy.empty() ? kNameTaken : kNameTakenCopyKept);
+    return copy.empty() ? LoadStringFilled(id, {whole}) : LoadStringFilled(id, {whole, copy});
 }
 
 } // namespace plat

@@ -37,13 +37,21 @@ inline constexpr unsigned kAnotherCopySavesWhileRead = 63020;
 // The name no longer shows the file whose old bytes are to be put back.
 inline constexpr unsigned kNotThatFile = 63004;
 // The name shows another file than the one the save wrote: it is not saved; in place, where its old
-// bytes are.
+// bytes are. The same where nothing is at the name now (the file was moved away or removed), and
+// where a link is (NameNoLongerShows tells which).
 inline constexpr unsigned kNameTaken = 63005;
 inline constexpr unsigned kNameTakenCopyKept = 63034;
+inline constexpr unsigned kNameEmpty = 63091;
+inline constexpr unsigned kNameEmptyCopyKept = 63092;
+inline constexpr unsigned kNameLinked = 63093;
+inline constexpr unsigned kNameLinkedCopyKept = 63094;
 // The name shows something that is not a file (a named pipe, a device).
 inline constexpr unsigned kNotAFile = 63008;
 // The name is a link another account put in a folder others may rename in.
 inline constexpr unsigned kAnothersLink = 63014;
+// The way to the folder of a file never read nor saved here goes through another account's link:
+// save there?
+inline constexpr unsigned kAnothersLinkToFolder = 63090;
 // Why a folder cannot keep copies out of everyone else's reach, naming the folder and what would
 // make it usable: who else may write it (everyone, the members of its group, an account or a group
 // its access ACL names), or whose it is.
@@ -56,6 +64,12 @@ inline constexpr unsigned kFolderNotYours = 63011;
 inline constexpr unsigned kFolderUnreachable = 63012;
 inline constexpr unsigned kFolderNotWritable = 63013;
 } // namespace writer_text
+
+// What the user is told where the name in the open folder (`name`, the file `whole`) no longer shows
+// the file a save wrote, by what is there now: nothing (the file was moved away or removed), a link,
+// or another file. `copy`: where the old contents are kept, for a save written into the file itself.
+std::string NameNoLongerShows(int folder, const std::string& name, const std::string& whole,
+                              const std::string& copy = {});
 
 // Forgets the reason: called before an act whose failure is to be told, so an older one is not
 // shown for it.

@@ -3,6 +3,7 @@
 #include "platform/core/FileHold.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/FileRights.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/OldBytes.h"
 #include "platform/core/StagedFile.h"
 #include "platform/core/Strings.h"
@@ -46,6 +47,7 @@ std::error_code FileWriteRefusal(const std::string& path)
 
 struct WriteConsent::Held {
     std::string path;
+    std::string given; // the path, absolute and plain: what the writer's paths are matched with
     SaveTarget target;
     Check check;
     Check unchanged;
@@ -61,6 +63,14 @@ std::vector<WriteConsent::Held*>& HeldConsents()
     return held;
 }
 
+// Whether the consent is held for the file the writer writes: by the name the writer was given, or
+// the file a link there leads to (`whole`), matched as text, with no look at the file system (the
+// save's walk found the file once, SaveTarget).
+bool HeldForFile(const WriteConsent::Held& consent, const std::string& path, const std::string& whole)
+{
+    return consent.given == WholePath(path) || consent.given == whole;
+}
+
 // Whether every consent held for the file (by the name the writer was given, or the file a link
 // there leads to) still lets it be replaced: asked by their checks, which may ask the user; or, with
 // `quietly`, by those that can tell without asking the user, while the writer holds the file.
@@ -70,7 +80,7 @@ bool ConsentsHold(const std::string& path, const std::string& whole, bool quietl
     const std::vector<WriteConsent::Held*> held = HeldConsents();
     for (WriteConsent::Held* consent : held) {
         const WriteConsent::Check& check = quietly ? consent->unchanged : consent->check;
-        if (!check || !(SamePath(consent->path, path) || SamePath(consent->path, whole)))
+        if (!check || !HeldForFile(*consent, path, whole))
             continue;
         if (!check())
             return false;
@@ -84,7 +94,7 @@ bool ConsentsHold(const std::string& path, const std::string& whole, bool quietl
 mode_t NewFileMode(const std::string& path, const std::string& whole, mode_t mode)
 {
     for (const WriteConsent::Held* consent : HeldConsents()) {
-        if (consent->read && (SamePath(consent->path, path) || SamePath(consent->path, whole)))
+        if (consent->read && HeldForFile(*consent, path, whole))
             mode &= ~(077 & ~consent->read->mode);
     }
     return mode;
@@ -99,7 +109,7 @@ std::error_code NoMoreReadersThanRead(int file, int folder, const std::string& p
 {
     const WriterCalls& calls = FileSystemCalls();
     for (const WriteConsent::Held* consent : HeldConsents()) {
-        if (!consent->read || !(SamePath(consent->path, path) || SamePath(consent->path, whole)))
+        if (!consent->read || !HeldForFile(*consent, path, whole))
             continue;
         for (int step = 0;; ++step) {
             struct stat status {};
@@ -339,12 +349,9 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
     // folder) leaves these bytes in a file no name shows: not saved, and the copy of the old bytes
     // stays for the user, who is told where it is now and not again at the next start.
     if (!file.NameShowsIt(folder, name)) {
-        if (keeps) {
-            reason = LoadStringFilled(kNameTakenCopyKept, {whole, kept.CopyPath()});
+        reason = NameNoLongerShows(folder, name, whole, keeps ? kept.CopyPath() : std::string());
+        if (keeps)
             kept.Told();
-        } else {
-            reason = LoadStringFilled(kNameTaken, {whole});
-        }
         return std::make_error_code(std::errc::file_exists);
     }
     // A copy that is no longer the one this save made is left as it is, and the save says so.
@@ -402,7 +409,7 @@ std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& tar
     if (calls.close(file.Release()) != 0)
         return drop(SystemError());
     if (!NameShows(folder, name, made)) {
-        reason = LoadStringFilled(kNameTaken, {target.Whole()});
+        reason = NameNoLongerShows(folder, name, target.Whole());
         return std::make_error_code(std::errc::file_exists);
     }
     Written(path, written, source.written, source.hash);
@@ -488,12 +495,28 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     // A link is followed (its target replaced) only where a file may be replaced, and never where the
     // bytes are for one very file; where none may be, a link there is a file there.
     const bool followLinks = mode == ReplaceMode::Over && !stillFor;
-    SaveTarget target = followLinks ? SaveTarget::HeldFor(path) : SaveTarget();
-    if (!target)
+    // The folder the owner's walk found and judged where it holds one for the path: the save writes
+    // there, whatever the path leads to by now.
+    SaveTarget target = SaveTarget::HeldFor(path);
+    if (!target || target.FollowsLinks() != followLinks)
         target = SaveTarget::Of(path, followLinks);
     if (!target) {
         reason = target.Reason();
         return told(target.Error());
+    }
+    // Nothing goes through another account's link on the way unasked: where no owner judged the way
+    // (a write of its own, such as a print to a file), the writer asks before it writes anything.
+    // Bytes put back into one very file go only into that file, wherever the way leads.
+    if (!stillFor && !target.WayAgreedTo()) {
+        if (const std::optional<SaveTarget::WayLink> link = target.AnothersLinkOnTheWay()) {
+            if (MessageBox(LoadStringFilled(kAnothersLinkToFolder,
+                                            {path, link->path, AccountName(link->owner), link->text}),
+                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+                SetWriteDeclined();
+                return std::make_error_code(std::errc::operation_canceled);
+            }
+            target.AgreeToWay();
+        }
     }
     const int folder = target.Folder();
     const std::string& name = target.Name();
@@ -596,8 +619,8 @@ WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged, std:
     : m_given(true)
 {
     const std::string path = target.Path();
-    m_held = std::make_shared<Held>(
-        Held{path, std::move(target), std::move(check), std::move(unchanged), std::move(read)});
+    m_held = std::make_shared<Held>(Held{path, WholePath(path), std::move(target), std::move(check),
+                                         std::move(unchanged), std::move(read)});
     HeldConsents().push_back(m_held.get());
 }
 

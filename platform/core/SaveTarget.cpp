@@ -7,6 +7,7 @@
 #include "platform/core/WriterCalls.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -19,11 +20,13 @@ namespace fs = std::filesystem;
 
 struct SaveTarget::Held {
     std::string path;
+    std::string givenWhole; // the path as given, absolute and plain: what HeldFor matches
+    bool followLinks = true;
     OwnedFd folder;
     std::string name;
     std::string whole;
-    std::string folderPath;          // the folder's path, once the links at the name are followed
-    std::optional<WayLink> followed; // another account's link at the name that was followed
+    std::optional<WayLink> wayLink; // the first link of another account the walk followed
+    bool wayAgreed = false;
     std::error_code error;
     std::string reason;
     ~Held();
@@ -48,54 +51,33 @@ std::string LinkText(int folder, const std::string& name)
 
 constexpr int kMostLinks = 40;
 
-// Whether the link (`link`, as looked at) in the open folder (`folder`, as looked at) is one a save
-// does not follow: neither the user's nor the folder owner's, where others may write or rename in the
-// folder. It may lead anywhere its owner chose, the user's own private files among them.
-bool NotFollowed(int folder, const struct stat& status, const struct stat& link)
+// Whether the link (`link`, as looked at) at a file's name in the open folder is one a save does not
+// follow: another account's (root's aside), where others may write or rename in the folder, whoever
+// owns the folder. It may lead anywhere its owner chose, the user's own private files among them; a
+// team's folder is owned by a colleague, so its owner's links count as anyone else's.
+bool NotFollowed(int folder, const struct stat& link)
 {
-    return link.st_uid != ::geteuid() && link.st_uid != status.st_uid && OnlyOwnLinksIn(folder, status);
+    if (!AnothersAccount(link.st_uid))
+        return false;
+    struct stat status {};
+    return FileSystemCalls().fstat(folder, &status) != 0 || OnlyOwnLinksIn(folder, status);
 }
 
-// The first link of another account on the way to the folder at the path (absolute), each link on
-// it followed as the system follows it.
-std::optional<SaveTarget::WayLink> FirstAnothersLink(const fs::path& folder)
+// The parts of a path, or of a link's text, in the order a walk takes them, the next one last.
+void PushParts(std::vector<std::string>& left, const fs::path& path)
 {
-    const WriterCalls& calls = FileSystemCalls();
-    std::vector<std::string> left;
-    for (const fs::path& part : folder.relative_path())
-        left.insert(left.begin(), part.string());
-    fs::path reached("/");
-    for (int hops = 0; !left.empty();) {
-        const std::string part = std::move(left.back());
-        left.pop_back();
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            reached = reached.parent_path();
-            continue;
-        }
-        const fs::path next = reached / part;
-        struct stat status {};
-        if (calls.fstatat(AT_FDCWD, next.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return std::nullopt;
-        if (!S_ISLNK(status.st_mode)) {
-            reached = next;
-            continue;
-        }
-        const std::string text = LinkText(AT_FDCWD, next.string());
-        if (AnothersAccount(status.st_uid))
-            return SaveTarget::WayLink{next.string(), status.st_uid, text};
-        if (++hops > kMostLinks || text.empty())
-            return std::nullopt;
-        const fs::path to(text);
-        if (to.is_absolute())
-            reached = "/";
-        std::vector<std::string> parts;
-        for (const fs::path& part : to.relative_path())
-            parts.push_back(part.string());
-        left.insert(left.end(), parts.rbegin(), parts.rend());
-    }
-    return std::nullopt;
+    std::vector<std::string> parts;
+    for (const fs::path& part : path.relative_path())
+        parts.push_back(part.string());
+    left.insert(left.end(), parts.rbegin(), parts.rend());
+}
+
+// Whether nothing but "." (or the empty part a trailing separator gives) is left of a walk.
+bool OnlyHereLeft(const std::vector<std::string>& left)
+{
+    return std::all_of(left.begin(), left.end(), [](const std::string& part) {
+        return part.empty() || part == ".";
+    });
 }
 
 } // namespace
@@ -112,69 +94,150 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
     target.m_held = std::make_shared<Held>();
     Held& held = *target.m_held;
     held.path = path;
-    const fs::path whole(WholePath(path));
-    fs::path folderPath = whole.parent_path();
-    held.name = whole.filename().string();
-    held.whole = whole.string();
+    held.givenWhole = WholePath(path);
+    held.followLinks = followLinks;
+    const fs::path given(held.givenWhole);
+    held.name = given.filename().string();
+    held.whole = held.givenWhole;
     HeldTargets().push_back(&held);
+    const auto fail = [&](std::error_code error, std::string reason = {}) {
+        held.folder = OwnedFd();
+        held.error = error;
+        held.reason = std::move(reason);
+        return target;
+    };
     // No path names no file.
-    if (path.empty()) {
-        held.error = std::make_error_code(std::errc::no_such_file_or_directory);
-        return target;
-    }
-    if (held.name.empty()) {
-        held.error = std::make_error_code(std::errc::is_a_directory);
-        return target;
-    }
-    held.folder = OwnedFd(calls.openat(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY, 0));
-    for (int hop = 0; held.folder.Get() >= 0 && followLinks; ++hop) {
-        struct stat link {};
-        if (calls.fstatat(held.folder.Get(), held.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(link.st_mode))
-            break;
-        struct stat folder {};
-        if (calls.fstat(held.folder.Get(), &folder) != 0)
-            break;
-        const std::string text = LinkText(held.folder.Get(), held.name);
-        if (NotFollowed(held.folder.Get(), folder, link)) {
-            held.error = std::make_error_code(std::errc::permission_denied);
-            held.reason =
-                LoadStringFilled(writer_text::kAnothersLink, {held.whole, AccountName(link.st_uid), text});
-            held.folder = OwnedFd();
-            return target;
-        }
-        if (AnothersAccount(link.st_uid) && !held.followed)
-            held.followed = WayLink{held.whole, link.st_uid, text};
-        if (hop == kMostLinks || text.empty()) {
+    if (path.empty())
+        return fail(std::make_error_code(std::errc::no_such_file_or_directory));
+    if (held.name.empty())
+        return fail(std::make_error_code(std::errc::is_a_directory));
+
+    // One walk from the root: each folder is opened below the one before it, never through a link
+    // (O_NOFOLLOW), so what the walk judges is what it holds and what the save writes into; a folder
+    // swapped for a link after it was opened changes nothing, and a link is met only by the walk,
+    // which looks at it before it follows it.
+    OwnedFd at(calls.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
+    if (at.Get() < 0)
+        return fail(SystemError());
+    fs::path reached("/");
+    std::vector<std::string> left;
+    PushParts(left, given);
+    int hops = 0;
+    // A link met: judged, then its text walked in its place, from the root where it is absolute and
+    // from the folder it is in otherwise. Where the name shows no link by the time it is looked at
+    // (another program put a folder back there), the part is walked again.
+    enum class Met { Followed, Again, Failed };
+    const auto follow = [&](const std::string& part, bool atName) -> Met {
+        // Every look counts, so a link swapped back and forth ends the walk as a loop of links would.
+        if (++hops > kMostLinks) {
             held.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-            held.folder = OwnedFd();
+            return Met::Failed;
+        }
+        struct stat link {};
+        if (calls.fstatat(at.Get(), part.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+            held.error = SystemError();
+            return Met::Failed;
+        }
+        if (!S_ISLNK(link.st_mode))
+            return Met::Again;
+        const std::string text = LinkText(at.Get(), part);
+        if (text.empty())
+            return Met::Again;
+        const std::string where = (reached / part).string();
+        if (atName && NotFollowed(at.Get(), link)) {
+            held.error = std::make_error_code(std::errc::permission_denied);
+            held.reason = LoadStringFilled(writer_text::kAnothersLink, {where, AccountName(link.st_uid), text});
+            return Met::Failed;
+        }
+        if (AnothersAccount(link.st_uid) && !held.wayLink)
+            held.wayLink = WayLink{where, link.st_uid, text};
+        if (fs::path(text).is_absolute()) {
+            at = OwnedFd(calls.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
+            reached = "/";
+            if (at.Get() < 0) {
+                held.error = SystemError();
+                return Met::Failed;
+            }
+        }
+        // A text that ends in a separator walks to an empty last part: it names a folder, not a file.
+        PushParts(left, fs::path(text));
+        return Met::Followed;
+    };
+    for (;;) {
+        if (left.empty())
+            return fail(std::make_error_code(std::errc::is_a_directory));
+        const std::string part = std::move(left.back());
+        left.pop_back();
+        const bool atName = OnlyHereLeft(left);
+        if (part.empty() || part == ".") {
+            if (left.empty())
+                return fail(std::make_error_code(std::errc::is_a_directory));
+            continue;
+        }
+        if (part == "..") {
+            if (atName)
+                return fail(std::make_error_code(std::errc::is_a_directory));
+            OwnedFd up(calls.openat(at.Get(), "..", O_PATH | O_DIRECTORY, 0));
+            if (up.Get() < 0)
+                return fail(SystemError());
+            at = std::move(up);
+            reached = reached.parent_path();
+            continue;
+        }
+        if (atName) {
+            // "name/" or "name/." names a folder.
+            if (!left.empty())
+                return fail(std::make_error_code(std::errc::is_a_directory));
+            struct stat named {};
+            if (followLinks && calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(named.st_mode)) {
+                const Met met = follow(part, true);
+                if (met == Met::Failed)
+                    return fail(held.error, held.reason);
+                if (met == Met::Again)
+                    left.push_back(part);
+                continue;
+            }
+            // The folder the walk holds, opened to be written in, listed and synced.
+            held.folder = OwnedFd(calls.openat(at.Get(), ".", O_RDONLY | O_DIRECTORY, 0));
+            if (held.folder.Get() < 0)
+                return fail(SystemError());
+            held.name = part;
+            held.whole = (reached / part).string();
             return target;
         }
-        const fs::path to(text);
-        const fs::path next = (to.is_absolute() ? to : folderPath / to).lexically_normal();
-        const fs::path toFolder = to.parent_path();
-        held.folder = OwnedFd(calls.openat(held.folder.Get(), toFolder.empty() ? "." : toFolder.c_str(),
-                                           O_RDONLY | O_DIRECTORY, 0));
-        folderPath = next.parent_path();
-        held.name = next.filename().string();
-        held.whole = next.string();
-        if (held.name.empty()) {
-            held.error = std::make_error_code(std::errc::is_a_directory);
-            held.folder = OwnedFd();
-            return target;
+        OwnedFd next(calls.openat(at.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW, 0));
+        if (next.Get() < 0) {
+            const std::error_code error = SystemError();
+            // The system refuses to open a link as a folder: the walk looks at it and follows it itself.
+            if (error != std::errc::too_many_symbolic_link_levels && error != std::errc::not_a_directory)
+                return fail(error);
+            const Met met = follow(part, false);
+            if (met == Met::Failed)
+                return fail(held.error, held.reason);
+            if (met == Met::Again) {
+                // Not a link now: a folder put back, walked again; a file there is no folder.
+                struct stat named {};
+                if (calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    !S_ISDIR(named.st_mode))
+                    return fail(std::make_error_code(std::errc::not_a_directory));
+                left.push_back(part);
+            }
+            continue;
         }
+        at = std::move(next);
+        reached /= part;
     }
-    if (held.folder.Get() < 0 && !held.error)
-        held.error = SystemError();
-    held.folderPath = folderPath.string();
-    return target;
 }
 
 SaveTarget SaveTarget::HeldFor(const std::string& path)
 {
     const std::vector<Held*>& registry = HeldTargets();
+    if (registry.empty())
+        return SaveTarget();
+    const std::string whole = WholePath(path);
     for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
-        if (!SamePath((*it)->path, path))
+        if ((*it)->givenWhole != whole)
             continue;
         // A copy shares the target: found through the object that holds it.
         SaveTarget target;
@@ -192,6 +255,11 @@ SaveTarget::operator bool() const
 const std::string& SaveTarget::Path() const
 {
     return m_held->path;
+}
+
+bool SaveTarget::FollowsLinks() const
+{
+    return m_held && m_held->followLinks;
 }
 
 int SaveTarget::Folder() const
@@ -224,12 +292,10 @@ std::string SaveTarget::AnothersLinkAtName() const
 {
     if (!*this)
         return std::string();
-    const WriterCalls& calls = FileSystemCalls();
     const int folder = m_held->folder.Get();
     struct stat link {};
-    struct stat status {};
-    if (calls.fstatat(folder, m_held->name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(link.st_mode) || calls.fstat(folder, &status) != 0 || !NotFollowed(folder, status, link))
+    if (FileSystemCalls().fstatat(folder, m_held->name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(link.st_mode) || !NotFollowed(folder, link))
         return std::string();
     return LoadStringFilled(writer_text::kAnothersLink,
                             {m_held->whole, AccountName(link.st_uid), LinkText(folder, m_held->name)});
@@ -239,9 +305,18 @@ std::optional<SaveTarget::WayLink> SaveTarget::AnothersLinkOnTheWay() const
 {
     if (!*this)
         return std::nullopt;
-    if (m_held->followed)
-        return m_held->followed;
-    return FirstAnothersLink(m_held->folderPath);
+    return m_held->wayLink;
+}
+
+void SaveTarget::AgreeToWay()
+{
+    if (m_held)
+        m_held->wayAgreed = true;
+}
+
+bool SaveTarget::WayAgreedTo() const
+{
+    return m_held && m_held->wayAgreed;
 }
 
 } // namespace plat

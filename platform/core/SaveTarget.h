@@ -1,9 +1,12 @@
 #pragma once
-// Where a save of a path writes: its file's folder, opened once, and the file's name in it. The
-// save is written through that folder's descriptor from its question to its end, so a folder renamed
-// meanwhile takes the bytes as the user's file under its new name (or the save fails with its
-// reason), never a folder another account put at the name; and a link another account put at the
-// file's name in a folder others may write or rename in is not followed.
+// Where a save of a path writes: its file's folder and the file's name in it, found by one walk from
+// the root, each folder opened below the one before it and never through a link the system follows
+// by itself, each link met judged as it is met. The save is written through the folder that walk
+// holds from its question to its end, so a folder renamed or swapped meanwhile takes the bytes as the
+// user's file under its new name (or the save fails with its reason), never a folder another account
+// put at the name; a link another account put at the file's name in a folder others may write or
+// rename in is not followed; and one of theirs on the way to the folder is followed only once the
+// user agreed to it.
 
 #include <memory>
 #include <optional>
@@ -19,20 +22,26 @@ public:
     // None.
     SaveTarget() = default;
 
-    // Finds the folder and name the path's save writes into: the path's folder, opened now, and
-    // where the name is a link and `followLinks`, the folder and name it leads to (a link that
-    // neither the user nor the folder's owner put in a folder others may write or rename in,
-    // OnlyOwnLinksIn, is not followed, also where it leads to no file). Where none is found, the
-    // error, and the reason the user is told where the error alone would not say it. While a target
-    // (or a copy of it) lives, it is held for its path on this thread: the writer and the reads of a
-    // save's check (ReadFileAt) find it there.
+    // Walks to the folder and name the path's save writes into: from the root, a folder at a time,
+    // each opened from the one before it without the system following a link; a link met on the way
+    // (and, where `followLinks`, at the file's name) is followed by the walk itself, to where its text
+    // leads. A link at the file's name that another account (not root) put in a folder others may
+    // write or rename in (OnlyOwnLinksIn) is not followed, also where it leads to no file: the
+    // target is none, and Reason says so. Another account's link the walk followed is kept
+    // (AnothersLinkOnTheWay) for the question before anything is written through it. Where none is
+    // found, the error, and the reason the user is told where the error alone would not say it. While
+    // a target (or a copy of it) lives, it is held for its path on this thread: the writer and the
+    // reads of a save's check (ReadFileAt) find it there, and look at no path again.
     static SaveTarget Of(const std::string& path, bool followLinks = true);
-    // The target held for the path on this thread (the latest), or none.
+    // The target held for the path on this thread (the latest), or none: the same path, once made
+    // absolute and plain, with no look at the file system.
     static SaveTarget HeldFor(const std::string& path);
 
     explicit operator bool() const;
     // The path as given.
     const std::string& Path() const;
+    // Whether a link at the file's name was to be followed.
+    bool FollowsLinks() const;
     // The folder's descriptor, and the file's name in it.
     int Folder() const;
     const std::string& Name() const;
@@ -46,16 +55,22 @@ public:
     // there since the target was found), what the user is told of it; empty otherwise.
     std::string AnothersLinkAtName() const;
 
-    // A link of another account (AnothersAccount) on the way to the folder: where it is, whose it is
+    // A link of another account (AnothersAccount) that the walk followed: where it is, whose it is
     // and what it leads to.
     struct WayLink {
         std::string path;
         uid_t owner = 0;
         std::string text;
     };
-    // The first such link on the way to the folder as it is now: a folder of the path, or the file's
-    // name that Of followed. None where the folder is reached through no other account's link.
+    // The first such link the walk met, on the way to the folder or at the file's name; none where
+    // the folder was reached through no other account's link.
     std::optional<WayLink> AnothersLinkOnTheWay() const;
+
+    // The owner of the save has judged the way to the folder: it asked the user about another
+    // account's link or folder there and was answered Yes, or found nothing to ask. The writer asks
+    // about a way nobody judged before it writes anything through it.
+    void AgreeToWay();
+    bool WayAgreedTo() const;
 
     struct Held;
 

@@ -118,7 +118,7 @@ std::error_code StagedFile::PutInPlace(const std::string& target, const std::str
     if (error || NameShows(m_folder, target, m_written, m_named, &m_placed))
         return error;
     // Something else took the name on the way: the save is not done.
-    reason = LoadStringFilled(writer_text::kNameTaken, {whole});
+    reason = NameNoLongerShows(m_folder, target, whole);
     return std::make_error_code(std::errc::file_exists);
 }
 

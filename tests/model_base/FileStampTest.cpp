@@ -1792,6 +1792,52 @@ int TheirsThenRenameReplacing(int fromFolder, const char* from, int toFolder, co
     return TheirsThenRename(fromFolder, from, toFolder, to, flags);
 }
 
+// The colleague's swap of the user's folder (`folder`) for his link to another folder of hers (`to`),
+// made once, at the moment a save opens the folder: around the open (the folder put back at once), or
+// right after it (her folder left under `moved`).
+struct Flip {
+    std::string folder;
+    std::string moved;
+    std::string to;
+    bool aroundTheOpen = true;
+    bool done = false;
+};
+Flip& TheFlip()
+{
+    static Flip flip;
+    return flip;
+}
+int FlipAtOpen(int folder, const char* name, int flags, mode_t mode)
+{
+    Flip& flip = TheFlip();
+    const std::string named(name);
+    const std::string last = fs::path(flip.folder).filename().string();
+    const bool opensIt = !flip.done && (flags & O_DIRECTORY) &&
+                         (named == flip.folder || (folder != AT_FDCWD && named == last));
+    const auto swap = [&] {
+        fs::rename(flip.folder, flip.moved);
+        fs::create_directory_symlink(flip.to, flip.folder);
+        ::lchown(flip.folder.c_str(), 65534, 65534);
+    };
+    if (opensIt) {
+        flip.done = true;
+        if (flip.aroundTheOpen)
+            swap();
+    }
+    const int opened = plat::SystemCalls().openat(folder, name, flags, mode);
+    if (opensIt) {
+        const int error = errno;
+        if (flip.aroundTheOpen) {
+            fs::remove(flip.folder);
+            fs::rename(flip.moved, flip.folder);
+        } else {
+            swap();
+        }
+        errno = error;
+    }
+    return opened;
+}
+
 } // namespace
 
 TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCouldTake)
@@ -2090,12 +2136,18 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     const std::string sticky = folderOf("sticky", fs::perms::all | fs::perms::sticky_bit);
     // The colleague's own folder, which everyone may write.
     const std::string his = folderOf("his", fs::perms::all);
+    // Team folders the colleague made: his, and the user may write in them, as everyone may, with and
+    // without the sticky bit.
+    const std::string hisTeam = folderOf("his-team", fs::perms::all);
+    const std::string hisStickyTeam = folderOf("his-sticky-team", fs::perms::all | fs::perms::sticky_bit);
     const auto asColleague = [&](const std::string& path) {
         if (root) {
             ASSERT_EQ(0, ::lchown(path.c_str(), 65534, 65534));
         }
     };
     asColleague(his);
+    asColleague(hisTeam);
+    asColleague(hisStickyTeam);
     // The user's folders that show 0755 and 0775 with her own group, and that an entry of their ACL
     // lets the colleague, or a group with a member besides her, write.
     const auto aclFolder = [&](const char* name, std::uint16_t tag) {
@@ -2168,6 +2220,12 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          privateFile, true, true, 0, true},
         {"a folder with the sticky bit, the colleague's link at a free name into their own folder", sticky,
          hisMissing, true, false},
+        // The team folder's owner's link counts as anyone else's: the folder is a colleague's, not the
+        // system's.
+        {"the team folder's owner's link to the user's private file, saved over", hisTeam, privateFile, true},
+        {"the team folder's owner's link at a free name into his own folder", hisTeam, hisMissing, true, false},
+        {"the owner's link at a free name in his team folder with the sticky bit", hisStickyTeam, hisMissing,
+         true, false},
         {"the colleague's link put at the name while the user is asked before the save", team, privateFile,
          true, true, 1},
         {"the colleague's link put at the name while the writer asks again", team, privateFile, true, true,
@@ -2253,12 +2311,17 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     // link, is asked about with whose it is (No the default). A new file made where the file read is
     // gone lets nobody read it whom the file read did not let: neither by its mode, nor by the
     // folder's default ACL, nor by the group a folder with the set-group-ID bit gives new files.
+    // The folder swapped for the colleague's link to another folder of the user's (her private one)
+    // as the save's walk opens it, and put back at once; or swapped right after the walk opened it.
+    // Either way the save goes where its one walk leads, or asks.
     enum class Change {
         WhileAsked,
         AnothersFolder,
         LinkToAnothersFolder,
         OwnFolderMadeAnew,
-        FileRenamedAway
+        FileRenamedAway,
+        FlippedAsOpened,
+        FlippedAfterOpened
     };
     // What the user's folder gives every new file: an ACL entry for the colleague (its default ACL), or
     // the group of the colleague's own account (the set-group-ID bit).
@@ -2270,6 +2333,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         mode_t mode = 0600; // the file read's, the user's group its group
         Gives gives = Gives::Nothing;
         mode_t saved = 0600;
+        bool fresh = false; // a new file, never read nor saved, is saved there
+        bool writerAlone = false; // by the writer alone, as a print to a file is, with no owner's check
     };
     const FolderCase folders[] = {
         {"renamed while the user is asked, another put at its name", Change::WhileAsked},
@@ -2282,11 +2347,22 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          IDYES, 0640, Gives::DefaultAcl, 0640},
         {"the file read by her group renamed away, a folder giving the colleague's group",
          Change::FileRenamedAway, IDYES, 0640, Gives::SetGroup, 0600},
+        {"a new file, the colleague's link to their folder at the folder's name, No",
+         Change::LinkToAnothersFolder, IDNO, 0600, Gives::Nothing, 0600, true},
+        {"a new file, the colleague's link to their folder at the folder's name, Yes",
+         Change::LinkToAnothersFolder, IDYES, 0600, Gives::Nothing, 0600, true},
+        {"a new file by the writer alone, the colleague's link to their folder at the folder's name, No",
+         Change::LinkToAnothersFolder, IDNO, 0600, Gives::Nothing, 0600, true, true},
+        {"the folder swapped for the colleague's link to her private folder as the save opens it",
+         Change::FlippedAsOpened},
+        {"the folder swapped for the colleague's link to her private folder right after the save opens it",
+         Change::FlippedAfterOpened},
     };
     for (const FolderCase& f : folders) {
         SCOPED_TRACE(f.name);
         const bool anothers = f.change == Change::AnothersFolder || f.change == Change::LinkToAnothersFolder;
-        if ((anothers || f.gives == Gives::SetGroup) && !root) {
+        const bool flipped = f.change == Change::FlippedAsOpened || f.change == Change::FlippedAfterOpened;
+        if ((anothers || flipped || f.gives == Gives::SetGroup) && !root) {
             std::cout << "only root can give a folder to another account: " << f.name << " left out\n";
             continue;
         }
@@ -2312,6 +2388,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         ASSERT_EQ(0, ::chmod(ofMine.c_str(), f.mode));
         FileStamps stamps;
         stamps.Renew(ofMine);
+        const std::string saved = f.fresh ? mine + "/Fresh_WIRE.prj" : ofMine;
         const auto replace = [&] {
             fs::rename(mine, moved);
             if (f.change == Change::LinkToAnothersFolder) {
@@ -2332,6 +2409,9 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                 replace();
                 return IDYES;
             });
+        } else if (flipped) {
+            TheFlip() = Flip{mine, moved, own, f.change == Change::FlippedAsOpened};
+            plat::FileSystemCalls().openat = FlipAtOpen;
         } else {
             if (f.change == Change::FileRenamedAway)
                 fs::rename(ofMine, team + "/A_WIRE.moved");
@@ -2339,26 +2419,42 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                 replace();
             boxes.Answer(f.answer);
         }
+        plat::ClearFileError();
         const FileAct act =
-            stamps.Save(ofMine, SaveTexts{}, [&] { return !plat::WriteUserFile(ofMine, "saved"); });
-        const std::string savedTo = f.change == Change::WhileAsked             ? moved + "/A_WIRE.prj"
-                                    : f.change == Change::LinkToAnothersFolder ? theirs + "/A_WIRE.prj"
-                                                                               : ofMine;
+            !f.writerAlone ? stamps.Save(saved, SaveTexts{}, [&] { return !plat::WriteUserFile(saved, "saved"); })
+            : !plat::WriteUserFile(saved, "saved") ? FileAct::Done
+            : plat::WriteDeclined()                ? FileAct::Declined
+                                                   : FileAct::Refused;
+        plat::FileSystemCalls().openat = plat::SystemCalls().openat;
+        const std::string name = fs::path(saved).filename().string();
+        // Swapped after the walk opened it: written into her folder under its new name.
+        const std::string savedTo = f.change == Change::WhileAsked || f.change == Change::FlippedAfterOpened
+                                        ? moved + "/" + name
+                                    : f.change == Change::LinkToAnothersFolder ? theirs + "/" + name
+                                                                               : saved;
         std::vector<std::string> asked;
         if (f.change == Change::WhileAsked)
             asked = {plat::LoadStringFilled(62850, {ofMine})};
         else if (f.change == Change::AnothersFolder)
             asked = {plat::LoadStringFilled(63035, {ofMine, colleague})};
         else if (f.change == Change::LinkToAnothersFolder)
-            asked = {plat::LoadStringFilled(63036, {ofMine, mine, colleague, theirs})};
+            asked = {plat::LoadStringFilled(f.fresh ? 63090 : 63036, {saved, mine, colleague, theirs})};
         EXPECT_EQ(asked, boxes.Texts());
+        // Nothing of hers lands in the folder the colleague's link leads to.
+        if (flipped) {
+            EXPECT_FALSE(fs::exists(own + "/" + name));
+            if (fs::is_symlink(mine))
+                fs::remove(mine);
+        }
         if (f.answer == IDNO) {
             EXPECT_EQ(FileAct::Declined, act);
             EXPECT_FALSE(fs::exists(savedTo));
         } else {
             EXPECT_EQ(FileAct::Done, act);
             EXPECT_EQ("saved", Read(savedTo));
-            EXPECT_EQ(f.saved, Mode(savedTo));
+            if (!f.fresh) {
+                EXPECT_EQ(f.saved, Mode(savedTo));
+            }
             EXPECT_EQ("", AclOf(savedTo));
         }
         if (f.change == Change::WhileAsked) {
@@ -4112,7 +4208,14 @@ int ReplaceTheEmptyRecordAndOpen(int folder, const char* name, int flags, mode_t
     }
     return plat::SystemCalls().openat(folder, name, flags, mode);
 }
-// Another file is put at the file's name as the save first writes into it.
+// Another file is put at the file's name as the save first writes into it; or the file is moved away,
+// leaving nothing at its name, or a link in its place.
+enum class PutAtTheName { AnotherFile, Nothing, Link };
+PutAtTheName& WhatIsPut()
+{
+    static PutAtTheName put = PutAtTheName::AnotherFile;
+    return put;
+}
 bool& AnotherPut()
 {
     static bool put = false;
@@ -4122,8 +4225,19 @@ ssize_t PutAnotherAtTheNameAndWrite(int file, const void* bytes, size_t count, o
 {
     if (!AnotherPut() && !KeptByTheSave(file)) {
         AnotherPut() = true;
-        Write(TheFile() + ".another", "another file");
-        fs::rename(TheFile() + ".another", TheFile());
+        switch (WhatIsPut()) {
+        case PutAtTheName::AnotherFile:
+            Write(TheFile() + ".another", "another file");
+            fs::rename(TheFile() + ".another", TheFile());
+            break;
+        case PutAtTheName::Nothing:
+            fs::rename(TheFile(), TheFile() + ".moved");
+            break;
+        case PutAtTheName::Link:
+            fs::rename(TheFile(), TheFile() + ".moved");
+            fs::create_symlink(TheFile() + ".moved", TheFile());
+            break;
+        }
     }
     return ::pwrite(file, bytes, count, offset);
 }
@@ -4287,11 +4401,25 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
     }
 
     // On exFAT through FUSE, which has no rename that never replaces, another file put at the name
-    // while the bytes were written: the user is told now where the old bytes are, and not again.
-    {
+    // while the bytes were written, or the file moved away from it (nothing left there, or a link): the
+    // user is told now what is at the name and where the old bytes are, and not again.
+    struct NameCase {
+        const char* name;
+        PutAtTheName put;
+        unsigned told;
+        std::string there; // what the name shows afterwards
+    };
+    const NameCase names[] = {
+        {"another file put at the name", PutAtTheName::AnotherFile, 63034, "another file"},
+        {"the file moved away, nothing at its name", PutAtTheName::Nothing, 63092, "nothing"},
+        {"the file moved away, a link at its name", PutAtTheName::Link, 63094, "the new process"},
+    };
+    for (const NameCase& n : names) {
+        SCOPED_TRACE(n.name);
         Write(file, old);
         TheFile() = file;
         AnotherPut() = false;
+        WhatIsPut() = n.put;
         const testsupport::LesserFileSystem exFat(
             {.unnamedFiles = true, .links = true, .renameNoReplace = true, .modes = true});
         plat::FileSystemCalls().pwrite = PutAnotherAtTheNameAndWrite;
@@ -4299,17 +4427,26 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         EXPECT_EQ(std::make_error_code(std::errc::file_exists), plat::WriteUserFile(file, "the new process"));
         plat::FileSystemCalls().pwrite = ::pwrite;
         const std::string copy = KeptCopyThere();
-        EXPECT_EQ(plat::LoadStringFilled(63034, {file, copy}), plat::LastFileError());
+        EXPECT_EQ(plat::LoadStringFilled(n.told, {file, copy}), plat::LastFileError());
         EXPECT_EQ((std::vector<std::string>{fs::path(copy).filename().string(),
                                             fs::path(copy).filename().string() + ".told"}),
                   KeptNames(kept));
         EXPECT_EQ(old, Read(copy));
-        EXPECT_EQ("another file", Read(file));
+        EXPECT_EQ(n.there, fs::exists(file) ? Read(file) : "nothing");
+        // What was written went into the file, wherever it was moved.
+        if (n.put != PutAtTheName::AnotherFile) {
+            EXPECT_EQ("the new process", Read(file + ".moved"));
+        }
         ForgetKeptCopiesAsked();
         plat::MessageBoxRecorder boxes;
         OfferKeptCopies(file);
         EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
+        for (const std::string& left : KeptNames(kept))
+            fs::remove(kept + "/" + left);
+        fs::remove(file);
+        fs::remove(file + ".moved");
     }
+    WhatIsPut() = PutAtTheName::AnotherFile;
 }
 
 namespace {
