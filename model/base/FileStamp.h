@@ -193,10 +193,10 @@ private:
     // such). The folder the save's one walk holds (plat::SaveTarget) is asked about where the walk
     // went through another account's link, for a new file as for one read before, unless it is the
     // folder the file was read from or last saved into; and where it is another than that one and
-    // another account's (Yes/No, naming whose it is; No the default). The consent is held over the write: right before the
-    // writer replaces the file, it is compared with what it held when this looked at it, and a change
-    // since is asked about (the same question, No the default; No ends the write,
-    // plat::WriteDeclined). A new file made where the file read is gone lets nobody read it whom that
+    // another account's (Yes/No, naming whose it is; No the default). The consent is held over the
+    // write: right before the writer replaces the file, it is compared with what it held when this
+    // looked at it, and a change since is asked about (the same question, No the default; No ends the
+    // write, plat::WriteDeclined). A new file made where the file read is gone lets nobody read it whom that
     // file did not: neither by its mode nor by what the folder gives new files (a default ACL, the
     // group of a folder with the set-group-ID bit).
     [[nodiscard]] plat::WriteConsent MayWriteOver(const std::string& path,
