@@ -200,7 +200,7 @@ bool CZorApp::InitInstance(const SStartOptions& options)
 
     // Without a registry value the working folder is the user's data folder, a copy of the shipped
     // data made at the first start; the shipped data themselves are never written to.
-    const std::string workingFolder = options.dataFolder.empty() ? UserDataFolder() : options.dataFolder;
+    std::string workingFolder = options.dataFolder.empty() ? UserDataFolder() : options.dataFolder;
     if (CRegistrySettings::RegistryValue(true, "WORKING_DIRECTORY", workingFolder) == workingFolder) {
         const std::string shipped = options.shippedDataFolder.empty() ? FindShippedFolder(m_programFolder, "data")
                                                                       : options.shippedDataFolder;
@@ -211,6 +211,13 @@ bool CZorApp::InitInstance(const SStartOptions& options)
                                                                              : IDS_DATA_FOLDER_UNREADABLE,
                                                 {workingFolder, error}),
                              MB_OK | MB_ICONEXCLAMATION);
+        // Another account's folder at the name holds what they chose and receives what the user
+        // saves there (reports, layouts, databases): the program's folders point nowhere instead.
+        if (seeded == SeedResult::Anothers) {
+            plat::MessageBox(plat::FormatString(IDS_DATA_FOLDER_OF_ANOTHER, {workingFolder, error}),
+                             MB_OK | MB_ICONEXCLAMATION);
+            workingFolder = kNoDataFolder;
+        }
     }
     // A save written into a file in place that a kill or a power cut stopped left the file's old
     // contents in a copy: the user says what becomes of each before anything is read.
