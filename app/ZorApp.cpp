@@ -21,6 +21,7 @@
 #include "model/base/Log.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
 #include "platform/core/UiThread.h"
@@ -147,6 +148,10 @@ void CZorApp::SetHelpOpener(HelpOpener opener)
 bool CZorApp::InitInstance(const SStartOptions& options)
 {
     const SCommandLineInfo commandLine = ParseCommandLine(options.arguments);
+    // The settings' folders are the user's alone before anything else: a start with a file to open
+    // writes no setting before the toolkit's first file dialog, which would make ~/.config with what
+    // the umask leaves.
+    plat::Registry::MakeSettingsFolders();
 
     // One program per user: a later start hands its files to the running one and ends.
     m_instance = std::make_unique<CSingleInstance>(options.instanceKey.empty() ? CSingleInstance::DefaultKey()
@@ -169,6 +174,10 @@ bool CZorApp::InitInstance(const SStartOptions& options)
                          MB_OK | MB_ICONEXCLAMATION);
         break;
     }
+    // Settings that someone else could change are neither read nor written; the user learns where,
+    // once, before any of them would be read.
+    if (const std::string unused = plat::Registry::UnusedSettingsMessage(); !unused.empty())
+        plat::MessageBox(unused, MB_OK | MB_ICONEXCLAMATION);
     CSplashWnd::EnableSplashScreen(commandLine.showSplash);
     CLocaleGuard locale("English", "English");
 
