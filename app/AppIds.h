@@ -114,6 +114,7 @@ constexpr unsigned IDS_NO_HELP_PROGRAM = 61779;
 constexpr unsigned IDS_NOT_A_PROGRAM_FILE = 61781;
 constexpr unsigned IDS_DATA_NOT_COPIED = 61795;
 constexpr unsigned IDS_DATA_FOLDER_UNREADABLE = 62876;
+constexpr unsigned IDS_DATA_FOLDER_OF_ANOTHER = 63125;
 constexpr unsigned IDS_IDENTIFICATION = 795;
 // Why a command of the process bars is greyed: no process is open, or the active window takes none.
 constexpr unsigned IDS_NO_PROCESS_OPEN = 62975;

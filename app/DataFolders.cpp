@@ -1,6 +1,7 @@
 #include "app/DataFolders.h"
 
 #include "platform/core/FileIo.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/ProcessMark.h"
 #include "platform/core/UserFolder.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -181,6 +183,12 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     if (exists) {
         if (!fs::is_directory(status))
             return SeedResult::Kept;
+        struct stat owner {};
+        if (::stat(target.c_str(), &owner) == 0 && plat::AnothersAccount(owner.st_uid)) {
+            if (error)
+                *error = plat::AccountName(owner.st_uid);
+            return SeedResult::Anothers;
+        }
         const bool empty = IsEmptyFolder(target, ec);
         if (ec)
             return unreadable(ec);
@@ -193,9 +201,10 @@ SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& w
     // The copy is made in full beside the folder and only then takes its name. The folders above it
     // that the start makes are the user's alone too (~/.local, ~/.local/share).
     const fs::path parent = target.parent_path();
-    ec = plat::MakeUserFolder(parent);
+    fs::path stopped;
+    ec = plat::MakeUserFolder(parent, &stopped);
     if (ec)
-        return fail(parent.string(), ec);
+        return fail(stopped.string(), ec);
     const fs::path staging = StagingFolder(target, plat::ProcessMark());
     fs::remove_all(staging, ec);
     if (!ec)

@@ -29,7 +29,12 @@ enum class SeedResult {
     NoSource,   // there are no shipped data to copy
     Failed,     // the copy could not be made; the folder is as it was
     Unreadable, // the folder, or the folder above it, cannot be read: nothing was touched
+    Anothers,   // the folder belongs to another account: nothing was touched, and it is not used
 };
+
+// Where the program's folders point while the user's data folder cannot be used: below a file, where
+// no folder is or can be made, so nothing is read from there or written there.
+inline constexpr std::string_view kNoDataFolder = "/dev/null/varosk";
 
 // Makes the working folder a copy of the shipped data when it does not exist or is empty. The copy
 // is made beside it ("<folder>.seeding-<host name>-<process id>"), flushed to the disk and renamed
@@ -40,6 +45,8 @@ enum class SeedResult {
 // folder, its folders and those above it that were missing) are the user's alone, whatever the
 // umask. A folder that holds anything is never written to: what the user has there, changed or
 // deleted, stays so, and so is one that cannot be read (`error` then gets the reason alone; for a
-// failed copy, the path and the reason).
+// failed copy, the path and the reason). Another account's folder at the path holds what they chose
+// and lets them read what goes in: nothing is copied into it, and `error` gets the account's name.
+// Nor is a copy made in another account's folder (MakeUserFolder): that copy fails.
 SeedResult SeedDataFolder(const std::string& shippedFolder, const std::string& workingFolder,
                           std::string* error = nullptr);

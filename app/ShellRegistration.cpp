@@ -100,8 +100,10 @@ int WriteIfChanged(const QString& path, const QByteArray& bytes)
     if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
         return 0;
     current.close();
-    // Folders the desktop's own tools did not make yet are the user's alone, as ~/.local/share is.
-    plat::MakeUserFolder(QFileInfo(path).absolutePath().toStdString());
+    // Folders the desktop's own tools did not make yet are the user's alone, as ~/.local/share is;
+    // nothing goes into another account's folder, which the desktop would read as the user's.
+    if (plat::MakeUserFolder(QFileInfo(path).absolutePath().toStdString()) == plat::AnothersFolderError())
+        return -1;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return -1;

@@ -117,8 +117,15 @@ std::string CSingleInstance::DefaultFolder(std::string* error)
 
 bool CSingleInstance::MakePrivateFolder(const std::string& folder, std::string* error)
 {
-    // The folders above it that are missing (~/.cache) are made for the user alone as well.
-    plat::MakeUserFolder(std::filesystem::path(folder).parent_path());
+    // The folders above it that are missing (~/.cache) are made for the user alone as well. In
+    // another account's folder the private one could be renamed away and another put in its place.
+    std::filesystem::path stopped;
+    if (plat::MakeUserFolder(std::filesystem::path(folder).parent_path(), &stopped) ==
+        plat::AnothersFolderError()) {
+        SetError(error, "The folder " + folder + " cannot be used: " + stopped.string() +
+                            " belongs to another user.");
+        return false;
+    }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         SetError(error, "The folder " + folder + " cannot be made: " + std::strerror(errno) + ".");
         return false;

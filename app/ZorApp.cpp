@@ -21,6 +21,7 @@
 #include "model/base/Log.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
 #include "platform/core/UiThread.h"
@@ -147,6 +148,10 @@ void CZorApp::SetHelpOpener(HelpOpener opener)
 bool CZorApp::InitInstance(const SStartOptions& options)
 {
     const SCommandLineInfo commandLine = ParseCommandLine(options.arguments);
+    // The settings' folders are the user's alone before anything else: a start with a file to open
+    // writes no setting before the toolkit's first file dialog, which would make ~/.config with what
+    // the umask leaves.
+    plat::Registry::MakeSettingsFolders();
 
     // One program per user: a later start hands its files to the running one and ends.
     m_instance = std::make_unique<CSingleInstance>(options.instanceKey.empty() ? CSingleInstance::DefaultKey()
@@ -169,6 +174,10 @@ bool CZorApp::InitInstance(const SStartOptions& options)
                          MB_OK | MB_ICONEXCLAMATION);
         break;
     }
+    // Settings that someone else could change are neither read nor written; the user learns where,
+    // once, before any of them would be read.
+    if (const std::string unused = plat::Registry::UnusedSettingsMessage(); !unused.empty())
+        plat::MessageBox(unused, MB_OK | MB_ICONEXCLAMATION);
     CSplashWnd::EnableSplashScreen(commandLine.showSplash);
     CLocaleGuard locale("English", "English");
 
@@ -200,7 +209,7 @@ bool CZorApp::InitInstance(const SStartOptions& options)
 
     // Without a registry value the working folder is the user's data folder, a copy of the shipped
     // data made at the first start; the shipped data themselves are never written to.
-    const std::string workingFolder = options.dataFolder.empty() ? UserDataFolder() : options.dataFolder;
+    std::string workingFolder = options.dataFolder.empty() ? UserDataFolder() : options.dataFolder;
     if (CRegistrySettings::RegistryValue(true, "WORKING_DIRECTORY", workingFolder) == workingFolder) {
         const std::string shipped = options.shippedDataFolder.empty() ? FindShippedFolder(m_programFolder, "data")
                                                                       : options.shippedDataFolder;
@@ -211,6 +220,13 @@ bool CZorApp::InitInstance(const SStartOptions& options)
                                                                              : IDS_DATA_FOLDER_UNREADABLE,
                                                 {workingFolder, error}),
                              MB_OK | MB_ICONEXCLAMATION);
+        // Another account's folder at the name holds what they chose and receives what the user
+        // saves there (reports, layouts, databases): the program's folders point nowhere instead.
+        if (seeded == SeedResult::Anothers) {
+            plat::MessageBox(plat::FormatString(IDS_DATA_FOLDER_OF_ANOTHER, {workingFolder, error}),
+                             MB_OK | MB_ICONEXCLAMATION);
+            workingFolder = kNoDataFolder;
+        }
     }
     // A save written into a file in place that a kill or a power cut stopped left the file's old
     // contents in a copy: the user says what becomes of each before anything is read.

@@ -31,9 +31,14 @@
 #include <QApplication>
 
 #include <clocale>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    // A relative XDG_CONFIG_HOME names no folder by the XDG base directory rules: the settings go to
+    // ~/.config then, not below whatever folder the program was started in.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config != '/')
+        ::unsetenv("XDG_CONFIG_HOME");
     QApplication application(argc, argv);
     application.setApplicationName("varosk");
     // Files always use a point; Qt took the C locale from the environment.

@@ -1,6 +1,9 @@
 #include "platform/core/Registry.h"
 
+#include "platform/core/FileIo.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
 #include "platform/core/UserFolder.h"
 
@@ -13,8 +16,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -67,6 +75,77 @@ std::unique_ptr<QSettings> OpenFile(const char* branchName) {
     // A system-wide file must never answer for the user's own values.
     settings->setFallbacksEnabled(false);
     return settings;
+}
+
+namespace fs = std::filesystem;
+
+// The places the branches' settings depend on: the folder that holds the organisation's folder,
+// where QSettings keeps the user's files (the user's configuration folder, or the tests' folder,
+// which QSettings gives every copy of this code in the process, the chart control's too), the
+// organisation's folder, and a branch's file there. Learnt from the organisation's own file, which
+// the program never has: the branch's file itself is read as its settings object is made.
+struct Places {
+    fs::path config;
+    fs::path organisation;
+
+    Places()
+    {
+        const QSettings own(QSettings::IniFormat, QSettings::UserScope,
+                            QString::fromUtf8(Registry::Organisation));
+        config = FromQ(QFileInfo(own.fileName()).absolutePath());
+        organisation = config / Registry::Organisation;
+    }
+    fs::path File(const char* branchName) const { return organisation / (std::string(branchName) + ".ini"); }
+};
+
+// Texts of the settings that are neither read nor written, and of each place that stops them.
+constexpr unsigned kSettingsUnused = 63120;
+constexpr unsigned kPlaceOfAnother = 63121;
+constexpr unsigned kEveryoneMayWrite = 63122;
+constexpr unsigned kOthersMayWrite = 63123;
+constexpr unsigned kMembersOfGroup = 63124;
+
+// Why someone other than the user could change what the folder or file holds: it belongs to another
+// account (`anothers` is set), or someone else may write it, by any right the system gives. Nothing
+// where it is the user's alone (or root's), or is not there to look at. A few calls: it is asked at
+// every read and write of a key.
+std::optional<std::string> WhyNotTheUsersAlone(const fs::path& place, bool* anothers = nullptr) {
+    const OwnedFd held(::open(place.c_str(), O_PATH | O_CLOEXEC));
+    struct stat status {};
+    if (held.Get() < 0 || ::fstat(held.Get(), &status) != 0)
+        return std::nullopt;
+    if (AnothersAccount(status.st_uid)) {
+        if (anothers)
+            *anothers = true;
+        return LoadStringFilled(kPlaceOfAnother, {place.string(), AccountName(status.st_uid)});
+    }
+    const OthersWithRight writers = OthersWith(held.Get(), status, kWriteRight);
+    if (!writers.Any())
+        return std::nullopt;
+    if (writers.everyone)
+        return LoadStringFilled(kEveryoneMayWrite, {place.string()});
+    std::vector<std::string> who;
+    if (writers.group)
+        who.push_back(LoadStringFilled(kMembersOfGroup, {GroupName(writers.groupId)}));
+    for (const uid_t user : writers.users)
+        who.push_back(AccountName(user));
+    for (const gid_t group : writers.groups)
+        who.push_back(LoadStringFilled(kMembersOfGroup, {GroupName(group)}));
+    std::string joined;
+    for (const std::string& one : who)
+        joined += (joined.empty() ? "" : ", ") + one;
+    return LoadStringFilled(kOthersMayWrite, {place.string(), joined});
+}
+
+// Whether the branch is read and written: its file and the folders it lies in, up to the
+// configuration folder, are the user's alone.
+bool UsedBranch(const char* branchName) {
+    const Places places;
+    for (const fs::path& place : {places.config, places.organisation, places.File(branchName)}) {
+        if (WhyNotTheUsersAlone(place))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -132,6 +211,15 @@ void MakeFolderOf(const QSettings& settings)
     MakeUserFolder(FromQ(QFileInfo(settings.fileName()).absolutePath()));
 }
 
+// Makes the branch's file, where it is missing, for the user alone, as its folder is: QSettings would
+// make it with what the umask leaves (0664 under umask 002), which a group the user shares with
+// others may write, and such a file is not read. QSettings keeps the rights of a file that is there.
+void MakeFileOf(const QSettings& settings)
+{
+    const OwnedFd made(::open(QFile::encodeName(settings.fileName()).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+}
+
 std::function<void()>& AfterDeletionSynced()
 {
     static std::function<void()> hook;
@@ -165,9 +253,10 @@ bool SyncDeletion(QSettings& settings)
     return !empty || file.remove();
 }
 
-// The settings object of the key's branch; none for an invalid key or value name.
+// The settings object of the key's branch; none for an invalid key or value name, or a branch that
+// is not the user's alone.
 OpenedKey Open(bool valid, const char* branchName, const std::string& group) {
-    if (!valid)
+    if (!valid || !UsedBranch(branchName))
         return {};
     return {OpenFile(branchName), ToQ(group)};
 }
@@ -206,6 +295,7 @@ bool Registry::SetString(const std::string& valueName, const std::string& value)
         return false;
     key.settings->setValue(key.ValueKey(valueName), ToQ(value));
     MakeFolderOf(*key.settings);
+    MakeFileOf(*key.settings);
     key.settings->sync();
     return key.settings->status() == QSettings::NoError;
 }
@@ -287,6 +377,30 @@ bool Registry::DeleteProfileEntry(const std::string& section, const std::string&
 
 bool Registry::DeleteProfileSection(const std::string& section) {
     return ProfileSection(section).DeleteKey();
+}
+
+void Registry::MakeSettingsFolders() {
+    MakeUserFolder(Places().organisation);
+}
+
+std::string Registry::UnusedSettingsMessage() {
+    const Places where;
+    const fs::path folders[] = {where.config, where.organisation};
+    std::string places;
+    const auto add = [&places](const std::string& why) { places += (places.empty() ? "" : "\n") + why; };
+    for (const fs::path& folder : folders) {
+        bool anothers = false;
+        if (const std::optional<std::string> why = WhyNotTheUsersAlone(folder, &anothers))
+            add(*why);
+        // What lies in another account's folder is theirs to change: it needs no line of its own.
+        if (anothers)
+            return LoadStringFilled(kSettingsUnused, {places});
+    }
+    for (const char* branch : {SettingsBranch, ProfileBranch, ClassesBranch}) {
+        if (const std::optional<std::string> why = WhyNotTheUsersAlone(where.File(branch)))
+            add(*why);
+    }
+    return places.empty() ? std::string() : LoadStringFilled(kSettingsUnused, {places});
 }
 
 std::string Registry::SetLocationForTests(const std::string& folder) {

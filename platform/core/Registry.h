@@ -1,7 +1,9 @@
 #pragma once
 // The current user's registry branches of the program, kept as INI files of the organisation
 // "Tesk Ltd.": the settings branch "Dove Varosk" (data folders, colours, report switches) and the
-// application profile "Software Varosk" (recent-file lists, "2D font"). Every value is text.
+// application profile "Software Varosk" (recent-file lists, "2D font"). Every value is text. The
+// settings are the user's alone, or they are not used: a branch is read and written only while its
+// file and the folders it lies in are nobody else's to change (UnusedSettingsMessage).
 
 #include <functional>
 #include <optional>
@@ -58,6 +60,21 @@ public:
                                    const std::string& value);
     static bool DeleteProfileEntry(const std::string& section, const std::string& entry);
     static bool DeleteProfileSection(const std::string& section);
+
+    // Makes the folders of the settings where they are missing, for the user alone (MakeUserFolder):
+    // the user's configuration folder, where QSettings keeps the user's files ($XDG_CONFIG_HOME, else
+    // ~/.config; the program drops a relative XDG_CONFIG_HOME as it starts), and the organisation's
+    // folder in it. The start makes them before anything else, so that no dialog of the toolkit
+    // makes ~/.config first with what the umask leaves.
+    static void MakeSettingsFolders();
+    // The settings another account could change are neither read nor written: where the file of a
+    // branch, the organisation's folder or the configuration folder belongs to another account, or
+    // someone else may write it (OthersWith, every right the system gives), the branch reads as
+    // holding nothing (every value its default) and takes no write, until each is the user's alone
+    // again. The folders above the configuration folder (the home folder) are not judged here. What
+    // tells the user so, naming each such folder or file and whose it is or who else may write it
+    // (nothing within a folder of another account's); empty where every branch is read and written.
+    static std::string UnusedSettingsMessage();
 
     // The folder that holds the organisation's folder with the two files ("" = the user's
     // configuration folder). Tests point it at a temporary folder before touching any key and put

@@ -6,6 +6,7 @@
 
 #include "app/DataFolders.h"
 
+#include "platform/core/FileRights.h"
 #include "platform/ui/Resources.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -176,6 +178,19 @@ TEST_F(DataFoldersTest, SeedingOutcomes)
     EXPECT_NE(error.find(Path("file")), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(Path("file")), "x");
     EXPECT_FALSE(HasStagingLeftOver(scratch.path().toStdString()));
+
+    // Another account's folder is never taken for the user's, not even an empty one, nor is a copy
+    // made in it (we run as root; the other account is 65534).
+    if (::geteuid() == 0) {
+        fs::create_directories(Path("his"));
+        ASSERT_EQ(::chown(Path("his").c_str(), 65534, 65534), 0);
+        fs::permissions(Path("his"), fs::perms::all);
+        EXPECT_EQ(SeedDataFolder(shipped, Path("his"), &error), SeedResult::Anothers);
+        EXPECT_EQ(error, plat::AccountName(65534));
+        EXPECT_EQ(SeedDataFolder(shipped, Path("his/varosk"), &error), SeedResult::Failed);
+        EXPECT_EQ(error, Path("his") + ": The folder belongs to another account");
+        EXPECT_TRUE(fs::is_empty(Path("his")));
+    }
 }
 
 TEST_F(DataFoldersTest, AFolderThatCannotBeSeededIsReportedAndTheProgramRuns)
@@ -188,6 +203,31 @@ TEST_F(DataFoldersTest, AFolderThatCannotBeSeededIsReportedAndTheProgramRuns)
         std::string::npos)
         << boxes.Shown()[0].text;
     EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+}
+
+// Another account's folder where the user's data folder goes holds what they chose, and would take
+// what the user saves there: nothing is read from it or written into it, and the user is told where
+// the start tells of the data folder. We run as root; the other account is 65534.
+TEST_F(DataFoldersTest, AnotherAccountsDataFolderIsNotUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another account";
+    const std::string his = Path("home/varosk");
+    fs::create_directories(Path("home"));
+    fs::copy(data, his, fs::copy_options::recursive);
+    ASSERT_EQ(::chown(his.c_str(), 65534, 65534), 0);
+    const std::map<std::string, std::string> before = Tree(his);
+    ASSERT_TRUE(StartWith(Seeding(his)));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The working folder " + his + " belongs to " +
+                                                      plat::AccountName(65534) +
+                                                      ", so nothing is read from it or written into it: the "
+                                                      "program starts without its data."});
+    for (const std::string& folder : {Folders().GetWorkingFolder(), Folders().GetReportsFolder(),
+                                      Folders().GetProcessesFolder(), Folders().GetSettingsFolder()})
+        EXPECT_EQ(folder.rfind(his, 0), std::string::npos) << folder;
+    EXPECT_TRUE(frame()->GetMainWindow()->isVisible());
+    Exit();
+    EXPECT_EQ(Tree(his), before);
 }
 
 // A working folder that cannot be read may hold the user's data: the start says it cannot be read,

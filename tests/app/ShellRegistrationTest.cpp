@@ -7,6 +7,8 @@
 
 #include "platform/ui/Resources.h"
 
+#include <unistd.h>
+
 using namespace apptest;
 
 namespace {
@@ -65,6 +67,25 @@ TEST_F(ShellRegistrationTest, FilesAreWrittenOnceAndKeptWhenCurrent)
     EXPECT_EQ(RegisterShellFileTypes(registration), -1);
     EXPECT_NE(ReadBytes(Path("share/applications/varosk.desktop")).find("Exec=\"/usr/bin/varosk\" %F"),
               std::string::npos);
+}
+
+// A folder another account put where the desktop looks for the user's entries is not the user's:
+// nothing is written into it, the rest is. We run as root; the other account is 65534.
+TEST_F(ShellRegistrationTest, NothingGoesIntoAnotherAccountsFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another account";
+    std::filesystem::create_directories(Path("share/applications"));
+    ASSERT_EQ(::chown(Path("share/applications").c_str(), 65534, 65534), 0);
+    std::filesystem::permissions(Path("share/applications"), std::filesystem::perms::all);
+    SShellRegistration registration;
+    registration.dataFolder = Path("share");
+    registration.executable = "/usr/bin/varosk";
+    registration.resourceFolder = plat::ResourceFolder();
+    registration.updateDatabases = false;
+    EXPECT_EQ(RegisterShellFileTypes(registration), 4);
+    EXPECT_TRUE(std::filesystem::is_empty(Path("share/applications")));
+    EXPECT_TRUE(std::filesystem::exists(Path("share/mime/packages/varosk.xml")));
 }
 
 TEST_F(ShellRegistrationTest, EveryStartRegisters)

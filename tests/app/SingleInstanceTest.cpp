@@ -137,7 +137,15 @@ TEST_F(SingleInstanceTest, FolderIsPrivateToTheUser)
     std::filesystem::create_directories(Path("real"));
     std::filesystem::create_symlink(Path("real"), Path("link"));
     WriteFile(Path("file"));
-    for (const std::string& folder : {Path("link"), Path("file")}) {
+    std::vector<std::string> refusedFolders{Path("link"), Path("file")};
+    // In another account's folder (65534's, which only root can make), where he could rename it away.
+    if (::geteuid() == 0) {
+        std::filesystem::create_directories(Path("his"));
+        ASSERT_EQ(::chown(Path("his").c_str(), 65534, 65534), 0);
+        std::filesystem::permissions(Path("his"), std::filesystem::perms::all);
+        refusedFolders.push_back(Path("his/varosk"));
+    }
+    for (const std::string& folder : refusedFolders) {
         SCOPED_TRACE(folder);
         CSingleInstance refused("varosk-test", folder);
         EXPECT_EQ(refused.Register(), Registration::Failed);

@@ -7,13 +7,28 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/ResourceText.h"
 
+#include <QDir>
 #include <QMenuBar>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace apptest;
 
 namespace {
 
 using StartupTest = AppFixture;
+
+// The mode of a folder in octal; "none" where it is not there.
+std::string ModeText(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return "none";
+    char text[8];
+    std::snprintf(text, sizeof text, "%o", status.st_mode & 07777);
+    return text;
+}
 
 TEST_F(StartupTest, EmptyStartShowsTheProcessBarsAndGreyPanes)
 {
@@ -93,6 +108,62 @@ TEST_F(StartupTest, FilesOfTheCommandLineOpenThroughTheTemplates)
     EXPECT_FALSE(Start({"/Embedding", Path("missing_WIRE.lay")}));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("missing_WIRE.lay"), std::string::npos);
+}
+
+// A start with a file to open writes no setting before the toolkit's first file dialog, which would
+// make ~/.config with what the umask leaves (open to the user's group under umask 002): the folders
+// of the settings are the user's alone before any dialog comes.
+TEST_F(StartupTest, TheSettingsFoldersAreTheUsersAloneBeforeAnyDialog)
+{
+    struct Umask {
+        mode_t previous = ::umask(002);
+        ~Umask() { ::umask(previous); }
+    } groupWritable;
+    const std::string config = Path("home/.config");
+    std::filesystem::create_directories(Path("home"));
+    plat::Registry::SetLocationForTests(config);
+    std::vector<std::string> modes;
+    boxes.AnswerWith([&] {
+        modes = {ModeText(config), ModeText(config + "/Tesk Ltd.")};
+        return IDOK;
+    });
+    EXPECT_FALSE(Start({"/Embedding", Path("missing_WIRE.lay")}));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(modes, (std::vector<std::string>{"700", "700"}));
+}
+
+// With a primary group she shares with him, another account put an open folder of his where her
+// settings go, with a settings file that names his folder as the reports' folder: nothing there is
+// read or written, her reports go to her own folder, and she is told once, with the place and whose
+// it is. We run as root; the other account is 65534.
+TEST_F(StartupTest, SettingsInAnotherAccountsFolderAreNeitherReadNorWrittenAndTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another account";
+    const std::string his = Path("his/Reports");
+    std::filesystem::create_directories(his);
+    const std::string organisation = Path("registry/Tesk Ltd.");
+    const std::string file = organisation + "/Dove Varosk.ini";
+    const std::string stored = "[Settings]\nREPORTS=" + his + "\n";
+    WriteFile(file, stored);
+    for (const std::string& path : {organisation, file}) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(path.c_str(), path == file ? 0666 : 0777), 0);
+    }
+
+    ASSERT_TRUE(Start({"/Embedding", Layout("Line_WIRE.lay")}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                 "Your settings are neither read nor written where someone else could "
+                                 "change them, so the program runs on their defaults meanwhile:\n" +
+                                 organisation + " belongs to " + plat::AccountName(65534) +
+                                 ".\nThey are read and written again once each of these is yours alone."});
+    EXPECT_EQ(app->GetSettings().GetRegistrySettings().GetReportsFolder(), data + "/Reports");
+    // The end writes the recent-file lists: not into his folder.
+    Exit();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(ReadBytes(file), stored);
+    EXPECT_EQ(QDir(QString::fromStdString(organisation)).entryList(QDir::Files),
+              QStringList{"Dove Varosk.ini"});
 }
 
 TEST_F(StartupTest, ANameWithoutTheMillSuffixIsRefusedAndTheProgramRuns)

@@ -1,5 +1,8 @@
 #include "platform/core/Registry.h"
 
+#include "platform/core/FileRights.h"
+#include "tests/common/FileFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -170,6 +179,127 @@ TEST_F(RegistryTest, ADeletionKeepsWhatAnotherCopyWroteAfterItsSync) {
     EXPECT_TRUE(plat::Registry::DeleteProfileEntry("Other", "Key"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(profile)));
     EXPECT_EQ(QDir(QFileInfo(QString::fromStdString(profile)).path()).entryList(QDir::Files), QStringList());
+}
+
+// Runs the act in a child as the account (root stays root), with the umask; what the act tells.
+template <typename Act> std::string AsAccount(uid_t account, mode_t mask, Act act)
+{
+    return testsupport::InChild([&] {
+               if (account != 0) {
+                   const gid_t groups[] = {account};
+                   if (::setgroups(1, groups) != 0 || ::setresgid(account, account, account) != 0 ||
+                       ::setresuid(account, account, account) != 0)
+                       return std::string("no such account");
+               }
+               ::umask(mask);
+               return act();
+           })
+        .told;
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Settings that someone other than the user could change are neither read nor written, and what the
+// start tells names each place, and whose it is or who else may write it; the user's own are read
+// and written as before. We run as root: the other account is 65534, and a user whose own group
+// other accounts have as theirs too (65534's, on Debian that of _apt and sync) is 65534 in a child.
+TEST_F(RegistryTest, SettingsAnotherCouldChangeAreNeitherReadNorWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another account";
+    struct Rights {
+        uid_t owner;
+        mode_t mode;
+    };
+    struct Case {
+        const char* what;
+        uid_t user; // who runs the program
+        Rights config, organisation, file;
+        // The place told and why, with {config}, {org} (the organisation's folder), {file}, {him} and {g}
+        // (the members of 65534's group) filled in; empty where the settings are read and written.
+        std::string told;
+    };
+    const uid_t his = 65534;
+    const Case cases[] = {
+        {"her own", 0, {0, 0700}, {0, 0700}, {0, 0600}, ""},
+        {"his 0777 folder, his file", 0, {0, 0700}, {his, 0777}, {his, 0666}, "{org} belongs to {him}."},
+        {"~/.config his", 0, {his, 0777}, {0, 0700}, {0, 0600}, "{config} belongs to {him}."},
+        {"her file 0666", 0, {0, 0700}, {0, 0700}, {0, 0666}, "{file} may be written by everyone."},
+        // She is 65534 herself, whose own group other accounts have as theirs too.
+        {"her own, group shared", his, {his, 0700}, {his, 0700}, {his, 0600}, ""},
+        {"her file 0660", his, {his, 0700}, {his, 0700}, {his, 0660}, "{file} may be written by {g}."},
+        {"~/.config 0770", his, {his, 0770}, {his, 0700}, {his, 0600}, "{config} may be written by {g}."},
+    };
+    ASSERT_EQ(::chmod(m_dir.path().toLocal8Bit().constData(), 0711), 0);
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string config = m_dir.path().toStdString() + "/" + std::to_string(++row);
+        const std::string organisation = config + "/Tesk Ltd.";
+        const std::string file = organisation + "/Dove Varosk.ini";
+        // The settings file names a folder of his as the reports' folder.
+        const std::string stored = "[Settings]\nREPORTS=/home/his/Reports\n";
+        std::filesystem::create_directories(organisation);
+        std::ofstream(file, std::ios::binary) << stored;
+        for (const auto& [path, rights] : {std::pair{file, c.file}, std::pair{organisation, c.organisation},
+                                           std::pair{config, c.config}}) {
+            ASSERT_EQ(::chown(path.c_str(), rights.owner, rights.owner), 0);
+            ASSERT_EQ(::chmod(path.c_str(), rights.mode), 0);
+        }
+        plat::Registry::SetLocationForTests(config);
+        const std::string told = AsAccount(c.user, 022, [] {
+            const std::optional<std::string> read = plat::Registry(kSettingsKey).GetString("REPORTS");
+            const bool written = plat::Registry(kSettingsKey).SetString("REPORTS", "/home/her/Reports");
+            return read.value_or("(nothing)") + "\n" + (written ? "written" : "not written") + "\n" +
+                   plat::Registry::UnusedSettingsMessage();
+        });
+        std::string line = c.told;
+        for (const auto& [field, text] : {std::pair<std::string, std::string>{"{config}", config},
+                                          {"{org}", organisation},
+                                          {"{file}", file},
+                                          {"{him}", plat::AccountName(his)},
+                                          {"{g}", "the members of the group " + plat::GroupName(his)}}) {
+            if (const std::size_t at = line.find(field); at != std::string::npos)
+                line.replace(at, field.size(), text);
+        }
+        const std::string message = "Your settings are neither read nor written where someone else could "
+                                    "change them, so the program runs on their defaults meanwhile:\n" +
+                                    line +
+                                    "\nThey are read and written again once each of these is yours "
+                                    "alone.";
+        EXPECT_EQ(told, line.empty() ? "/home/his/Reports\nwritten\n" : "(nothing)\nnot written\n" + message);
+        EXPECT_EQ(Bytes(file), line.empty() ? "[Settings]\nREPORTS=/home/her/Reports\n" : stored);
+    }
+}
+
+// A settings file the program makes is the user's alone, as its folder is, whatever the umask: under
+// umask 002 a user whose group others share would otherwise make a file that group may write, and
+// read nothing back from it.
+TEST_F(RegistryTest, ANewSettingsFileIsTheUsersAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run as another account";
+    const uid_t user = 65534;
+    ASSERT_EQ(::chmod(m_dir.path().toLocal8Bit().constData(), 0711), 0);
+    const std::string config = m_dir.path().toStdString() + "/config";
+    std::filesystem::create_directory(config);
+    ASSERT_EQ(::chown(config.c_str(), user, user), 0);
+    ASSERT_EQ(::chmod(config.c_str(), 0700), 0);
+    plat::Registry::SetLocationForTests(config);
+    const std::string told = AsAccount(user, 002, [] {
+        const bool written = plat::Registry(kSettingsKey).SetString("REPORTS", "/home/her/Reports");
+        return (written ? "written|" : "not written|") +
+               plat::Registry(kSettingsKey).GetString("REPORTS", "(nothing)");
+    });
+    EXPECT_EQ(told, "written|/home/her/Reports");
+    struct stat made {};
+    ASSERT_EQ(::stat((config + "/Tesk Ltd./Dove Varosk.ini").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    EXPECT_EQ(made.st_uid, user);
 }
 
 } // namespace
