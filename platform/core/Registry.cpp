@@ -119,7 +119,12 @@ std::optional<std::string> WhyNotTheUsersAlone(const fs::path& place, bool* anot
             *anothers = true;
         return LoadStringFilled(kPlaceOfAnother, {place.string(), AccountName(status.st_uid)});
     }
-    const OthersWithRight writers = OthersWith(held.Get(), status, kWriteRight);
+    // Of those who may write it, only those who can reach it: a file the user's group may write in a
+    // folder of hers no one else may enter (as an older start under umask 002 left it) is hers alone.
+    const OwnedFd above(::open(place.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const OthersWithRight writers = above.Get() < 0 ? OthersWith(held.Get(), status, kWriteRight)
+                                                    : ThatReach(OthersWith(held.Get(), status, kWriteRight),
+                                                                above.Get());
     if (!writers.Any())
         return std::nullopt;
     if (writers.everyone)

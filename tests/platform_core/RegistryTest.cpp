@@ -228,10 +228,16 @@ TEST_F(RegistryTest, SettingsAnotherCouldChangeAreNeitherReadNorWritten)
         {"her own", 0, {0, 0700}, {0, 0700}, {0, 0600}, ""},
         {"his 0777 folder, his file", 0, {0, 0700}, {his, 0777}, {his, 0666}, "{org} belongs to {him}."},
         {"~/.config his", 0, {his, 0777}, {0, 0700}, {0, 0600}, "{config} belongs to {him}."},
-        {"her file 0666", 0, {0, 0700}, {0, 0700}, {0, 0666}, "{file} may be written by everyone."},
+        {"her file 0666, everyone may reach it", 0, {0, 0755}, {0, 0755}, {0, 0666},
+         "{file} may be written by everyone."},
+        // Those who may write a file but cannot reach it change nothing.
+        {"her file 0666 in her 0700 folder", 0, {0, 0755}, {0, 0700}, {0, 0666}, ""},
         // She is 65534 herself, whose own group other accounts have as theirs too.
         {"her own, group shared", his, {his, 0700}, {his, 0700}, {his, 0600}, ""},
-        {"her file 0660", his, {his, 0700}, {his, 0700}, {his, 0660}, "{file} may be written by {g}."},
+        {"her file 0660, her group may reach it", his, {his, 0750}, {his, 0750}, {his, 0660},
+         "{file} may be written by {g}."},
+        {"her file 0660 in her 0700 folders, as an older start under umask 002 left it", his, {his, 0700},
+         {his, 0700}, {his, 0660}, ""},
         {"~/.config 0770", his, {his, 0770}, {his, 0700}, {his, 0600}, "{config} may be written by {g}."},
     };
     ASSERT_EQ(::chmod(m_dir.path().toLocal8Bit().constData(), 0711), 0);
