@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -44,6 +45,8 @@ constexpr double kDefaultColumnWidth = 8.43;
 constexpr unsigned IDS_WORKBOOK_FILTER = 40159;
 constexpr unsigned IDS_WORKBOOK_NOT_OPENED = 40160;
 constexpr unsigned IDS_SCRATCH_FOLDER_UNUSABLE = 63022;
+// A workbook not written over a file that was there: that file is as it was.
+constexpr unsigned IDS_FILE_NOT_WRITTEN = 63101;
 
 SpreadsheetOpener& Opener()
 {
@@ -708,6 +711,9 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
     // replaces the target in one step, so a failed export leaves an older file of that name as it was.
     bool written = false;
+    // Whether a file was there, for the message of a failure: one that was is as it was.
+    std::error_code error;
+    const bool wasThere = std::filesystem::exists(path, error);
     plat::ClearFileError();
     {
         WaitCursor wait;
@@ -729,9 +735,10 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
         }
     }
     if (!written) {
-        plat::MessageBox(
-            plat::WithFileError(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
-            MB_OK | MB_ICONWARNING);
+        plat::MessageBox(plat::WithFileError(wasThere ? plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})
+                                                      : plat::LoadString(IDS_FILE) + path +
+                                                            plat::LoadString(IDS_NOT_CREATED)),
+                         MB_OK | MB_ICONWARNING);
         return std::string();
     }
     // The workbook stays where the user put it, whether or not a program opens it.

@@ -148,7 +148,15 @@ std::string Readers(const FileStamp& stamp)
         if (user != stamp.owner)
             named.push_back(plat::AccountName(user));
     }
-    for (const gid_t group : readers.groups)
+    // A group is named once: the file's own group may be among those its ACL names, or among those
+    // who may reach it.
+    std::vector<gid_t> groups;
+    for (const gid_t group : readers.groups) {
+        if ((!readers.group || group != readers.groupId) &&
+            std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    }
+    for (const gid_t group : groups)
         named.push_back(plat::LoadStringFilled(IDS_GROUP_MEMBERS, {plat::GroupName(group)}));
     if (named.empty()) {
         return readers.group ? plat::LoadStringFilled(IDS_READ_BY_GROUP, {plat::GroupName(readers.groupId)})

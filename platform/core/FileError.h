@@ -63,6 +63,8 @@ inline constexpr unsigned kAclGroupMayWrite = 63042;
 inline constexpr unsigned kFolderNotYours = 63011;
 inline constexpr unsigned kFolderUnreachable = 63012;
 inline constexpr unsigned kFolderNotWritable = 63013;
+// Two such reasons, where more than one folder stops it.
+inline constexpr unsigned kAnotherReason = 63100;
 } // namespace writer_text
 
 // What the user is told where the name in the open folder (`name`, the file `whole`) no longer shows

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,47 +26,11 @@ namespace plat {
 
 namespace {
 
-// A record of the system's account databases, read into a buffer that grows as the record needs
-// (a group of thousands of members has a line longer than any first guess); false where the system
-// does not know it or the lookup fails.
-constexpr std::size_t kFirstRecordBuffer = 16384;
-constexpr std::size_t kMostRecordBuffer = std::size_t(1) << 26;
-template <typename Lookup> bool ReadRecord(std::vector<char>& buffer, Lookup lookup)
-{
-    buffer.resize(kFirstRecordBuffer);
-    for (;;) {
-        const int error = lookup(buffer.data(), buffer.size());
-        if (error != ERANGE)
-            return error == 0;
-        if (buffer.size() >= kMostRecordBuffer)
-            return false;
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 // The name and own group of an account, where the system knows it.
 struct UserRecord {
     std::string name;
     gid_t group = 0;
 };
-std::optional<UserRecord> UserRecordOf(uid_t user)
-{
-    std::vector<char> buffer;
-    passwd entry{};
-    passwd* found = nullptr;
-    if (!ReadRecord(buffer, [&](char* at,
-                                std::size_t size) { return ::getpwuid_r(user, &entry, at, size, &found); }) ||
-        !found)
-        return std::nullopt;
-    return UserRecord{found->pw_name, found->pw_gid};
-}
-
-// The name of an account, where the system knows it.
-std::optional<std::string> UserName(uid_t user)
-{
-    const std::optional<UserRecord> record = UserRecordOf(user);
-    return record ? std::optional<std::string>(record->name) : std::nullopt;
-}
 
 // The name and the members a group's record names, where the system knows it and its record reads
 // whole.
@@ -75,55 +38,107 @@ struct GroupRecord {
     std::string name;
     std::vector<std::string> members;
 };
-std::optional<GroupRecord> GroupRecordOf(gid_t group)
-{
-    std::vector<char> buffer;
-    ::group entry{};
-    ::group* found = nullptr;
-    if (!ReadRecord(
-            buffer,
-            [&](char* at, std::size_t size) { return ::getgrgid_r(group, &entry, at, size, &found); }) ||
-        !found)
-        return std::nullopt;
-    GroupRecord record{found->gr_name, {}};
-    for (char** member = found->gr_mem; member && *member; ++member)
-        record.members.emplace_back(*member);
-    return record;
-}
-
-// The groups a user is a member of, by the system's user and group records; none for a user they
-// do not know.
-std::vector<gid_t> GroupsOf(uid_t user)
-{
-    const std::optional<UserRecord> found = UserRecordOf(user);
-    if (!found)
-        return {};
-    std::vector<gid_t> groups(64);
-    int count = static_cast<int>(groups.size());
-    while (::getgrouplist(found->name.c_str(), found->group, groups.data(), &count) < 0) {
-        if (count <= static_cast<int>(groups.size()))
-            return {found->group};
-        groups.resize(static_cast<std::size_t>(count));
-    }
-    groups.resize(static_cast<std::size_t>(count));
-    return groups;
-}
 
 // What the program has learnt of the account databases, for as long as their files are as they were
-// (which file, its size and its time of change): whether every account can be listed, and which
-// groups some account other than a user and root has as its own (a scan of every account, too slow
-// for every save where there are many).
+// (which file, its size and its time of change): whether every account can be listed, the records of
+// the accounts and groups it looked up, the groups each account is in, and which groups some account
+// other than a user and root has as its own (a scan of every account). A save asks about the same few
+// accounts and groups many times, and where the system lists many, each look-up reads its files
+// afresh; so what a save learns is learnt once. A look-up that failed is not kept: the next asks
+// again.
 struct AccountsSeen {
     std::mutex lock;
     std::vector<std::tuple<int, std::uintmax_t, std::uintmax_t, off_t, std::int64_t, long>> files;
     bool stamped = false;
     bool listedWhole = true;
+    std::map<uid_t, std::optional<UserRecord>> users;
+    std::map<gid_t, std::optional<GroupRecord>> groups;
+    std::map<uid_t, std::vector<gid_t>> memberOf;
     std::map<std::pair<gid_t, uid_t>, bool> ownGroupOfAnother;
+    // The size a record's buffer last had to grow to, kept while the files change: a group of
+    // thousands of members has a line longer than any first guess, and each try reads the files again.
+    std::size_t recordBuffer = 0;
 };
 AccountsSeen& Accounts()
 {
     static AccountsSeen seen;
     return seen;
+}
+
+// A record of the system's account databases, read into a buffer that starts at the size the last
+// long record needed and grows as the record needs; the lookup's error (0 where the system answered,
+// with the record or without one where it does not know it).
+constexpr std::size_t kFirstRecordBuffer = 16384;
+constexpr std::size_t kMostRecordBuffer = std::size_t(1) << 26;
+template <typename Lookup> int ReadRecord(AccountsSeen& seen, std::vector<char>& buffer, Lookup lookup)
+{
+    buffer.resize(std::max(kFirstRecordBuffer, seen.recordBuffer));
+    for (;;) {
+        const int error = lookup(buffer.data(), buffer.size());
+        if (error != ERANGE || buffer.size() >= kMostRecordBuffer)
+            return error;
+        buffer.resize(buffer.size() * 2);
+        seen.recordBuffer = std::max(seen.recordBuffer, buffer.size());
+    }
+}
+
+// The user record of an account, where the system knows it.
+const UserRecord* UserRecordOf(AccountsSeen& seen, uid_t user)
+{
+    if (const auto known = seen.users.find(user); known != seen.users.end())
+        return known->second ? &*known->second : nullptr;
+    std::vector<char> buffer;
+    passwd entry{};
+    passwd* found = nullptr;
+    if (ReadRecord(seen, buffer, [&](char* at, std::size_t size) {
+            return ::getpwuid_r(user, &entry, at, size, &found);
+        }) != 0)
+        return nullptr;
+    std::optional<UserRecord>& record = seen.users[user];
+    if (found)
+        record = UserRecord{found->pw_name, found->pw_gid};
+    return record ? &*record : nullptr;
+}
+
+// The record of a group, where the system knows it and its record reads whole.
+const GroupRecord* GroupRecordOf(AccountsSeen& seen, gid_t group)
+{
+    if (const auto known = seen.groups.find(group); known != seen.groups.end())
+        return known->second ? &*known->second : nullptr;
+    std::vector<char> buffer;
+    ::group entry{};
+    ::group* found = nullptr;
+    if (ReadRecord(seen, buffer, [&](char* at, std::size_t size) {
+            return ::getgrgid_r(group, &entry, at, size, &found);
+        }) != 0)
+        return nullptr;
+    std::optional<GroupRecord>& record = seen.groups[group];
+    if (found) {
+        record = GroupRecord{found->gr_name, {}};
+        for (char** member = found->gr_mem; member && *member; ++member)
+            record->members.emplace_back(*member);
+    }
+    return record ? &*record : nullptr;
+}
+
+// The groups an account is a member of, by the system's user and group records; nothing where they
+// cannot be told (an account the system does not know, or a lookup that fails).
+const std::vector<gid_t>* GroupsOf(AccountsSeen& seen, uid_t user)
+{
+    if (const auto known = seen.memberOf.find(user); known != seen.memberOf.end())
+        return &known->second;
+    const UserRecord* found = UserRecordOf(seen, user);
+    if (!found)
+        return nullptr;
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    while (::getgrouplist(found->name.c_str(), found->group, groups.data(), &count) < 0) {
+        if (count <= static_cast<int>(groups.size()))
+            return nullptr;
+        groups.resize(static_cast<std::size_t>(count));
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return &(seen.memberOf[user] = std::move(groups));
 }
 
 constexpr const char* kPasswd = "/etc/passwd";
@@ -132,27 +147,44 @@ constexpr const char* kNameServices = "/etc/nsswitch.conf";
 // Where the directory service sss answers the name services; without it, sss knows no account.
 constexpr const char* kSssSocket = "/var/lib/sss/pipes/nss";
 
+// The text of the name services' file: nothing where it cannot be read to its end, and empty where
+// there is none (the system then takes accounts from its files alone).
+std::optional<std::string> NameServices()
+{
+    const WriterCalls& calls = FileSystemCalls();
+    const OwnedFd file(calls.openat(AT_FDCWD, kNameServices, O_RDONLY | O_CLOEXEC, 0));
+    if (file.Get() < 0)
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    std::string text;
+    if (ReadAll(file.Get(), text))
+        return std::nullopt;
+    return text;
+}
+
 // Whether every account and group the system knows can be listed: the sources the name services take
 // them from are files (or their compat form, or the read-only files of an image-based system,
 // altfiles) and systemd's, which list all they know. A directory service (sss, winbind, ldap, nis)
 // lists only some of them, so a group's members cannot be told; sss where it does not run (as many
-// systems name it without using it) knows none.
-bool ListedWhole()
+// systems name it without using it) knows none. Nothing where the name services' file cannot be read.
+std::optional<bool> ListedWhole()
 {
-    std::ifstream services(kNameServices);
-    if (!services) {
-        struct stat status {};
-        // Without the file the system takes accounts from its files alone.
-        return ::stat(kNameServices, &status) != 0 && errno == ENOENT;
-    }
+    const std::optional<std::string> text = NameServices();
+    if (!text)
+        return std::nullopt;
+    std::istringstream services(*text);
     std::string line;
     while (std::getline(services, line)) {
         line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string database;
-        words >> database;
-        if (database != "passwd:" && database != "group:")
+        // The database's name ends at its colon, with or without a blank after it ("passwd:files").
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
             continue;
+        std::istringstream name(line.substr(0, colon));
+        std::string database;
+        name >> database;
+        if (database != "passwd" && database != "group")
+            continue;
+        std::istringstream words(line.substr(colon + 1));
         bool action = false;
         for (std::string source; words >> source;) {
             // What to do on an answer ("[NOTFOUND=return]") is no source.
@@ -187,20 +219,27 @@ void LookAgainWhereChanged(AccountsSeen& seen)
     if (seen.stamped && files == seen.files)
         return;
     seen.files = std::move(files);
-    seen.stamped = true;
-    seen.listedWhole = ListedWhole();
+    const std::optional<bool> listedWhole = ListedWhole();
+    // A file that could not be read is read again at the next question.
+    seen.stamped = listedWhole.has_value();
+    seen.listedWhole = listedWhole.value_or(false);
+    seen.users.clear();
+    seen.groups.clear();
+    seen.memberOf.clear();
     seen.ownGroupOfAnother.clear();
 }
 
 // Whether an account other than the user and root has the group as its own (its user record names
-// it), as a scan of every account finds; one that cannot be read to its end counts as one.
+// it), as a scan of every account finds; one that cannot be read to its end counts as one, and so
+// does a scan that never meets the user's own record (the files it reads are not the whole list).
 bool OwnGroupOfAnother(AccountsSeen& seen, gid_t group, uid_t user)
 {
     const auto known = seen.ownGroupOfAnother.find({group, user});
     if (known != seen.ownGroupOfAnother.end())
         return known->second;
-    std::vector<char> buffer(kFirstRecordBuffer);
+    std::vector<char> buffer(std::max(kFirstRecordBuffer, seen.recordBuffer));
     bool another = false;
+    bool usersOwn = false;
     ::setpwent();
     for (;;) {
         passwd entry{};
@@ -208,12 +247,14 @@ bool OwnGroupOfAnother(AccountsSeen& seen, gid_t group, uid_t user)
         const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &next);
         if (error == ERANGE && buffer.size() < kMostRecordBuffer) {
             buffer.resize(buffer.size() * 2);
+            seen.recordBuffer = std::max(seen.recordBuffer, buffer.size());
             continue;
         }
         if (error != 0 || !next) {
-            another = error != 0 && error != ENOENT;
+            another = (error != 0 && error != ENOENT) || !usersOwn;
             break;
         }
+        usersOwn = usersOwn || next->pw_uid == user;
         if (next->pw_gid == group && next->pw_uid != user && next->pw_uid != 0) {
             another = true;
             break;
@@ -224,26 +265,51 @@ bool OwnGroupOfAnother(AccountsSeen& seen, gid_t group, uid_t user)
     return another;
 }
 
+// Whether the group is the user's own in the form every system makes one: its name the user's name,
+// its number the user's number, and no member listed but the user (useradd's user private groups,
+// the private groups a directory service gives a domain's users). Nobody else has such a group, under
+// any name service.
+bool UsersPrivateGroup(AccountsSeen& seen, gid_t group, const GroupRecord& record, uid_t user)
+{
+    if (group != static_cast<gid_t>(user))
+        return false;
+    const UserRecord* own = UserRecordOf(seen, user);
+    return own && record.name == own->name &&
+           std::all_of(record.members.begin(), record.members.end(),
+                       [&](const std::string& member) { return member == own->name; });
+}
+
 // Whether anyone but the user (and root) is a member of the group, or may be: named in its record,
 // or given it as their own group by their user record. Only where the system shows every member is
-// the group nobody else's.
+// the group nobody else's; where it cannot list every account, only a group of the user's own in the
+// form every system makes one is.
 bool GroupHasAnotherMember(gid_t group, uid_t user)
 {
     AccountsSeen& seen = Accounts();
     const std::lock_guard<std::mutex> held(seen.lock);
     LookAgainWhereChanged(seen);
-    if (!seen.listedWhole)
-        return true;
-    const std::optional<GroupRecord> record = GroupRecordOf(group);
+    const GroupRecord* record = GroupRecordOf(seen, group);
     if (!record)
         return true;
-    const std::optional<std::string> userName = UserName(user);
-    const std::optional<std::string> rootName = UserName(0);
+    if (!seen.listedWhole)
+        return !UsersPrivateGroup(seen, group, *record, user);
+    const UserRecord* own = UserRecordOf(seen, user);
+    const UserRecord* root = UserRecordOf(seen, 0);
     for (const std::string& member : record->members) {
-        if (member != userName && member != rootName)
+        if ((!own || member != own->name) && (!root || member != root->name))
             return true;
     }
     return OwnGroupOfAnother(seen, group, user);
+}
+
+// The groups an account is a member of; nothing where they cannot be told.
+std::optional<std::vector<gid_t>> GroupsOf(uid_t user)
+{
+    AccountsSeen& seen = Accounts();
+    const std::lock_guard<std::mutex> held(seen.lock);
+    LookAgainWhereChanged(seen);
+    const std::vector<gid_t>* groups = GroupsOf(seen, user);
+    return groups ? std::optional<std::vector<gid_t>>(*groups) : std::nullopt;
 }
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
@@ -473,25 +539,30 @@ bool SameRightsForOthers(const Access& old, const Access& now)
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     std::sort(users.begin(), users.end());
     users.erase(std::unique(users.begin(), users.end()), users.end());
-    for (const uid_t user : users) {
-        const std::vector<gid_t> memberOf = GroupsOf(user);
-        if (old.RightsOf(user, memberOf) != now.RightsOf(user, memberOf))
-            return false;
-    }
     // Every combination of the groups that count: past a few, nobody can tell, and nothing is
     // replaced.
     if (groups.size() > 10)
         return false;
-    for (unsigned combination = 0; combination < (1u << groups.size()); ++combination) {
-        std::vector<gid_t> memberOf;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            if (combination & (1u << i))
-                memberOf.push_back(groups[i]);
+    const auto sameInEveryCombination = [&](const std::optional<uid_t>& user) {
+        for (unsigned combination = 0; combination < (1u << groups.size()); ++combination) {
+            std::vector<gid_t> memberOf;
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                if (combination & (1u << i))
+                    memberOf.push_back(groups[i]);
+            }
+            if (old.RightsOf(user, memberOf) != now.RightsOf(user, memberOf))
+                return false;
         }
-        if (old.RightsOf(std::nullopt, memberOf) != now.RightsOf(std::nullopt, memberOf))
+        return true;
+    };
+    for (const uid_t user : users) {
+        // An account whose groups cannot be told may be a member of any of them.
+        const std::optional<std::vector<gid_t>> memberOf = GroupsOf(user);
+        if (memberOf ? old.RightsOf(user, *memberOf) != now.RightsOf(user, *memberOf)
+                     : !sameInEveryCombination(user))
             return false;
     }
-    return true;
+    return sameInEveryCombination(std::nullopt);
 }
 
 // Gives the new file the extended attributes of the old one (its access ACL among them) and takes
@@ -536,7 +607,11 @@ OthersWithRight Among(const OthersWithRight& holders, const OthersWithRight& sea
             return true;
         if (!searchers.group && searchers.groups.empty())
             return false;
-        for (const gid_t group : GroupsOf(user)) {
+        // An account whose groups cannot be told counts as a member of each of them.
+        const std::optional<std::vector<gid_t>> memberOf = GroupsOf(user);
+        if (!memberOf)
+            return true;
+        for (const gid_t group : *memberOf) {
             if ((searchers.group && searchers.groupId == group) || named(searchers.groups, group))
                 return true;
         }
@@ -703,12 +778,19 @@ bool GiveRightsOf(int file, int old, const struct stat& status)
 
 std::string AccountName(uid_t user)
 {
-    return UserName(user).value_or(std::to_string(user));
+    AccountsSeen& seen = Accounts();
+    const std::lock_guard<std::mutex> held(seen.lock);
+    LookAgainWhereChanged(seen);
+    const UserRecord* record = UserRecordOf(seen, user);
+    return record ? record->name : std::to_string(user);
 }
 
 std::string GroupName(gid_t group)
 {
-    const std::optional<GroupRecord> record = GroupRecordOf(group);
+    AccountsSeen& seen = Accounts();
+    const std::lock_guard<std::mutex> held(seen.lock);
+    LookAgainWhereChanged(seen);
+    const GroupRecord* record = GroupRecordOf(seen, group);
     return record ? record->name : std::to_string(group);
 }
 

@@ -82,10 +82,18 @@ bool OutOfOthersReach(int folder, const struct stat& status, bool last, const fs
 OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
 {
     const WriterCalls& calls = FileSystemCalls();
-    std::string reason;
+    // Every reason found on the way, in its order: the user learns at once all that stands in the
+    // way, not one folder at each attempt.
+    std::string reasons;
+    const auto stopped = [&](std::string reason) {
+        if (!reason.empty())
+            reasons =
+                reasons.empty() ? std::move(reason) : LoadStringFilled(kAnotherReason, {reasons, reason});
+    };
     const auto refuse = [&](std::string text) {
+        stopped(std::move(text));
         if (why)
-            *why = std::move(text);
+            *why = std::move(reasons);
         return OwnedFd();
     };
     if (folder.empty())
@@ -103,14 +111,26 @@ OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
     struct stat status {};
     if (at.Get() < 0 || calls.fstat(at.Get(), &status) != 0)
         return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-    if (!OutOfOthersReach(at.Get(), status, false, reached, reason))
-        return refuse(reason);
+    std::string reason;
+    // Where nobody reads the reasons, the first one ends the walk.
+    const auto judge = [&](int opened, bool last) {
+        if (OutOfOthersReach(opened, status, last, reached, reason))
+            return true;
+        stopped(std::move(reason));
+        return false;
+    };
+    if (!judge(at.Get(), false) && !why)
+        return OwnedFd();
     constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
     for (const fs::path& part : way.relative_path()) {
         reached /= part;
         const bool last = reached == way;
         OwnedFd next(calls.openat(at.Get(), part.c_str(), kFolderFlags, 0));
         if (next.Get() < 0 && errno == ENOENT && make) {
+            // A folder below one that stops it is made by nobody: it would be the user's alone,
+            // and nothing of it is needed to tell why.
+            if (!reasons.empty())
+                return refuse(std::string());
             if (calls.mkdirat(at.Get(), part.c_str(), 0700) != 0 && errno != EEXIST)
                 return refuse(
                     LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
@@ -126,12 +146,14 @@ OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
         }
         if (calls.fstat(next.Get(), &status) != 0)
             return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-        if (!OutOfOthersReach(next.Get(), status, last, reached, reason))
-            return refuse(reason);
+        if (!judge(next.Get(), last) && !why)
+            return OwnedFd();
         at = std::move(next);
     }
     if (FileSystemCalls().faccessat(at.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return refuse(LoadStringFilled(kFolderNotWritable, {way.string()}));
+    if (!reasons.empty())
+        return refuse(std::string());
     return at;
 }
 

@@ -619,7 +619,7 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
 
 // The workbook is put together in the system's temporary folder: where that cannot be used (TMPDIR
 // names a file, or a folder the user may not write), the message names it with the system's reason,
-// and the file the user chose is left as it was.
+// and says that the file the user chose was not written and is as it was.
 TEST(Workbook, ATemporaryFolderThatCannotBeUsedIsToldWithItsReason)
 {
     WorkbookWindow w;
@@ -656,8 +656,8 @@ TEST(Workbook, ATemporaryFolderThatCannotBeUsedIsToldWithItsReason)
         EXPECT_EQ(path, "");
         EXPECT_TRUE(w.opened.empty());
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
-                                     "File " + target +
-                                     " couldn't be created.\nThe workbook is put together in "
+                                     "The file " + target +
+                                     " was not written and is as it was.\nThe workbook is put together in "
                                      "the temporary folder " +
                                      c.folder.toStdString() + " first, and that folder cannot be used: " +
                                      std::make_error_code(c.reason).message()});

@@ -650,10 +650,16 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
                                       ? plat::LoadStringFilled(63040, {::getgrgid(65534)->gr_name, folder})
                                       : plat::LoadStringFilled(63010, {folder});
     const std::string besideShared = plat::LoadStringFilled(63033, {folder, sharedWhy});
-    // The user's own folder under a file in that shared folder is out of reach there already.
+    // The user's own folder under a file in that shared folder is out of reach there already, and
+    // the file on its way is no folder: both are named.
     const std::string noPlace = plat::LoadStringFilled(
         63000,
-        {file, plat::LoadStringFilled(63031, {noFolderOfOnesOwn + "/varosk/kept", sharedWhy}), besideShared});
+        {file,
+         plat::LoadStringFilled(
+             63031, {noFolderOfOnesOwn + "/varosk/kept",
+                     plat::LoadStringFilled(
+                         63100, {sharedWhy, plat::LoadStringFilled(63012, {file, std::strerror(ENOTDIR)})})}),
+         besideShared});
     // A folder others may write (and rename in), and a link to it from a folder of the user's: one's
     // own folder below it is out of nobody's reach.
     QTemporaryDir elsewhere;
@@ -1698,31 +1704,65 @@ std::vector<AclEntry> FolderWrittenBy(std::uint16_t tag, std::uint32_t id)
     return entries;
 }
 
+// What a child's account databases hold besides the system's.
+struct AccountFiles {
+    std::string groups = {};           // lines added to the system's /etc/group
+    std::string users = {};            // lines added to the system's /etc/passwd
+    std::string nameServices = {};     // an /etc/nsswitch.conf of its own, where given
+    bool passwdUnreadable = false;     // /etc/passwd that root alone may read
+    bool directoryServiceRuns = false; // something at the place where sss answers the name services
+};
+
+// Where the directory service sss answers the name services.
+constexpr const char* kSssSocket = "/var/lib/sss/pipes/nss";
+
+// Puts a file where sss answers, as where its service runs: on a tmpfs over the nearest folder on the
+// way that is there, so that nothing of the system's changes.
+bool DirectoryServiceRuns()
+{
+    std::error_code error;
+    if (fs::exists(kSssSocket, error))
+        return true;
+    fs::path there = fs::path(kSssSocket).parent_path();
+    while (!fs::exists(there, error))
+        there = there.parent_path();
+    if (::mount("tmpfs", there.c_str(), "tmpfs", 0, "mode=0755") != 0)
+        return false;
+    fs::create_directories(fs::path(kSssSocket).parent_path(), error);
+    Write(kSssSocket, "");
+    return fs::exists(kSssSocket, error);
+}
+
 // Gives this process (a child of the test) account databases of its own, seen through a mount
-// namespace of its own so the system's stay as they are: the system's /etc/group with `groups` added,
-// and, where given, an /etc/nsswitch.conf of `nameServices`. Whether it took (root only).
-bool OwnAccountFiles(const std::string& folder, const std::string& groups,
-                     const std::string& nameServices = {})
+// namespace of its own so the system's stay as they are: the system's /etc/group and /etc/passwd with
+// lines added, and, where given, an /etc/nsswitch.conf of its own. Whether it took (root only).
+bool OwnAccountFiles(const std::string& folder, const AccountFiles& files)
 {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
-    const auto over = [&](const char* system, const std::string& text) {
+    const auto over = [&](const char* system, const std::string& text, mode_t mode = 0644) {
         const std::string own = (fs::path(folder) / fs::path(system).filename()).string();
         Write(own, text);
-        return ::chmod(own.c_str(), 0644) == 0 &&
+        return ::chmod(own.c_str(), mode) == 0 &&
                ::mount(own.c_str(), system, nullptr, MS_BIND, nullptr) == 0;
     };
-    std::ifstream systemGroups("/etc/group", std::ios::binary);
-    const std::string known((std::istreambuf_iterator<char>(systemGroups)), std::istreambuf_iterator<char>());
-    return over("/etc/group", known + groups) &&
-           (nameServices.empty() || over("/etc/nsswitch.conf", nameServices));
+    const auto systems = [](const char* system) {
+        std::ifstream known(system, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(known)), std::istreambuf_iterator<char>());
+    };
+    return over("/etc/group", systems("/etc/group") + files.groups) &&
+           ((files.users.empty() && !files.passwdUnreadable) ||
+            over("/etc/passwd", systems("/etc/passwd") + files.users,
+                 files.passwdUnreadable ? 0600 : 0644)) &&
+           (files.nameServices.empty() || over("/etc/nsswitch.conf", files.nameServices)) &&
+           (!files.directoryServiceRuns || DirectoryServiceRuns());
 }
 
 // Whether this system lets the test give a child account databases of its own.
 bool CanHaveOwnAccountFiles(const std::string& folder)
 {
     return testsupport::InChild([&] {
-               return std::string(OwnAccountFiles(folder, "") ? "yes" : "no");
+               return std::string(OwnAccountFiles(folder, {}) ? "yes" : "no");
            }).told == "yes";
 }
 
@@ -2140,6 +2180,10 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     // without the sticky bit.
     const std::string hisTeam = folderOf("his-team", fs::perms::all);
     const std::string hisStickyTeam = folderOf("his-sticky-team", fs::perms::all | fs::perms::sticky_bit);
+    // A folder of root's that only the members of its group ("nogroup", whose user "nobody" is in it)
+    // may enter.
+    const std::string groupEnters =
+        folderOf("group-enters", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     const auto asColleague = [&](const std::string& path) {
         if (root) {
             ASSERT_EQ(0, ::lchown(path.c_str(), 65534, 65534));
@@ -2148,6 +2192,9 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     asColleague(his);
     asColleague(hisTeam);
     asColleague(hisStickyTeam);
+    if (root) {
+        ASSERT_EQ(0, ::chown(groupEnters.c_str(), 0, 65534));
+    }
     // The user's folders that show 0755 and 0775 with her own group, and that an entry of their ACL
     // lets the colleague, or a group with a member besides her, write.
     const auto aclFolder = [&](const char* name, std::uint16_t tag) {
@@ -2283,13 +2330,13 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             fs::remove(file);
             return told;
         };
-        const std::string told = !l.longGroupLine
-                                     ? attempt()
-                                     : testsupport::InChild([&] {
-                                           return OwnAccountFiles(accounts.path().toStdString(), longGroup)
-                                                      ? attempt()
-                                                      : std::string("no account files");
-                                       }).told;
+        const std::string told =
+            !l.longGroupLine ? attempt() : testsupport::InChild([&] {
+                                               return OwnAccountFiles(accounts.path().toStdString(),
+                                                                      {.groups = longGroup})
+                                                          ? attempt()
+                                                          : std::string("no account files");
+                                           }).told;
         const std::string link = plat::LoadStringFilled(63014, {file, colleague, l.to});
         const std::string changed = plat::LoadStringFilled(62850, {file});
         if (!l.theirs) {
@@ -2470,7 +2517,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     // of those who can reach it), the user is asked before a byte goes into it, and told whose it is
     // and who may read it; No writes nothing. Another account's file the user may not read is told
     // as such. So it is where it was put there the moment the user's load read the file, or her
-    // save left it, before her program looked at it again.
+    // save left it, before her program looked at it again. An account whose groups the system cannot
+    // tell counts as a member of each group that may enter.
     enum class Moment { AfterItWasRead, AsTheLoadEnds, AsTheSaveEnds };
     struct TakenCase {
         const char* name;
@@ -2484,6 +2532,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         bool inPrivate = false;    // in the user's folder nobody else may enter
         bool unprivileged = false; // saved by an account that cannot read every file
         Moment moment = Moment::AfterItWasRead;
+        bool inGroupEnters = false; // in the folder only a group may enter
     };
     const std::string read = "the user's grade";
     const std::vector<AclEntry> sharedWithColleague = {{kAclOwner, 6, 0},
@@ -2491,6 +2540,14 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                                                        {kAclOwningGroup, 0, 0},
                                                        {kAclMask, 4, 0},
                                                        {kAclOthers, 0, 0}};
+    // An account the system does not know (no user record), so its groups cannot be told.
+    constexpr uid_t kUnknown = 4343;
+    const std::vector<AclEntry> sharedWithUnknown = {{kAclOwner, 6, 0},
+                                                     {kAclUser, 4, kUnknown},
+                                                     {kAclOwningGroup, 0, 0},
+                                                     {kAclMask, 4, 0},
+                                                     {kAclOthers, 0, 0}};
+    const std::string nogroup = ::getgrgid(65534) ? ::getgrgid(65534)->gr_name : "65534";
     const TakenCase taken[] = {
         {"the colleague's file, 0666, the same bytes, No", read, true, 0666, IDNO, 63015},
         {"the colleague's file, 0666, the same bytes, Yes", read, true, 0666, IDYES, 63015},
@@ -2541,16 +2598,36 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          false,
          false,
          Moment::AsTheSaveEnds},
+        // Its group may read it, and everyone, of whom only its group may enter: the group once.
+        {"the colleague's file, 0644, the same bytes, in a folder only its group may enter, No",
+         read,
+         true,
+         0644,
+         IDNO,
+         63015,
+         {},
+         plat::LoadStringFilled(63017, {nogroup}),
+         false,
+         false,
+         Moment::AfterItWasRead,
+         true},
+        {"the user's own file shared through its ACL with an account the system does not know, in a "
+         "folder only a group may enter, the same bytes, No",
+         read, false, 0600, IDNO, 63015, sharedWithUnknown,
+         plat::LoadStringFilled(63038, {std::to_string(kUnknown)}), false, false, Moment::AfterItWasRead,
+         true},
     };
     constexpr uid_t kUnprivileged = 4343;
     for (const TakenCase& t : taken) {
         SCOPED_TRACE(t.name);
-        if (t.theirs && !root) {
-            std::cout << "only root can give a file to another account: " << t.name << " left out\n";
+        if ((t.theirs || t.inGroupEnters) && !root) {
+            std::cout << "only root can give a file or folder to another account: " << t.name
+                      << " left out\n";
             continue;
         }
-        const std::string ofUser = (t.inPrivate ? own : team) + "/A_WIRE.prj";
-        const std::string theirs = (t.inPrivate ? own : team) + "/theirs.tmp";
+        const std::string& folder = t.inPrivate ? own : t.inGroupEnters ? groupEnters : team;
+        const std::string ofUser = folder + "/A_WIRE.prj";
+        const std::string theirs = folder + "/theirs.tmp";
         Write(theirs, t.bytes);
         ASSERT_EQ(0, ::chmod(theirs.c_str(), t.mode));
         if (!t.acl.empty() && !SetAcl(theirs, t.acl)) {
@@ -2617,13 +2694,34 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     }
 }
 
+namespace {
+
+// The name services' file, of which the first line reads and the rest fails, as a disk's read error
+// part way through it; the system's own lookups read it whole.
+ssize_t NameServicesFailPartWay(int file, void* bytes, size_t count, off_t offset)
+{
+    char opened[64] = {};
+    const std::string fd = "/proc/self/fd/" + std::to_string(file);
+    if (::readlink(fd.c_str(), opened, sizeof opened - 1) > 0 &&
+        std::string(opened) == "/etc/nsswitch.conf") {
+        if (offset > 0) {
+            errno = EIO;
+            return -1;
+        }
+        count = std::min<size_t>(count, std::strlen("passwd: files\n"));
+    }
+    return ::pread(file, bytes, count, offset);
+}
+
+} // namespace
+
 TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
 {
     // Debian and Ubuntu give every user a group of their own, which nobody else is in; under umask
     // 002 the folders a user makes are written by that group. Only a group with another member (or
     // one whose members the system cannot all show), or an ACL entry for someone else, lets someone
     // else write or rename there: for the choice of how to save, and for the user's own folder for
-    // kept copies alike; a refusal names the folder that stops it and who else may write it.
+    // kept copies alike; a refusal names every folder that stops it and who else may write each.
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can act as another user";
     QTemporaryDir temp;
@@ -2633,8 +2731,9 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
     ASSERT_TRUE(accounts.isValid());
     if (!CanHaveOwnAccountFiles(accounts.path().toStdString()))
         GTEST_SKIP() << "no mount namespace here for account files of the test's own";
-    // C's group "varosk-c" is C's own (C has no user record); B's is "nogroup", whose user "nobody"
-    // is in it.
+    // C's group "varosk-c" is C's own, under a name other than C's; D's is D's own in the form every
+    // system makes one (D's name and number, no member listed), and D is in the team's group too.
+    // B's is "nogroup", whose user "nobody" is in it.
     struct User {
         const char* name;
         uid_t uid;
@@ -2642,10 +2741,25 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
     };
     const User c{"C", 4343, 4343};
     const User b{"B", 4242, 65534};
-    const std::string groupOfC = "varosk-c:x:4343:\n";
+    const User d{"D", 4444, 4444};
+    constexpr gid_t kTeam = 4646;
+    const std::string groups = "varosk-c:x:4343:\nvarosk-d:x:4444:\nvarosk-team:x:4646:varosk-d\n";
+    const std::string users = "varosk-user-c:x:4343:4343::/nonexistent:/usr/sbin/nologin\n"
+                              "varosk-d:x:4444:4444::/nonexistent:/usr/sbin/nologin\n";
     enum class Then { Replaced, InPlace, Refused };
-    // Another account's ACL entry, accounts not all listed, or a directory service named but not running.
-    enum class Others { None, Acl, NotListed, NotRunning };
+    // Another account's ACL entry, accounts not all listed, a directory service named but not
+    // running, or running; the name services' file naming one with no blank after the colon, or
+    // failing to read part way; /etc/passwd that the user may not read.
+    enum class Others {
+        None,
+        Acl,
+        NotListed,
+        NotRunning,
+        Running,
+        NoBlankAfterColon,
+        NameServicesFail,
+        PasswdUnreadable
+    };
     struct Case {
         const char* name;
         const User* who;
@@ -2654,12 +2768,15 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         Then then;
         bool secondName = false; // the file has a second name, so it is written into itself
         Others others = Others::None;
+        bool team = false; // the project folder is the team's, 2775, of root and the team's group
+        int saves = 1;
     };
     const Case cases[] = {
         {"a group of one's own, 0775 folders", &c, 0775, true, Then::Replaced},
         {"a group of one's own, 0775 folders, a file with a second name", &c, 0775, true, Then::InPlace,
          true},
         {"a group with another member, a 0775 project folder", &b, 0755, true, Then::InPlace},
+        // ~/.local and ~/.local/state: both named at once.
         {"a group with another member, a 0775 ~/.local", &b, 0775, true, Then::Refused},
         {"no HOME and no XDG_STATE_HOME, a group with another member", &b, 0755, false, Then::Refused},
         // ~/.local and the project folder show 0775 with C's own group: the group digit is the ACL's
@@ -2672,10 +2789,23 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         // As many systems name sss without running it: it knows no account then.
         {"a group of one's own where a directory service is named but does not run", &c, 0775, true,
          Then::Replaced, false, Others::NotRunning},
+        // A desktop joined to a domain: D's own group is hers under every name service, the team's
+        // is others'.
+        {"a group of one's own as every system makes one, a directory service runs, her own folder", &d, 0775,
+         true, Then::Replaced, false, Others::Running, false, 2},
+        {"a group of one's own as every system makes one, a directory service runs, a team's folder", &d,
+         0775, true, Then::InPlace, false, Others::Running, true, 2},
+        {"a group of one's own, a directory service named with no blank after the colon", &c, 0775, true,
+         Then::Refused, false, Others::NoBlankAfterColon},
+        {"a group of one's own, the name services' file fails to read part way", &c, 0775, true,
+         Then::Refused, false, Others::NameServicesFail},
+        // The scan of every account never finds C's own record: nobody can tell who else has C's group.
+        {"a group of one's own, /etc/passwd unreadable", &c, 0775, true, Then::Refused, false,
+         Others::PasswdUnreadable},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
-        if (cs.others == Others::NotRunning && fs::exists("/var/lib/sss/pipes/nss"))
+        if (cs.others == Others::NotRunning && fs::exists(kSssSocket))
             continue; // sss runs here
         const std::string home = temp.filePath(QString(cs.name)).toStdString();
         const std::string projects = home + "/projects";
@@ -2685,6 +2815,10 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
             ASSERT_EQ(0, ::chown(folder.c_str(), cs.who->uid, cs.who->gid));
             ASSERT_EQ(0, ::chmod(folder.c_str(), folder == projects ? 0775 : cs.local));
         }
+        if (cs.team) {
+            ASSERT_EQ(0, ::chown(projects.c_str(), 0, kTeam));
+            ASSERT_EQ(0, ::chmod(projects.c_str(), 02775));
+        }
         if (cs.others == Others::Acl) {
             ASSERT_TRUE(SetAcl(home + "/.local", FolderWrittenBy(kAclUser, 65534)));
             ASSERT_TRUE(SetAcl(projects, FolderWrittenBy(kAclUser, 65534)));
@@ -2693,21 +2827,45 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         ASSERT_EQ(0, ::chmod(home.c_str(), 0750));
         const std::string file = projects + "/A_WIRE.prj";
         Write(file, "the old process");
-        ASSERT_EQ(0, ::chown(file.c_str(), cs.who->uid, cs.who->gid));
+        ASSERT_EQ(0, ::chown(file.c_str(), cs.who->uid, cs.team ? kTeam : cs.who->gid));
         ASSERT_EQ(0, ::chmod(file.c_str(), 0664));
         const std::string second = projects + "/A_WIRE-second.prj";
         if (cs.secondName)
             fs::create_hard_link(file, second);
         const ino_t before = Inode(file);
+        AccountFiles files{groups, users};
+        switch (cs.others) {
+        case Others::NotListed:
+            files.nameServices = "passwd: files winbind\ngroup: files winbind\n";
+            break;
+        case Others::NotRunning:
+            files.nameServices = "passwd: files sss\ngroup: files sss\n";
+            break;
+        case Others::Running:
+            files.nameServices = "passwd: files sss\ngroup: files sss\n";
+            files.directoryServiceRuns = true;
+            break;
+        case Others::NoBlankAfterColon:
+            files.nameServices = "passwd:files sss\ngroup:files sss\n";
+            files.directoryServiceRuns = true;
+            break;
+        case Others::NameServicesFail:
+            files.nameServices = "passwd: files\ngroup: files\n";
+            break;
+        case Others::PasswdUnreadable:
+            files.passwdUnreadable = true;
+            break;
+        default:
+            break;
+        }
         const testsupport::ChildEnd end = testsupport::InChild([&] {
-            if (!OwnAccountFiles(accounts.path().toStdString(), groupOfC,
-                                 cs.others == Others::NotListed
-                                     ? "passwd: files winbind\ngroup: files winbind\n"
-                                 : cs.others == Others::NotRunning ? "passwd: files sss\ngroup: files sss\n"
-                                                                   : ""))
+            if (!OwnAccountFiles(accounts.path().toStdString(), files))
                 return std::string("no account files");
-            const gid_t groups[] = {cs.who->gid};
-            if (::setgroups(1, groups) != 0 || ::setresgid(cs.who->gid, cs.who->gid, cs.who->gid) != 0 ||
+            std::vector<gid_t> memberOf = {cs.who->gid};
+            if (cs.team)
+                memberOf.push_back(kTeam);
+            if (::setgroups(memberOf.size(), memberOf.data()) != 0 ||
+                ::setresgid(cs.who->gid, cs.who->gid, cs.who->gid) != 0 ||
                 ::setresuid(cs.who->uid, cs.who->uid, cs.who->uid) != 0)
                 return std::string("no such user");
             ::umask(002);
@@ -2716,26 +2874,43 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
                 ::setenv("HOME", home.c_str(), 1);
             else
                 ::unsetenv("HOME");
-            const std::error_code error = plat::WriteUserFile(file, "the new process");
-            return error ? plat::LastFileError() : std::string("saved");
+            if (cs.others == Others::NameServicesFail)
+                plat::FileSystemCalls().pread = NameServicesFailPartWay;
+            std::string told;
+            for (int save = 0; save < cs.saves; ++save) {
+                const std::error_code error = plat::WriteUserFile(file, "the new process");
+                told += (save == 0 ? "" : "|") + (error ? plat::LastFileError() : std::string("saved"));
+            }
+            return told;
         });
         if (cs.then == Then::Refused) {
-            // Who else may write the folder that stops it.
-            const auto why = [&](const std::string& folder) {
-                return cs.others == Others::Acl
-                           ? plat::LoadStringFilled(63041, {::getpwuid(65534)->pw_name, folder})
-                           : plat::LoadStringFilled(
-                                 63040, {cs.who == &c ? "varosk-c" : ::getgrgid(65534)->gr_name, folder});
+            // Who else may write each folder that stops it.
+            const auto why = [&](const std::vector<std::string>& folders) {
+                std::string all;
+                for (const std::string& folder : folders) {
+                    const std::string one =
+                        cs.others == Others::Acl
+                            ? plat::LoadStringFilled(63041, {::getpwuid(65534)->pw_name, folder})
+                            : plat::LoadStringFilled(
+                                  63040, {cs.who == &c ? "varosk-c" : ::getgrgid(65534)->gr_name, folder});
+                    all = all.empty() ? one : plat::LoadStringFilled(63100, {all, one});
+                }
+                return all;
             };
-            const std::string beside = plat::LoadStringFilled(63033, {projects, why(projects)});
+            const std::string beside = plat::LoadStringFilled(63033, {projects, why({projects})});
+            const std::vector<std::string> local =
+                cs.local == 0775 ? std::vector<std::string>{home + "/.local", home + "/.local/state"}
+                                 : std::vector<std::string>{home + "/.local"};
             const std::string ownClause =
-                cs.home ? plat::LoadStringFilled(63031,
-                                                 {home + "/.local/state/varosk/kept", why(home + "/.local")})
+                cs.home ? plat::LoadStringFilled(63031, {home + "/.local/state/varosk/kept", why(local)})
                         : plat::LoadString(63032);
             EXPECT_EQ(plat::LoadStringFilled(63000, {file, ownClause, beside}), end.told);
             EXPECT_EQ("the old process", Read(file));
         } else {
-            EXPECT_EQ("saved", end.told);
+            std::string saved = "saved";
+            for (int save = 1; save < cs.saves; ++save)
+                saved += "|saved";
+            EXPECT_EQ(saved, end.told);
             EXPECT_EQ("the new process", Read(file));
             EXPECT_EQ(cs.then == Then::InPlace, Inode(file) == before);
             EXPECT_EQ(std::vector<std::string>{}, KeptNames(home + "/.local/state/varosk/kept"));
