@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace {
 
 constexpr int kItemRole = Qt::UserRole;      // root index or child index
@@ -36,6 +38,19 @@ void ReportUnexpectedFormat(const std::string& name)
 }
 
 } // namespace
+
+// An export not written over a file that was there: that file is as it was.
+constexpr unsigned IDS_FILE_NOT_WRITTEN = 63101;
+
+void TellNotWritten(const std::string& path, bool wasThere)
+{
+    if (plat::WriteDeclined())
+        return;
+    plat::MessageBox(plat::WithFileError(wasThere ? plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})
+                                                  : plat::LoadString(IDS_FILE) + path +
+                                                        plat::LoadString(IDS_NOT_CREATED)),
+                     MB_OK | MB_ICONWARNING);
+}
 
 QIcon ExchangeIcon(int image)
 {
@@ -211,14 +226,16 @@ void C2DExportDlg::OnExport()
         }
     }
     bool written = false;
+    // Whether a file was there, for the message of a failure: one that was is as it was.
+    std::error_code error;
+    const bool wasThere = std::filesystem::exists(path, error);
     {
         WaitCursor wait;
         plat::ClearFileError();
         written = WriteFileReplacing(path, bytes);
     }
     if (!written) {
-        plat::MessageBox(plat::WithFileError(plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
-                         MB_OK | MB_ICONWARNING);
+        TellNotWritten(path, wasThere);
         return;
     }
     EndDialog(IDOK);

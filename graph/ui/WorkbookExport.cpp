@@ -45,8 +45,6 @@ constexpr double kDefaultColumnWidth = 8.43;
 constexpr unsigned IDS_WORKBOOK_FILTER = 40159;
 constexpr unsigned IDS_WORKBOOK_NOT_OPENED = 40160;
 constexpr unsigned IDS_SCRATCH_FOLDER_UNUSABLE = 63022;
-// A workbook not written over a file that was there: that file is as it was.
-constexpr unsigned IDS_FILE_NOT_WRITTEN = 63101;
 
 SpreadsheetOpener& Opener()
 {
@@ -735,10 +733,7 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
         }
     }
     if (!written) {
-        plat::MessageBox(plat::WithFileError(wasThere ? plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})
-                                                      : plat::LoadString(IDS_FILE) + path +
-                                                            plat::LoadString(IDS_NOT_CREATED)),
-                         MB_OK | MB_ICONWARNING);
+        TellNotWritten(path, wasThere);
         return std::string();
     }
     // The workbook stays where the user put it, whether or not a program opens it.

@@ -48,7 +48,9 @@ bool PrintOnPrinter(QPrinter& printer, const std::function<bool(QPagedPaintDevic
     const QByteArray& bytes = pdf.data();
     ClearFileError();
     if (WriteUserFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-        MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {path})), MB_OK | MB_ICONEXCLAMATION);
+        // No to the writer's own question (a way through another account's link) is no failure.
+        if (!WriteDeclined())
+            MessageBox(WithFileError(FormatString(IDS_SAVE_FAILED, {path})), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

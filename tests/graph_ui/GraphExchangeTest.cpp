@@ -15,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
+#include "tests/common/FileFaults.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -386,6 +387,31 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
         QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(),
                   std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
+        EXPECT_EQ(dialog.GetResult(), 0);
+        // A file that is there and may not be written: not written, and as it was.
+        const std::string kept = dir.filePath("kept.txt").toStdString();
+        {
+            QFile old(QString::fromStdString(kept));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ASSERT_EQ(0, ::chmod(kept.c_str(), 0444));
+        ASSERT_EQ(0, ::chmod(dir.path().toLocal8Bit().constData(), 0755));
+        bool bound = false;
+        {
+            const testsupport::Unprivileged user;
+            bound = user.Bound();
+            if (bound) {
+                dialogs.AnswerFile(kept, 1);
+                QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+            }
+        }
+        if (bound) {
+            ASSERT_EQ(boxes.Texts().size(), 2u);
+            EXPECT_EQ(boxes.Texts().back(), "The file " + kept + " was not written and is as it was.\n" +
+                                                std::make_error_code(std::errc::permission_denied).message());
+        }
+        EXPECT_EQ(ReadFile(QString::fromStdString(kept)), "old");
         EXPECT_EQ(dialog.GetResult(), 0);
         QTest::mouseClick(dialog.Control(IDC_EXPORT_CLIPBOARD), Qt::LeftButton);
         EXPECT_EQ(dialog.GetResult(), IDOK);
