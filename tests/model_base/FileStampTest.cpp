@@ -2727,6 +2727,16 @@ int UnlinkSeen(int folder, const char* name, int flags)
         Seen().push_back("the copy removed");
     return ::unlinkat(folder, name, flags);
 }
+// The sync of the file on a disk that an error turned read-only: its bytes stay in memory alone.
+int ReadOnlySync(int file)
+{
+    if (TheFilesSync(file)) {
+        Seen().push_back("the file's sync refused");
+        errno = EROFS;
+        return -1;
+    }
+    return ::fsync(file);
+}
 
 // A record of an older form, as the writer laid it out: its fields, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
@@ -2841,6 +2851,8 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         const char* name;
         KillAt stage;
         int ms;
+        // An error turns the file's disk read-only before the next start: the file's sync fails there.
+        bool readOnlyThen = false;
     } moments[] = {
         {"at once", KillAt::Time, 0},
         {"after 5 ms", KillAt::Time, 5},
@@ -2850,6 +2862,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         {"while the old bytes are overwritten", KillAt::Overwritten, -1},
         {"once every byte is new", KillAt::Written, -1},
         {"at the file's sync", KillAt::AtSync, -1},
+        {"at the file's sync, its disk turned read-only by an error then", KillAt::AtSync, -1, true},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -2898,15 +2911,22 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
             const std::string now = Read(file);
             Seen().clear();
             const plat::WriterCalls calls = plat::FileSystemCalls();
-            plat::FileSystemCalls().fsync = SyncSeen;
+            plat::FileSystemCalls().fsync = moment.readOnlyThen ? ReadOnlySync : SyncSeen;
             plat::FileSystemCalls().unlinkat = UnlinkSeen;
             const std::vector<plat::KeptCopy> offered = plat::FindKeptCopies(file);
             plat::FileSystemCalls() = calls;
             // New bytes a stopped save wrote whole may be in memory alone: the copy goes only once the
-            // file is synced, through the descriptor it was read by.
+            // file is synced, through the descriptor it was read by; a sync that fails keeps it.
             if (moment.stage == KillAt::Written || moment.stage == KillAt::AtSync) {
                 EXPECT_EQ(Runs(bytes), Runs(now));
-                EXPECT_EQ((std::vector<std::string>{"the file synced", "the copy removed"}), Seen());
+                const std::vector<std::string> seen =
+                    moment.readOnlyThen ? std::vector<std::string>{"the file's sync refused"}
+                                        : std::vector<std::string>{"the file synced", "the copy removed"};
+                EXPECT_EQ(seen, Seen());
+            }
+            if (moment.readOnlyThen) {
+                EXPECT_EQ(2u, KeptNames(kept).size());
+                EXPECT_TRUE(plat::FindKeptCopies(file).empty());
             }
             if (now == old) {
                 sawOld = true;
