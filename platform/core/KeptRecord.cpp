@@ -390,6 +390,11 @@ std::string CopyNameOf(const std::string& record)
     return record;
 }
 
+std::string ToldNameOf(const std::string& record)
+{
+    return CopyNameOf(record) + std::string(kToldEnding);
+}
+
 std::vector<fs::path> FoldersOfCopies(const std::string& file)
 {
     std::vector<fs::path> folders;
@@ -493,7 +498,7 @@ void MarkRecordTold(int folder, const std::string& record, const FileIdentity& i
 {
     if (!record.ends_with(kRecordEnding) || !NameShows(folder, record, identity))
         return;
-    const std::string told = CopyNameOf(record) + std::string(kToldEnding);
+    const std::string told = ToldNameOf(record);
     if (!RenameNoReplace(folder, record, told, true))
         (void)SyncFolder(folder);
 }

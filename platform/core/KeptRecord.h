@@ -114,6 +114,8 @@ bool IsRecordName(std::string_view name);
 bool IsToldName(std::string_view name);
 // The name of the copy a record is named after.
 std::string CopyNameOf(const std::string& record);
+// The name (or path) a record takes once the user has been told of its copy.
+std::string ToldNameOf(const std::string& record);
 
 // The folders where copies and records of the file (any file, where none is named) may stand: the
 // user's own, and beside the file.

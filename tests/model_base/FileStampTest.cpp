@@ -3392,7 +3392,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                 if (h.then == Then::Offered && start == 0)
                     expected = {plat::LoadStringFilled(62997, {file, copy})};
                 if (h.then == Then::Told && start == 0)
-                    expected = {plat::LoadStringFilled(63019, {file, copy, record})};
+                    expected = {plat::LoadStringFilled(63019, {file, copy, told})};
                 EXPECT_EQ(expected, boxes.Texts());
             }
             EXPECT_EQ(h.fileAfterYes, Read(file));
@@ -3454,7 +3454,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                 whileAsked ? std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}),
                                                       plat::LoadStringFilled(62998, {file, copy}) + "\n" +
                                                           plat::LoadStringFilled(63004, {file})}
-                           : std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, record})};
+                           : std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, told})};
             EXPECT_EQ(expected, boxes.Texts());
             EXPECT_EQ("PATH=/home/user/bin", Read(profile));
             EXPECT_EQ(m.atTheName, Read(file));
@@ -3617,7 +3617,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
             if (herStartFirst) {
                 OfferKeptCopies();
                 EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(
-                              63019, {file, herCopy, herCopy + ".record"})},
+                              63019, {file, herCopy, herCopy + ".told"})},
                           boxes.Texts());
                 boxes.Clear();
             }
@@ -4045,9 +4045,9 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         OfferKeptCopies();
         std::vector<std::string> toldNow;
         if (c.becomes == Becomes::Told)
-            toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})};
+            toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, told})};
         if (c.becomes == Becomes::Unreadable)
-            toldNow = {plat::LoadStringFilled(63050, {record, copy})};
+            toldNow = {plat::LoadStringFilled(63050, {told, copy})};
         if (c.becomes == Becomes::Offered)
             toldNow = {plat::LoadStringFilled(62997, {file, copy})};
         EXPECT_EQ(toldNow, boxes.Texts());
@@ -4244,7 +4244,7 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies(file);
-        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, copy + ".record"})},
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, copy + ".told"})},
                   boxes.Texts());
         ForgetKeptCopiesAsked();
         OfferKeptCopies(file);
