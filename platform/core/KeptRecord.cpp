@@ -93,18 +93,33 @@ std::string PrintText(const BytesPrint& print)
     return text;
 }
 
-// The fields of a record, each ended by NUL (which no path holds); none where the last is not.
+// The most fields a record of any form has (the second and third forms' thirteen).
+constexpr std::size_t kMostFields = 13;
+
+// The fields of a record, each ended by NUL (which no path holds); none where the last is not, or
+// where there are more than any form has, which are not split.
 std::optional<std::vector<std::string_view>> Fields(std::string_view bytes)
 {
     std::vector<std::string_view> fields;
     for (std::size_t start = 0; start < bytes.size();) {
         const std::size_t end = bytes.find('\0', start);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos || fields.size() == kMostFields)
             return std::nullopt;
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
     return fields;
+}
+
+// Whether the bytes may be the start of a record: its first field, as far as they reach, is one of
+// the forms'.
+bool MayBeginRecord(std::string_view bytes)
+{
+    const auto begins = [bytes](std::string_view form) {
+        const std::size_t shown = std::min(bytes.size(), form.size() + 1);
+        return bytes.substr(0, shown) == (std::string(form) + '\0').substr(0, shown);
+    };
+    return begins(kForm) || std::any_of(std::begin(kOlderForms), std::end(kOlderForms), begins);
 }
 
 // A print as its field gives it: its length, and its hashes of 16 hex digits each, not yet read.
@@ -428,17 +443,29 @@ RecordRead ReadRecord(int folder, const fs::path& folderPath, const std::string&
     const std::uintmax_t length = static_cast<std::uintmax_t>(status.st_size);
     if (length > RecordLimit(copySize))
         return RecordRead::Unreadable;
-    // A read that fails, or a record that changes as it is read, is read again later.
+    // Read no further than the first block that shows the bytes are no record: what is read and kept
+    // grows with what the record holds, never with what a file of anything else claims. A read that
+    // fails, or a record that changes as it is read, is read again later.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(length));
-    if (ReadFrom(
-            file.Get(), 0,
-            [&bytes](std::string_view block) {
-                bytes.append(block);
-                return std::error_code();
-            },
-            length + 1) ||
-        bytes.size() != length)
+    std::size_t ends = 0;
+    bool noRecord = false;
+    const std::error_code error = ReadFrom(
+        file.Get(), 0,
+        [&](std::string_view block) {
+            ends += static_cast<std::size_t>(std::count(block.begin(), block.end(), '\0'));
+            bytes.append(block);
+            if (ends > kMostFields || !MayBeginRecord(std::string_view(bytes).substr(0, kForm.size() + 1))) {
+                noRecord = true;
+                return std::make_error_code(std::errc::bad_message);
+            }
+            if (bytes.capacity() < length)
+                bytes.reserve(static_cast<std::size_t>(length));
+            return std::error_code();
+        },
+        length + 1);
+    if (noRecord)
+        return RecordRead::Unreadable;
+    if (error || bytes.size() != length)
         return RecordRead::PassedOver;
     if (const std::optional<OlderRecord> older = OlderRecord::Read(bytes)) {
         read.mark = older->mark;

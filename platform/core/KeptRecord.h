@@ -142,7 +142,9 @@ enum class RecordRead {
 };
 // Reads the record of the name in the open folder. A record holds a few paths and, for each state of
 // the file, a hash of each page: its length is bounded by a limit that grows with its copy's, so
-// a stopped save of a file of gigabytes still reads and nothing longer is read.
+// a stopped save of a file of gigabytes still reads and nothing longer is read. It is read no
+// further than bytes that cannot be a record (a first field that is no form of one, more fields
+// than a form has), so anything else costs a block whatever its length.
 RecordRead ReadRecord(int folder, const std::filesystem::path& folderPath, const std::string& name,
                       FoundRecord& read);
 // Whether the save that wrote the record may still be running: only a process of this system (this

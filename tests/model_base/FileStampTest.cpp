@@ -2738,6 +2738,23 @@ int ReadOnlySync(int file)
     return ::fsync(file);
 }
 
+// The bytes a start read of records, as the writer's reads of them count.
+std::uintmax_t& RecordBytesRead()
+{
+    static std::uintmax_t bytes = 0;
+    return bytes;
+}
+ssize_t CountedRead(int file, void* bytes, size_t count, off_t offset)
+{
+    const ssize_t read = ::pread(file, bytes, count, offset);
+    char path[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(file);
+    if (read > 0 && ::readlink(link.c_str(), path, sizeof path - 1) > 0 &&
+        (std::string_view(path).ends_with(".record") || std::string_view(path).ends_with(".told")))
+        RecordBytesRead() += static_cast<std::uintmax_t>(read);
+    return read;
+}
+
 // A record of an older form, as the writer laid it out: its fields, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
 {
@@ -3819,7 +3836,8 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         const char* name;
         std::function<void()> make;
         Becomes becomes;
-        std::string toldCopy = {}; // where the told copy is, where not at its own name
+        std::string toldCopy = {};   // where the told copy is, where not at its own name
+        std::uintmax_t mostRead = 0; // where given, the most bytes of records a start reads
     };
     const auto with = [&](const std::function<void(plat::KeptRecord&)>& change) {
         plat::KeptRecord changed = save.Record(name);
@@ -3925,6 +3943,15 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                          r.between = {r.old, r.old};
                      })); },
          Becomes::Unreadable},
+        // Read no further than the first field that cannot be one, and told once.
+        {"60 MiB of NUL bytes",
+         [&] {
+             Write(record, "");
+             fs::resize_file(record, 60u << 20);
+         },
+         Becomes::Unreadable,
+         {},
+         1u << 20},
         {"longer than a record of its copy may be",
          [&] {
              Write(record, save.Record(name).Bytes());
@@ -4041,8 +4068,15 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         const std::string fileBefore = Read(file);
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDCANCEL);
+        RecordBytesRead() = 0;
+        if (c.mostRead != 0)
+            plat::FileSystemCalls().pread = CountedRead;
         OfferKeptCopies(file);
         OfferKeptCopies();
+        plat::FileSystemCalls() = plat::SystemCalls();
+        if (c.mostRead != 0) {
+            EXPECT_GT(c.mostRead, RecordBytesRead());
+        }
         std::vector<std::string> toldNow;
         if (c.becomes == Becomes::Told)
             toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, told})};
