@@ -331,10 +331,8 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
         return undo(error);
     // Cut where the new bytes end whatever the size is now: nothing another program wrote past them
     // is left behind as part of the save.
-    if (calls.ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        return undo(SystemError());
-    if (calls.fsync(fd) != 0)
-        return undo(SystemError());
+    if (const std::error_code error = CutFileAt(fd, bytes.size()))
+        return undo(error);
     // Another file put at the name while this one was written (where others may rename files in its
     // folder) leaves these bytes in a file no name shows: not saved, and the copy of the old bytes
     // stays for the user, who is told where it is now and not again at the next start.

@@ -2738,6 +2738,49 @@ int ReadOnlySync(int file)
     return ::fsync(file);
 }
 
+// A power failure during the sync that follows a cut of the file (ftruncate), emulated: the disk
+// holds what the file held at its last sync, with the rest of the 1 KiB block the cut falls in
+// zeroed and the disk's length kept, as ext4 leaves it. What the disk held is left at PowerCutState.
+std::string& OnTheDisk()
+{
+    static std::string bytes;
+    return bytes;
+}
+std::string& PowerCutState()
+{
+    static std::string path;
+    return path;
+}
+int SyncToTheDisk(int file)
+{
+    if (TheFilesSync(file)) {
+        OnTheDisk().clear();
+        EXPECT_FALSE(plat::ReadAll(file, OnTheDisk()));
+    }
+    return ::fsync(file);
+}
+int CutAndLosePower(int file, off_t size)
+{
+    const std::size_t cut = static_cast<std::size_t>(size);
+    if (TheFilesSync(file) && cut < OnTheDisk().size()) {
+        std::string disk = OnTheDisk();
+        std::fill(disk.begin() + static_cast<std::ptrdiff_t>(cut),
+                  disk.begin() +
+                      static_cast<std::ptrdiff_t>(std::min(disk.size(), (cut + 1023) / 1024 * 1024)),
+                  '\0');
+        Write(PowerCutState(), disk);
+        ::kill(::getpid(), SIGKILL);
+    }
+    return ::ftruncate(file, size);
+}
+
+// Whether the file has been cut (ftruncate) in this process.
+bool& FileCut()
+{
+    static bool cut = false;
+    return cut;
+}
+
 // The bytes a start read of records, as the writer's reads of them count.
 std::uintmax_t& RecordBytesRead()
 {
@@ -3341,6 +3384,45 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd, bytes.data(), bytes.size()));
         ::close(fd);
     };
+    // A save that made the file shorter, cut by a power failure during its sync: the disk holds the
+    // new bytes, the rest of the block they end in zeroed, and the old bytes after, at the old length
+    // (ext4, XFS and btrfs without copy-on-write, blocks of any size).
+    const auto repeated = [](const std::string& unit, std::size_t size) {
+        std::string bytes;
+        while (bytes.size() < size)
+            bytes += unit;
+        return bytes.substr(0, size);
+    };
+    const std::string longOld = repeated("<Roll>the old pass</Roll>", 40000);
+    const std::string shortNew = repeated("<Roll>a new pass</Roll>", 10000);
+    const auto shorterSaveCut = [&](std::size_t block) {
+        const std::size_t end = (shortNew.size() + block - 1) / block * block;
+        Write(copy, longOld);
+        Write(record, StoppedSave{file, longOld, shortNew, mark, endedProcess}.Record(name).Bytes());
+        Write(file, shortNew + std::string(end - shortNew.size(), '\0') + longOld.substr(end));
+    };
+    // The old bytes of a save that made the file longer put back (Yes at a start), cut by a power
+    // failure during the sync of the cut: what the disk holds past the old end is what the put-back
+    // synced there before it cut the file.
+    const std::string shortOld = repeated("<Roll>the old pass</Roll>", 1000);
+    const std::string longNew = repeated("<Roll>a new pass</Roll>", 3000);
+    PowerCutState() = root + "/disk";
+    const auto putBackCut = [&] {
+        Write(copy, shortOld);
+        Write(record, StoppedSave{file, shortOld, longNew, mark, endedProcess}.Record(name).Bytes());
+        Write(file, shortOld + longNew.substr(shortOld.size()));
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            OnTheDisk() = Read(file);
+            plat::FileSystemCalls().fsync = SyncToTheDisk;
+            plat::FileSystemCalls().ftruncate = CutAndLosePower;
+            plat::MessageBoxRecorder answers;
+            answers.Answer(IDYES);
+            OfferKeptCopies();
+            return std::string("put back");
+        });
+        EXPECT_EQ(SIGKILL, end.signal);
+        Write(file, Read(PowerCutState()));
+    };
     enum class Then { Removed, Offered, Told };
     const struct {
         const char* name;
@@ -3357,6 +3439,12 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::copy_file(elsewhere + "/copied.prj", file);
          },
          Then::Offered, old},
+        {"a shorter save cut during its sync, zeros to a 1 KiB block's end", [&] { shorterSaveCut(1024); },
+         Then::Offered, longOld},
+        {"a shorter save cut during its sync, zeros to a 4 KiB block's end", [&] { shorterSaveCut(4096); },
+         Then::Offered, longOld},
+        {"the old bytes of a longer save put back, cut during the sync of the cut", putBackCut, Then::Offered,
+         shortOld},
         // Its save took the stopped save's copy as the file's old contents, and ended whole.
         {"saved whole by this program",
          [&] {
@@ -3653,23 +3741,34 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         std::cout << "not root: two accounts' stopped saves left out\n";
     }
 
-    // A restore stopped part way (at its first write into the file) leaves the copy it came from,
-    // which the next start offers again; one stopped at the file's sync leaves the file holding the
+    // A restore stopped part way (at its first write into the file, or at the sync of the zeros past
+    // the kept bytes before the file is cut to their length) leaves the copy it came from, which the
+    // next start offers again; one stopped at the file's sync once cut leaves the file holding the
     // kept bytes, and nothing to offer. Never a copy of the bytes it wrote over.
+    enum class Stop { FirstWrite, SyncBeforeCut, SyncOnceCut };
     const struct {
         const char* name;
-        bool atSync;
-    } stops[] = {{"at its first write", false}, {"at the file's sync", true}};
+        Stop at;
+    } stops[] = {
+        {"at its first write", Stop::FirstWrite},
+        {"at the sync before its cut", Stop::SyncBeforeCut},
+        {"at the file's sync once cut", Stop::SyncOnceCut},
+    };
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.name);
         stopped();
         const testsupport::ChildEnd end = testsupport::InChild([&] {
-            if (stop.atSync) {
+            FileCut() = stop.at == Stop::SyncBeforeCut;
+            if (stop.at != Stop::FirstWrite) {
                 plat::FileSystemCalls().fsync = [](int fd) {
                     struct stat status {};
-                    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+                    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && FileCut())
                         ::kill(::getpid(), SIGKILL);
                     return ::fsync(fd);
+                };
+                plat::FileSystemCalls().ftruncate = [](int fd, off_t size) {
+                    FileCut() = true;
+                    return ::ftruncate(fd, size);
                 };
             } else {
                 plat::FileSystemCalls().pwrite = [](int fd, const void* bytes, size_t count,
@@ -3689,8 +3788,9 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies();
-        EXPECT_EQ(stop.atSync ? std::vector<std::string>{}
-                              : std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})},
+        EXPECT_EQ(stop.at == Stop::SyncOnceCut
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})},
                   boxes.Texts());
         EXPECT_EQ(old, Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
