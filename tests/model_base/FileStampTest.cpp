@@ -4282,6 +4282,41 @@ ssize_t PutAnotherAtTheNameAndWrite(int file, const void* bytes, size_t count, o
     return ::pwrite(file, bytes, count, offset);
 }
 
+// A nearly full disk whose copies share their file's blocks (XFS or btrfs, a copy made in the
+// kernel): a copy takes no room, and each byte written over needs room of its own, of which there
+// is a MiB.
+std::uintmax_t& RoomLeft()
+{
+    static std::uintmax_t bytes = 0;
+    return bytes;
+}
+ssize_t CopySharingBlocks(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count, unsigned)
+{
+    std::string bytes(count, '\0');
+    const ssize_t read = ::pread(from, bytes.data(), count, *fromOffset);
+    if (read <= 0)
+        return read;
+    const ssize_t written = ::pwrite(to, bytes.data(), static_cast<size_t>(read), *toOffset);
+    if (written > 0) {
+        *fromOffset += written;
+        *toOffset += written;
+    }
+    return written;
+}
+ssize_t WriteWithinTheRoomLeft(int file, const void* bytes, size_t count, off_t offset)
+{
+    if (KeptByTheSave(file))
+        return ::pwrite(file, bytes, count, offset);
+    if (RoomLeft() == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = ::pwrite(file, bytes, std::min<std::uintmax_t>(count, RoomLeft()), offset);
+    if (written > 0)
+        RoomLeft() -= static_cast<std::uintmax_t>(written);
+    return written;
+}
+
 } // namespace
 
 TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
@@ -4313,6 +4348,26 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
                   end.told);
         EXPECT_EQ(old, Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // A disk whose copies share their file's blocks, nearly full: the copy takes no room, each byte
+    // written over needs room of its own, and the first MiB is all there is. The bytes written go
+    // back, and the user is told the room the save needs and why.
+    {
+        const std::string fourMiB(4u << 20, 'o');
+        Write(file, fourMiB);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        RoomLeft() = 1u << 20;
+        plat::FileSystemCalls().copyFileRange = CopySharingBlocks;
+        plat::FileSystemCalls().pwrite = WriteWithinTheRoomLeft;
+        plat::ClearFileError();
+        EXPECT_EQ(std::make_error_code(std::errc::no_space_on_device),
+                  plat::WriteUserFile(file, std::string(4u << 20, 'n')));
+        plat::FileSystemCalls().copyFileRange = plat::SystemCalls().copyFileRange;
+        plat::FileSystemCalls().pwrite = ::pwrite;
+        EXPECT_EQ(plat::LoadStringFilled(63110, {file, "4 MiB"}), plat::LastFileError());
+        EXPECT_EQ(Runs(fourMiB), Runs(Read(file)));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 
