@@ -742,19 +742,21 @@ void TellKeptCopyEnd(const plat::KeptCopyEnd& end, const plat::KeptCopy& kept, c
     }
 }
 
-// Where a copy that is not offered back is, and why, told once.
+// Where a copy that is not offered back is, and why, told once. The record is named where it will
+// be: it takes its told name as the message closes.
 std::string WhyNotOffered(const plat::KeptCopy& kept)
 {
+    const std::string record = plat::ToldNameOf(kept.record);
     switch (kept.state) {
     case plat::KeptCopy::State::Unreadable:
-        return plat::LoadStringFilled(IDS_KEPT_RECORD_UNREADABLE, {kept.record, kept.copy});
+        return plat::LoadStringFilled(IDS_KEPT_RECORD_UNREADABLE, {record, kept.copy});
     case plat::KeptCopy::State::Other:
-        return plat::LoadStringFilled(IDS_KEPT_HOLDS_OTHER, {kept.file, kept.copy, kept.record});
+        return plat::LoadStringFilled(IDS_KEPT_HOLDS_OTHER, {kept.file, kept.copy, record});
     case plat::KeptCopy::State::Offered:
     case plat::KeptCopy::State::Unconfirmed:
         break;
     }
-    return plat::LoadStringFilled(IDS_KEPT_UNCONFIRMED, {kept.file, kept.copy, kept.record});
+    return plat::LoadStringFilled(IDS_KEPT_UNCONFIRMED, {kept.file, kept.copy, record});
 }
 
 } // namespace

@@ -284,13 +284,15 @@ bool SamePath(const std::string& a, const std::string& b)
 namespace {
 
 // The sync of an open file or folder; a file system without such a sync (or that refuses it on a
-// descriptor opened for reading) has nothing to write.
+// descriptor opened for reading) has nothing to write. Every other answer is a failure: a file
+// system an error turned read-only answers EROFS and keeps in memory alone what it had not written,
+// which never reaches the disk.
 std::error_code Sync(int fd)
 {
     if (FileSystemCalls().fsync(fd) == 0)
         return {};
     const int error = errno;
-    if (error == EINVAL || error == EROFS || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
+    if (error == EINVAL || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
         return {};
     return std::error_code(error, std::generic_category());
 }

@@ -124,7 +124,8 @@ struct FileSeen {
 };
 
 // Writes the open folder's record of its names to the disk, so a name just given, replaced or
-// removed survives a power cut; a file system without such a sync has nothing to write.
+// removed survives a power cut; a file system without such a sync has nothing to write, and one
+// that cannot write (turned read-only by an error) fails.
 std::error_code SyncFolder(int folder);
 // The same for the bytes of an open file, which may be open for reading only: bytes another process
 // wrote may still be in memory alone.

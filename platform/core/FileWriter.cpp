@@ -174,6 +174,16 @@ void Written(const std::string& path, const struct stat& shown, std::uintmax_t s
     (void)TakeFileRead(path);
 }
 
+// An amount of room as the user reads it: whole KiB below a MiB, whole MiB above, rounded up.
+std::string RoomText(std::uintmax_t bytes)
+{
+    constexpr std::uintmax_t kKiB = 1024;
+    constexpr std::uintmax_t kMiB = kKiB * kKiB;
+    if (bytes < kMiB)
+        return std::to_string((bytes + kKiB - 1) / kKiB) + " KiB";
+    return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";
+}
+
 // The reason told where another program kept changing the file while the save looked at it: its
 // bytes, or only its names or rights.
 std::string KeptChanging(bool onlyNames, const std::string& whole)
@@ -336,15 +346,25 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
             return error;
         }
     }
-    if (const std::error_code error =
-            WriteAt(fd, bytes.substr(0, std::min<std::uintmax_t>(bytes.size(), oldSize)), 0))
-        return undo(error);
+    // A disk that puts new bytes beside the old ones rather than over them (copy-on-write, and a copy
+    // made in the kernel that shares the file's blocks) needs room for every byte written over while
+    // the copy keeps the old ones: where a write over them finds none, the user is told so and how
+    // much is needed.
+    const std::uintmax_t overwritten = std::min<std::uintmax_t>(bytes.size(), oldSize);
+    const auto overwriteFailed = [&](std::error_code error) {
+        const std::error_code failed = undo(error);
+        if (keeps && reason.empty() &&
+            (error == std::errc::no_space_on_device ||
+             error == std::error_code(EDQUOT, std::generic_category())))
+            reason = LoadStringFilled(kNoRoomBeside, {whole, RoomText(overwritten)});
+        return failed;
+    };
+    if (const std::error_code error = WriteAt(fd, bytes.substr(0, overwritten), 0))
+        return overwriteFailed(error);
     // Cut where the new bytes end whatever the size is now: nothing another program wrote past them
     // is left behind as part of the save.
-    if (calls.ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        return undo(SystemError());
-    if (calls.fsync(fd) != 0)
-        return undo(SystemError());
+    if (const std::error_code error = CutFileAt(fd, bytes.size()))
+        return undo(error);
     // Another file put at the name while this one was written (where others may rename files in its
     // folder) leaves these bytes in a file no name shows: not saved, and the copy of the old bytes
     // stays for the user, who is told where it is now and not again at the next start.

@@ -146,15 +146,19 @@ enum class ReplaceMode {
 // changing, the save gives up with that reason and the file stays as the other program left it. The
 // part past the old end is written first, so a full disk or a write limit is met before a byte of
 // the old file is touched; then the rest goes over the old bytes, and the file is cut where the new
-// bytes end (whatever its size has become) and synced; then the copy goes. A failure on the way puts
-// the old bytes back from the very copy the save made and is told; where they cannot be put back,
-// the reason says the file may be damaged and where the copy is. A copy that is gone, or no longer
-// the one the save made, when the save ends is told as a failure of the save; another file put at
-// the name while the bytes were written leaves the save undone, told with where the copy is. A kill
-// or a power cut in the middle leaves the copy and its record of what the file held and what the
-// save wrote, and the next start (or the next open of the file) offers it back while the file holds
-// a mix of the two (FindKeptCopies). A save into a file such a stop left torn keeps that earlier
-// copy as the file's old contents, and makes no copy of the torn bytes.
+// bytes end (whatever its size has become; where it gets shorter, the rest of the page the cut falls
+// in is zeroed and synced first, CutFileAt, so a power cut during the cut leaves a state the next
+// start tells) and synced; then the copy goes. A failure on the way puts the old bytes back from the
+// very copy the save made and is told; where they cannot be put back, the reason says the file may
+// be damaged and where the copy is. A disk that writes new bytes beside the old ones (copy-on-write,
+// or a copy that shares the file's blocks) needs room for every byte written over: where it has
+// none, the reason says so and how much room the save needs. A copy that is gone, or no longer the
+// one the save made, when the save ends is told as a failure of the save; another file put at the
+// name while the bytes were written leaves the save undone, told with where the copy is. A kill or a
+// power cut in the middle leaves the copy and its record of what the file held and what the save
+// wrote, and the next start (or the next open of the file) offers it back while the file holds a mix
+// of the two (FindKeptCopies). A save into a file such a stop left torn keeps that earlier copy as
+// the file's old contents, and makes no copy of the torn bytes.
 //
 // The names the writer gives files of its own (where the file system has no unnamed files, and on
 // the way to a name that is taken) carry its process's mark: what a kill left under them is removed

@@ -70,7 +70,8 @@ void RemoveUnrecorded(int folder, const std::vector<std::string>& names)
 }
 
 // The file at the record's path as it is now, held against the saves of other copies of the program
-// (a shared lock, as a load takes) while it is looked at, so none writes it meanwhile.
+// (a shared lock, as a load takes) while it is looked at, so none writes it meanwhile; with the
+// record's confirmed copy, where it is open (KeptRecord::LookAtFile).
 struct FileNow {
     OwnedFd file;
     // What it holds as the record tells it; none where it cannot be reached or read now (its disk is
@@ -78,7 +79,7 @@ struct FileNow {
     // looked at again later. A name that shows no regular file (a link) holds something else.
     std::optional<FileLook> look;
 };
-FileNow LookAtFileNow(const KeptRecord& record)
+FileNow LookAtFileNow(const KeptRecord& record, int copy = -1)
 {
     const WriterCalls& calls = FileSystemCalls();
     FileNow now;
@@ -92,7 +93,7 @@ FileNow LookAtFileNow(const KeptRecord& record)
     }
     if (calls.flock(now.file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return now;
-    now.look = record.LookAtFile(now.file.Get());
+    now.look = record.LookAtFile(now.file.Get(), copy);
     return now;
 }
 
@@ -138,7 +139,7 @@ Found Judge(int folder, const fs::path& folderPath, const std::string& name, con
         return Found::Removed;
     }
     kept.copyIdentity = IdentityOf(copyStatus);
-    const FileNow now = LookAtFileNow(*read.record);
+    const FileNow now = LookAtFileNow(*read.record, copy.Get());
     if (!now.look)
         return Found::PassedOver;
     switch (now.look->holds) {
@@ -243,8 +244,9 @@ KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept)
     if (now.copy.Get() < 0)
         return Gone(kept);
     const KeptRecord& record = *kept.held;
-    if (RestoreFileFromCopy(kept.file, now.copy.Get(), [&record](int file) {
-            const std::optional<FileLook> look = record.LookAtFile(file);
+    const int copy = now.copy.Get();
+    if (RestoreFileFromCopy(kept.file, copy, [&record, copy](int file) {
+            const std::optional<FileLook> look = record.LookAtFile(file, copy);
             return look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
         }))
         return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
@@ -259,7 +261,7 @@ KeptCopyEnd DropKeptCopy(const KeptCopy& kept)
         return Gone(kept);
     // Looked at again as the offer looked at it: another save may have stopped in it while the user
     // was asked, and the copy may be the only whole version left.
-    const FileNow now = LookAtFileNow(*kept.held);
+    const FileNow now = LookAtFileNow(*kept.held, copy.copy.Get());
     const bool asOffered =
         now.look && (now.look->print == kept.offered || now.look->holds == FileHolds::Written ||
                      now.look->holds == FileHolds::Old);

@@ -93,18 +93,33 @@ std::string PrintText(const BytesPrint& print)
     return text;
 }
 
-// The fields of a record, each ended by NUL (which no path holds); none where the last is not.
+// The most fields a record of any form has (the second and third forms' thirteen).
+constexpr std::size_t kMostFields = 13;
+
+// The fields of a record, each ended by NUL (which no path holds); none where the last is not, or
+// where there are more than any form has, which are not split.
 std::optional<std::vector<std::string_view>> Fields(std::string_view bytes)
 {
     std::vector<std::string_view> fields;
     for (std::size_t start = 0; start < bytes.size();) {
         const std::size_t end = bytes.find('\0', start);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos || fields.size() == kMostFields)
             return std::nullopt;
         fields.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
     return fields;
+}
+
+// Whether the bytes may be the start of a record: its first field, as far as they reach, is one of
+// the forms'.
+bool MayBeginRecord(std::string_view bytes)
+{
+    const auto begins = [bytes](std::string_view form) {
+        const std::size_t shown = std::min(bytes.size(), form.size() + 1);
+        return bytes.substr(0, shown) == (std::string(form) + '\0').substr(0, shown);
+    };
+    return begins(kForm) || std::any_of(std::begin(kOlderForms), std::end(kOlderForms), begins);
 }
 
 // A print as its field gives it: its length, and its hashes of 16 hex digits each, not yet read.
@@ -155,6 +170,90 @@ std::uintmax_t PiecesOf(std::uintmax_t size, const std::vector<std::uintmax_t>& 
     }
     return pages + lengths.size();
 }
+
+// The runs of zeros a cut leaves where the power fails before the file's shorter length is on the
+// disk: from the length it was cut at to the end of a block (of any size from kSmallestBlock to
+// kLargestBlock), no further than the file's end. The file's pieces wholly within a run are zeros;
+// one the run ends within holds the old bytes after it (the copy shows them), as the earlier order
+// of the writer left them.
+class CutsZeros {
+public:
+    CutsZeros(int file, int copy, const std::vector<std::uintmax_t>& cuts, const BytesPrint& now,
+              std::uintmax_t oldSize)
+        : m_file(file), m_copy(copy), m_cuts(cuts), m_now(now), m_oldSize(oldSize)
+    {
+    }
+
+    // Marks the pieces of each run from the length (one of the cuts, shorter than the file) as known.
+    // The error of a read that failed.
+    std::error_code MarkRunsFrom(std::uintmax_t length, std::vector<bool>& known)
+    {
+        const std::size_t first =
+            static_cast<std::size_t>(std::find(m_cuts.begin(), m_cuts.end(), length) - m_cuts.begin()) + 1;
+        for (std::uintmax_t block = kSmallestBlock; block <= kLargestBlock; block *= 2) {
+            const std::uintmax_t end = std::min((length + block - 1) / block * block, m_now.size);
+            std::vector<std::size_t> run;
+            bool holds = true;
+            for (std::size_t piece = first; holds && piece < m_now.pieces.size() && m_cuts[piece - 1] < end;
+                 ++piece) {
+                const std::uintmax_t start = m_cuts[piece - 1];
+                if (m_cuts[piece] <= end) {
+                    holds = m_now.pieces[piece] == ZerosHash(m_cuts[piece] - start);
+                } else if (const std::error_code error = ZerosThenOld(start, end, m_cuts[piece], holds)) {
+                    return error;
+                }
+                run.push_back(piece);
+            }
+            if (!holds)
+                continue;
+            for (const std::size_t piece : run)
+                known[piece] = true;
+        }
+        return {};
+    }
+
+private:
+    static std::uint64_t ZerosHash(std::uintmax_t size)
+    {
+        static const std::string zeros(kPieceBytes, '\0');
+        ContentHash hash;
+        hash.Add(std::string_view(zeros).substr(0, static_cast<std::size_t>(size)));
+        return hash.Value();
+    }
+
+    // Whether the file's bytes from `start` to `end` are zeros up to `zerosEnd` and the old bytes after.
+    std::error_code ZerosThenOld(std::uintmax_t start, std::uintmax_t zerosEnd, std::uintmax_t end,
+                                 bool& holds)
+    {
+        holds = false;
+        if (m_copy < 0 || end > m_oldSize)
+            return {};
+        std::string bytes;
+        std::string old;
+        const auto into = [](std::string& read) {
+            return [&read](std::string_view block) {
+                read.append(block);
+                return std::error_code();
+            };
+        };
+        if (const std::error_code error =
+                ReadFrom(m_file, static_cast<off_t>(start), into(bytes), end - start))
+            return error;
+        if (const std::error_code error =
+                ReadFrom(m_copy, static_cast<off_t>(zerosEnd), into(old), end - zerosEnd))
+            return error;
+        const std::size_t zeros = static_cast<std::size_t>(zerosEnd - start);
+        holds = bytes.size() == end - start && bytes.find_first_not_of('\0') >= zeros &&
+                std::string_view(bytes).substr(zeros) == old;
+        return {};
+    }
+
+    int m_file;
+    int m_copy;
+    const std::vector<std::uintmax_t>& m_cuts;
+    const BytesPrint& m_now;
+    std::uintmax_t m_oldSize;
+};
 
 // A record holds a few paths and, for each state of the file it names (the old bytes, the new, and
 // an earlier stopped save's torn ones), 16 hex digits for each page of the longest: a record longer
@@ -298,7 +397,7 @@ std::optional<KeptRecord> KeptRecord::Read(std::string_view bytes)
     return record;
 }
 
-std::optional<FileLook> KeptRecord::LookAtFile(int file) const
+std::optional<FileLook> KeptRecord::LookAtFile(int file, int copy) const
 {
     struct stat status {};
     if (FileSystemCalls().fstat(file, &status) != 0)
@@ -322,25 +421,39 @@ std::optional<FileLook> KeptRecord::LookAtFile(int file) const
     if (length < shortest || length > longest || (!aLength && length % kPieceBytes != 0))
         return FileLook{};
     FileLook look;
-    if (PrintOf(file, Cuts(), look.print, longest + 1))
+    const std::vector<std::uintmax_t> cuts = Cuts();
+    if (PrintOf(file, cuts, look.print, longest + 1))
         return std::nullopt;
     if (look.print.size != length)
         return FileLook{}; // written meanwhile
     const BytesPrint& now = look.print;
     if (now == written) {
         look.holds = FileHolds::Written;
-    } else if (now == old) {
-        look.holds = FileHolds::Old;
-    } else {
-        look.holds = FileHolds::Mix;
-        for (std::size_t piece = 0; piece < now.pieces.size() && look.holds == FileHolds::Mix; ++piece) {
-            const bool known = std::any_of(states.begin(), states.end(), [&](const BytesPrint* state) {
-                return piece < state->pieces.size() && state->pieces[piece] == now.pieces[piece];
-            });
-            if (!known)
-                look.holds = FileHolds::Other;
-        }
+        return look;
     }
+    if (now == old) {
+        look.holds = FileHolds::Old;
+        return look;
+    }
+    std::vector<bool> known(now.pieces.size());
+    for (std::size_t piece = 0; piece < now.pieces.size(); ++piece) {
+        known[piece] = std::any_of(states.begin(), states.end(), [&](const BytesPrint* state) {
+            return piece < state->pieces.size() && state->pieces[piece] == now.pieces[piece];
+        });
+    }
+    if (std::find(known.begin(), known.end(), false) == known.end()) {
+        look.holds = FileHolds::Mix;
+        return look;
+    }
+    CutsZeros zeros{file, copy, cuts, now, old.size};
+    for (const BytesPrint* state : states) {
+        if (state->size == 0 || state->size >= length)
+            continue;
+        if (zeros.MarkRunsFrom(state->size, known))
+            return std::nullopt;
+    }
+    look.holds =
+        std::find(known.begin(), known.end(), false) == known.end() ? FileHolds::Mix : FileHolds::Other;
     return look;
 }
 
@@ -390,6 +503,11 @@ std::string CopyNameOf(const std::string& record)
     return record;
 }
 
+std::string ToldNameOf(const std::string& record)
+{
+    return CopyNameOf(record) + std::string(kToldEnding);
+}
+
 std::vector<fs::path> FoldersOfCopies(const std::string& file)
 {
     std::vector<fs::path> folders;
@@ -423,17 +541,29 @@ RecordRead ReadRecord(int folder, const fs::path& folderPath, const std::string&
     const std::uintmax_t length = static_cast<std::uintmax_t>(status.st_size);
     if (length > RecordLimit(copySize))
         return RecordRead::Unreadable;
-    // A read that fails, or a record that changes as it is read, is read again later.
+    // Read no further than the first block that shows the bytes are no record: what is read and kept
+    // grows with what the record holds, never with what a file of anything else claims. A read that
+    // fails, or a record that changes as it is read, is read again later.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(length));
-    if (ReadFrom(
-            file.Get(), 0,
-            [&bytes](std::string_view block) {
-                bytes.append(block);
-                return std::error_code();
-            },
-            length + 1) ||
-        bytes.size() != length)
+    std::size_t ends = 0;
+    bool noRecord = false;
+    const std::error_code error = ReadFrom(
+        file.Get(), 0,
+        [&](std::string_view block) {
+            ends += static_cast<std::size_t>(std::count(block.begin(), block.end(), '\0'));
+            bytes.append(block);
+            if (ends > kMostFields || !MayBeginRecord(std::string_view(bytes).substr(0, kForm.size() + 1))) {
+                noRecord = true;
+                return std::make_error_code(std::errc::bad_message);
+            }
+            if (bytes.capacity() < length)
+                bytes.reserve(static_cast<std::size_t>(length));
+            return std::error_code();
+        },
+        length + 1);
+    if (noRecord)
+        return RecordRead::Unreadable;
+    if (error || bytes.size() != length)
         return RecordRead::PassedOver;
     if (const std::optional<OlderRecord> older = OlderRecord::Read(bytes)) {
         read.mark = older->mark;
@@ -493,7 +623,7 @@ void MarkRecordTold(int folder, const std::string& record, const FileIdentity& i
 {
     if (!record.ends_with(kRecordEnding) || !NameShows(folder, record, identity))
         return;
-    const std::string told = CopyNameOf(record) + std::string(kToldEnding);
+    const std::string told = ToldNameOf(record);
     if (!RenameNoReplace(folder, record, told, true))
         (void)SyncFolder(folder);
 }

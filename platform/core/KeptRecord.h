@@ -40,6 +40,35 @@ inline constexpr std::string_view kRecordEndings[] = {kRecordEnding, kToldEnding
 // keeps pages whole), so a piece is a page, or the part of one before a length the file had.
 inline constexpr std::uintmax_t kPieceBytes = 4096;
 
+// What a save in place stopped at each of its steps leaves in its file, as the writer orders them
+// (WriteInPlace, CutFileAt):
+//
+//   step                                  a kill there leaves            a power failure there leaves
+//   1. the part past the old end written  the old bytes, and new ones    the same; its length the old
+//      (a file to get longer)             past them to a page's end or   one, a page's end past it or
+//                                         the new end                    the new one
+//   2. the new bytes written over the     each page old or new           the same
+//      old ones
+//   3. the rest of the page the new       the new bytes, zeros to that   each page as before the step
+//      bytes end in zeroed, and synced    page's end, the old bytes      or as after it
+//      (a file to get shorter)            after them
+//   4. the file cut where the new bytes   the new bytes whole            the same, or as after 3, its
+//      end, and synced                                                   zeros on to the end of a
+//                                                                        block larger than a page
+//
+// Bytes written back after a failure, and a copy put back, go the same way: they stand for the new
+// bytes there, and what the file held for the old. A cut zeroes the rest of the block it falls in,
+// which a disk may hold before the shorter length (ext4, and XFS and btrfs without copy-on-write):
+// step 3 puts those zeros on the disk first, so no piece holds zeros and other bytes. An earlier
+// order of the writer cut the file without step 3: a power failure during that cut's sync left the
+// new bytes, zeros to the end of the block the cut fell in (of any size a file system uses, 512
+// bytes to a page), and past them what the disk held there, at the longer length; where that is the
+// old bytes, the copy shows them.
+
+// The sizes of block file systems use, up to the largest page a system has.
+inline constexpr std::uintmax_t kSmallestBlock = 512;
+inline constexpr std::uintmax_t kLargestBlock = 64u << 10;
+
 // One state of a file's bytes: its length and the hash of each of its pieces.
 struct BytesPrint {
     std::uintmax_t size = 0;
@@ -51,7 +80,10 @@ struct BytesPrint {
 enum class FileHolds {
     Written, // the bytes the save was writing, whole: it had ended
     Old,     // the old bytes whole: it had not begun, or they were written back
-    Mix,     // a mix of the states the record names that the stopped save could have left
+    Mix,     // a mix of the states the record names that the stopped save could have left: its
+             // length one of theirs or a page's end between them, each piece one of theirs, or zeros
+             // from one of their lengths to the end of a block, the old bytes after them within a
+             // piece
     Other,   // anything else
 };
 
@@ -85,8 +117,10 @@ struct KeptRecord {
     static std::optional<KeptRecord> Read(std::string_view bytes);
     // What the open file (read through the writer's calls from its start) holds as this record tells
     // it. Its length is looked at before its pieces are cut, and no more of it is read than the
-    // longest state. None where it cannot be read now.
-    std::optional<FileLook> LookAtFile(int file) const;
+    // longest state. `copy`, where given, is the confirmed copy, open: old bytes past a cut's zeros
+    // within a piece are compared with its bytes, as the record holds no print of part of a piece.
+    // None where either cannot be read now.
+    std::optional<FileLook> LookAtFile(int file, int copy = -1) const;
 };
 
 // A record of an older form of this program's, which named neither what its save was writing nor
@@ -114,6 +148,8 @@ bool IsRecordName(std::string_view name);
 bool IsToldName(std::string_view name);
 // The name of the copy a record is named after.
 std::string CopyNameOf(const std::string& record);
+// The name (or path) a record takes once the user has been told of its copy.
+std::string ToldNameOf(const std::string& record);
 
 // The folders where copies and records of the file (any file, where none is named) may stand: the
 // user's own, and beside the file.
@@ -140,7 +176,9 @@ enum class RecordRead {
 };
 // Reads the record of the name in the open folder. A record holds a few paths and, for each state of
 // the file, a hash of each page: its length is bounded by a limit that grows with its copy's, so
-// a stopped save of a file of gigabytes still reads and nothing longer is read.
+// a stopped save of a file of gigabytes still reads and nothing longer is read. It is read no
+// further than bytes that cannot be a record (a first field that is no form of one, more fields
+// than a form has), so anything else costs a block whatever its length.
 RecordRead ReadRecord(int folder, const std::filesystem::path& folderPath, const std::string& name,
                       FoundRecord& read);
 // Whether the save that wrote the record may still be running: only a process of this system (this

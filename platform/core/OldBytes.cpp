@@ -82,9 +82,11 @@ std::optional<EarlierCopy> EarlierCopyOfTornFile(const std::string& path, int fi
                 continue;
             struct stat copyStatus {};
             std::error_code copyError;
-            if (ConfirmedCopy(folder.Get(), read.record->copy, *read.record, copyStatus, copyError).Get() < 0)
+            const OwnedFd copy =
+                ConfirmedCopy(folder.Get(), read.record->copy, *read.record, copyStatus, copyError);
+            if (copy.Get() < 0)
                 continue;
-            const std::optional<FileLook> look = read.record->LookAtFile(file);
+            const std::optional<FileLook> look = read.record->LookAtFile(file, copy.Get());
             if (!look || look->holds != FileHolds::Mix)
                 continue;
             return EarlierCopy{std::move(folder), folderPath.string(),    read.record->copy, name,
@@ -95,6 +97,28 @@ std::optional<EarlierCopy> EarlierCopyOfTornFile(const std::string& path, int fi
 }
 
 } // namespace
+
+std::error_code CutFileAt(int file, std::uintmax_t size)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    struct stat status {};
+    if (calls.fstat(file, &status) != 0)
+        return SystemError();
+    // The rest of the page the cut falls in is zeroed and on the disk first: the block the cut zeroes,
+    // which the disk may hold before the shorter length, then holds zeros already.
+    const std::uintmax_t pageEnd = std::min(static_cast<std::uintmax_t>(status.st_size),
+                                            (size + kPieceBytes - 1) / kPieceBytes * kPieceBytes);
+    if (pageEnd > size) {
+        if (const std::error_code error = WriteAt(
+                file, std::string(static_cast<std::size_t>(pageEnd - size), '\0'), static_cast<off_t>(size)))
+            return error;
+        if (calls.fsync(file) != 0)
+            return SystemError();
+    }
+    if (calls.ftruncate(file, static_cast<off_t>(size)) != 0 || calls.fsync(file) != 0)
+        return SystemError();
+    return {};
+}
 
 void OldBytes::Forget()
 {
@@ -299,7 +323,6 @@ std::error_code OldBytes::Arm(std::string_view written)
 
 std::error_code OldBytes::Undo(int file) const
 {
-    const WriterCalls& calls = FileSystemCalls();
     std::uintmax_t size = 0;
     if (m_torn) {
         size = m_torn->size();
@@ -312,9 +335,7 @@ std::error_code OldBytes::Undo(int file) const
         if (const std::error_code error = CopyBytes(m_copyFile.Get(), file, size))
             return error;
     }
-    if (calls.ftruncate(file, static_cast<off_t>(size)) != 0 || calls.fsync(file) != 0)
-        return SystemError();
-    return {};
+    return CutFileAt(file, size);
 }
 
 std::error_code OldBytes::Remove()

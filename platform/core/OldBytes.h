@@ -16,6 +16,11 @@
 
 namespace plat {
 
+// Cuts the open file, written into in place, where its bytes end (`size`), whatever its length is
+// now, and syncs it. Where it is longer, the rest of the page the cut falls in is zeroed and synced
+// first, so a stop at any moment leaves a state the record tells (KeptRecord.h lists them).
+std::error_code CutFileAt(int file, std::uintmax_t size);
+
 class OldBytes {
 public:
     OldBytes() = default;
@@ -39,8 +44,8 @@ public:
     // Keep found one; on the disk (record and folder synced) when this answers.
     std::error_code Arm(std::string_view written);
     // Writes the bytes the file held before this save back over its start, cuts the file to their
-    // length and syncs it: from the very copy this made (the descriptor it wrote them through), or
-    // the torn bytes of an earlier stopped save that Keep found.
+    // length (CutFileAt) and syncs it: from the very copy this made (the descriptor it wrote them
+    // through), or the torn bytes of an earlier stopped save that Keep found.
     std::error_code Undo(int file) const;
     // The copy and its record go: the file holds whole bytes again. Where the copy is gone or its name
     // stands for another file now, that file is left as it is and the error says so (RemoveFailure).

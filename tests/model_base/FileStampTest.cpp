@@ -2998,6 +2998,76 @@ int UnlinkSeen(int folder, const char* name, int flags)
         Seen().push_back("the copy removed");
     return ::unlinkat(folder, name, flags);
 }
+// The sync of the file on a disk that an error turned read-only: its bytes stay in memory alone.
+int ReadOnlySync(int file)
+{
+    if (TheFilesSync(file)) {
+        Seen().push_back("the file's sync refused");
+        errno = EROFS;
+        return -1;
+    }
+    return ::fsync(file);
+}
+
+// A power failure during the sync that follows a cut of the file (ftruncate), emulated: the disk
+// holds what the file held at its last sync, with the rest of the 1 KiB block the cut falls in
+// zeroed and the disk's length kept, as ext4 leaves it. What the disk held is left at PowerCutState.
+std::string& OnTheDisk()
+{
+    static std::string bytes;
+    return bytes;
+}
+std::string& PowerCutState()
+{
+    static std::string path;
+    return path;
+}
+int SyncToTheDisk(int file)
+{
+    if (TheFilesSync(file)) {
+        OnTheDisk().clear();
+        EXPECT_FALSE(plat::ReadAll(file, OnTheDisk()));
+    }
+    return ::fsync(file);
+}
+int CutAndLosePower(int file, off_t size)
+{
+    const std::size_t cut = static_cast<std::size_t>(size);
+    if (TheFilesSync(file) && cut < OnTheDisk().size()) {
+        std::string disk = OnTheDisk();
+        std::fill(disk.begin() + static_cast<std::ptrdiff_t>(cut),
+                  disk.begin() +
+                      static_cast<std::ptrdiff_t>(std::min(disk.size(), (cut + 1023) / 1024 * 1024)),
+                  '\0');
+        Write(PowerCutState(), disk);
+        ::kill(::getpid(), SIGKILL);
+    }
+    return ::ftruncate(file, size);
+}
+
+// Whether the file has been cut (ftruncate) in this process.
+bool& FileCut()
+{
+    static bool cut = false;
+    return cut;
+}
+
+// The bytes a start read of records, as the writer's reads of them count.
+std::uintmax_t& RecordBytesRead()
+{
+    static std::uintmax_t bytes = 0;
+    return bytes;
+}
+ssize_t CountedRead(int file, void* bytes, size_t count, off_t offset)
+{
+    const ssize_t read = ::pread(file, bytes, count, offset);
+    char path[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(file);
+    if (read > 0 && ::readlink(link.c_str(), path, sizeof path - 1) > 0 &&
+        (std::string_view(path).ends_with(".record") || std::string_view(path).ends_with(".told")))
+        RecordBytesRead() += static_cast<std::uintmax_t>(read);
+    return read;
+}
 
 // A record of an older form, as the writer laid it out: its fields, each ended by NUL.
 std::string RecordBytes(const std::vector<std::string>& fields)
@@ -3112,6 +3182,8 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         const char* name;
         KillAt stage;
         int ms;
+        // An error turns the file's disk read-only before the next start: the file's sync fails there.
+        bool readOnlyThen = false;
     } moments[] = {
         {"at once", KillAt::Time, 0},
         {"after 5 ms", KillAt::Time, 5},
@@ -3121,6 +3193,7 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
         {"while the old bytes are overwritten", KillAt::Overwritten, -1},
         {"once every byte is new", KillAt::Written, -1},
         {"at the file's sync", KillAt::AtSync, -1},
+        {"at the file's sync, its disk turned read-only by an error then", KillAt::AtSync, -1, true},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -3169,15 +3242,22 @@ TEST(FileStampTest, AKillDuringASaveInPlaceLeavesTheOldFileTheNewOrATornOneWithA
             const std::string now = Read(file);
             Seen().clear();
             const plat::WriterCalls calls = plat::FileSystemCalls();
-            plat::FileSystemCalls().fsync = SyncSeen;
+            plat::FileSystemCalls().fsync = moment.readOnlyThen ? ReadOnlySync : SyncSeen;
             plat::FileSystemCalls().unlinkat = UnlinkSeen;
             const std::vector<plat::KeptCopy> offered = plat::FindKeptCopies(file);
             plat::FileSystemCalls() = calls;
             // New bytes a stopped save wrote whole may be in memory alone: the copy goes only once the
-            // file is synced, through the descriptor it was read by.
+            // file is synced, through the descriptor it was read by; a sync that fails keeps it.
             if (moment.stage == KillAt::Written || moment.stage == KillAt::AtSync) {
                 EXPECT_EQ(Runs(bytes), Runs(now));
-                EXPECT_EQ((std::vector<std::string>{"the file synced", "the copy removed"}), Seen());
+                const std::vector<std::string> seen =
+                    moment.readOnlyThen ? std::vector<std::string>{"the file's sync refused"}
+                                        : std::vector<std::string>{"the file synced", "the copy removed"};
+                EXPECT_EQ(seen, Seen());
+            }
+            if (moment.readOnlyThen) {
+                EXPECT_EQ(2u, KeptNames(kept).size());
+                EXPECT_TRUE(plat::FindKeptCopies(file).empty());
             }
             if (now == old) {
                 sawOld = true;
@@ -3575,6 +3655,45 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd, bytes.data(), bytes.size()));
         ::close(fd);
     };
+    // A save that made the file shorter, cut by a power failure during its sync: the disk holds the
+    // new bytes, the rest of the block they end in zeroed, and the old bytes after, at the old length
+    // (ext4, XFS and btrfs without copy-on-write, blocks of any size).
+    const auto repeated = [](const std::string& unit, std::size_t size) {
+        std::string bytes;
+        while (bytes.size() < size)
+            bytes += unit;
+        return bytes.substr(0, size);
+    };
+    const std::string longOld = repeated("<Roll>the old pass</Roll>", 40000);
+    const std::string shortNew = repeated("<Roll>a new pass</Roll>", 10000);
+    const auto shorterSaveCut = [&](std::size_t block) {
+        const std::size_t end = (shortNew.size() + block - 1) / block * block;
+        Write(copy, longOld);
+        Write(record, StoppedSave{file, longOld, shortNew, mark, endedProcess}.Record(name).Bytes());
+        Write(file, shortNew + std::string(end - shortNew.size(), '\0') + longOld.substr(end));
+    };
+    // The old bytes of a save that made the file longer put back (Yes at a start), cut by a power
+    // failure during the sync of the cut: what the disk holds past the old end is what the put-back
+    // synced there before it cut the file.
+    const std::string shortOld = repeated("<Roll>the old pass</Roll>", 1000);
+    const std::string longNew = repeated("<Roll>a new pass</Roll>", 3000);
+    PowerCutState() = root + "/disk";
+    const auto putBackCut = [&] {
+        Write(copy, shortOld);
+        Write(record, StoppedSave{file, shortOld, longNew, mark, endedProcess}.Record(name).Bytes());
+        Write(file, shortOld + longNew.substr(shortOld.size()));
+        const testsupport::ChildEnd end = testsupport::InChild([&] {
+            OnTheDisk() = Read(file);
+            plat::FileSystemCalls().fsync = SyncToTheDisk;
+            plat::FileSystemCalls().ftruncate = CutAndLosePower;
+            plat::MessageBoxRecorder answers;
+            answers.Answer(IDYES);
+            OfferKeptCopies();
+            return std::string("put back");
+        });
+        EXPECT_EQ(SIGKILL, end.signal);
+        Write(file, Read(PowerCutState()));
+    };
     enum class Then { Removed, Offered, Told };
     const struct {
         const char* name;
@@ -3591,6 +3710,12 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::copy_file(elsewhere + "/copied.prj", file);
          },
          Then::Offered, old},
+        {"a shorter save cut during its sync, zeros to a 1 KiB block's end", [&] { shorterSaveCut(1024); },
+         Then::Offered, longOld},
+        {"a shorter save cut during its sync, zeros to a 4 KiB block's end", [&] { shorterSaveCut(4096); },
+         Then::Offered, longOld},
+        {"the old bytes of a longer save put back, cut during the sync of the cut", putBackCut, Then::Offered,
+         shortOld},
         // Its save took the stopped save's copy as the file's old contents, and ended whole.
         {"saved whole by this program",
          [&] {
@@ -3643,7 +3768,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                 if (h.then == Then::Offered && start == 0)
                     expected = {plat::LoadStringFilled(62997, {file, copy})};
                 if (h.then == Then::Told && start == 0)
-                    expected = {plat::LoadStringFilled(63019, {file, copy, record})};
+                    expected = {plat::LoadStringFilled(63019, {file, copy, told})};
                 EXPECT_EQ(expected, boxes.Texts());
             }
             EXPECT_EQ(h.fileAfterYes, Read(file));
@@ -3705,7 +3830,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                 whileAsked ? std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy}),
                                                       plat::LoadStringFilled(62998, {file, copy}) + "\n" +
                                                           plat::LoadStringFilled(63004, {file})}
-                           : std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, record})};
+                           : std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, told})};
             EXPECT_EQ(expected, boxes.Texts());
             EXPECT_EQ("PATH=/home/user/bin", Read(profile));
             EXPECT_EQ(m.atTheName, Read(file));
@@ -3868,7 +3993,7 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
             if (herStartFirst) {
                 OfferKeptCopies();
                 EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(
-                              63019, {file, herCopy, herCopy + ".record"})},
+                              63019, {file, herCopy, herCopy + ".told"})},
                           boxes.Texts());
                 boxes.Clear();
             }
@@ -3887,23 +4012,34 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         std::cout << "not root: two accounts' stopped saves left out\n";
     }
 
-    // A restore stopped part way (at its first write into the file) leaves the copy it came from,
-    // which the next start offers again; one stopped at the file's sync leaves the file holding the
+    // A restore stopped part way (at its first write into the file, or at the sync of the zeros past
+    // the kept bytes before the file is cut to their length) leaves the copy it came from, which the
+    // next start offers again; one stopped at the file's sync once cut leaves the file holding the
     // kept bytes, and nothing to offer. Never a copy of the bytes it wrote over.
+    enum class Stop { FirstWrite, SyncBeforeCut, SyncOnceCut };
     const struct {
         const char* name;
-        bool atSync;
-    } stops[] = {{"at its first write", false}, {"at the file's sync", true}};
+        Stop at;
+    } stops[] = {
+        {"at its first write", Stop::FirstWrite},
+        {"at the sync before its cut", Stop::SyncBeforeCut},
+        {"at the file's sync once cut", Stop::SyncOnceCut},
+    };
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.name);
         stopped();
         const testsupport::ChildEnd end = testsupport::InChild([&] {
-            if (stop.atSync) {
+            FileCut() = stop.at == Stop::SyncBeforeCut;
+            if (stop.at != Stop::FirstWrite) {
                 plat::FileSystemCalls().fsync = [](int fd) {
                     struct stat status {};
-                    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+                    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && FileCut())
                         ::kill(::getpid(), SIGKILL);
                     return ::fsync(fd);
+                };
+                plat::FileSystemCalls().ftruncate = [](int fd, off_t size) {
+                    FileCut() = true;
+                    return ::ftruncate(fd, size);
                 };
             } else {
                 plat::FileSystemCalls().pwrite = [](int fd, const void* bytes, size_t count,
@@ -3923,8 +4059,9 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies();
-        EXPECT_EQ(stop.atSync ? std::vector<std::string>{}
-                              : std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})},
+        EXPECT_EQ(stop.at == Stop::SyncOnceCut
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{plat::LoadStringFilled(62997, {file, copy})},
                   boxes.Texts());
         EXPECT_EQ(old, Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
@@ -4070,7 +4207,8 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         const char* name;
         std::function<void()> make;
         Becomes becomes;
-        std::string toldCopy = {}; // where the told copy is, where not at its own name
+        std::string toldCopy = {};   // where the told copy is, where not at its own name
+        std::uintmax_t mostRead = 0; // where given, the most bytes of records a start reads
     };
     const auto with = [&](const std::function<void(plat::KeptRecord&)>& change) {
         plat::KeptRecord changed = save.Record(name);
@@ -4176,6 +4314,15 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
                          r.between = {r.old, r.old};
                      })); },
          Becomes::Unreadable},
+        // Read no further than the first field that cannot be one, and told once.
+        {"60 MiB of NUL bytes",
+         [&] {
+             Write(record, "");
+             fs::resize_file(record, 60u << 20);
+         },
+         Becomes::Unreadable,
+         {},
+         1u << 20},
         {"longer than a record of its copy may be",
          [&] {
              Write(record, save.Record(name).Bytes());
@@ -4292,13 +4439,20 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         const std::string fileBefore = Read(file);
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDCANCEL);
+        RecordBytesRead() = 0;
+        if (c.mostRead != 0)
+            plat::FileSystemCalls().pread = CountedRead;
         OfferKeptCopies(file);
         OfferKeptCopies();
+        plat::FileSystemCalls() = plat::SystemCalls();
+        if (c.mostRead != 0) {
+            EXPECT_GT(c.mostRead, RecordBytesRead());
+        }
         std::vector<std::string> toldNow;
         if (c.becomes == Becomes::Told)
-            toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, record})};
+            toldNow = {plat::LoadStringFilled(63001, {file, c.toldCopy.empty() ? copy : c.toldCopy, told})};
         if (c.becomes == Becomes::Unreadable)
-            toldNow = {plat::LoadStringFilled(63050, {record, copy})};
+            toldNow = {plat::LoadStringFilled(63050, {told, copy})};
         if (c.becomes == Becomes::Offered)
             toldNow = {plat::LoadStringFilled(62997, {file, copy})};
         EXPECT_EQ(toldNow, boxes.Texts());
@@ -4417,6 +4571,41 @@ ssize_t PutAnotherAtTheNameAndWrite(int file, const void* bytes, size_t count, o
     return ::pwrite(file, bytes, count, offset);
 }
 
+// A nearly full disk whose copies share their file's blocks (XFS or btrfs, a copy made in the
+// kernel): a copy takes no room, and each byte written over needs room of its own, of which there
+// is a MiB.
+std::uintmax_t& RoomLeft()
+{
+    static std::uintmax_t bytes = 0;
+    return bytes;
+}
+ssize_t CopySharingBlocks(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count, unsigned)
+{
+    std::string bytes(count, '\0');
+    const ssize_t read = ::pread(from, bytes.data(), count, *fromOffset);
+    if (read <= 0)
+        return read;
+    const ssize_t written = ::pwrite(to, bytes.data(), static_cast<size_t>(read), *toOffset);
+    if (written > 0) {
+        *fromOffset += written;
+        *toOffset += written;
+    }
+    return written;
+}
+ssize_t WriteWithinTheRoomLeft(int file, const void* bytes, size_t count, off_t offset)
+{
+    if (KeptByTheSave(file))
+        return ::pwrite(file, bytes, count, offset);
+    if (RoomLeft() == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = ::pwrite(file, bytes, std::min<std::uintmax_t>(count, RoomLeft()), offset);
+    if (written > 0)
+        RoomLeft() -= static_cast<std::uintmax_t>(written);
+    return written;
+}
+
 } // namespace
 
 TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
@@ -4448,6 +4637,26 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
                   end.told);
         EXPECT_EQ(old, Read(file));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(folder));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+
+    // A disk whose copies share their file's blocks, nearly full: the copy takes no room, each byte
+    // written over needs room of its own, and the first MiB is all there is. The bytes written go
+    // back, and the user is told the room the save needs and why.
+    {
+        const std::string fourMiB(4u << 20, 'o');
+        Write(file, fourMiB);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        RoomLeft() = 1u << 20;
+        plat::FileSystemCalls().copyFileRange = CopySharingBlocks;
+        plat::FileSystemCalls().pwrite = WriteWithinTheRoomLeft;
+        plat::ClearFileError();
+        EXPECT_EQ(std::make_error_code(std::errc::no_space_on_device),
+                  plat::WriteUserFile(file, std::string(4u << 20, 'n')));
+        plat::FileSystemCalls().copyFileRange = plat::SystemCalls().copyFileRange;
+        plat::FileSystemCalls().pwrite = ::pwrite;
+        EXPECT_EQ(plat::LoadStringFilled(63110, {file, "4 MiB"}), plat::LastFileError());
+        EXPECT_EQ(Runs(fourMiB), Runs(Read(file)));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 
@@ -4513,7 +4722,7 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDYES);
         OfferKeptCopies(file);
-        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, copy + ".record"})},
+        EXPECT_EQ(std::vector<std::string>{plat::LoadStringFilled(63019, {file, copy, copy + ".told"})},
                   boxes.Texts());
         ForgetKeptCopiesAsked();
         OfferKeptCopies(file);
