@@ -13,11 +13,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -39,6 +41,8 @@ constexpr qint64 kShowAfterMs = 500;
 // The event loop turns at most this often: often enough for the windows to repaint and for Cancel
 // to answer at once, seldom enough to cost the print nothing it would notice.
 constexpr qint64 kTurnEveryMs = 30;
+// How often a close held until the print ended looks again whether the program is idle.
+constexpr int kCloseRetryMs = 50;
 
 std::string TextOf(PrintProgress::Kind kind, PrintStage stage, int page, int pages)
 {
@@ -124,6 +128,12 @@ PrintProgress::Observer& TheObserver()
     return observer;
 }
 
+std::vector<std::function<void()>>& HeldCloses()
+{
+    static std::vector<std::function<void()>> closes;
+    return closes;
+}
+
 } // namespace
 
 struct PrintProgress::Run {
@@ -181,6 +191,23 @@ PrintProgress*& Current()
     return current;
 }
 
+// Runs the closes held for a print once no print runs and no modal dialog or box is open: a close
+// run inside a dialog's loop would take away what the code that opened the dialog goes on with.
+void RunHeldClosesWhenIdle(int delay)
+{
+    QTimer::singleShot(delay, QCoreApplication::instance(), [] {
+        if (HeldCloses().empty())
+            return;
+        if (Current() || ModalDepth() > 0 || QApplication::activeModalWidget()) {
+            RunHeldClosesWhenIdle(kCloseRetryMs);
+            return;
+        }
+        const std::vector<std::function<void()>> closes = std::exchange(HeldCloses(), {});
+        for (const std::function<void()>& close : closes)
+            close();
+    });
+}
+
 } // namespace
 
 PrintProgress::PrintProgress(Kind kind)
@@ -197,6 +224,8 @@ PrintProgress::~PrintProgress()
         return;
     Current() = nullptr;
     delete m_run->dialog.data();
+    if (!HeldCloses().empty())
+        RunHeldClosesWhenIdle(0);
 }
 
 bool PrintProgress::Started() const
@@ -218,6 +247,16 @@ bool PrintProgress::Reached(PrintStage stage, int page, int pages)
 bool PrintProgress::CancelledNow()
 {
     return Current() && Current()->Cancelled();
+}
+
+bool PrintProgress::CloseAfterPrint(std::function<void()> close)
+{
+    PrintProgress* current = Current();
+    if (!current)
+        return false;
+    current->m_run->cancelled = true;
+    HeldCloses().push_back(std::move(close));
+    return true;
 }
 
 PrintProgress::Observer PrintProgress::SetObserver(Observer observer)

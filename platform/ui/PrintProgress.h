@@ -48,6 +48,10 @@ public:
     static bool Reached(PrintStage stage, int page, int pages);
     // Whether the print running now was cancelled; false where none runs.
     static bool CancelledNow();
+    // A window asked to close while a print runs: the print is cancelled, and `close` runs once no
+    // print runs and no modal dialog or message box is open, so nothing the print or a dialog works
+    // on goes under it. True then; false, with `close` not run, where no print runs.
+    static bool CloseAfterPrint(std::function<void()> close);
 
     // Test seam: while an observer is set, the dialog shows from the first page a print tells of,
     // and the observer is handed it after each page it showed; it may press the dialog's buttons or

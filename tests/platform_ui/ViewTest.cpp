@@ -1,6 +1,6 @@
 // Views: drawing through the device context (shifted by the scroll position on screen), input in
-// client coordinates with the system's flags and keys, printing through the print seam and a long
-// print's progress.
+// client coordinates with the system's flags and keys, printing through the print seam, a long
+// print's progress and what a close or a second print does while it runs.
 
 #include "UiTestSupport.h"
 
@@ -288,5 +288,76 @@ TEST_F(ViewFixture, ALongPrintShowsItsProgressUntilItHasPrintedEveryPage)
     EXPECT_FALSE(AProgressDialogIsOpen());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
 }
+
+// What comes while a view prints: a close of its window or of the main window cancels the print,
+// which prints nothing more and writes no file, and the window closes once the print has ended; a
+// second print started meanwhile prints nothing and the first goes on to its end.
+enum class Comes { ItsWindowsClose, TheMainWindowsClose, ASecondPrint };
+
+struct WhilePrinting {
+    const char* name;
+    Comes comes;
+};
+
+void PrintTo(const WhilePrinting& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+struct ViewWhilePrinting : ViewFixture, ::testing::WithParamInterface<WhilePrinting> {};
+
+TEST_P(ViewWhilePrinting, ACloseCancelsThePrintAndClosesAfterItASecondPrintPrintsNothing)
+{
+    const WhilePrinting& row = GetParam();
+    view->pages = 300;
+    QTemporaryDir dir;
+    const std::string pdf = dir.path().toStdString() + "/chart.pdf";
+    const std::string second = dir.path().toStdString() + "/second.pdf";
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf);
+    dialogs.AnswerPrintToFile(second);
+    plat::Document* doc = view->GetDocument();
+    const std::string page50 = plat::FormatString(63144, {"50", "300"});
+    bool came = false;
+    const plat::PrintProgress::Observer before =
+        plat::PrintProgress::SetObserver([&](plat::DialogBase& dialog) {
+            if (came || dialog.GetDlgItemText(plat::PrintProgress::kTextId) != page50)
+                return;
+            came = true;
+            if (row.comes == Comes::ItsWindowsClose)
+                view->GetParentFrame()->GetWidget()->close();
+            else if (row.comes == Comes::TheMainWindowsClose)
+                shell.frame()->GetMainWindow()->close();
+            else
+                EXPECT_TRUE(plat::SendCommand(57607));
+        });
+    EXPECT_TRUE(plat::SendCommand(57607));
+    plat::PrintProgress::SetObserver(before);
+    ASSERT_TRUE(came);
+    EXPECT_FALSE(AProgressDialogIsOpen());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(second)));
+    if (row.comes == Comes::ASecondPrint) {
+        EXPECT_EQ(view->printedPages, PagesUpTo(300));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+        return;
+    }
+    // Page 50 was reached; the close came at once or at the next page.
+    ASSERT_GE(view->printedPages.size(), 49u);
+    EXPECT_EQ(view->printedPages, PagesUpTo(std::min(50, static_cast<int>(view->printedPages.size()))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    const std::vector<plat::Document*> open = shell.app->GetDocuments();
+    EXPECT_NE(std::find(open.begin(), open.end(), doc), open.end()) << "closed under the print";
+    ProcessEvents();
+    EXPECT_TRUE(shell.app->GetDocuments().empty());
+    if (row.comes == Comes::TheMainWindowsClose) {
+        EXPECT_FALSE(shell.frame()->GetMainWindow()->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Comes, ViewWhilePrinting,
+                         ::testing::Values(WhilePrinting{"ItsWindowsClose", Comes::ItsWindowsClose},
+                                           WhilePrinting{"TheMainWindowsClose", Comes::TheMainWindowsClose},
+                                           WhilePrinting{"ASecondPrint", Comes::ASecondPrint}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
