@@ -16,6 +16,7 @@
 #include "platform/ui/LongLineWrap.h"
 #include "platform/ui/PrintOutput.h"
 #include "platform/ui/PrintPages.h"
+#include "platform/ui/PrintProgress.h"
 #include "platform/ui/ResourceText.h"
 #include "process/ZorDoc.h"
 #include "settings/ZorSettings.h"
@@ -439,6 +440,9 @@ bool CReportView::PrintReport(QPagedPaintDevice& device)
     FitPicturesToWidth(*pages, device.width());
     plat::PageLayout layout;
     if (!layout.LayOut(*pages, device)) {
+        // A print cancelled while the report was laid out needs no word.
+        if (plat::PrintProgress::CancelledNow())
+            return false;
         plat::MessageBox(plat::FormatString(IDS_REPORT_TOO_LONG_TO_PRINT,
                                             {std::to_string(plat::PageLayout::MostPages(device))}),
                          MB_OK | MB_ICONEXCLAMATION);

@@ -1,8 +1,10 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include "platform/core/GdiConvert.h"
+#include "platform/core/UiThread.h"
 #include "platform/ui/DialogParent.h"
 #include "platform/ui/PrintOutput.h"
+#include "platform/ui/PrintProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -405,8 +407,18 @@ void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<bool(QPa
         dialog.layout()->addWidget(noteLabel);
     }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&paint, &note, noteLabel](QPrinter* target) {
-                         paint(*target);
+                     [&paint, &note, noteLabel, &dialog](QPrinter* target) {
+                         PrintProgress progress(PrintProgress::Kind::Preview);
+                         if (progress.Started())
+                             paint(*target);
+                         if (!progress.Started() || progress.Cancelled()) {
+                             // The preview would show the pages drawn before the print stopped: it
+                             // closes, and one not yet on the screen never shows there.
+                             if (!dialog.isVisible())
+                                 dialog.setAttribute(Qt::WA_DontShowOnScreen);
+                             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+                             return;
+                         }
                          if (!noteLabel)
                              return;
                          const QString text = QString::fromStdString(note(*target));
@@ -438,6 +450,8 @@ void CommonDialogs::PrintPreview(QPrinter& printer, const std::function<bool(QPa
                 dialog.accept();
         });
     }
+    // Work from outside waits while the preview is open, as it does for other dialogs.
+    const ModalScope modal;
     dialog.exec();
 }
 

@@ -69,7 +69,9 @@ public:
     // could. The preview's own Print paints them anew through PrintOnPrinter, as the Print command
     // does, so a file chosen there is written whole or not at all. `note`, when given, says what
     // the preview shows under the pages for the printer as it is set (empty for nothing); it is
-    // asked again whenever the pages are painted anew (another orientation or paper).
+    // asked again whenever the pages are painted anew (another orientation or paper). Painting the
+    // pages shows its progress and can be cancelled (PrintProgress): a preview cancelled closes, and
+    // one cancelled before it showed never shows.
     static void PrintPreview(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
                              const std::function<std::string(QPrinter&)>& note = {});
 };

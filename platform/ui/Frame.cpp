@@ -3,6 +3,7 @@
 #include "platform/core/UiThread.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/PrintProgress.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/View.h"
 
@@ -268,7 +269,16 @@ void FrameWnd::PostClose()
 
 void FrameWnd::SendClose()
 {
-    if (HasWindow())
+    if (!HasWindow())
+        return;
+    // Closed while a print runs, the window would go under the print that draws it or reads its
+    // document: the close cancels the print and is carried out once the print has ended.
+    const QPointer<QWidget> widget = GetWidget();
+    const bool held = PrintProgress::CloseAfterPrint([widget] {
+        if (auto* frame = dynamic_cast<FrameWnd*>(Window::FromWidget(widget)))
+            frame->SendClose();
+    });
+    if (!held)
         HandleCloseRequest();
 }
 

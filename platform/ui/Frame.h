@@ -68,7 +68,8 @@ public:
     virtual void OnClose();
     // Queues a close request; it is dropped when the window is gone before it runs.
     void PostClose();
-    // Handles a close request now.
+    // Handles a close request now; while a print runs, the close cancels it and is handled once the
+    // print has ended (PrintProgress).
     void SendClose();
     // The client area got the size cx by cy.
     virtual void OnSize(int cx, int cy);

@@ -7,6 +7,7 @@
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MenuTips.h"
+#include "platform/ui/PrintProgress.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/Resources.h"
 
@@ -59,6 +60,16 @@ struct MainFrame::Impl {
         {
             if (!m_frame)
                 return;
+            // Closed while a print runs, the program would take away what the print draws: the
+            // close cancels the print and is carried out once the print has ended.
+            const QPointer<MainWindow> window = this;
+            if (PrintProgress::CloseAfterPrint([window] {
+                    if (window)
+                        window->close();
+                })) {
+                event->ignore();
+                return;
+            }
             m_frame->m_closeAccepted = false;
             m_frame->OnClose();
             event->setAccepted(m_frame->m_closeAccepted);

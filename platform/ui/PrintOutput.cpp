@@ -2,6 +2,7 @@
 
 #include "platform/core/FileWriter.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/PrintProgress.h"
 #include "platform/ui/ResourceText.h"
 
 #include <QBuffer>
@@ -27,8 +28,12 @@ bool PrintsToFile(const QPrinter& printer)
 
 bool PrintOnPrinter(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint)
 {
+    PrintProgress progress(PrintProgress::Kind::Print);
+    if (!progress.Started())
+        return false;
+    // A print cancelled is not done, whatever the painting answered.
     if (!PrintsToFile(printer))
-        return paint(printer);
+        return paint(printer) && !progress.Cancelled();
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
@@ -41,7 +46,7 @@ bool PrintOnPrinter(QPrinter& printer, const std::function<bool(QPagedPaintDevic
         writer.setPageRanges(printer.pageRanges());
         writer.setTitle(printer.docName());
         writer.setCreator(printer.creator());
-        if (!paint(writer))
+        if (!paint(writer) || progress.Cancelled())
             return false;
     }
     const std::string path = printer.outputFileName().toStdString();

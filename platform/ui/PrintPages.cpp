@@ -1,5 +1,7 @@
 #include "platform/ui/PrintPages.h"
 
+#include "platform/ui/PrintProgress.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPageRanges>
@@ -137,6 +139,34 @@ std::vector<int> ResolutionsFor(const QPaintDevice& device)
     return resolutions;
 }
 
+// How many characters of a document are laid out between two looks at the print's progress.
+constexpr int kLayoutStep = 8192;
+
+// Lays the document out to its end, on its pages, part after part, telling the print the page each
+// part reached. The layout lays a document out as far as it is asked to, and all of it when its size
+// or pages are asked for. False, with the document laid out part of the way, where the print was
+// cancelled meanwhile.
+bool LaidOutToItsEnd(const QTextDocument& document)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const qreal pageHeight = document.pageSize().height();
+    int next = 0;
+    int reached = 1;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.position() < next)
+            continue;
+        next = block.position() + kLayoutStep;
+        // A layout past its reach tells places wrapped round: the page reached stays where it was.
+        const qreal bottom = layout->blockBoundingRect(block).bottom();
+        if (pageHeight > 0 && bottom > 0)
+            reached =
+                std::max(reached, static_cast<int>(std::min<qreal>(bottom / pageHeight + 1, INT_MAX / 2)));
+        if (!PrintProgress::Reached(PrintStage::LayingOut, reached, 0))
+            return false;
+    }
+    return true;
+}
+
 // What a painter has set that its drawings depend on, as its engine is told of it. The clip is kept
 // in device coordinates as the painter has it after all its clip operations.
 struct PaintState {
@@ -263,6 +293,8 @@ public:
         return m_pages[static_cast<std::size_t>(page - m_span.first)].texts;
     }
     const std::vector<PaintState>& States() const { return m_states; }
+    // Whether the print was cancelled while the pages were sorted: what was drawn after is not.
+    bool Stopped() const { return m_stopped; }
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override
@@ -340,7 +372,7 @@ public:
         const QRectF reach = m_state.transform.mapRect(box);
         const int first = std::max(m_span.first, PageAt(reach.top()));
         const int last = std::min(m_span.last, PageAt(reach.bottom()));
-        if (first > last)
+        if (first > last || !GoesOnTo(first))
             return;
         if (m_states.empty() || m_statesVersion != m_version) {
             m_states.push_back(m_state);
@@ -373,8 +405,23 @@ private:
         }
         const int first = std::max(m_span.first, PageAt(reach.top()));
         const int last = std::min(m_span.last, PageAt(reach.bottom()));
+        if (first > last || !GoesOnTo(first))
+            return;
         for (int page = first; page <= last; ++page)
             draw(PainterOf(m_pages[static_cast<std::size_t>(page - m_span.first)]));
+    }
+
+    // Whether the sorting goes on, told of the first printed page a drawing reaches: a page further
+    // on than any before is the page the print has reached. Once the print is cancelled nothing more
+    // is sorted, and the layout's drawing runs on to its end drawing nothing.
+    bool GoesOnTo(int first)
+    {
+        if (!m_stopped && first > m_reached) {
+            m_reached = first;
+            m_stopped = !PrintProgress::Reached(PrintStage::Preparing, first - m_span.first + 1,
+                                                m_span.last - m_span.first + 1);
+        }
+        return !m_stopped;
     }
 
     int PageAt(qreal y) const
@@ -403,6 +450,8 @@ private:
     long m_version = 0;
     std::vector<PaintState> m_states;
     long m_statesVersion = -1;
+    int m_reached = 0;
+    bool m_stopped = false;
 };
 
 // A device measuring as the device the document is laid out on does, for the document's pages laid
@@ -682,6 +731,8 @@ bool PageLayout::LayOut(QTextDocument& document, QPagedPaintDevice& device)
         // The device laid out on before goes only once the document no longer measures with it.
         m_coarser = std::move(coarser);
         document.setPageSize(QSizeF(device.width() * scale, device.height() * scale));
+        if (!LaidOutToItsEnd(document))
+            break;
         if (HoldsItsPages(document))
             return true;
     }
@@ -714,11 +765,12 @@ int PagesToPrint(const QTextDocument& document, const QPagedPaintDevice& device)
 
 bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device)
 {
-    if (PagesToPrint(document, device) == 0)
+    const int pagesToPrint = PagesToPrint(document, device);
+    if (pagesToPrint == 0)
         return false;
-    QPainter out(&device);
-    if (!out.isActive())
-        return false;
+    // The device's painter starts at the first page printed: a printer's job started before would
+    // print an empty page where the print is cancelled before it.
+    QPainter out;
     const QSizeF page = document.pageSize();
     const int pageCount = document.pageCount();
     const QPageRanges ranges = device.pageRanges();
@@ -738,6 +790,8 @@ bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device)
         whole.clip = QRectF(0, 0, page.width(), page.height() * pageCount);
         document.documentLayout()->draw(&all, whole);
     }
+    if (sorter.Stopped())
+        return false;
     const PageLines lines(document, page.height(), span);
     PageText text;
     PagesDevice onLines(like, page.height() * pageCount, text);
@@ -745,8 +799,14 @@ bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device)
     // As the layout draws a block's lines.
     drawn.setPen(PrintPalette().color(QPalette::Text));
 
+    int printed = 0;
     for (int number = span.first;; ++number) {
         if (ranges.isEmpty() || ranges.contains(number)) {
+            if (!PrintProgress::Reached(PrintStage::Printing, ++printed, pagesToPrint))
+                return false;
+            // The device's painter starts with the first page printed.
+            if (!out.isActive() && !out.begin(&device))
+                return false;
             const QPicture& picture = *sorter.PictureOf(number);
             const QTransform onPage = QTransform::fromTranslate(0, -(number - 1) * page.height()) *
                                       QTransform::fromScale(scale, scale);
@@ -772,7 +832,7 @@ bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device)
         }
         if (number == span.last)
             return true;
-        if (!device.newPage())
+        if (out.isActive() && !device.newPage())
             return false;
     }
 }

@@ -29,9 +29,10 @@ public:
     // Lays `document`, not yet laid out (its page size empty), out on the device's pages, its page
     // size the device's page: at the device's own resolution where the layout holds every page, else
     // at the highest of that resolution halved again and again, down to 72 dpi, that holds them,
-    // on a device of this layout's that measures as the device does. False when none holds them;
-    // the document is then laid out at none. The document may measure with this layout's device:
-    // keep the layout until the document is printed.
+    // on a device of this layout's that measures as the device does. False when none holds them,
+    // or when the print it is laid out for is cancelled meanwhile (PrintProgress); the document is
+    // then laid out at none. The document may measure with this layout's device: keep the layout
+    // until the document is printed.
     bool LayOut(QTextDocument& document, QPagedPaintDevice& device);
 
     // The most pages of the device's page size a document can have to be laid out by LayOut.
@@ -49,7 +50,9 @@ int PagesToPrint(const QTextDocument& document, const QPagedPaintDevice& device)
 // none, as the document's own print does. The document is laid out for the device's pages: on the
 // device itself, the device's page, in device pixels, its page size, or by a PageLayout. False,
 // with nothing drawn, when there is no page to print (PagesToPrint is 0) or the device cannot be
-// painted on; false too when the device cannot start a page.
+// painted on; false too when the device cannot start a page, and when the print is cancelled
+// (PrintProgress), which draws nothing more: a print cancelled before its first page is printed
+// starts none on the device.
 bool PrintPages(const QTextDocument& document, QPagedPaintDevice& device);
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/PrintOutput.h"
+#include "platform/ui/PrintProgress.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -332,9 +333,16 @@ bool View::PrintPages(QPagedPaintDevice& device, PrintInfo& info)
     OnBeginPrinting(dc, info);
     const int from = std::max(info.fromPage, info.minPage);
     const int to = info.toPage < from ? info.maxPage : std::min(info.toPage, info.maxPage);
+    bool cancelled = false;
     for (int page = from; page <= to && info.continuePrinting; ++page) {
-        if (page > from)
+        if (page > from) {
+            // Between pages the print tells how far it is, and stops where it was cancelled.
+            if (!PrintProgress::Reached(PrintStage::Printing, page - from + 1, to - from + 1)) {
+                cancelled = true;
+                break;
+            }
             device.newPage();
+        }
         info.currentPage = page;
         const int saved = dc.SaveDC();
         OnPrepareDC(dc, &info);
@@ -344,7 +352,7 @@ bool View::PrintPages(QPagedPaintDevice& device, PrintInfo& info)
     }
     OnEndPrinting(dc, info);
     painter.end();
-    return true;
+    return !cancelled;
 }
 
 void View::Print(bool direct, bool preview)

@@ -92,7 +92,7 @@ public:
     // nothing.
     virtual std::string GetPreviewNote(QPrinter& printer);
     // Prints the chosen pages on a paged device (a printer, a PDF writer); false when nothing could
-    // be painted on it.
+    // be painted on it, and when the print was cancelled between pages (PrintProgress).
     bool PrintPages(QPagedPaintDevice& device, PrintInfo& info);
     // The handlers of the print commands: 57607 print (with the print dialog), 57608 print direct,
     // 57609 print preview. MapPrintCommands adds the three to the view's map.

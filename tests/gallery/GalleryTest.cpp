@@ -55,8 +55,10 @@
 #include "platform/com/Com.h"
 #include "platform/core/Archive.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/PrintProgress.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/View.h"
@@ -64,6 +66,8 @@
 #include "process/ui/DlgDummyResult.h"
 #include "results/FinalPropertiesViews.h"
 #include "results/GraphView.h"
+#include "results/ReportDoc.h"
+#include "results/ReportView.h"
 #include "thermal/HtcItem.h"
 
 #include <QApplication>
@@ -74,6 +78,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -238,6 +243,30 @@ struct GalleryTest : AppFixture {
         TheGallery().Look(MainWindow(), "CMainFrame-" + suffix);
         TheGallery().MarkSeen(frame()->GetRuntimeClass()->name);
         LookAtFrames(suffix);
+    }
+    // The open report printed to a PDF file, the dialog of the print's progress looked at as it shows
+    // the first page printed.
+    void LookAtPrintProgress()
+    {
+        auto* report = dynamic_cast<CReportDoc*>(frame()->FindDocument("CReportDoc"));
+        ASSERT_NE(report, nullptr);
+        QTemporaryDir folder;
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(folder.filePath(QStringLiteral("report.pdf")).toStdString());
+        const std::string text = plat::LoadString(63144);
+        const std::string printing = text.substr(0, text.find("%1"));
+        bool looked = false;
+        const plat::PrintProgress::Observer before =
+            plat::PrintProgress::SetObserver([&](plat::DialogBase& dialog) {
+                if (looked || !dialog.GetDlgItemText(plat::PrintProgress::kTextId).starts_with(printing))
+                    return;
+                looked = true;
+                TheGallery().Look(&dialog);
+            });
+        EXPECT_TRUE(plat::RouteCommand(*report->GetReportView(), 57607));
+        plat::PrintProgress::SetObserver(before);
+        EXPECT_TRUE(looked);
+        gallery::Settle();
     }
     CZorDoc* OpenProcess(const std::string& name)
     {
@@ -427,6 +456,7 @@ TEST_F(GalleryTest, CalculationsAndResultWindows)
                     gallery::Settle();
                 }
                 LookAtViews(*doc, "results");
+                LookAtPrintProgress();
                 LookAtUnopenedViews(*doc);
                 LookAtUnopenedFrames(*doc);
                 // The list of every window, which the Windows menu offers past the ninth.

@@ -1,11 +1,14 @@
 // Views: drawing through the device context (shifted by the scroll position on screen), input in
-// client coordinates with the system's flags and keys, printing through the print seam.
+// client coordinates with the system's flags and keys, printing through the print seam, a long
+// print's progress and what a close or a second print does while it runs.
 
 #include "UiTestSupport.h"
 
 #include "platform/core/DeviceContext.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DialogBase.h"
+#include "platform/ui/PrintProgress.h"
 #include "platform/ui/ResourceText.h"
 
 #include <QAbstractScrollArea>
@@ -16,13 +19,19 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+#include <thread>
 
 using namespace uitest;
 
@@ -53,8 +62,8 @@ public:
     void OnKeyDown(unsigned key, unsigned, unsigned) override { input.push_back({"key", key, QPoint()}); }
     bool OnPreparePrinting(plat::PrintInfo& info) override
     {
-        info.maxPage = 2;
-        info.toPage = 2;
+        info.maxPage = pages;
+        info.toPage = pages;
         return DoPreparePrinting(info);
     }
     void OnBeginPrinting(plat::DC&, plat::PrintInfo& info) override { pageArea = info.rectDraw; }
@@ -62,6 +71,7 @@ public:
     {
         pageNow = info.currentPage;
         plat::ScrollView::OnPrint(dc, info);
+        std::this_thread::sleep_for(pageTime);
     }
 
     struct Input {
@@ -74,7 +84,44 @@ public:
     std::vector<int> printedPages;
     QRect pageArea;
     int pageNow = 0;
+    int pages = 2;
+    std::chrono::milliseconds pageTime{0};
 };
+
+// The pages 1 to `last`.
+std::vector<int> PagesUpTo(int last)
+{
+    std::vector<int> pages(static_cast<std::size_t>(std::max(0, last)));
+    std::iota(pages.begin(), pages.end(), 1);
+    return pages;
+}
+
+// Whether the window is a print's progress dialog.
+bool IsPrintProgress(const QObject* window)
+{
+    const auto* dialog = dynamic_cast<const plat::DialogBase*>(window);
+    return dialog && dialog->ControlAs<QProgressBar>(plat::PrintProgress::kBarId) &&
+           dialog->Control(IDCANCEL);
+}
+
+// Counts the print progress dialogs shown while it lives.
+struct ProgressShows : QObject {
+    ProgressShows() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && IsPrintProgress(watched))
+            ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
+bool AProgressDialogIsOpen()
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible() && IsPrintProgress(window); });
+}
 
 struct ViewFixture : ::testing::Test {
     Shell shell;
@@ -223,5 +270,94 @@ TEST_F(ViewFixture, ThePreviewsOwnPrintWritesTheFileWholeOrTellsWhy)
         }
     }
 }
+
+// A print of many pages shows its progress once it has run a moment, with nothing scripted, and
+// closes it when it has printed every page.
+TEST_F(ViewFixture, ALongPrintShowsItsProgressUntilItHasPrintedEveryPage)
+{
+    QTemporaryDir dir;
+    const std::string pdf = dir.path().toStdString() + "/chart.pdf";
+    view->pages = 300;
+    view->pageTime = std::chrono::milliseconds(4);
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf);
+    const ProgressShows shows;
+    EXPECT_TRUE(plat::SendCommand(57607));
+    EXPECT_EQ(view->printedPages, PagesUpTo(300));
+    EXPECT_EQ(shows.shown, 1);
+    EXPECT_FALSE(AProgressDialogIsOpen());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// What comes while a view prints: a close of its window or of the main window cancels the print,
+// which prints nothing more and writes no file, and the window closes once the print has ended; a
+// second print started meanwhile prints nothing and the first goes on to its end.
+enum class Comes { ItsWindowsClose, TheMainWindowsClose, ASecondPrint };
+
+struct WhilePrinting {
+    const char* name;
+    Comes comes;
+};
+
+void PrintTo(const WhilePrinting& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+struct ViewWhilePrinting : ViewFixture, ::testing::WithParamInterface<WhilePrinting> {};
+
+TEST_P(ViewWhilePrinting, ACloseCancelsThePrintAndClosesAfterItASecondPrintPrintsNothing)
+{
+    const WhilePrinting& row = GetParam();
+    view->pages = 300;
+    QTemporaryDir dir;
+    const std::string pdf = dir.path().toStdString() + "/chart.pdf";
+    const std::string second = dir.path().toStdString() + "/second.pdf";
+    plat::CommonDialogRecorder dialogs;
+    dialogs.AnswerPrintToFile(pdf);
+    dialogs.AnswerPrintToFile(second);
+    plat::Document* doc = view->GetDocument();
+    const std::string page50 = plat::FormatString(63144, {"50", "300"});
+    bool came = false;
+    const plat::PrintProgress::Observer before =
+        plat::PrintProgress::SetObserver([&](plat::DialogBase& dialog) {
+            if (came || dialog.GetDlgItemText(plat::PrintProgress::kTextId) != page50)
+                return;
+            came = true;
+            if (row.comes == Comes::ItsWindowsClose)
+                view->GetParentFrame()->GetWidget()->close();
+            else if (row.comes == Comes::TheMainWindowsClose)
+                shell.frame()->GetMainWindow()->close();
+            else
+                EXPECT_TRUE(plat::SendCommand(57607));
+        });
+    EXPECT_TRUE(plat::SendCommand(57607));
+    plat::PrintProgress::SetObserver(before);
+    ASSERT_TRUE(came);
+    EXPECT_FALSE(AProgressDialogIsOpen());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(second)));
+    if (row.comes == Comes::ASecondPrint) {
+        EXPECT_EQ(view->printedPages, PagesUpTo(300));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+        return;
+    }
+    // Page 50 was reached; the close came at once or at the next page.
+    ASSERT_GE(view->printedPages.size(), 49u);
+    EXPECT_EQ(view->printedPages, PagesUpTo(std::min(50, static_cast<int>(view->printedPages.size()))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    const std::vector<plat::Document*> open = shell.app->GetDocuments();
+    EXPECT_NE(std::find(open.begin(), open.end(), doc), open.end()) << "closed under the print";
+    ProcessEvents();
+    EXPECT_TRUE(shell.app->GetDocuments().empty());
+    if (row.comes == Comes::TheMainWindowsClose) {
+        EXPECT_FALSE(shell.frame()->GetMainWindow()->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Comes, ViewWhilePrinting,
+                         ::testing::Values(WhilePrinting{"ItsWindowsClose", Comes::ItsWindowsClose},
+                                           WhilePrinting{"TheMainWindowsClose", Comes::TheMainWindowsClose},
+                                           WhilePrinting{"ASecondPrint", Comes::ASecondPrint}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

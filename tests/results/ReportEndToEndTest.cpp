@@ -32,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QThreadPool>
 
 #include <chrono>
 #include <ctime>
@@ -302,6 +303,10 @@ constexpr int kInstrumented = 1;
 // the test instead of holding it up. Whether it ended by itself within the minute.
 bool EndsWithinAMinute(const std::function<void()>& act)
 {
+    // A print turns the event loop, and the windows repaint: Qt hands a large fill to the threads of
+    // its global pool and waits for them. A child has none of the test's threads, so the pool's go
+    // first, and the child starts its own.
+    QThreadPool::globalInstance()->waitForDone();
     const testsupport::StartedChild child = testsupport::StartChild([&] {
         act();
         return std::string();

@@ -1,7 +1,8 @@
 // The report printed on A4 through the view's print and print preview commands: the text starts at
 // the half-inch margin, a table fitting the printable width stays inside it, and a picture wider
-// than the printable width is shrunk to it whole rather than cut at the margin. ctest runs it on a
-// 96 and a 72 dpi screen, whose document units differ.
+// than the printable width is shrunk to it whole rather than cut at the margin; a long report shows
+// its progress and can be cancelled at every stage. ctest runs it on a 96 and a 72 dpi screen, whose
+// document units differ.
 
 #include "tests/results/PrintedPages.h"
 
@@ -10,21 +11,30 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DialogBase.h"
+#include "platform/ui/PrintProgress.h"
+#include "platform/ui/ResourceText.h"
 
 #include <QGuiApplication>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTextTableFormat>
+#include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include <gmock/gmock.h>
@@ -234,6 +244,159 @@ TEST_F(ReportPrint, PagesChosenPastTheReportsEndAreToldNotPrinted)
     EXPECT_FALSE(view->PrintReport(writer));
     EXPECT_THAT(boxes.Texts(), testing::ElementsAre(testing::StartsWith(
                                    "The pages chosen to print are not in the report, which ends at page 1")));
+}
+
+// The report given lines enough for some 300 pages.
+void MakeLong(CReportDoc& report)
+{
+    QTextCursor cursor(&report.GetText());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (int line = 1; line <= 16000; ++line) {
+        cursor.insertBlock();
+        cursor.insertText(
+            QStringLiteral("Log %1: stand 12 at 1045 C, speed 12.5 m/s").arg(line, 6, 10, QChar('0')));
+    }
+    cursor.endEditBlock();
+}
+
+// What the progress dialog showed, each time the print reached a page.
+struct Shown {
+    std::string text;
+    int page = 0;
+    int pages = 0;
+};
+
+// Watches the progress of the prints while it lives, and presses Cancel the count-th time the
+// dialog shows a text of the stage (its string starting the text).
+struct ProgressWatch {
+    ProgressWatch(unsigned stage, int count)
+    {
+        const std::string text = plat::LoadString(stage);
+        prefix = text.substr(0, text.find("%1"));
+        before = plat::PrintProgress::SetObserver([this, count](plat::DialogBase& dialog) {
+            const auto* bar = dialog.ControlAs<QProgressBar>(plat::PrintProgress::kBarId);
+            shown.push_back(
+                {dialog.GetDlgItemText(plat::PrintProgress::kTextId), bar->value(), bar->maximum()});
+            if (count > 0 && shown.back().text.starts_with(prefix) && ++met == count)
+                dialog.DispatchCommand(IDCANCEL);
+        });
+    }
+    ~ProgressWatch() { plat::PrintProgress::SetObserver(before); }
+
+    std::string prefix;
+    int met = 0;
+    std::vector<Shown> shown;
+    plat::PrintProgress::Observer before;
+};
+
+std::size_t PdfPages(const QString& pdf)
+{
+    std::ifstream file(pdf.toStdString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Qt's PDF names each page once as an object of that type.
+    std::size_t pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos;
+         at = bytes.find("/Type /Page\n", at + 1))
+        ++pages;
+    return pages;
+}
+
+bool AProgressDialogIsOpen()
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+        const auto* dialog = dynamic_cast<const plat::DialogBase*>(window);
+        return window->isVisible() && dialog && dialog->ControlAs<QProgressBar>(plat::PrintProgress::kBarId);
+    });
+}
+
+// A report of some 300 pages printed to PDF shows how far the print is, page by page, and prints
+// every page; Cancel at any stage prints nothing, says nothing, and leaves the report's window as it
+// was.
+TEST_F(ReportPrint, ALongReportShowsItsProgressAndCancelPrintsNothing)
+{
+    MakeLong(report);
+    struct Case {
+        const char* name;
+        unsigned stage; // the string of the stage Cancel is pressed at
+        int count;      // the how-manieth time the dialog shows it; 0 for never
+    };
+    const Case cases[] = {
+        {"to the end", 63144, 0},
+        {"cancelled while laid out", 63142, 3},
+        {"cancelled while prepared", 63143, 40},
+        {"cancelled while printed", 63144, 100},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString pdf = folder.filePath(QStringLiteral("long.pdf"));
+        QFile::remove(pdf);
+        plat::CommonDialogRecorder dialogs;
+        dialogs.AnswerPrintToFile(pdf.toStdString());
+        plat::MessageBoxRecorder boxes;
+        const ProgressWatch watch(row.stage, row.count);
+        ASSERT_TRUE(plat::RouteCommand(*view, ID_FILE_PRINT));
+        EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+        EXPECT_FALSE(AProgressDialogIsOpen());
+        EXPECT_NE(view->GetEdit(), nullptr);
+        ASSERT_FALSE(watch.shown.empty());
+        const Shown& last = watch.shown.back();
+        if (row.count == 0) {
+            // The last page printed of the pages in all, and they are the PDF's.
+            ASSERT_GT(last.pages, 200);
+            EXPECT_EQ(last.page, last.pages);
+            EXPECT_EQ(last.text,
+                      plat::FormatString(63144, {std::to_string(last.pages), std::to_string(last.pages)}));
+            EXPECT_EQ(PdfPages(pdf), static_cast<std::size_t>(last.pages));
+            continue;
+        }
+        // The print went no further than where Cancel was pressed.
+        EXPECT_EQ(watch.met, row.count);
+        EXPECT_TRUE(last.text.starts_with(watch.prefix)) << last.text;
+        if (row.stage != 63142) {
+            EXPECT_EQ(last.page, row.count);
+            EXPECT_GT(last.pages, 200);
+        }
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+// A preview cancelled while its pages are drawn closes before it ever shows.
+TEST_F(ReportPrint, APreviewCancelledClosesAndNeverShows)
+{
+    MakeLong(report);
+    struct PreviewShows : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(watched);
+            if (preview && event->type() == QEvent::Show && !preview->testAttribute(Qt::WA_DontShowOnScreen))
+                ++shown;
+            return false;
+        }
+        int shown = 0;
+    } shows;
+    QCoreApplication::instance()->installEventFilter(&shows);
+    // Should the preview stay, it is closed, and the test fails.
+    bool stayed = false;
+    QTimer watchdog;
+    watchdog.setInterval(20000);
+    QObject::connect(&watchdog, &QTimer::timeout, [&stayed] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            stayed = true;
+            preview->reject();
+        }
+    });
+    watchdog.start();
+    plat::MessageBoxRecorder boxes;
+    const ProgressWatch watch(63145, 5);
+    ASSERT_TRUE(plat::RouteCommand(*view, ID_FILE_PRINT_PREVIEW));
+    QCoreApplication::instance()->removeEventFilter(&shows);
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(shows.shown, 0);
+    EXPECT_EQ(watch.met, 5);
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_FALSE(AProgressDialogIsOpen());
 }
 
 } // namespace
