@@ -239,7 +239,7 @@ bool YesToTheWay(plat::SaveTarget& target, const std::string& path, const FileSt
 bool LookAround(FileStamp& stamp, const std::string& path)
 {
     const plat::SaveTarget held = plat::SaveTarget::HeldFor(path);
-    const plat::SaveTarget target = held ? held : plat::SaveTarget::Of(path);
+    const plat::SaveTarget target = held.Walked() ? held : plat::SaveTarget::Of(path);
     stamp.folderKnown = false;
     if (!target)
         return false;

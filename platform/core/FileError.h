@@ -55,6 +55,8 @@ inline constexpr unsigned kAnothersLink = 63014;
 // The way to the folder of a file never read nor saved here goes through another account's link:
 // save there?
 inline constexpr unsigned kAnothersLinkToFolder = 63090;
+// Another program kept swapping the folders on the way to the file while the save looked for it.
+inline constexpr unsigned kWayKeptChanging = 63095;
 // Why a folder cannot keep copies out of everyone else's reach, naming the folder and what would
 // make it usable: who else may write it (everyone, the members of its group, an account or a group
 // its access ACL names), or whose it is.

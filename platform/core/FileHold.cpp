@@ -151,6 +151,9 @@ std::error_code FileHold::Hold(bool locked)
 std::error_code StatusAt(const std::string& path, struct stat& status)
 {
     const SaveTarget target = SaveTarget::HeldFor(path);
+    // A save whose walk found no folder looks no further: not by the path, which may lead elsewhere.
+    if (target.Walked() && !target)
+        return target.Error();
     const int done = target ? FileSystemCalls().fstatat(target.Folder(), target.Name().c_str(), &status,
                                                         AT_SYMLINK_NOFOLLOW)
                             : FileSystemCalls().fstatat(AT_FDCWD, path.c_str(), &status, 0);
@@ -173,6 +176,8 @@ std::error_code ReadFileAt(const std::string& path,
         }
     }
     const SaveTarget target = SaveTarget::HeldFor(path);
+    if (target.Walked() && !target)
+        return target.Error();
     FileHold hold;
     if (const std::error_code error =
             target ? hold.OpenToRead(target.Folder(), target.Name(), target.Whole(), !forSave)

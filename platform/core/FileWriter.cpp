@@ -518,7 +518,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     // The folder the owner's walk found and judged where it holds one for the path: the save writes
     // there, whatever the path leads to by now.
     SaveTarget target = SaveTarget::HeldFor(path);
-    if (!target || target.FollowsLinks() != followLinks)
+    if (!target.Walked() || target.FollowsLinks() != followLinks)
         target = SaveTarget::Of(path, followLinks);
     if (!target) {
         reason = target.Reason();

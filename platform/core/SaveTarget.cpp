@@ -123,14 +123,19 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
     std::vector<std::string> left;
     PushParts(left, given);
     int hops = 0;
+    // Whether a name the walk met changed between two of its looks (a folder and a link swapped).
+    bool changing = false;
     // A link met: judged, then its text walked in its place, from the root where it is absolute and
     // from the folder it is in otherwise. Where the name shows no link by the time it is looked at
     // (another program put a folder back there), the part is walked again.
     enum class Met { Followed, Again, Failed };
     const auto follow = [&](const std::string& part, bool atName) -> Met {
-        // Every look counts, so a link swapped back and forth ends the walk as a loop of links would.
+        // Every look counts, so a link swapped back and forth ends the walk as a loop of links would,
+        // told as the way another program kept changing.
         if (++hops > kMostLinks) {
             held.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            if (changing)
+                held.reason = LoadStringFilled(writer_text::kWayKeptChanging, {held.givenWhole});
             return Met::Failed;
         }
         struct stat link {};
@@ -138,11 +143,15 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
             held.error = SystemError();
             return Met::Failed;
         }
-        if (!S_ISLNK(link.st_mode))
+        if (!S_ISLNK(link.st_mode)) {
+            changing = true;
             return Met::Again;
+        }
         const std::string text = LinkText(at.Get(), part);
-        if (text.empty())
+        if (text.empty()) {
+            changing = true;
             return Met::Again;
+        }
         const std::string where = (reached / part).string();
         if (atName && NotFollowed(at.Get(), link)) {
             held.error = std::make_error_code(std::errc::permission_denied);
@@ -250,6 +259,11 @@ SaveTarget SaveTarget::HeldFor(const std::string& path)
 SaveTarget::operator bool() const
 {
     return m_held && m_held->folder.Get() >= 0;
+}
+
+bool SaveTarget::Walked() const
+{
+    return m_held != nullptr;
 }
 
 const std::string& SaveTarget::Path() const

@@ -37,7 +37,10 @@ public:
     // absolute and plain, with no look at the file system.
     static SaveTarget HeldFor(const std::string& path);
 
+    // Whether the target was found; and whether a walk was made for it at all (found or not): a save
+    // whose walk found nothing looks at no path again, it fails with the walk's error.
     explicit operator bool() const;
+    bool Walked() const;
     // The path as given.
     const std::string& Path() const;
     // Whether a link at the file's name was to be followed.

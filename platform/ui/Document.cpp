@@ -14,6 +14,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
 namespace fs = std::filesystem;
 
 namespace plat {
@@ -164,6 +168,22 @@ bool Document::OnOpenDocument(const std::string& path)
 
 bool Document::OnSaveDocument(const std::string& path)
 {
+    // Within a save whose walk holds the file's folder, that folder is the one written, whatever the
+    // path shows by now (another program may have moved it away a moment ago): the path is not
+    // looked at again. A walk that found none fails with its own reason.
+    if (const SaveTarget target = SaveTarget::HeldFor(path); target.Walked()) {
+        if (!target) {
+            if (!target.Reason().empty())
+                SetFileError(target.Reason());
+            else
+                SetFileError(target.Error());
+            return false;
+        }
+        struct stat there {};
+        return FileSystemCalls().fstatat(target.Folder(), target.Name().c_str(), &there,
+                                         AT_SYMLINK_NOFOLLOW) != 0 ||
+               !S_ISDIR(there.st_mode);
+    }
     return IsSavePathValid(path);
 }
 

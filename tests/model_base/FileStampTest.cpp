@@ -1841,6 +1841,8 @@ struct Flip {
     std::string to;
     bool aroundTheOpen = true;
     bool done = false;
+    // Every open of the folder meets a link there, and every look after it a folder again.
+    bool everyLook = false;
 };
 Flip& TheFlip()
 {
@@ -1859,6 +1861,10 @@ int FlipAtOpen(int folder, const char* name, int flags, mode_t mode)
         fs::create_directory_symlink(flip.to, flip.folder);
         ::lchown(flip.folder.c_str(), 65534, 65534);
     };
+    if (flip.everyLook && (flags & O_DIRECTORY) && (flags & O_NOFOLLOW) && named == last) {
+        errno = ELOOP;
+        return -1;
+    }
     if (opensIt) {
         flip.done = true;
         if (flip.aroundTheOpen)
@@ -2368,7 +2374,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         OwnFolderMadeAnew,
         FileRenamedAway,
         FlippedAsOpened,
-        FlippedAfterOpened
+        FlippedAfterOpened,
+        FlippedAtEveryLook
     };
     // What the user's folder gives every new file: an ACL entry for the colleague (its default ACL), or
     // the group of the colleague's own account (the set-group-ID bit).
@@ -2404,11 +2411,15 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          Change::FlippedAsOpened},
         {"the folder swapped for the colleague's link to her private folder right after the save opens it",
          Change::FlippedAfterOpened},
+        // A link when the walk opens it, a folder when it looks at it, again and again: the save ends
+        // with that reason, and looks at no path instead.
+        {"the folder a link at every open and a folder at every look", Change::FlippedAtEveryLook},
     };
     for (const FolderCase& f : folders) {
         SCOPED_TRACE(f.name);
         const bool anothers = f.change == Change::AnothersFolder || f.change == Change::LinkToAnothersFolder;
-        const bool flipped = f.change == Change::FlippedAsOpened || f.change == Change::FlippedAfterOpened;
+        const bool flipped = f.change == Change::FlippedAsOpened || f.change == Change::FlippedAfterOpened ||
+                             f.change == Change::FlippedAtEveryLook;
         if ((anothers || flipped || f.gives == Gives::SetGroup) && !root) {
             std::cout << "only root can give a folder to another account: " << f.name << " left out\n";
             continue;
@@ -2457,7 +2468,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                 return IDYES;
             });
         } else if (flipped) {
-            TheFlip() = Flip{mine, moved, own, f.change == Change::FlippedAsOpened};
+            const bool everyLook = f.change == Change::FlippedAtEveryLook;
+            TheFlip() = Flip{mine, moved, own, f.change == Change::FlippedAsOpened, everyLook, everyLook};
             plat::FileSystemCalls().openat = FlipAtOpen;
         } else {
             if (f.change == Change::FileRenamedAway)
@@ -2486,14 +2498,21 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             asked = {plat::LoadStringFilled(63035, {ofMine, colleague})};
         else if (f.change == Change::LinkToAnothersFolder)
             asked = {plat::LoadStringFilled(f.fresh ? 63090 : 63036, {saved, mine, colleague, theirs})};
+        else if (f.change == Change::FlippedAtEveryLook)
+            asked = {plat::LoadStringFilled(63095, {saved})};
         EXPECT_EQ(asked, boxes.Texts());
+        if (f.change == Change::FlippedAtEveryLook) {
+            EXPECT_EQ(FileAct::Declined, act);
+            EXPECT_EQ("the user's process", Read(ofMine));
+        }
         // Nothing of hers lands in the folder the colleague's link leads to.
         if (flipped) {
             EXPECT_FALSE(fs::exists(own + "/" + name));
             if (fs::is_symlink(mine))
                 fs::remove(mine);
         }
-        if (f.answer == IDNO) {
+        if (f.change == Change::FlippedAtEveryLook) {
+        } else if (f.answer == IDNO) {
             EXPECT_EQ(FileAct::Declined, act);
             EXPECT_FALSE(fs::exists(savedTo));
         } else {

@@ -3,7 +3,9 @@
 
 #include "UiTestSupport.h"
 
+#include "platform/core/FileError.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/SaveTarget.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/RecentFileList.h"
 
@@ -212,6 +214,35 @@ TEST(Document, SaveToAPathWithoutFolderIsRefused)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->GetPathName().empty());
     EXPECT_EQ(doc->steps.back(), "delete contents"); // nothing was written
+}
+
+// Within a save whose walk holds the file's folder, the document's own check looks at that folder
+// and not at the path again: a folder moved away after the walk still takes the save, and a walk that
+// found no folder fails with its reason.
+TEST(Document, ASaveHeldInItsFolderLooksAtNoPathAgain)
+{
+    Shell shell;
+    auto* doc = AsTest(shell.layouts()->OpenDocumentFile(""));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.filePath("team").toStdString();
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/Plan_WIRE.lay";
+    {
+        const plat::SaveTarget target = plat::SaveTarget::Of(path);
+        ASSERT_TRUE(target);
+        std::filesystem::rename(folder, folder + ".away");
+        EXPECT_TRUE(doc->OnSaveDocument(path));
+    }
+    // Without a walk the path is what there is.
+    EXPECT_FALSE(doc->OnSaveDocument(path));
+    {
+        const plat::SaveTarget none = plat::SaveTarget::Of(path);
+        ASSERT_FALSE(none);
+        plat::ClearFileError();
+        EXPECT_FALSE(doc->OnSaveDocument(path));
+        EXPECT_EQ(plat::LastFileError(), std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
 }
 
 TEST(Document, UpdateAllViewsSkipsTheSenderAndClosesWithItsLastWindow)
