@@ -2852,6 +2852,8 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         if (cs.secondName)
             fs::create_hard_link(file, second);
         const ino_t before = Inode(file);
+        // Held open, so a file that replaces it, by a second save too, never takes its number again.
+        const plat::OwnedFd old(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
         AccountFiles files{groups, users};
         switch (cs.others) {
         case Others::NotListed:
