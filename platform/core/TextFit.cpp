@@ -2,6 +2,8 @@
 
 #include "platform/core/OneLineText.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -151,6 +153,61 @@ std::string ShortenIsolatedParts(std::string_view line, const std::vector<Isolat
     return shortened;
 }
 
+// The character that starts at `at` in the UTF-8 text, and the bytes it takes; a byte that starts
+// none is taken alone, as no character that sets a direction.
+char32_t CharacterAt(std::string_view text, std::size_t at, std::size_t& bytes)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
+    bytes = 1;
+    if (length == 1 || at + length > text.size())
+        return lead < 0x80 ? lead : 0;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    bytes = length;
+    return c;
+}
+
+bool HoldsDirections(std::string_view text)
+{
+    for (std::size_t i = 0, bytes = 0; i < text.size(); i += bytes) {
+        if (TakesOrSetsDirection(CharacterAt(text, i, bytes)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the text opens an isolate at its start that its last character closes, every isolate
+// between them closed too.
+bool IsolatedAsAWhole(std::string_view text)
+{
+    if (!OpensIsolate(text, 0))
+        return false;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (OpensIsolate(text, i)) {
+            ++depth;
+        } else if (ClosesIsolate(text, i)) {
+            if (--depth == 0)
+                return i + kIsolateBytes == text.size();
+        } else {
+            ++i;
+            continue;
+        }
+        i += kIsolateBytes;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string IsolatedText(const std::string& text)
@@ -158,6 +215,34 @@ std::string IsolatedText(const std::string& text)
     if (text.empty())
         return text;
     return std::string(kFirstStrongIsolate) + BalancedIsolates(text) + std::string(kPopIsolate);
+}
+
+bool TakesOrSetsDirection(char32_t c)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string IsolatedIfDirectional(const std::string& text)
+{
+    if (!HoldsDirections(text) || IsolatedAsAWhole(text))
+        return text;
+    return IsolatedText(text);
 }
 
 std::string FitTextAtWord(const std::string& given, int room,

@@ -4,7 +4,8 @@
 // user's texts isolated in it shortened, else cut at a word boundary and ended by an ellipsis, or
 // the ellipsis alone, or nothing where not even that fits.
 // Text boxes of graphs, their legends, titles and the status panes share this rule; the measure is
-// the caller's (a device context's extent, a widget's font).
+// the caller's (a device context's extent, a widget's font). A user's text set into the program's
+// words is kept from turning them (IsolatedText, IsolatedIfDirectional).
 
 #include <functional>
 #include <string>
@@ -27,5 +28,21 @@ std::string FitTextAtWord(const std::string& text, int room,
 // written. Isolates the text itself leaves open are closed, and a U+2069 with none to close is left
 // out, so none of them reaches beyond it. An empty text stays empty.
 std::string IsolatedText(const std::string& text);
+
+// Whether the character takes or sets a direction of its own: a right-to-left letter or digit (a
+// right-to-left mark is one), or a mark that embeds, overrides or isolates a direction or ends one.
+// A left-to-right mark is a left-to-right letter, which turns nothing around it.
+bool TakesOrSetsDirection(char32_t c);
+
+// A user's text as it is set into a sentence, title or line of the program's (a file's path or a
+// record's name in a message, a process's name in a window title, a report's line): isolated as
+// IsolatedText does where it holds a character that takes or sets a direction of its own (a
+// right-to-left letter or digit, a right-to-left mark, an embedding, override or isolate, or the
+// end of one), and as it is where it holds none. The program's own words run left to right, and
+// beside them a text of left-to-right letters, digits and punctuation reads the same either way:
+// it stays byte for byte as it was, and a widget's line keeps its height (a font without the
+// isolates' marks, as many are, has them drawn from another, taller one). A text that is isolated
+// as a whole already is taken as it is.
+std::string IsolatedIfDirectional(const std::string& text);
 
 } // namespace plat

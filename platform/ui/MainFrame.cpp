@@ -515,9 +515,11 @@ void MainFrame::UpdateWindowList(CmdUI& ui)
     std::vector<MenuListEntry> entries;
     for (QMdiSubWindow* window : listed) {
         MenuListEntry entry;
-        // A title's "&" is shown, not taken as the entry's mnemonic.
-        entry.text =
-            QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(ListedTitle(window))).toStdString();
+        // A title's "&" is shown, not taken as the entry's mnemonic, and a title that could turn the
+        // entry's number around is isolated after it.
+        const QString title =
+            QString::fromStdString(IsolatedIfDirectional(ListedTitle(window).toStdString()));
+        entry.text = QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(title)).toStdString();
         entry.id = kWindowListFirst + static_cast<unsigned>(entries.size());
         entry.checkable = true;
         entry.checked = window == active;
@@ -1077,7 +1079,8 @@ void MainFrame::UpdateFrameTitleForDocument(const std::string& documentName)
 {
     if (!m_impl->window)
         return;
-    const std::string title = documentName.empty() ? GetTitle() : GetTitle() + " - " + documentName;
+    const std::string title =
+        documentName.empty() ? GetTitle() : GetTitle() + " - " + IsolatedIfDirectional(documentName);
     m_impl->window->setWindowTitle(OneLineText(QString::fromStdString(title)));
 }
 

@@ -230,4 +230,31 @@ TEST(TextFit, ALongLineOfShortWordsIsMeasuredAFewTimesOver)
     }
 }
 
+// A user's text set into a sentence is isolated only where it could turn the words around it: a
+// left-to-right text stays byte for byte as it was, and one isolated as a whole is not isolated
+// twice.
+TEST(TextFit, OnlyATextThatCouldTurnTheWordsAroundItIsIsolated)
+{
+    using plat::IsolatedText;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string set;
+    };
+    const Case cases[] = {
+        {"left to right", "SAE 1008 (slow) 12.5%", "SAE 1008 (slow) 12.5%"},
+        {"a left-to-right mark", "SAE\u200E 1008", "SAE\u200E 1008"},
+        {"a right-to-left mark", "SAE\u200F 1008", IsolatedText("SAE\u200F 1008")},
+        {"Arabic digits", "\u0661\u0662", IsolatedText("\u0661\u0662")},
+        {"a left-to-right override", "\u202DSAE", IsolatedText("\u202DSAE")},
+        {"isolated as a whole", IsolatedText("\u05E4\u05DC\u05D3\u05D4"),
+         IsolatedText("\u05E4\u05DC\u05D3\u05D4")},
+        {"isolated, then more", IsolatedText("\u05E4") + "\u05DC",
+         IsolatedText(IsolatedText("\u05E4") + "\u05DC")},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::IsolatedIfDirectional(c.text), c.set) << c.what;
+}
+
 } // namespace
