@@ -4,8 +4,9 @@
 // user's texts isolated in it shortened, else cut at a word boundary and ended by an ellipsis, or
 // the ellipsis alone, or nothing where not even that fits.
 // Text boxes of graphs, their legends, titles and the status panes share this rule; the measure is
-// the caller's (a device context's extent, a widget's font). A user's text set into the program's
-// words is kept from turning them (IsolatedText, IsolatedIfDirectional).
+// the caller's (a device context's extent, a widget's font). A message that must fit a box has its
+// quoted texts cut in their middle instead (CutInTheirMiddle), and a user's text set into the
+// program's words is kept from turning them (IsolatedText, IsolatedIfDirectional).
 
 #include <functional>
 #include <string>
@@ -44,5 +45,14 @@ bool TakesOrSetsDirection(char32_t c);
 // isolates' marks, as many are, has them drawn from another, taller one). A text that is isolated
 // as a whole already is taken as it is.
 std::string IsolatedIfDirectional(const std::string& text);
+
+// A message's text with its longest runs cut in their middle as far as `fits` needs, each keeping
+// its start and its end around an ellipsis: the users' texts isolated in it and the runs without a
+// blank (a path, a name), the longest first and each to as many characters as leave room, so the
+// sentence around them and the lines after them stay whole. Where that is not enough (a text of
+// many short words) the longest lines are cut in their middle likewise. The text comes back as it
+// is where `fits` takes it whole, and `fits` is asked a number of times that grows with the
+// logarithm of the text's length.
+std::string CutInTheirMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits);
 
 } // namespace plat
