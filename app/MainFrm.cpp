@@ -24,6 +24,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -314,7 +315,9 @@ void CMainFrame::EnableStatusPane(int pane, bool grey)
 
 void CMainFrame::SetStatusMaterialName(const std::string& name)
 {
-    m_materialName = name.empty() ? plat::LoadString(IDS_UNTYPED) : name;
+    // The grade is the user's: where it could turn the group and type after it around, it is
+    // isolated from them.
+    m_materialName = name.empty() ? plat::LoadString(IDS_UNTYPED) : plat::IsolatedIfDirectional(name);
     RebuildMaterialPane();
 }
 
@@ -340,7 +343,8 @@ void CMainFrame::RebuildMaterialPane()
 
 void CMainFrame::SetStatusSlabId(const std::string& id)
 {
-    m_slabId = id.empty() ? plat::LoadString(IDS_UNTYPED) : id;
+    // The Slab ID is the user's: where it could turn the mark of a cut around, it is isolated.
+    m_slabId = id.empty() ? plat::LoadString(IDS_UNTYPED) : plat::IsolatedIfDirectional(id);
     SetFittedPaneText(2, m_slabId);
 }
 
@@ -381,7 +385,7 @@ void CMainFrame::SetLayoutStatus(const std::string& name, int millType)
     } else if (EndsWith(layout, "_BAR")) {
         layout.resize(layout.size() - 4);
     }
-    SetPaneText(3, layout);
+    SetPaneText(3, plat::IsolatedIfDirectional(layout));
     SetPaneText(4, millType == 0   ? plat::LoadString(IDS_MILL_WIRE_ROD)
                    : millType == 1 ? plat::LoadString(IDS_MILL_BAR)
                                    : std::string());
@@ -413,17 +417,20 @@ plat::Document* CMainFrame::FindDocument(std::string_view className) const
 
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle)
 {
-    plat::MainFrame::OnUpdateFrameTitle(addToTitle);
     plat::ChildFrame* child = MDIGetActive();
-    QMainWindow* window = GetMainWindow();
-    if (!addToTitle || !child || child->IsMaximized() || !window)
+    if (!addToTitle || !child || child->IsMaximized()) {
+        plat::MainFrame::OnUpdateFrameTitle(addToTitle);
         return;
-    std::string title = window->windowTitle().toStdString();
-    if (EndsWith(title, "_WIRE"))
-        title.resize(title.size() - 5);
-    else if (EndsWith(title, "_BAR"))
-        title.resize(title.size() - 4);
-    window->setWindowTitle(QString::fromStdString(title));
+    }
+    // The active window's document is named without its mill type's suffix; the name is cut before
+    // it goes into the title, where it may be isolated from the program's words.
+    const plat::Document* doc = child->GetActiveDocument();
+    std::string name = doc ? doc->GetTitle() : child->GetTitle();
+    if (EndsWith(name, "_WIRE"))
+        name.resize(name.size() - 5);
+    else if (EndsWith(name, "_BAR"))
+        name.resize(name.size() - 4);
+    UpdateFrameTitleForDocument(name);
 }
 
 void CMainFrame::OnActiveChildChanged(plat::ChildFrame* child)

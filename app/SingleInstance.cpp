@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "platform/core/TextFit.h"
 #include "platform/core/UserFolder.h"
 
 #include <QElapsedTimer>
@@ -51,19 +52,20 @@ bool IsPrivateFolder(const std::string& folder, std::string* error)
 {
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
-        SetError(error, "The folder " + folder + " cannot be used: " + std::strerror(errno) + ".");
+        SetError(error, "The folder " + plat::IsolatedIfDirectional(folder) +
+                            " cannot be used: " + std::strerror(errno) + ".");
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        SetError(error, "The folder " + folder + " is not a folder.");
+        SetError(error, "The folder " + plat::IsolatedIfDirectional(folder) + " is not a folder.");
         return false;
     }
     if (info.st_uid != ::geteuid()) {
-        SetError(error, "The folder " + folder + " belongs to another user.");
+        SetError(error, "The folder " + plat::IsolatedIfDirectional(folder) + " belongs to another user.");
         return false;
     }
     if ((info.st_mode & 077) != 0) {
-        SetError(error, "The folder " + folder + " is open to other users.");
+        SetError(error, "The folder " + plat::IsolatedIfDirectional(folder) + " is open to other users.");
         return false;
     }
     return true;
@@ -127,7 +129,8 @@ bool CSingleInstance::MakePrivateFolder(const std::string& folder, std::string* 
         return false;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetError(error, "The folder " + folder + " cannot be made: " + std::strerror(errno) + ".");
+        SetError(error, "The folder " + plat::IsolatedIfDirectional(folder) +
+                            " cannot be made: " + std::strerror(errno) + ".");
         return false;
     }
     struct stat info {};
@@ -173,7 +176,7 @@ CSingleInstance::Registration CSingleInstance::Register()
     m_lock.reset();
     if (error == QLockFile::LockFailedError)
         return Registration::Held;
-    m_error = "The lock file " + LockPath() + " cannot be used: " +
+    m_error = "The lock file " + plat::IsolatedIfDirectional(LockPath()) + " cannot be used: " +
               (error == QLockFile::PermissionError ? "permission denied." : "unknown error.");
     return Registration::Failed;
 }
@@ -283,7 +286,7 @@ bool CSingleInstance::HandOver(const std::vector<std::string>& files, int waitMs
 CSingleInstance::HandOverResult CSingleInstance::TryHandOver(const QByteArray& request)
 {
     const std::string path = SocketPath();
-    m_error = "The running program does not answer on " + path + ".";
+    m_error = "The running program does not answer on " + plat::IsolatedIfDirectional(path) + ".";
     // Only a socket of this user, in the user's private folder, served by this user's process, gets
     // the user's file names.
     if (!PrepareFolder())
@@ -292,7 +295,8 @@ CSingleInstance::HandOverResult CSingleInstance::TryHandOver(const QByteArray& r
     if (::lstat(path.c_str(), &info) != 0)
         return HandOverResult::NoAnswer;
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
-        m_error = "The socket " + path + " is not the user's: nothing was handed to it.";
+        m_error = "The socket " + plat::IsolatedIfDirectional(path) +
+                  " is not the user's: nothing was handed to it.";
         return HandOverResult::Refused;
     }
     QLocalSocket socket;
@@ -301,7 +305,8 @@ CSingleInstance::HandOverResult CSingleInstance::TryHandOver(const QByteArray& r
         return HandOverResult::NoAnswer;
     if (PeerUser(socket) != static_cast<long>(::geteuid())) {
         socket.abort();
-        m_error = "The program on " + path + " is not the user's: nothing was handed to it.";
+        m_error = "The program on " + plat::IsolatedIfDirectional(path) +
+                  " is not the user's: nothing was handed to it.";
         return HandOverResult::Refused;
     }
     socket.write(request);

@@ -739,8 +739,10 @@ C2DGraph* C2DGraphSet::GetPointToolTip(plat::DC& dc, QPoint point, QPoint& neare
         return nullptr;
     text.assign(1, ' ');
     text += m_xAxis->GetValueText(data.X(), m_xTextValues);
-    if (!m_xUnits.empty())
-        text += " " + m_xUnits;
+    if (!m_xUnits.empty()) {
+        text += ' ';
+        text += plat::IsolatedIfDirectional(m_xUnits);
+    }
     text += ", " + yText + " ";
     ShowPointMarker(dc, nearest);
     return graph;
@@ -765,7 +767,9 @@ double C2DGraphSet::GetCheckPointAt(plat::DC& dc, QPoint point, QPoint& position
             position = nearest;
             distance = found;
             if (ownText.empty()) {
-                ownText = m_xQuantity + ": " + m_xAxis->GetValueText(value, m_xTextValues) + " " + m_xUnits;
+                ownText = plat::IsolatedIfDirectional(m_xQuantity) + ": " +
+                          m_xAxis->GetValueText(value, m_xTextValues) + " " +
+                          plat::IsolatedIfDirectional(m_xUnits);
             }
             text = ownText;
         }

@@ -8,6 +8,7 @@
 #include "graph/LineChart.h"
 #include "graph/PolygonChart.h"
 #include "platform/core/Archive.h"
+#include "platform/core/TextFit.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -591,8 +592,10 @@ bool C2DGraphSubSet::RestoreZoom()
 std::string C2DGraphSubSet::FormatYText(double y) const
 {
     std::string text = m_axis->GetValueText(y, m_textValues);
-    if (!m_units.empty())
-        text += " " + m_units;
+    if (!m_units.empty()) {
+        text += ' ';
+        text += plat::IsolatedIfDirectional(m_units);
+    }
     return text;
 }
 
@@ -642,7 +645,8 @@ double C2DGraphSubSet::GetCheckPointAt(plat::DC& dc, const plat::Rect& area, boo
     position = nearest;
     distance = found;
     if (ownText.empty()) {
-        ownText = m_quantity + ": " + m_axis->GetValueText(value, m_textValues) + " " + m_units;
+        ownText = plat::IsolatedIfDirectional(m_quantity) + ": " + m_axis->GetValueText(value, m_textValues) +
+                  " " + plat::IsolatedIfDirectional(m_units);
     }
     text = ownText;
     return value;

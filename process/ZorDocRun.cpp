@@ -14,6 +14,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -147,7 +148,9 @@ bool CheckProcessAndTakeSettings(CZorDoc& doc, int mode)
         if (!item || item->GetKind() != kInfoError)
             continue;
         const CLayoutElement* element = item->GetElement();
-        std::string text = element && element != doc.GetLayout() ? element->GetName() + ": " : std::string();
+        std::string text = element && element != doc.GetLayout()
+                               ? plat::IsolatedIfDirectional(element->GetName()) + ": "
+                               : std::string();
         plat::MessageBox(text + item->GetMessage(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

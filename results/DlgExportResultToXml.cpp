@@ -9,6 +9,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/core/Xml.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
@@ -248,17 +249,23 @@ void CDlgExportResultToXml::OnExport()
         return;
     switch (ExportToFile()) {
     case kExported:
-        plat::MessageBox(plat::Printf(plat::LoadString(IDS_EXPORTED), m_lastRecordId, GetPath()),
+        plat::MessageBox(plat::Printf(plat::LoadString(IDS_EXPORTED), m_lastRecordId,
+                                      plat::IsolatedIfDirectional(GetPath())),
                          MB_OK | MB_ICONINFORMATION);
         break;
     case kCannotLoad:
-        plat::MessageBox(plat::Printf(plat::LoadString(IDS_CANNOT_READ), GetPath()), MB_OK | MB_ICONSTOP);
+        plat::MessageBox(
+            plat::Printf(plat::LoadString(IDS_CANNOT_READ), plat::IsolatedIfDirectional(GetPath())),
+            MB_OK | MB_ICONSTOP);
         break;
     case kNoRecord:
-        plat::MessageBox(plat::Printf(plat::LoadString(IDS_NO_COIL_RECORD), GetPath()), MB_OK | MB_ICONSTOP);
+        plat::MessageBox(
+            plat::Printf(plat::LoadString(IDS_NO_COIL_RECORD), plat::IsolatedIfDirectional(GetPath())),
+            MB_OK | MB_ICONSTOP);
         break;
     default:
-        plat::MessageBox(plat::WithFileError(plat::Printf(plat::LoadString(IDS_NOT_WRITTEN), GetPath())),
+        plat::MessageBox(plat::WithFileError(plat::Printf(plat::LoadString(IDS_NOT_WRITTEN),
+                                                          plat::IsolatedIfDirectional(GetPath()))),
                          MB_OK | MB_ICONSTOP);
         break;
     }

@@ -17,6 +17,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "process/ZorDoc.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Stock.h"
@@ -99,7 +100,9 @@ void CReportView::FillSlabAndMaterial()
     double area = 0.0;
     GetSectionArea(type, area, d, side, a, b);
 
-    AddReplacement("ID_Slab_ID", slab.Name);
+    // The names and descriptions are the user's, set into the template's sentences: each keeps its
+    // directions to itself.
+    AddReplacement("ID_Slab_ID", plat::IsolatedIfDirectional(slab.Name));
     FillTextLines(slab.Description, "ID_Slab_Description", "ID_SD_Start", "ID_SD_End", "ID_NL_SD");
     AddReplacement("ID_Slab_Cross_Section_type", GetSectionTypeName(type));
     AddReplacement("ID_Slab_Dimension", FormatSection(type, d, side, a, b));
@@ -141,7 +144,7 @@ void CReportView::FillSlabAndMaterial()
 
     const int materialClass = steel.GetMaterialClass();
     std::string name;
-    AddReplacement("ID_Slab_SteelGrade", steel.Name);
+    AddReplacement("ID_Slab_SteelGrade", plat::IsolatedIfDirectional(steel.Name));
     AddReplacement("ID_Slab_SteelType", LoadSteelGroupName(materialClass, name) ? name : std::string());
     name.clear();
     AddReplacement("ID_Slab_SteelGroup", LoadSteelTypeName(steel.SkupinaOceli, name) ? name : std::string());
@@ -193,7 +196,7 @@ void CReportView::FillMonitoredTemperatures()
     for (int i = 0; i < count; ++i) {
         const CMeasuringDevice::SMeasuringPoint* point = device->GetMeasuringPoint(i);
         AddReplacement("ID_MonitorTemp_START", "");
-        AddReplacement("ID_M_Point", point ? point->name : std::string());
+        AddReplacement("ID_M_Point", point ? plat::IsolatedIfDirectional(point->name) : std::string());
         AddReplacement("ID_M_Point_Temperature",
                        point ? plat::Printf("%.0f / %.0f / %.0f", point->coreTemperature, point->surfaceTemperature,
                                             point->averageTemperature)
@@ -213,7 +216,7 @@ void CReportView::FillDiagramCorrections()
         RemoveSection("ID_HCT_CORR_START", "ID_HCT_CORR_END");
         return;
     }
-    AddReplacement("ID_HCT_Corr_Name", corrections.Name);
+    AddReplacement("ID_HCT_Corr_Name", plat::IsolatedIfDirectional(corrections.Name));
     FillTextLines(corrections.Description, "ID_HCT_Corr_Description", "ID_HCT_Desc_Start", "ID_HCT_Desc_End",
                   "ID_HCT_Desc_NL");
 }
@@ -228,7 +231,7 @@ void CReportView::FillPropertyCorrections()
         RemoveSection("ID_MECH_PROP_CORR_START", "ID_MECH_PROP_CORR_END");
         return;
     }
-    AddReplacement("ID_Mech_Prop_Corr_Name", corrections.Name);
+    AddReplacement("ID_Mech_Prop_Corr_Name", plat::IsolatedIfDirectional(corrections.Name));
     FillTextLines(corrections.Description, "ID_Mech_Prop_Corr_Description", "ID_Mech_Prop_Desc_Start",
                   "ID_Mech_Prop_Desc_End", "ID_Mech_Prop_Desc_NL");
 }

@@ -11,6 +11,7 @@
 #include "platform/core/PrintfText.h"
 #include "platform/core/Rtf.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/LongLineWrap.h"
@@ -283,9 +284,11 @@ void CReportView::InsertSection(const std::string& marker, const std::string& bu
 void CReportView::FillTextLines(const std::string& text, const std::string& placeholder,
                                 const std::string& start, const std::string& end, const std::string& newline)
 {
+    // Each line is the user's, set into a line of the template's or a paragraph of its own: its
+    // directions end with it.
     std::size_t feed = text.find('\n');
     if (feed == std::string::npos) {
-        AddReplacement(placeholder, text);
+        AddReplacement(placeholder, plat::IsolatedIfDirectional(text));
         RemoveSection(start, end);
         return;
     }
@@ -297,7 +300,7 @@ void CReportView::FillTextLines(const std::string& text, const std::string& plac
         std::string value = rest.substr(begin, end - begin);
         if (!value.empty() && value.back() == '\r')
             value.pop_back();
-        return value + "\r";
+        return plat::IsolatedIfDirectional(value) + "\r";
     };
     AddReplacement(placeholder, line(0, feed));
     CaptureSection(start, end, m_textLinesBuffer);
@@ -336,15 +339,15 @@ int CReportView::FillReport()
     localtime_r(&now, &local);
     AddReplacement("ID_DATE",
                    plat::Printf("%d.%d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
-    AddReplacement("ID_Problem_Name", owner->GetTitle());
+    AddReplacement("ID_Problem_Name", plat::IsolatedIfDirectional(owner->GetTitle()));
     const int millType = layout->GetLayoutType();
     AddReplacement("ID_Product_Type", millType == 0   ? std::string("WIRE")
                                       : millType == 1 ? std::string("BAR")
                                                       : plat::LoadString(IDS_UNTYPED));
-    AddReplacement("ID_Layout_Name", layout->GetLayoutFromName());
+    AddReplacement("ID_Layout_Name", plat::IsolatedIfDirectional(layout->GetLayoutFromName()));
     FillTextLines(layout->GetDescription(), "ID_Layout_Description", "ID_LD_Start", "ID_LD_End", "ID_NL_LD");
-    AddReplacement("ID_Technology_Name", technology->GetName());
-    AddReplacement("ID_HTT_Name", htc->GetName());
+    AddReplacement("ID_Technology_Name", plat::IsolatedIfDirectional(technology->GetName()));
+    AddReplacement("ID_HTT_Name", plat::IsolatedIfDirectional(htc->GetName()));
 
     FillSlabAndMaterial();
     FillMonitoredTemperatures();

@@ -8,6 +8,7 @@
 #include "conditions/ui/DlgPtcFirst.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -29,13 +30,14 @@ constexpr unsigned kTypeTitle = 2707;
 constexpr unsigned kTimeDependent = 2790;
 constexpr unsigned kTimeIndependent = 2791;
 
-// The message with %s replaced and, where asked, every apostrophe removed.
+// The message with %s replaced, the text given isolated where it could turn the message's words,
+// and, where asked, every apostrophe removed.
 std::string Formatted(unsigned id, const std::string& argument, bool dropApostrophes)
 {
     std::string text = plat::LoadString(id);
     const std::size_t at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, argument);
+        text.replace(at, 2, plat::IsolatedIfDirectional(argument));
     if (dropApostrophes)
         text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
     return text;

@@ -8,6 +8,7 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/LongLineWrap.h"
+#include "platform/ui/OneLineEdit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -223,7 +224,7 @@ CDialogPlace::CDialogPlace(QWidget* parent)
     m_descriptionLabel = AddControl(IDC_DESCRIPTION_LABEL, new QLabel(QStringLiteral("Description"), this));
     m_description = AddControl(IDC_DESCRIPTION, new CEditEx(this));
     m_name = AddControl(IDC_NAME, new QLineEdit(this));
-    m_name->setMaxLength(32);
+    plat::LimitCharacters(m_name, 32);
     m_name->hide();
     connect(m_name, &QLineEdit::returnPressed, this, [this] { EndRename(); });
     for (const unsigned command : {CConditionsList::ID_COPY_INTO_DATABASE, CConditionsList::ID_COPY_TO_TARGET}) {

@@ -600,9 +600,8 @@ void CConditionsList::StartRename(int row)
     delete m_renameEditor;
     m_renameRow = row;
     m_renameEditor = new QLineEdit(viewport());
-    m_renameEditor->setMaxLength(32);
     m_renameEditor->setText(topLevelItem(row)->text(0));
-    plat::KeepOneLine(m_renameEditor);
+    plat::LimitCharacters(m_renameEditor, 32);
     m_renameEditor->setGeometry(visualItemRect(topLevelItem(row))
                                     .adjusted(0, 0, 0, 0)
                                     .intersected(QRect(0, 0, columnWidth(0), viewport()->height())));

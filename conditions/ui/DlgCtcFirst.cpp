@@ -5,6 +5,7 @@
 #include "conditions/ui/Exchange.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/OneLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,7 +210,7 @@ CDlgCtcFirst::CDlgCtcFirst(bool twoDirections, QWidget* parent)
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
     auto* name = AddControl(IDC_NAME, new QLineEdit(this));
-    name->setMaxLength(32);
+    plat::LimitCharacters(name, 32);
     top->addWidget(name, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Description"), this), 1, 0);
     auto* description = AddControl(IDC_DESCRIPTION, new QPlainTextEdit(this));

@@ -35,6 +35,9 @@ C2DTitlesStatic::C2DTitlesStatic(C2DTitlesPropertyPage* page, QWidget* parent) :
 void C2DTitlesStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A painter on a widget lays text out in the widget's direction; the window, its pictures and
+    // its print lay each title out in the title's own, and so does the preview.
+    painter.setLayoutDirection(Qt::LayoutDirectionAuto);
     plat::DC dc(painter);
     dc.FillSolidRect(plat::Rect{0, 0, width(), height()}, plat::ToColorRef(palette().color(QPalette::Window)));
     const auto& title = m_page->GetTitle();

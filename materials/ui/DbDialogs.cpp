@@ -11,13 +11,14 @@
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "platform/core/FileError.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/ResourceText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/ResourceText.h"
 #include "settings/ZorSettings.h"
 
 #include <QAction>
@@ -360,7 +361,9 @@ bool CDlgZorDatabaseBase::RenameRecord(CDbRecordBase* record)
             record->Name = dialog.m_name;
             return true;
         }
-        plat::MessageBox(plat::Printf(plat::LoadString(IDS_ITEM_EXISTS), record->Name), MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(
+            plat::Printf(plat::LoadString(IDS_ITEM_EXISTS), plat::IsolatedIfDirectional(record->Name)),
+            MB_OK | MB_ICONEXCLAMATION);
     }
     return false;
 }
@@ -593,7 +596,8 @@ void CDlgZorDatabaseBase::OnImport()
     if (!clone)
         return;
     if (FindRecordByName(clone->Name)) {
-        plat::MessageBox(plat::Printf(plat::LoadString(IDS_ITEM_EXISTS), m_processRecord->Name),
+        plat::MessageBox(plat::Printf(plat::LoadString(IDS_ITEM_EXISTS),
+                                      plat::IsolatedIfDirectional(m_processRecord->Name)),
                          MB_OK | MB_ICONINFORMATION);
         if (!RenameRecord(clone.get()))
             return;

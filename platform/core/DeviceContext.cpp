@@ -3,6 +3,7 @@
 #include "platform/core/GdiConvert.h"
 #include "platform/core/OneLineText.h"
 #include "platform/core/SymbolFont.h"
+#include "platform/core/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -660,10 +661,24 @@ void DC::TextOut(int x, int y, const std::string& text)
     DrawTextLine(m_painter, QPointF(left, baseline), qtext);
 }
 
+namespace {
+
+// Whether the line holds a character whose place depends on the directions of the text around it.
+bool LaidOutByDirections(const QString& line)
+{
+    const QList<uint> characters = line.toUcs4();
+    return std::any_of(characters.begin(), characters.end(),
+                       [](uint c) { return TakesOrSetsDirection(static_cast<char32_t>(c)); });
+}
+
+} // namespace
+
 void DrawTextLine(QPainter& painter, const QPointF& baselineLeft, const QString& line)
 {
     const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Picture) {
+    const bool asGlyphs = engine && (engine->type() == QPaintEngine::Picture ||
+                                     (engine->type() == QPaintEngine::SVG && LaidOutByDirections(line)));
+    if (!asGlyphs) {
         painter.drawText(baselineLeft, line);
         return;
     }

@@ -246,6 +246,9 @@ QImage PatternImage(const Pattern8x8& pattern, COLORREF textColor, COLORREF bkCo
 // Draws a line of text from its baseline's left end in the painter's font and pen, as
 // QPainter::drawText does; into a picture (a page of the print preview, a picture of a window) the
 // line goes as the outlines of its glyphs, so it shows as it was laid out when the picture is played.
+// So does a line with right-to-left text or direction marks drawn into an SVG: the SVG's text
+// elements hold a run's characters without the direction the line gave them, which its reader
+// would lay out anew; a line without them stays text there.
 void DrawTextLine(QPainter& painter, const QPointF& baselineLeft, const QString& line);
 
 } // namespace plat

@@ -2,6 +2,7 @@
 
 #include "platform/core/NumberText.h"
 #include "platform/core/SpreadsheetFormats.h"
+#include "platform/core/TextFit.h"
 
 #include <QString>
 
@@ -20,20 +21,20 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "The file " + path + " cannot be opened.";
+        error = "The file " + IsolatedIfDirectional(path) + " cannot be opened.";
         return false;
     }
     bytes.clear();
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         if (bytes.size() + static_cast<std::size_t>(file.gcount()) > spreadsheet_limits::kMaxFileBytes) {
-            error = "The file " + path + " is too large for a workbook.";
+            error = "The file " + IsolatedIfDirectional(path) + " is too large for a workbook.";
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) {
-        error = "The file " + path + " cannot be read.";
+        error = "The file " + IsolatedIfDirectional(path) + " cannot be read.";
         return false;
     }
     return true;
@@ -75,7 +76,7 @@ bool ReadSpreadsheetTable(const std::string& path, const std::string& tableName,
     } else if (view.substr(0, kZipSignature.size()) == kZipSignature) {
         read = spreadsheet_detail::ReadXlsxTable(view, tableName, table, error);
     } else {
-        error = "The file " + path + " is not an Excel workbook.";
+        error = "The file " + IsolatedIfDirectional(path) + " is not an Excel workbook.";
     }
     if (!read)
         table = SpreadsheetTable();

@@ -1,5 +1,7 @@
 #include "platform/core/Strings.h"
 
+#include "platform/core/TextFit.h"
+
 #include <cstddef>
 #include <unordered_map>
 
@@ -107,7 +109,7 @@ std::string FillFields(const std::string& format, const std::vector<std::string>
         if (format[i] == '%' && i + 1 < format.size()) {
             if (format[i + 1] == 's') {
                 if (next < texts.size())
-                    out += texts[next];
+                    out += IsolatedIfDirectional(texts[next]);
                 ++next;
                 ++i;
                 continue;

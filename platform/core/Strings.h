@@ -13,7 +13,8 @@ std::string LoadString(unsigned id);
 // Message and title texts whose fields are "%s": the fields are filled in order with the texts
 // given, taken as they are (a '%' in a file name is no field, nor is a "%s" in a text given), "%%" is
 // a percent sign, and a field without a text is left out. Never a printf with a user's text as
-// format.
+// format. A text that could turn the words around it (a name that holds a right-to-left override,
+// say) is isolated in its field (IsolatedIfDirectional), so the sentence reads as written.
 std::string FillFields(const std::string& format, const std::vector<std::string>& texts);
 // The same with the text of string `id` as the format.
 std::string LoadStringFilled(unsigned id, const std::vector<std::string>& texts);

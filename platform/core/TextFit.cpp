@@ -2,8 +2,11 @@
 
 #include "platform/core/OneLineText.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -151,6 +154,204 @@ std::string ShortenIsolatedParts(std::string_view line, const std::vector<Isolat
     return shortened;
 }
 
+// The character that starts at `at` in the UTF-8 text, and the bytes it takes; a byte that starts
+// none is taken alone, as no character that sets a direction.
+char32_t CharacterAt(std::string_view text, std::size_t at, std::size_t& bytes)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 1;
+    bytes = 1;
+    if (length == 1 || at + length > text.size())
+        return lead < 0x80 ? lead : 0;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    bytes = length;
+    return c;
+}
+
+bool HoldsDirections(std::string_view text)
+{
+    for (std::size_t i = 0, bytes = 0; i < text.size(); i += bytes) {
+        if (TakesOrSetsDirection(CharacterAt(text, i, bytes)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the text opens an isolate at its start that its last character closes, every isolate
+// between them closed too.
+bool IsolatedAsAWhole(std::string_view text)
+{
+    if (!OpensIsolate(text, 0))
+        return false;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (OpensIsolate(text, i)) {
+            ++depth;
+        } else if (ClosesIsolate(text, i)) {
+            if (--depth == 0)
+                return i + kIsolateBytes == text.size();
+        } else {
+            ++i;
+            continue;
+        }
+        i += kIsolateBytes;
+    }
+    return false;
+}
+
+std::size_t CharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
+}
+
+// The byte where the text's character number `n` starts (its end where it has fewer).
+std::size_t ByteOfCharacter(std::string_view text, std::size_t n)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (StartsCharacter(text[i]) && n-- == 0)
+            return i;
+    }
+    return text.size();
+}
+
+// The text's first and last characters, `kept` of them in all, around the mark; each piece closes
+// the isolates it opens and keeps its own direction to itself, as the whole text did.
+std::string MiddleCut(std::string_view text, std::size_t kept, std::string_view mark)
+{
+    const std::size_t characters = CharacterCount(text);
+    if (characters <= kept)
+        return std::string(text);
+    const std::size_t head = ByteOfCharacter(text, (kept + 1) / 2);
+    const std::size_t tail = ByteOfCharacter(text, characters - kept / 2);
+    std::string cut = IsolatedIfDirectional(BalancedIsolates(text.substr(0, head)));
+    cut.append(mark);
+    cut += IsolatedIfDirectional(BalancedIsolates(text.substr(tail)));
+    return cut;
+}
+
+// A stretch of a message that may be cut in its middle, in bytes.
+struct Run {
+    std::size_t from;
+    std::size_t to;
+    std::size_t characters;
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The users' texts isolated in the message that hold no isolate of their own, and the runs without
+// a blank outside them, in the order of the text.
+std::vector<Run> CuttableRuns(std::string_view text)
+{
+    struct Open {
+        std::size_t content;
+        bool holdsIsolates;
+    };
+    std::vector<Open> open;
+    std::vector<Run> isolated;
+    for (std::size_t i = 0; i < text.size();) {
+        if (OpensIsolate(text, i)) {
+            if (!open.empty())
+                open.back().holdsIsolates = true;
+            open.push_back({i + kIsolateBytes, false});
+            i += kIsolateBytes;
+        } else if (ClosesIsolate(text, i)) {
+            if (!open.empty()) {
+                if (!open.back().holdsIsolates)
+                    isolated.push_back(
+                        {open.back().content, i,
+                         CharacterCount(text.substr(open.back().content, i - open.back().content))});
+                open.pop_back();
+            }
+            i += kIsolateBytes;
+        } else {
+            ++i;
+        }
+    }
+    std::sort(isolated.begin(), isolated.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+    std::vector<Run> runs;
+    std::size_t next = 0; // the next isolated text
+    std::size_t start = std::string_view::npos;
+    auto endWord = [&](std::size_t at) {
+        if (start != std::string_view::npos)
+            runs.push_back({start, at, CharacterCount(text.substr(start, at - start))});
+        start = std::string_view::npos;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (next < isolated.size() && i == isolated[next].from) {
+            endWord(i - kIsolateBytes);
+            runs.push_back(isolated[next]);
+            i = isolated[next++].to;
+            continue;
+        }
+        if (OpensIsolate(text, i) || ClosesIsolate(text, i)) {
+            endWord(i);
+            i += kIsolateBytes;
+            continue;
+        }
+        if (IsBlank(text[i])) {
+            endWord(i);
+        } else if (start == std::string_view::npos) {
+            start = i;
+        }
+        ++i;
+    }
+    endWord(text.size());
+    return runs;
+}
+
+// The text with each run longer than `kept` characters cut in its middle to that many.
+std::string CutRuns(std::string_view text, const std::vector<Run>& runs, std::size_t kept,
+                    std::string_view mark)
+{
+    std::string cut;
+    std::size_t from = 0;
+    for (const Run& run : runs) {
+        if (run.characters <= kept)
+            continue;
+        cut.append(text.substr(from, run.from - from));
+        cut += MiddleCut(text.substr(run.from, run.to - run.from), kept, mark);
+        from = run.to;
+    }
+    cut.append(text.substr(from));
+    return cut;
+}
+
+// The largest number of characters each run may keep for the text to fit, found by halving, or
+// none where not even their marks alone fit.
+std::optional<std::size_t> MostKept(std::string_view text, const std::vector<Run>& runs,
+                                    const std::function<bool(const std::string&)>& fits,
+                                    std::string_view mark)
+{
+    std::size_t longest = 0;
+    for (const Run& run : runs)
+        longest = std::max(longest, run.characters);
+    if (longest == 0 || !fits(CutRuns(text, runs, 0, mark)))
+        return std::nullopt;
+    std::size_t low = 0;        // fits
+    std::size_t high = longest; // the text as it is, which does not
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fits(CutRuns(text, runs, middle, mark)))
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 } // namespace
 
 std::string IsolatedText(const std::string& text)
@@ -158,6 +359,52 @@ std::string IsolatedText(const std::string& text)
     if (text.empty())
         return text;
     return std::string(kFirstStrongIsolate) + BalancedIsolates(text) + std::string(kPopIsolate);
+}
+
+bool TakesOrSetsDirection(char32_t c)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string IsolatedIfDirectional(const std::string& text)
+{
+    if (!HoldsDirections(text) || IsolatedAsAWhole(text))
+        return text;
+    return IsolatedText(text);
+}
+
+std::string CutInTheirMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits)
+{
+    if (fits(text))
+        return text;
+    static const std::string kMark = "\u2026";
+    const std::vector<Run> runs = CuttableRuns(text);
+    if (const std::optional<std::size_t> kept = MostKept(text, runs, fits, kMark))
+        return CutRuns(text, runs, *kept, kMark);
+    // Too many words: the lines give way.
+    std::vector<Run> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back({from, end, CharacterCount(std::string_view(text).substr(from, end - from))});
+        from = end + 1;
+    }
+    return CutRuns(text, lines, MostKept(text, lines, fits, kMark).value_or(0), kMark);
 }
 
 std::string FitTextAtWord(const std::string& given, int room,

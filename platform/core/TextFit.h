@@ -4,7 +4,9 @@
 // user's texts isolated in it shortened, else cut at a word boundary and ended by an ellipsis, or
 // the ellipsis alone, or nothing where not even that fits.
 // Text boxes of graphs, their legends, titles and the status panes share this rule; the measure is
-// the caller's (a device context's extent, a widget's font).
+// the caller's (a device context's extent, a widget's font). A message that must fit a box has its
+// quoted texts cut in their middle instead (CutInTheirMiddle), and a user's text set into the
+// program's words is kept from turning them (IsolatedText, IsolatedIfDirectional).
 
 #include <functional>
 #include <string>
@@ -27,5 +29,30 @@ std::string FitTextAtWord(const std::string& text, int room,
 // written. Isolates the text itself leaves open are closed, and a U+2069 with none to close is left
 // out, so none of them reaches beyond it. An empty text stays empty.
 std::string IsolatedText(const std::string& text);
+
+// Whether the character takes or sets a direction of its own: a right-to-left letter or digit (a
+// right-to-left mark is one), or a mark that embeds, overrides or isolates a direction or ends one.
+// A left-to-right mark is a left-to-right letter, which turns nothing around it.
+bool TakesOrSetsDirection(char32_t c);
+
+// A user's text as it is set into a sentence, title or line of the program's (a file's path or a
+// record's name in a message, a process's name in a window title, a report's line): isolated as
+// IsolatedText does where it holds a character that takes or sets a direction of its own (a
+// right-to-left letter or digit, a right-to-left mark, an embedding, override or isolate, or the
+// end of one), and as it is where it holds none. The program's own words run left to right, and
+// beside them a text of left-to-right letters, digits and punctuation reads the same either way:
+// it stays byte for byte as it was, and a widget's line keeps its height (a font without the
+// isolates' marks, as many are, has them drawn from another, taller one). A text that is isolated
+// as a whole already is taken as it is.
+std::string IsolatedIfDirectional(const std::string& text);
+
+// A message's text with its longest runs cut in their middle as far as `fits` needs, each keeping
+// its start and its end around an ellipsis: the users' texts isolated in it and the runs without a
+// blank (a path, a name), the longest first and each to as many characters as leave room, so the
+// sentence around them and the lines after them stay whole. Where that is not enough (a text of
+// many short words) the longest lines are cut in their middle likewise. The text comes back as it
+// is where `fits` takes it whole, and `fits` is asked a number of times that grows with the
+// logarithm of the text's length.
+std::string CutInTheirMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits);
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/DialogBase.h"
+#include "platform/ui/OneLineEdit.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/Window.h"
 
@@ -279,9 +280,9 @@ void DDV_MinMaxDouble(DataExchange& dx, double value, double minimum, double max
 void DDV_MaxChars(DataExchange& dx, const std::string& value, int maxChars)
 {
     if (!dx.SaveAndValidate()) {
-        // The edit exchanged last takes no more characters than that.
+        // The edit exchanged last takes no more characters than that, counted as below.
         if (auto* edit = qobject_cast<QLineEdit*>(dx.PreparedControl()))
-            edit->setMaxLength(std::max(maxChars, 0));
+            LimitCharacters(edit, maxChars);
         return;
     }
     if (CharacterCount(value) <= static_cast<std::size_t>(std::max(maxChars, 0)))

@@ -526,9 +526,11 @@ void MainFrame::UpdateWindowList(CmdUI& ui)
     std::vector<MenuListEntry> entries;
     for (QMdiSubWindow* window : listed) {
         MenuListEntry entry;
-        // A title's "&" is shown, not taken as the entry's mnemonic.
-        entry.text =
-            QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(ListedTitle(window))).toStdString();
+        // A title's "&" is shown, not taken as the entry's mnemonic, and a title that could turn the
+        // entry's number around is isolated after it.
+        const QString title =
+            QString::fromStdString(IsolatedIfDirectional(ListedTitle(window).toStdString()));
+        entry.text = QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(title)).toStdString();
         entry.id = kWindowListFirst + static_cast<unsigned>(entries.size());
         entry.checkable = true;
         entry.checked = window == active;
@@ -866,15 +868,27 @@ public:
             updateGeometry();
         }
     }
+    // Where the panes together want more than the bar holds, the share of its room the pane keeps;
+    // a pane whose share shows its value whole keeps all of it, the others giving way first.
+    void SetShare(int share, bool whole)
+    {
+        if (share != m_share || whole != m_whole) {
+            m_share = share;
+            m_whole = whole;
+            updateGeometry();
+        }
+    }
+    // The width the pane asks for, its share aside.
+    int Demand() const { return m_tight ? std::min(m_wanted, WidthFor(text())) : m_wanted; }
     QSize sizeHint() const override
     {
-        const int width = m_tight ? std::min(m_wanted, WidthFor(text())) : m_wanted;
-        return QSize(width, QLabel::sizeHint().height());
+        return QSize(std::min(Demand(), m_share), QLabel::sizeHint().height());
     }
     QSize minimumSizeHint() const override
     {
         const int mark = fontMetrics().horizontalAdvance(QString(QChar(0x2026)));
-        return QSize(std::min(m_wanted, 2 * (frameWidth() + Indent()) + mark),
+        const int least = std::min(m_wanted, 2 * (frameWidth() + Indent()) + mark);
+        return QSize(m_whole ? std::max(least, sizeHint().width()) : least,
                      QLabel::minimumSizeHint().height());
     }
     // The width that shows the text whole.
@@ -916,11 +930,15 @@ private:
 
     int m_wanted = 0;
     bool m_tight = false;
+    int m_share = QWIDGETSIZE_MAX;
+    bool m_whole = false;
 };
 
 // The message pane takes the room its message needs first, up to half the bar (more where the
 // other panes leave it): a prompt is read while it shows, the panes' values stay in their tool tips.
-// The panes then share what is left, giving up their room beyond their texts first.
+// The panes then share what is left, giving up their room beyond their texts first; where their
+// texts are wider than that, each pane keeps an even share of it, or less where its text needs
+// less, so one value of hundreds of characters never leaves the others no more than a mark.
 class StatusBarFit : public QObject {
 public:
     StatusBarFit(QStatusBar* bar, StatusPane* message) : QObject(bar), m_bar(bar), m_message(message)
@@ -945,13 +963,40 @@ public:
         int wanted = claim + kBarEdges + kPaneGap * static_cast<int>(m_panes.size());
         if (m_bar->isSizeGripEnabled())
             wanted += m_bar->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, m_bar);
-        for (const StatusPane* pane : m_panes)
-            wanted += pane->isHidden() ? 0 : pane->WantedWidth();
+        const int panesRoom = width - wanted;
+        std::vector<StatusPane*> shown;
+        for (StatusPane* pane : m_panes) {
+            if (!pane->isHidden()) {
+                wanted += pane->WantedWidth();
+                shown.push_back(pane);
+            }
+        }
         for (StatusPane* pane : m_panes)
             pane->SetTight(wanted > width);
+        Share(shown, std::max(0, panesRoom), wanted > width);
     }
 
 private:
+    // The panes that ask for less than an even share of the room get what they ask for and keep it,
+    // the others an even share of what those leave; without a lack of room each takes what it asks
+    // for.
+    static void Share(std::vector<StatusPane*> panes, int room, bool tight)
+    {
+        if (!tight) {
+            for (StatusPane* pane : panes)
+                pane->SetShare(QWIDGETSIZE_MAX, false);
+            return;
+        }
+        std::sort(panes.begin(), panes.end(),
+                  [](const StatusPane* a, const StatusPane* b) { return a->Demand() < b->Demand(); });
+        for (std::size_t i = 0; i < panes.size(); ++i) {
+            const int even = room / static_cast<int>(panes.size() - i);
+            const int share = std::min(panes[i]->Demand(), even);
+            panes[i]->SetShare(share, share == panes[i]->Demand());
+            room -= share;
+        }
+    }
+
     // As the status bar lays out its permanent widgets.
     static constexpr int kBarEdges = 4;
     static constexpr int kPaneGap = 6;
@@ -1034,6 +1079,8 @@ void MainFrame::SetPaneText(int pane, const std::string& text)
         label->setText(line);
         label->setToolTip(line);
         label->updateGeometry();
+        if (m_impl->statusFit)
+            static_cast<StatusBarFit*>(m_impl->statusFit)->Fit();
     }
 }
 
@@ -1088,7 +1135,8 @@ void MainFrame::UpdateFrameTitleForDocument(const std::string& documentName)
 {
     if (!m_impl->window)
         return;
-    const std::string title = documentName.empty() ? GetTitle() : GetTitle() + " - " + documentName;
+    const std::string title =
+        documentName.empty() ? GetTitle() : GetTitle() + " - " + IsolatedIfDirectional(documentName);
     m_impl->window->setWindowTitle(OneLineText(QString::fromStdString(title)));
 }
 

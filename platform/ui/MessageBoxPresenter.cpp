@@ -1,14 +1,19 @@
 #include "platform/ui/MessageBoxPresenter.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/DialogParent.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -73,17 +78,93 @@ void KeepRoomBelowTheText(QMessageBox& box, const QString& text)
     }
 }
 
+// The message with each of its lines led by a mark of the line's own direction where the box's label
+// would take another: the label lays a paragraph out in the direction of its first letter, also one
+// in an isolate, where a line's own direction is that of its first letter outside them (the
+// program's sentence, after a right-to-left name isolated at its start).
+QString InItsOwnDirection(const std::string& message)
+{
+    QStringList lines = QString::fromStdString(message).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        const QList<uint> characters = line.toUcs4();
+        const auto strong = std::find_if(characters.begin(), characters.end(), [](uint c) {
+            const QChar::Direction direction = QChar::direction(static_cast<char32_t>(c));
+            return direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
+        });
+        const bool own = line.isRightToLeft();
+        if (strong != characters.end() &&
+            (QChar::direction(static_cast<char32_t>(*strong)) != QChar::DirL) != own)
+            line.prepend(QChar(own ? 0x200F : 0x200E));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A message box no taller than the screen's room: a text that would make it taller (a name of
+// thousands of characters quoted in it) has the texts it quotes cut in their middle, so the
+// sentence around them, the lines after them and the buttons show. The whole text stays the box's
+// detailed text, shown on demand below the message and copied with it (Ctrl+C); room for it is
+// kept, so the box fits the screen with it too.
+class FittingMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    void SetMessage(const std::string& message)
+    {
+        m_message = message;
+        setText(InItsOwnDirection(message));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The box takes its size from its text here, for the screen it shows on.
+        QMessageBox::showEvent(event);
+        FitTheScreen();
+    }
+
+private:
+    void FitTheScreen()
+    {
+        const QScreen* shownOn = screen();
+        if (!shownOn)
+            return;
+        const int room =
+            shownOn->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        if (Fits(room, 0))
+            return;
+        setDetailedText(InItsOwnDirection(m_message));
+        int details = 0;
+        for (const QTextEdit* edit : findChildren<QTextEdit*>())
+            details = std::max(details, edit->minimumHeight() +
+                                            style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+        const std::string shown = CutInTheirMiddle(m_message, [&](const std::string& candidate) {
+            setText(InItsOwnDirection(candidate));
+            return Fits(room, details);
+        });
+        setText(InItsOwnDirection(shown));
+    }
+
+    // Whether the box as its text sizes it is within the room, with `details` more, and as wide as
+    // its layout needs: a word wider than the widest box the screen allows would run out of it.
+    bool Fits(int room, int details) const
+    {
+        return minimumHeight() + details <= room && layout()->totalMinimumSize().width() <= minimumWidth();
+    }
+
+    std::string m_message;
+};
+
 } // namespace
 
 int ShowMessageBoxWidget(const std::string& caption, const std::string& text, unsigned flags)
 {
     // Built on the heap: should its parent go while the box is up, the box goes with it, and the
     // answer is the one a box closed without a button gives.
-    QPointer<QMessageBox> guard = new QMessageBox(DialogParent());
-    QMessageBox& box = *guard;
+    QPointer<FittingMessageBox> guard = new FittingMessageBox(DialogParent());
+    FittingMessageBox& box = *guard;
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(text));
+    box.SetMessage(text);
     KeepRoomBelowTheText(box, box.text());
     box.setIcon(IconOf(flags));
     const auto buttons = ButtonsOf(flags);

@@ -2,6 +2,7 @@
 
 #include "platform/core/OneLineText.h"
 #include "platform/core/Registry.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/MainFrame.h"
 
@@ -117,8 +118,10 @@ void RecentFileList::UpdateMenu(CmdUI& ui)
             break;
         char number[16];
         std::snprintf(number, sizeof(number), "&%d ", i + 1);
-        // The file's name shows as it is: an '&' in it is no shortcut mark.
-        entries.push_back(entry(number + LiteralCaption(display), first + static_cast<unsigned>(i), true));
+        // The file's name shows as it is: an '&' in it is no shortcut mark, and its directions
+        // stay within it.
+        entries.push_back(entry(number + LiteralCaption(IsolatedIfDirectional(display)),
+                                first + static_cast<unsigned>(i), true));
     }
     ReplaceMenuList(*menu, first, last, entries);
     ui.Enable(true);

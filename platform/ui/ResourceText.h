@@ -12,7 +12,8 @@ namespace plat {
 std::string CommandPrompt(unsigned id);
 std::string CommandToolTip(unsigned id);
 
-// The text with "%1" .. "%9" replaced by the arguments (a field without an argument is left out).
+// The text with "%1" .. "%9" replaced by the arguments (a field without an argument is left out),
+// each isolated where it could turn the words around it, as FillFields does.
 std::string FormatText(const std::string& text, const std::vector<std::string>& args);
 // The same with a string-table text.
 std::string FormatString(unsigned id, const std::vector<std::string>& args);

@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/Resources.h"
 #include "process/ZorDoc.h"
 #include "thermal/Stock.h"
@@ -440,7 +441,8 @@ void CDlgErrorsAndWarningsWizardPage::FillList()
             if (!item || !item->GetElement())
                 continue;
             const std::string text =
-                (item->GetElement() == m_layout ? std::string() : item->GetDeviceName() + ": ") +
+                (item->GetElement() == m_layout ? std::string()
+                                                : plat::IsolatedIfDirectional(item->GetDeviceName()) + ": ") +
                 item->GetMessage();
             auto* row = new QListWidgetItem(QString::fromStdString(text), list);
             row->setToolTip(row->text());

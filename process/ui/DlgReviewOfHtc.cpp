@@ -6,6 +6,7 @@
 #include "model/LayoutQueries.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/SpecialGroups.h"
 
@@ -172,15 +173,16 @@ std::string CDlgReviewOfHtcEx::DeviceText(CLayoutElement& element, Counters& cou
         return name;
     }
     if (element.IsOfKind(ElementKind::StandGroupBase))
-        return name + plat::Printf(std::string(" %d"), ++counters.groups);
+        return plat::IsolatedIfDirectional(name) + plat::Printf(std::string(" %d"), ++counters.groups);
     if (element.IsOfKind(ElementKind::StandBase)) {
         ++counters.stands;
-        return name + plat::Printf(std::string(" %d/%d "), counters.stands, ++counters.allStands);
+        return plat::IsolatedIfDirectional(name) +
+               plat::Printf(std::string(" %d/%d "), counters.stands, ++counters.allStands);
     }
     if (element.IsOfKind(ElementKind::StelmorSection))
-        return name + plat::Printf(std::string(" %d"), ++counters.sections);
+        return plat::IsolatedIfDirectional(name) + plat::Printf(std::string(" %d"), ++counters.sections);
     if (element.IsOfKind(ElementKind::WaterBoxSection))
-        return name + plat::Printf(std::string(" %d"), ++counters.waterSections);
+        return plat::IsolatedIfDirectional(name) + plat::Printf(std::string(" %d"), ++counters.waterSections);
     return name;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "thermal/TimeConditions.h"
 
 #include <QCheckBox>
@@ -120,7 +121,8 @@ bool CMeasuringPointGroupParametersBase::OnInitDialog()
     InitTable();
     RefreshTable(true);
     QString caption = windowTitle();
-    caption.replace("$$$", QString::fromStdString(GetMeasuringPointGroupName(GetElement())));
+    caption.replace(
+        "$$$", QString::fromStdString(plat::IsolatedIfDirectional(GetMeasuringPointGroupName(GetElement()))));
     setWindowTitle(caption);
     if (OwnPointCount() == 0)
         AddPoint();

@@ -1,10 +1,13 @@
 // Texts on one line: every kind of single-line edit keeps one line of printable text whatever is
 // pasted into it, while a multi-line edit keeps its lines; a process file whose names hold line breaks
 // shows them on one line in the status bar, the window titles, the tool bar's list and the final
-// properties window, and keeps them as stored; a file or window name shows its '&' in the menus.
+// properties window, and keeps them as stored; a file or window name shows its '&' in the menus; a
+// name that carries directions of its own leaves the program's words around it as written.
 
 #include "AppTestSupport.h"
+#include "tests/common/TextDirections.h"
 
+#include "app/ChildFrm.h"
 #include "app/TextFormat.h"
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/ConditionKindLists.h"
@@ -20,9 +23,11 @@
 #include "materials/SteelRecord.h"
 #include "materials/ui/MaterialPage.h"
 #include "model/LayoutTechnology.h"
+#include "platform/core/Strings.h"
 #include "platform/core/TextFit.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/ResourceText.h"
 #include "process/ProcessCommands.h"
 #include "process/ZorDoc.h"
 
@@ -417,6 +422,58 @@ TEST_F(OneLineTextsTest, FileAndWindowNamesShowTheirAmpersandsInTheMenus)
         EXPECT_TRUE(EndsWith(recent[0], c.recent)) << recent[0];
         EXPECT_EQ(Entries(*windows, CMainFrame::kWindowListFirst, CMainFrame::kWindowListFirst),
                   std::vector<std::string>{std::string("&1 ") + c.window});
+        CloseAll();
+    }
+}
+
+// A name that carries directions of its own (an override left open, right-to-left letters, marks,
+// isolates it opens or closes) leaves the program's words around it as written wherever the program
+// sets it into a text of its own: the window titles, the Windows menu, the main title, the status
+// bar's material pane and the messages that quote it.
+TEST_F(OneLineTextsTest, NamesWithDirectionsOfTheirOwnLeaveTheProgramsWordsAsWritten)
+{
+    for (const testsupport::DirectionalName& n : testsupport::DirectionalNames()) {
+        SCOPED_TRACE(n.what);
+        Open(CopyOfShippedProcess(n.name + "_WIRE.prj",
+                                  {{"<Name>SAE 1008</Name>", "<Name>" + n.name + "</Name>"}}));
+        plat::Document* report = app->OpenReportDocument(data + "/Database/ReportTemplateUK.rtf", true);
+        ASSERT_NE(report, nullptr);
+        report->SetTitle(n.name);
+        QMdiSubWindow* process = WindowEnding(" - Mill Layout");
+        ASSERT_NE(process, nullptr);
+        Area()->setActiveSubWindow(process);
+        process->showMaximized();
+        ProcessEvents();
+        QMenu* windows = MenuNamed("&Windows");
+        ASSERT_NE(windows, nullptr);
+        const std::vector<std::string> listed =
+            Entries(*windows, CMainFrame::kWindowListFirst, CMainFrame::kWindowListFirst + 8);
+        ASSERT_FALSE(listed.empty());
+        struct Place {
+            const char* what;
+            std::string text;
+            std::vector<std::string> words;
+        };
+        const Place places[] = {
+            {"process window", process->windowTitle().toStdString(), {"Process: ", " - Mill Layout"}},
+            {"report window", ComposeChildFrameTitle(report, 0), {"Process: ", " - Report"}},
+            {"Windows menu, the process", listed.front(), {"&1 ", "Process: ", " - Mill Layout"}},
+            {"Windows menu, the report", listed.back(), {"&2 ", "Process: ", " - Report"}},
+            {"main title",
+             frame()->GetMainWindow()->windowTitle().toStdString(),
+             {"Varosk", " - [Process: ", " - Mill Layout]"}},
+            {"material pane", frame()->GetPaneText(1), {", carbon steels, steel with C < 0.06"}},
+            {"message filled by number",
+             plat::FormatString(61781, {n.name}),
+             {" is not a process or layout file: the name of a process ends with _WIRE.prj or _BAR.prj, of a "
+              "layout with _WIRE.lay or _BAR.lay."}},
+            {"message filled in order",
+             plat::LoadStringFilled(61778, {n.name, "Pusher"}),
+             {" was read only in part: it holds devices this program does not know (", "Pusher",
+              "). Saving would lose them, so it is not saved over."}},
+        };
+        for (const Place& place : places)
+            EXPECT_TRUE(testsupport::ReadsAsWritten(place.text, place.words)) << place.what;
         CloseAll();
     }
 }

@@ -1,11 +1,12 @@
 // The condition browser in its host sheet: the tree of kinds, the layouts, double clicks, renaming,
 // colours, the modified flag, and copying between the databases and an assembly.
 
+#include "conditions/ui/ConditionsBrowser.h"
 #include "conditions/ui/CondBase.h"
 #include "conditions/ui/ConditionKindLists.h"
-#include "conditions/ui/ConditionsBrowser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/OneLineEdit.h"
 #include "tests/common/ModalScript.h"
 
 #include <QFileInfo>
@@ -196,7 +197,7 @@ TEST_F(ConditionsBrowserTest, RenamingInTheBrowserEndsWithEnterOrANewSelection)
         list->OnCommand(CConditionsList::ID_RENAME);
         auto* name = browser.ControlAs<QLineEdit>(CDialogPlace::IDC_NAME);
         EXPECT_TRUE(name->isVisible());
-        EXPECT_EQ(name->maxLength(), 32);
+        EXPECT_EQ(plat::CharacterLimit(name), 32);
         name->setText("Sea");
         browser.DispatchCommand(IDOK); // Enter ends the rename, not the sheet
         EXPECT_FALSE(name->isVisible());

@@ -6,6 +6,7 @@
 #include "conditions/ui/DlgHtcSingle.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/OneLineEdit.h"
 #include "tests/common/ModalScript.h"
 
 #include <QApplication>
@@ -306,7 +307,7 @@ TEST_F(ConditionsListTest, ARenameKeepsFortyNineWholeCharacters)
     ASSERT_EQ(list->RowCount(), 1);
     list->StartRename(0);
     ASSERT_NE(list->RenameEditor(), nullptr);
-    EXPECT_EQ(list->RenameEditor()->maxLength(), 32);
+    EXPECT_EQ(plat::CharacterLimit(list->RenameEditor()), 32);
 
     const std::string longName = std::string(48, 'a') + "čřž";
     list->topLevelItem(0)->setText(0, QString::fromStdString(longName));

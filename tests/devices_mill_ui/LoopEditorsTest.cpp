@@ -9,6 +9,7 @@
 #include "devices/mill/ui/MillEditors.h"
 #include "devices/mill/ui/MillTreeMenus.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/OneLineEdit.h"
 #include "platform/ui/UpDown.h"
 #include "thermal/SpecialGroups.h"
 
@@ -48,7 +49,7 @@ TEST(LoopEditors, LayoutDialogBuildsTheLoopAndRefusesWhatIsIncomplete)
     };
     script.Then([&](plat::DialogBase& dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Mill Layout - LOOP");
-        EXPECT_EQ(dialog.ControlAs<QLineEdit>(CLoopLayoutParameters::IDC_NAME)->maxLength(), 15);
+        EXPECT_EQ(plat::CharacterLimit(dialog.ControlAs<QLineEdit>(CLoopLayoutParameters::IDC_NAME)), 15);
         auto& tree = *dialog.ControlAs<CLoopTree>(CLoopLayoutParameters::IDC_TREE);
         CLayoutElement* box = loop->GetChild(1);
         // Copying a water box offers Paste Water Box on the loop, a stand group Paste Stand Group.

@@ -11,6 +11,7 @@
 #include "devices/mill/ui/MillTreeMenus.h"
 #include "devices/mill/ui/MillTrees.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/OneLineEdit.h"
 #include "platform/ui/UpDown.h"
 #include "thermal/HtcGroup.h"
 
@@ -54,7 +55,7 @@ TEST(MillEditors, LayoutDialogRefusesAnIncompleteMillAndCancelRestoresIt)
         auto& tree = TreeOf<CMillTree>(dialog, CMillLayoutParameters::IDC_TREE);
         // A name takes at most 30 characters.
         auto* name = dialog.ControlAs<QLineEdit>(CMillLayoutParameters::IDC_NAME);
-        EXPECT_EQ(name->maxLength(), 30);
+        EXPECT_EQ(plat::CharacterLimit(name), 30);
         name->setText(QString(31, 'x'));
         EXPECT_EQ(name->text().size(), 30);
         // A new stand whose dialog is cancelled goes again.

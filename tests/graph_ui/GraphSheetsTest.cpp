@@ -441,3 +441,28 @@ TEST(GraphSheetPreviews, TitlesStartAQuarterOfTheirHeightDown)
     w.panel->OnTitles();
     EXPECT_EQ(live.runs, 1);
 }
+
+// The preview lays a title out in the title's own direction, as the window, the sheet's Preview tab
+// and the print do: a title that starts with Hebrew runs right to left, so with left alignment its
+// Latin word stands first from the left, where that word alone would stand.
+TEST(GraphSheetPreviews, TitlesRunInTheirOwnDirection)
+{
+    PanelWindow w;
+    w.set->SetSubTitle("");
+    w.set->SetTitleAlign(TA_LEFT);
+    LiveSheet live([](C2DPropertySheet& sheet, GraphSheetRequest&) {
+        auto* titles = Page<C2DTitlesPropertyPage>(sheet, 0);
+        QWidget* preview = titles->GetPreview();
+        preview->resize(300, 80);
+        const QString latin = QStringLiteral("MMMMMMMM");
+        titles->SetDlgItemText(IDC_TITLE_TEXT, latin.toStdString());
+        const QImage alone = preview->grab().toImage();
+        titles->SetDlgItemText(IDC_TITLE_TEXT, "\u05E9\u05DC\u05D5\u05DD " + latin.toStdString());
+        const QImage mixed = preview->grab().toImage();
+        const int first = QFontMetrics(preview->font()).horizontalAdvance(QStringLiteral("MMM"));
+        ASSERT_TRUE(AnyDark(alone, QRect(0, 0, first, 80)));
+        EXPECT_EQ(mixed.copy(0, 0, first, 80), alone.copy(0, 0, first, 80));
+    });
+    w.panel->OnTitles();
+    EXPECT_EQ(live.runs, 1);
+}

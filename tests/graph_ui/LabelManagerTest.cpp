@@ -377,6 +377,79 @@ TEST(LabelManagerClipboard, TheSvgIsXmlWhateverTheTextsHold)
     EXPECT_TRUE(svg.contains(">Graph<")) << svg.constData();
 }
 
+// The share of the first picture's ink in the title's red that has none of the second picture's
+// within a pixel: a title drawn with its runs in another order leaves most of it unmatched.
+double UnmatchedInk(const QImage& a, const QImage& b)
+{
+    const auto ink = [](const QImage& image, int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+            return false;
+        const QRgb pixel = image.pixel(x, y);
+        return qRed(pixel) > 128 && qGreen(pixel) < 128 && qBlue(pixel) < 128;
+    };
+    int inked = 0;
+    int unmatched = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!ink(a, x, y))
+                continue;
+            ++inked;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = ink(b, x + dx, y + dy);
+            unmatched += !near;
+        }
+    }
+    return inked == 0 ? 1.0 : double(unmatched) / inked;
+}
+
+// The SVG that Copy as metafile puts on the clipboard shows a title as the window and the PNG do,
+// an overridden run and right-to-left words in the order the line laid them out; a title without
+// them stays text in the SVG, which its reader lays out alike.
+TEST(LabelManagerClipboard, TheSvgShowsTextAsTheWindowDoes)
+{
+    struct Case {
+        const char* what;
+        const char* title;
+        bool textInSvg;
+    };
+    const Case cases[] = {
+        {"a right-to-left override", "Cooling \u202Eabc def", false},
+        {"Hebrew words between Latin ones", "Cooling \u05E4\u05DC\u05D3\u05D4 \u05D7\u05DD 1008 of SAE",
+         false},
+        {"left to right only", "Cooling of SAE 1008", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window window;
+        auto set = LineSet({10}, {"Graph"});
+        set->SetTitle(c.title);
+        LOGFONT font = set->GetTitleFont();
+        font.lfHeight = 28;
+        set->SetTitleFont(font);
+        auto* label = window.Add(std::make_unique<C2DLabel>(&window.manager, set.release()));
+        label->SetPosition(0, 0, 2000, -2000);
+        ASSERT_TRUE(window.manager.CopyAsMetafile());
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        const QImage png = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+        QSvgRenderer svg(data->data("image/svg+xml"));
+        ASSERT_TRUE(svg.isValid());
+        QImage drawn(png.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            svg.render(&painter);
+        }
+        EXPECT_EQ(data->data("image/svg+xml").contains(c.title), c.textInSvg);
+        if (c.textInSvg)
+            continue;
+        EXPECT_LT(UnmatchedInk(png, drawn), 0.05);
+        EXPECT_LT(UnmatchedInk(drawn, png), 0.05);
+    }
+}
+
 // A hatched column shows its hatch in the SVG as in the PNG: the column's colour with the outline
 // colour's ink, pixel for pixel inside the column, for a hatch of lines and one of dots.
 TEST(LabelManagerClipboard, HatchesComeOutInTheSvgAsInThePng)

@@ -230,4 +230,68 @@ TEST(TextFit, ALongLineOfShortWordsIsMeasuredAFewTimesOver)
     }
 }
 
+// A user's text set into a sentence is isolated only where it could turn the words around it: a
+// left-to-right text stays byte for byte as it was, and one isolated as a whole is not isolated
+// twice.
+TEST(TextFit, OnlyATextThatCouldTurnTheWordsAroundItIsIsolated)
+{
+    using plat::IsolatedText;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string set;
+    };
+    const Case cases[] = {
+        {"left to right", "SAE 1008 (slow) 12.5%", "SAE 1008 (slow) 12.5%"},
+        {"a left-to-right mark", "SAE\u200E 1008", "SAE\u200E 1008"},
+        {"a right-to-left mark", "SAE\u200F 1008", IsolatedText("SAE\u200F 1008")},
+        {"Arabic digits", "\u0661\u0662", IsolatedText("\u0661\u0662")},
+        {"a left-to-right override", "\u202DSAE", IsolatedText("\u202DSAE")},
+        {"isolated as a whole", IsolatedText("\u05E4\u05DC\u05D3\u05D4"),
+         IsolatedText("\u05E4\u05DC\u05D3\u05D4")},
+        {"isolated, then more", IsolatedText("\u05E4") + "\u05DC",
+         IsolatedText(IsolatedText("\u05E4") + "\u05DC")},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::IsolatedIfDirectional(c.text), c.set) << c.what;
+}
+
+// A message too long for its room has its longest runs cut in their middle, their starts and ends
+// kept: the users' texts isolated in it and the runs without a blank first, so the sentence around
+// them stays whole; then, for a text of many short words, its longest lines.
+TEST(TextFit, AMessageKeepsItsSentenceAndTheEndsOfWhatItQuotes)
+{
+    using plat::IsolatedText;
+    const std::string path = "/home/user/" + std::string(200, 'a') + "/Plan_WIRE.prj";
+    const std::string name = "\u202E" + std::string(100, 'b') + " " + std::string(100, 'c');
+    std::string words;
+    while (words.size() < 400)
+        words += "ab ";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t room; // characters
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a message that fits", "The file " + path + " cannot be read.", 1000,
+         "The file " + path + " cannot be read."},
+        {"a path without a blank", "The file " + path + " cannot be read.", 60,
+         "The file /home/user/aaaaaa\u2026aaa/Plan_WIRE.prj cannot be read."},
+        {"a name isolated in it, blanks and an override in the name",
+         "Process " + IsolatedText(name) + " is open.", 40,
+         "Process \u2068" + IsolatedText("\u202Ebbbbbbbbbb") + "\u2026" + "ccccccccccc\u2069 is open."},
+        {"many short words", "Save " + words + "?\nNo other line.", 60,
+         "Save ab ab ab ab ab ab\u2026ab ab ab ab ab ab ab ?\nNo other line."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fits = [&](const std::string& text) {
+            return static_cast<std::size_t>(Characters(text)) <= c.room;
+        };
+        EXPECT_EQ(plat::CutInTheirMiddle(c.text, fits), c.shown);
+    }
+}
+
 } // namespace

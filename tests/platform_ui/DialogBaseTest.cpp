@@ -5,6 +5,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Anchors.h"
+#include "platform/ui/OneLineEdit.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ TEST(DialogBase, ControlsByIdAreLoadedFromTheMembers)
     EXPECT_EQ(dialog.GetDlgItemText(IDC_NAME), "Stand1");
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_COOLED), 1);
     EXPECT_EQ(dialog.ControlAs<QComboBox>(IDC_KIND)->currentIndex(), 1);
-    EXPECT_EQ(dialog.ControlAs<QLineEdit>(IDC_NAME)->maxLength(), 8);
+    EXPECT_EQ(plat::CharacterLimit(dialog.ControlAs<QLineEdit>(IDC_NAME)), 8);
     EXPECT_EQ(dialog.ControlId(dialog.Control(IDC_LENGTH)), IDC_LENGTH);
     EXPECT_EQ(dialog.Control(4711), nullptr);
     EXPECT_EQ(plat::FindControl(&dialog, IDOK), dialog.Control(IDOK));
@@ -118,7 +119,7 @@ TEST(DialogBase, OkSavesValidValuesAndRefusesOthersWithThePlatformsMessages)
         SCOPED_TRACE(testing::Message() << c.count << " | " << c.length << " | " << c.name);
         ValuesDialog dialog;
         dialog.Create();
-        dialog.ControlAs<QLineEdit>(IDC_NAME)->setMaxLength(100); // let a long name reach the check
+        plat::LimitCharacters(dialog.ControlAs<QLineEdit>(IDC_NAME), 100); // let a long name reach the check
         dialog.SetDlgItemText(IDC_COUNT, c.count);
         dialog.SetDlgItemText(IDC_LENGTH, c.length);
         dialog.SetDlgItemText(IDC_NAME, c.name);
@@ -140,6 +141,42 @@ TEST(DialogBase, OkSavesValidValuesAndRefusesOthersWithThePlatformsMessages)
                       dialog.focusWidget() == dialog.Control(c.focus),
                   true);
         EXPECT_TRUE(dialog.cooled); // the exchange stopped before the check box
+    }
+}
+
+// The name's edit takes eight characters as the check counts them, whatever they take in UTF-16: a
+// text put in past the limit is cut where it went in, before a whole character with its marks,
+// never inside an emoji, and OK keeps what the edit shows.
+TEST(DialogBase, AnEditsLimitKeepsWholeCharacters)
+{
+    const std::string fire = "\U0001F525";
+    const std::string accent = "e\u0301";
+    struct Case {
+        const char* what;
+        std::string before; // the edit's text, the cursor at its end unless `at`
+        int at;
+        std::string pasted;
+        std::string kept;
+    } const cases[] = {
+        {"an emoji as the eighth character", "", -1, "ABCDEFG" + fire + "Z", "ABCDEFG" + fire},
+        {"an emoji past the eighth", "", -1, "ABCDEFGH" + fire, "ABCDEFGH"},
+        {"a letter and its mark past the eighth", "", -1, "ABCDEFG" + accent + "X", "ABCDEFG"},
+        {"an emoji into a full edit", "ABCDEFGH", 2, fire, "ABCDEFGH"},
+        {"the start of a paste where it fits", "AB", -1, "CDE" + fire + "XYZ", "ABCDE" + fire + "XY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValuesDialog dialog;
+        dialog.Create();
+        auto* edit = dialog.ControlAs<QLineEdit>(IDC_NAME);
+        edit->setText(QString::fromStdString(c.before));
+        if (c.at >= 0)
+            edit->setCursorPosition(c.at);
+        edit->insert(QString::fromStdString(c.pasted));
+        EXPECT_EQ(edit->text().toStdString(), c.kept);
+        QTest::mouseClick(dialog.Control(IDOK), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetResult(), IDOK);
+        EXPECT_EQ(dialog.name, c.kept);
     }
 }
 

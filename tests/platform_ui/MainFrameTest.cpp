@@ -767,6 +767,43 @@ TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
     }
 }
 
+// A value of hundreds of characters in one pane (a Slab ID, a grade) leaves every other pane a
+// share that shows its value whole, and shows what fits of itself in the rest.
+TEST(MainFrameBars, AVeryLongValueLeavesTheOtherPanesTheirShare)
+{
+    std::string longValue;
+    while (longValue.size() < 306)
+        longValue += "150x150 mm / 12 m, ";
+    const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06",
+                                            "150x150 mm / 12 m", "WireRodMill", "WIRE ROD"};
+    const int wanted[] = {320, 110, 200, 85};
+    for (int longPane : {1, 2}) {
+        SCOPED_TRACE(longPane);
+        Shell shell;
+        plat::MainFrame* frame = shell.frame();
+        frame->CreateStatusBar({320, 110, 200, 85});
+        for (int pane = 1; pane <= 4; ++pane) {
+            const std::string text = pane == longPane ? longValue : texts[static_cast<std::size_t>(pane - 1)];
+            frame->SetPaneText(pane, text);
+            // As the program asks: the pane's width, or its text's where that is wider.
+            frame->SetPaneWidth(pane, std::max(wanted[pane - 1], frame->GetPaneWidthFor(pane, text)));
+        }
+        QMainWindow* window = frame->GetMainWindow();
+        window->resize(1024, 600);
+        window->show();
+        QApplication::processEvents();
+        for (int pane = 1; pane <= 4; ++pane) {
+            const std::string shown = frame->GetShownPaneText(pane);
+            if (pane != longPane) {
+                EXPECT_EQ(shown, texts[static_cast<std::size_t>(pane - 1)]) << pane;
+                continue;
+            }
+            EXPECT_GT(shown.size(), 40u);
+            EXPECT_EQ(longValue.compare(0, shown.size() - 3, shown.substr(0, shown.size() - 3)), 0) << shown;
+        }
+    }
+}
+
 // The application's side of a recent-file list, as a program's list manager does it.
 struct RecentFiles {
     RecentFiles(plat::Application& app, plat::RecentFileList& list, unsigned first) : list(list)

@@ -6,13 +6,16 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MessageBoxPresenter.h"
+#include "platform/ui/ResourceText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -176,6 +179,62 @@ TEST_F(PresenterFixture, TheTextIsWholeWithItsUnderscoresAndDescenders)
                 if (label->text() == box->text()) {
                     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
                 }
+            }
+            box->button(QMessageBox::Cancel)->click();
+        });
+    }
+}
+
+// A message that quotes a name of thousands of characters fits the screen: the name is cut in its
+// middle, the sentence around it and the buttons show, and the whole text is the box's detailed
+// text. A message that fits is shown whole, without details.
+TEST_F(PresenterFixture, AMessageQuotingAVeryLongNameFitsTheScreen)
+{
+    const std::string hebrew = "\u05E4\u05DC\u05D3\u05D4";
+    const std::string reason =
+        " is not a process or layout file: the name of a process ends with _WIRE.prj or "
+        "_BAR.prj, of a layout with _WIRE.lay or _BAR.lay.";
+    std::string words;
+    std::string overridden = "\u202E";
+    while (words.size() < 32766) {
+        words += "Mill ";
+        overridden += hebrew;
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string start; // what the box shows first
+        std::string end;   // and last
+    };
+    const Case cases[] = {
+        {"a short name", plat::FormatString(61781, {"Mill_WIRE.txt"}), "Mill_WIRE.txt is not", "_BAR.lay."},
+        {"a name without a blank", plat::FormatString(61781, {std::string(32766, 'A')}), "AAA", "A" + reason},
+        // Led by a left-to-right mark: the label would take the first letter's direction, the name's.
+        {"a right-to-left name with an open override", plat::FormatString(61781, {overridden}),
+         "\u200E\u2068\u2068\u202E" + hebrew, hebrew + "\u2069\u2069" + reason},
+        {"a name of many words", plat::FormatString(61748, {words}), "Save changes to Mill", "Mill ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowAndAct(c.text, MB_YESNOCANCEL | MB_ICONQUESTION, [&](QMessageBox* box) {
+            QApplication::processEvents();
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_LE(box->height(), screen.height());
+            // No line runs past the box's edge.
+            EXPECT_LE(box->layout()->totalMinimumSize().width(), box->width());
+            for (QAbstractButton* button : box->buttons())
+                EXPECT_LE(button->mapTo(box, QPoint(0, button->height())).y(), box->height());
+            const std::string shown = box->text().toStdString();
+            EXPECT_EQ(shown.rfind(c.start, 0), 0u) << shown.substr(0, 80);
+            ASSERT_GE(shown.size(), c.end.size());
+            EXPECT_EQ(shown.substr(shown.size() - c.end.size()), c.end);
+            if (shown == c.text) {
+                EXPECT_EQ(box->detailedText(), QString());
+            } else {
+                EXPECT_NE(shown.find("\u2026"), std::string::npos);
+                EXPECT_LT(shown.size(), 4000u);
+                EXPECT_EQ(box->detailedText().toStdString(),
+                          c.start.substr(0, 3) == "\u200E" ? "\u200E" + c.text : c.text);
             }
             box->button(QMessageBox::Cancel)->click();
         });

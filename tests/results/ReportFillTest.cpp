@@ -1,8 +1,9 @@
 // The filling of a report template, on a small template of its own and a bar process whose
 // measuring device and model record the tests fill by hand.
 
-#include "tests/results/ResultsTestSupport.h"
 #include "tests/common/FileFaults.h"
+#include "tests/common/TextDirections.h"
+#include "tests/results/ResultsTestSupport.h"
 
 #include "results/GraphArgs.h"
 #include "results/GraphViewFactoryHolder.h"
@@ -186,6 +187,43 @@ TEST_F(ReportFixture, GeneralFieldsSlabAndDescriptions)
     EXPECT_EQ(Line(text, "Point P1"), "Point P1: 0 / 950 / 0");
     EXPECT_EQ(Line(text, "Ac1"), "Ac1 0 Ac3 0 Ar1 0 Ar3 0");
     EXPECT_EQ(Line(text, "End"), "End");
+}
+
+// A name that carries directions of its own (an override left open, right-to-left letters, marks,
+// isolates it opens or closes) leaves the template's words around it as written in every line the
+// fill sets it into.
+TEST_F(ReportFixture, NamesWithDirectionsOfTheirOwnLeaveTheTemplatesWordsAsWritten)
+{
+    const auto lineWith = [](const std::string& text, const std::string& part) {
+        const std::size_t at = text.find(part);
+        if (at == std::string::npos)
+            return std::string("<none>");
+        const std::size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+        return text.substr(start, text.find('\n', at) - start);
+    };
+    for (const testsupport::DirectionalName& n : testsupport::DirectionalNames()) {
+        SCOPED_TRACE(n.what);
+        Reset();
+        doc.SetTitle(n.name);
+        Technology().SetName(n.name);
+        Steel().Name = n.name;
+        CMeasuringDevice::SMeasuringPoint point;
+        point.name = n.name;
+        point.surfaceTemperature = 321.0;
+        Device().AddMeasuringPoint(point);
+        const std::string text = Fill();
+        const struct {
+            std::string line;
+            std::vector<std::string> words;
+        } lines[] = {
+            {lineWith(text, "Process "), {"Process ", " for BAR"}},
+            {lineWith(text, "Technology "), {"Technology ", ", heat transfer "}},
+            {lineWith(text, "Material "), {"Material ", " group "}},
+            {lineWith(text, "/ 321 /"), {"Point ", ": 0 / 321 / 0"}},
+        };
+        for (const auto& line : lines)
+            EXPECT_TRUE(testsupport::ReadsAsWritten(line.line, line.words));
+    }
 }
 
 TEST_F(ReportFixture, SectionsOfSquareCurvesAndPoints)

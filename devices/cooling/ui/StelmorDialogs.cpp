@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/DataExchange.h"
 #include "thermal/SpecialGroups.h"
 
@@ -160,7 +161,8 @@ bool CStelmorTechnologyParametersEx::OnInitDialog()
     CStelmor* conveyor = Conveyor();
     if (!conveyor)
         return true;
-    setWindowTitle(windowTitle().replace("$$$", QString::fromStdString(conveyor->GetName())));
+    setWindowTitle(windowTitle().replace(
+        "$$$", QString::fromStdString(plat::IsolatedIfDirectional(conveyor->GetName()))));
     PropagateSectionSpeeds(nullptr, false);
     FillGrid();
     UpdateGrid();
@@ -214,7 +216,9 @@ void CStelmorTechnologyParametersEx::FillGrid()
         ++ordinal;
         const COLORREF background = ordinal % 2 == 1 ? kOddSectionColour : kWhite;
         row = AddRow(1, background, nullptr);
-        m_table->SetItemText(row, COL_NAME, plat::Printf("%s %d", section->GetName().c_str(), ordinal));
+        m_table->SetItemText(
+            row, COL_NAME,
+            plat::Printf("%s %d", plat::IsolatedIfDirectional(section->GetName()).c_str(), ordinal));
         // The section's own counts say how many covers and fans it has; the technology's arrays
         // are read and written only through their checked accessors.
         for (int i = 0; i < section->GetCoverCount(); ++i) {

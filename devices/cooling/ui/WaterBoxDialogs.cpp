@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/DataExchange.h"
 #include "settings/NozzleDiameterParameters.h"
 #include "thermal/SpecialGroups.h"
@@ -130,7 +131,8 @@ bool CWaterBoxTechnologyParametersEx::OnInitDialog()
     FillCoolingModes();
     CZorRollerSpeedDialog::OnInitDialog();
     if (box)
-        setWindowTitle(windowTitle().replace("$$$", QString::fromStdString(box->GetName())));
+        setWindowTitle(windowTitle().replace(
+            "$$$", QString::fromStdString(plat::IsolatedIfDirectional(box->GetName()))));
 
     m_table->DeleteAllItems();
     m_table->SetColumnCount(3);
@@ -195,7 +197,9 @@ void CWaterBoxTechnologyParametersEx::FillTable(bool rebuildRows)
         const bool on = technology.CoolingSwitch != 0 && technology.WBSectionIntensity != 0.0;
         const int percent = on ? static_cast<int>(technology.WBSectionIntensity * 100.0) : 0;
 
-        m_table->SetItemText(row, COL_NAME, plat::Printf("%s %d", sections[i]->GetName().c_str(), row));
+        m_table->SetItemText(
+            row, COL_NAME,
+            plat::Printf("%s %d", plat::IsolatedIfDirectional(sections[i]->GetName()).c_str(), row));
         m_table->SetItemData(row, COL_NAME,
                              reinterpret_cast<std::intptr_t>(static_cast<CLayoutElement*>(sections[i])));
         m_table->SetCellType(row, COL_SWITCH, plat::GridBtnCell::Class());

@@ -15,6 +15,7 @@
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "process/ZorDoc.h"
 
 #include <QApplication>
@@ -133,16 +134,18 @@ std::string CDlgReviewOfLayoutDimensions::DeviceText(CLayoutElement& element, Co
         return name;
     }
     if (element.IsOfKind(ElementKind::StandGroupBase))
-        return name + plat::Printf(std::string(" %d"), ++counters.groups);
+        return plat::IsolatedIfDirectional(name) + plat::Printf(std::string(" %d"), ++counters.groups);
     if (element.IsOfKind(ElementKind::StandBase)) {
         ++counters.stands;
-        return name + plat::Printf(std::string(" %d/%d "), counters.stands,
-                                   CountOfClassBefore(&element, ElementKind::StandBase) + 1);
+        return plat::IsolatedIfDirectional(name) +
+               plat::Printf(std::string(" %d/%d "), counters.stands,
+                            CountOfClassBefore(&element, ElementKind::StandBase) + 1);
     }
     if (element.IsOfKind(ElementKind::StelmorSection))
-        return name + plat::Printf(std::string(" %d"), ++counters.stelmorSections);
+        return plat::IsolatedIfDirectional(name) +
+               plat::Printf(std::string(" %d"), ++counters.stelmorSections);
     if (element.IsOfKind(ElementKind::WaterBoxSection))
-        return name + plat::Printf(std::string(" %d"), ++counters.waterSections);
+        return plat::IsolatedIfDirectional(name) + plat::Printf(std::string(" %d"), ++counters.waterSections);
     return name;
 }
 

@@ -8,6 +8,7 @@
 #include "model/base/Helpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -105,7 +106,7 @@ bool CShearsTechnologyParametersEx::OnInitDialog()
 {
     CZorRollerSpeedDialog::OnInitDialog();
     Compute();
-    ReplaceInWindowText(this, "$$$", m_name);
+    ReplaceInWindowText(this, "$$$", plat::IsolatedIfDirectional(m_name));
     UpdateData(false);
     UpdateEnableStates();
     return true;

@@ -1,10 +1,10 @@
 #include "devices/mill/ui/MillEditors.h"
 
 #include "devices/cooling/WaterBox.h"
-#include "devices/line/ui/LineDeviceDialogs.h"
-#include "devices/line/ui/SymbolSizeSpin.h"
 #include "devices/line/DeviceEditors.h"
 #include "devices/line/DeviceSupport.h"
+#include "devices/line/ui/LineDeviceDialogs.h"
+#include "devices/line/ui/SymbolSizeSpin.h"
 #include "devices/mill/Loop.h"
 #include "devices/mill/Mill.h"
 #include "devices/mill/ReversingCooling.h"
@@ -15,6 +15,7 @@
 #include "model/Layout.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UpDown.h"
 #include "thermal/SpecialGroups.h"
@@ -320,7 +321,7 @@ bool CCompoundMpParameters::OnInitDialog()
     const bool ours = root && (GetTemplateId() == IDD_LOOP ? root->IsOfKind(ElementKind::Loop)
                                                            : plat::DynamicDowncast<CMillBase>(root) != nullptr);
     if (ours) {
-        ReplaceInWindowText(this, "$$$", root->GetName());
+        ReplaceInWindowText(this, "$$$", plat::IsolatedIfDirectional(root->GetName()));
         m_tree->InitTree();
     }
     return plat::DialogBase::OnInitDialog();

@@ -27,6 +27,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/UpDown.h"
@@ -247,7 +248,8 @@ void CContinuousPassTableDialog::InitHeader()
     CLayout* layout = Layout();
     if (!device || !layout)
         return;
-    setWindowTitle(windowTitle().replace("$$$", QString::fromStdString(device->GetName())));
+    setWindowTitle(
+        windowTitle().replace("$$$", QString::fromStdString(plat::IsolatedIfDirectional(device->GetName()))));
     NormalizeRollGapFlags(layout);
 
     // The surface type shown is the finishing pass's: the last rolling stand's in a mill.
@@ -314,13 +316,14 @@ void CContinuousPassTableDialog::BuildRows()
         if (element.IsOfKind(ElementKind::StandGroup)) {
             ++groups;
             groupSinceBlank = true;
-            AddRow(RowKind::Group, &element, 1, plat::Printf("%s %d", element.GetName().c_str(), groups));
+            AddRow(RowKind::Group, &element, 1,
+                   plat::Printf("%s %d", plat::IsolatedIfDirectional(element.GetName()).c_str(), groups));
         } else if (element.IsOfKind(ElementKind::Stand)) {
             if (CLayoutElement* gap = element.GetRollGap()) {
                 ++stands;
-                AddRow(
-                    RowKind::RollGap, gap, 2,
-                    plat::Printf("%s %d / %d", element.GetName().c_str(), stands, m_upstreamStands + stands));
+                AddRow(RowKind::RollGap, gap, 2,
+                       plat::Printf("%s %d / %d", plat::IsolatedIfDirectional(element.GetName()).c_str(),
+                                    stands, m_upstreamStands + stands));
             }
         } else if (element.IsOfKind(ElementKind::InterstandCooling)) {
             const CLayoutElement* parent = element.GetParent();
@@ -331,7 +334,8 @@ void CContinuousPassTableDialog::BuildRows()
                 AddRow(RowKind::Blank, nullptr, 0, "");
             groupSinceBlank = false;
             ++boxes;
-            AddRow(RowKind::WaterBox, &element, 0, plat::Printf("%s %d", element.GetName().c_str(), boxes));
+            AddRow(RowKind::WaterBox, &element, 0,
+                   plat::Printf("%s %d", plat::IsolatedIfDirectional(element.GetName()).c_str(), boxes));
         }
     });
     // Groups that do not roll start folded.

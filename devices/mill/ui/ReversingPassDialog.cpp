@@ -15,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UpDown.h"
 
@@ -199,7 +200,8 @@ bool CReversingMillTechnologyParameters::OnInitDialog()
     m_slipSpin->SetPos(static_cast<int>(m_slipPercent * 2.0));
     if (!FillTable())
         return false;
-    setWindowTitle(windowTitle().replace("$$$", QString::fromStdString(mill->GetName())));
+    setWindowTitle(
+        windowTitle().replace("$$$", QString::fromStdString(plat::IsolatedIfDirectional(mill->GetName()))));
     for (unsigned id : {unsigned(IDC_SURFACE), unsigned(IDC_SURFACE_LABEL), unsigned(IDC_SLIP_LABEL),
                         unsigned(IDC_SLIP), unsigned(IDC_SLIP_SPIN)})
         EnableDlgItem(id, m_lastStand);
@@ -368,7 +370,8 @@ void CReversingMillTechnologyParameters::Refresh()
             SetReal(row, COL_ROLL_DIAMETER, technology->RollDia * 1000.0, 0, 0, false, false, false);
             const int number = Mill()->GetStandNumber(stand);
             const std::string name =
-                plat::Printf("%s %d/%d", stand->GetName().c_str(), number, number + m_upstreamStands);
+                plat::Printf("%s %d/%d", plat::IsolatedIfDirectional(stand->GetName()).c_str(), number,
+                             number + m_upstreamStands);
             m_table->SetItemText(row, COL_NAME, name);
             technology->SetCaption(
                 plat::Printf(plat::LoadString(kWorkingDiameterCaption), number, number + m_upstreamStands));
