@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -329,8 +330,26 @@ std::string CutRuns(std::string_view text, const std::vector<Run>& runs, std::si
     return cut;
 }
 
-// The largest number of characters each run may keep for the text to fit, found by halving, or
-// none where not even their marks alone fit.
+// The largest number below `longest` for which `fitsWith` holds (it holds for every smaller one where
+// it holds for one), found by halving; none where it does not hold even for none.
+std::optional<std::size_t> MostThatFit(std::size_t longest, const std::function<bool(std::size_t)>& fitsWith)
+{
+    if (longest == 0 || !fitsWith(0))
+        return std::nullopt;
+    std::size_t low = 0;        // fits
+    std::size_t high = longest; // the text as it is, which does not
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fitsWith(middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The largest number of characters each run may keep for the text to fit, or none where not even
+// their marks alone fit.
 std::optional<std::size_t> MostKept(std::string_view text, const std::vector<Run>& runs,
                                     const std::function<bool(const std::string&)>& fits,
                                     std::string_view mark)
@@ -338,18 +357,7 @@ std::optional<std::size_t> MostKept(std::string_view text, const std::vector<Run
     std::size_t longest = 0;
     for (const Run& run : runs)
         longest = std::max(longest, run.characters);
-    if (longest == 0 || !fits(CutRuns(text, runs, 0, mark)))
-        return std::nullopt;
-    std::size_t low = 0;        // fits
-    std::size_t high = longest; // the text as it is, which does not
-    while (high - low > 1) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (fits(CutRuns(text, runs, middle, mark)))
-            low = middle;
-        else
-            high = middle;
-    }
-    return low;
+    return MostThatFit(longest, [&](std::size_t kept) { return fits(CutRuns(text, runs, kept, mark)); });
 }
 
 } // namespace
@@ -431,18 +439,10 @@ std::string FitTextAtWord(const std::string& given, int room,
     std::size_t longest = 0;
     for (const IsolatedPart& part : parts)
         longest = std::max(longest, part.characters);
-    if (longest > 0 && fits(ShortenIsolatedParts(tight, parts, 0, kMark))) {
-        std::size_t low = 0;        // fits
-        std::size_t high = longest; // the line as it is, which does not
-        while (high - low > 1) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (fits(ShortenIsolatedParts(tight, parts, middle, kMark)))
-                low = middle;
-            else
-                high = middle;
-        }
-        return ShortenIsolatedParts(tight, parts, low, kMark);
-    }
+    if (const std::optional<std::size_t> most = MostThatFit(longest, [&](std::size_t kept) {
+            return fits(ShortenIsolatedParts(tight, parts, kept, kMark));
+        }))
+        return ShortenIsolatedParts(tight, parts, *most, kMark);
     // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
     // shown shorter than it is. More words never take less room, so that boundary is found by
     // halving over them: a line of many short words is measured a few dozen times, not once for
