@@ -9,6 +9,7 @@
 #include "app/TextFormat.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameIndicators.h"
 #include "platform/ui/MainFrame.h"
@@ -53,6 +54,8 @@ std::string ComposeChildFrameTitle(const plat::Document* doc, unsigned captionId
         name.resize(name.size() - 4);
         layoutFormat = "Bar Layout Manager - %s";
     }
+    // A name the program gave its file's ending (a report's working copy) keeps it outside the name.
+    name = plat::IsolatedFileName(name);
     if (captionId != 0)
         return plat::LoadStringFilled(IDS_PROCESS_TITLE, {name, plat::LoadString(captionId)});
     if (IsKindOfName(doc, kLayoutDocClass)) {

@@ -339,7 +339,8 @@ int CReportView::FillReport()
     localtime_r(&now, &local);
     AddReplacement("ID_DATE",
                    plat::Printf("%d.%d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
-    AddReplacement("ID_Problem_Name", plat::IsolatedIfDirectional(owner->GetTitle()));
+    // The process's name, with the mill type's suffix its file has outside it.
+    AddReplacement("ID_Problem_Name", plat::IsolatedIfDirectional(plat::IsolatedFileName(owner->GetTitle())));
     const int millType = layout->GetLayoutType();
     AddReplacement("ID_Product_Type", millType == 0   ? std::string("WIRE")
                                       : millType == 1 ? std::string("BAR")

@@ -109,7 +109,7 @@ std::string FillFields(const std::string& format, const std::vector<std::string>
         if (format[i] == '%' && i + 1 < format.size()) {
             if (format[i + 1] == 's') {
                 if (next < texts.size())
-                    out += IsolatedIfDirectional(texts[next]);
+                    out += IsolatedField(texts[next]);
                 ++next;
                 ++i;
                 continue;

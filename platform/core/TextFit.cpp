@@ -397,6 +397,38 @@ std::string IsolatedIfDirectional(const std::string& text)
     return IsolatedText(text);
 }
 
+std::string IsolatedFileName(const std::string& text)
+{
+    if (!HoldsDirections(text))
+        return text;
+    std::string isolated;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = text.find('/', from);
+        const std::string_view part =
+            std::string_view(text).substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        std::size_t ending = part.size();
+        if (const std::size_t dot = part.rfind('.'); dot != std::string_view::npos && dot > 0)
+            ending = dot;
+        if (const std::size_t mark = part.substr(0, ending).rfind('_');
+            mark != std::string_view::npos && mark > 0 && ending - mark > 2 &&
+            std::all_of(part.begin() + static_cast<std::ptrdiff_t>(mark) + 1,
+                        part.begin() + static_cast<std::ptrdiff_t>(ending),
+                        [](char c) { return c >= 'A' && c <= 'Z'; }))
+            ending = mark;
+        isolated += IsolatedIfDirectional(std::string(part.substr(0, ending)));
+        isolated.append(part.substr(ending));
+        if (slash == std::string::npos)
+            return isolated;
+        isolated += '/';
+        from = slash + 1;
+    }
+}
+
+std::string IsolatedField(const std::string& text)
+{
+    return IsolatedIfDirectional(text.starts_with('/') ? IsolatedFileName(text) : text);
+}
+
 std::string CutInTheirMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits)
 {
     if (fits(text))

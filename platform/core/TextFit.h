@@ -46,6 +46,17 @@ bool TakesOrSetsDirection(char32_t c);
 // as a whole already is taken as it is.
 std::string IsolatedIfDirectional(const std::string& text);
 
+// A file's name or path as it is set into a text of the program's: the same, but each folder's and
+// the file's own name isolated on its own, and the ending the program gives the files it makes left
+// outside (from the name's last '.', and a mill type's suffix before it, a '_' and capitals such as
+// "_WIRE"), so an override in a user's name turns neither the separators nor the program's endings:
+// "SAE <override>1008 X.doc" keeps ".doc" after the name as the program wrote it.
+std::string IsolatedFileName(const std::string& text);
+
+// A field of a message or title as it is filled in: a path (absolute, as the program names files in
+// its messages) as IsolatedFileName sets it, then anything as IsolatedIfDirectional does.
+std::string IsolatedField(const std::string& text);
+
 // A message's text with its longest runs cut in their middle as far as `fits` needs, each keeping
 // its start and its end around an ellipsis: the users' texts isolated in it and the runs without a
 // blank (a path, a name), the longest first and each to as many characters as leave room, so the

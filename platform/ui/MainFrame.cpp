@@ -1136,7 +1136,8 @@ void MainFrame::UpdateFrameTitleForDocument(const std::string& documentName)
     if (!m_impl->window)
         return;
     const std::string title =
-        documentName.empty() ? GetTitle() : GetTitle() + " - " + IsolatedIfDirectional(documentName);
+        documentName.empty() ? GetTitle()
+                             : GetTitle() + " - " + IsolatedIfDirectional(IsolatedFileName(documentName));
     m_impl->window->setWindowTitle(OneLineText(QString::fromStdString(title)));
 }
 

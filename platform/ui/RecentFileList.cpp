@@ -120,7 +120,7 @@ void RecentFileList::UpdateMenu(CmdUI& ui)
         std::snprintf(number, sizeof(number), "&%d ", i + 1);
         // The file's name shows as it is: an '&' in it is no shortcut mark, and its directions
         // stay within it.
-        entries.push_back(entry(number + LiteralCaption(IsolatedIfDirectional(display)),
+        entries.push_back(entry(number + LiteralCaption(IsolatedIfDirectional(IsolatedFileName(display))),
                                 first + static_cast<unsigned>(i), true));
     }
     ReplaceMenuList(*menu, first, last, entries);

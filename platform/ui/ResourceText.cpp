@@ -26,7 +26,7 @@ std::string FormatText(const std::string& text, const std::vector<std::string>& 
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
             const std::size_t arg = static_cast<std::size_t>(text[i + 1] - '1');
             if (arg < args.size())
-                out += IsolatedIfDirectional(args[arg]);
+                out += IsolatedField(args[arg]);
             ++i;
             continue;
         }

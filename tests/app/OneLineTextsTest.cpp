@@ -438,7 +438,8 @@ TEST_F(OneLineTextsTest, NamesWithDirectionsOfTheirOwnLeaveTheProgramsWordsAsWri
                                   {{"<Name>SAE 1008</Name>", "<Name>" + n.name + "</Name>"}}));
         plat::Document* report = app->OpenReportDocument(data + "/Database/ReportTemplateUK.rtf", true);
         ASSERT_NE(report, nullptr);
-        report->SetTitle(n.name);
+        // The report's working copy is named after the technology, with an ending of the program's.
+        report->SetTitle(n.name + ".tmp");
         QMdiSubWindow* process = WindowEnding(" - Mill Layout");
         ASSERT_NE(process, nullptr);
         Area()->setActiveSubWindow(process);
@@ -449,6 +450,11 @@ TEST_F(OneLineTextsTest, NamesWithDirectionsOfTheirOwnLeaveTheProgramsWordsAsWri
         const std::vector<std::string> listed =
             Entries(*windows, CMainFrame::kWindowListFirst, CMainFrame::kWindowListFirst + 8);
         ASSERT_FALSE(listed.empty());
+        QMenu* rolling = MenuNamed("&Rolling process");
+        ASSERT_NE(rolling, nullptr);
+        const std::vector<std::string> recent =
+            Entries(*rolling, ID_FILE_MRU_PROCESS1, ID_FILE_MRU_PROCESS1 + 3);
+        ASSERT_FALSE(recent.empty());
         struct Place {
             const char* what;
             std::string text;
@@ -456,9 +462,10 @@ TEST_F(OneLineTextsTest, NamesWithDirectionsOfTheirOwnLeaveTheProgramsWordsAsWri
         };
         const Place places[] = {
             {"process window", process->windowTitle().toStdString(), {"Process: ", " - Mill Layout"}},
-            {"report window", ComposeChildFrameTitle(report, 0), {"Process: ", " - Report"}},
+            {"report window", ComposeChildFrameTitle(report, 0), {"Process: ", ".tmp", " - Report"}},
             {"Windows menu, the process", listed.front(), {"&1 ", "Process: ", " - Mill Layout"}},
-            {"Windows menu, the report", listed.back(), {"&2 ", "Process: ", " - Report"}},
+            {"Windows menu, the report", listed.back(), {"&2 ", "Process: ", ".tmp", " - Report"}},
+            {"recent processes", recent.front(), {"&1 ", "_WIRE.prj"}},
             {"main title",
              frame()->GetMainWindow()->windowTitle().toStdString(),
              {"Varosk", " - [Process: ", " - Mill Layout]"}},
@@ -467,6 +474,9 @@ TEST_F(OneLineTextsTest, NamesWithDirectionsOfTheirOwnLeaveTheProgramsWordsAsWri
              plat::FormatString(61781, {n.name}),
              {" is not a process or layout file: the name of a process ends with _WIRE.prj or _BAR.prj, of a "
               "layout with _WIRE.lay or _BAR.lay."}},
+            {"message quoting a path",
+             plat::LoadStringFilled(62850, {"/home/her/Reports/" + n.name + ".doc"}),
+             {"The file ", "/home/her/Reports/", ".doc", " has been changed since it was read or last saved here"}},
             {"message filled in order",
              plat::LoadStringFilled(61778, {n.name, "Pusher"}),
              {" was read only in part: it holds devices this program does not know (", "Pusher",

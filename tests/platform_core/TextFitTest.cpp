@@ -257,6 +257,35 @@ TEST(TextFit, OnlyATextThatCouldTurnTheWordsAroundItIsIsolated)
         EXPECT_EQ(plat::IsolatedIfDirectional(c.text), c.set) << c.what;
 }
 
+// A file's name or path set into a text of the program's: each name in it isolated on its own where
+// it could turn what follows, and the endings the program gives its files (".doc", a mill type's
+// "_WIRE") left outside, so an override in the name turns neither them nor the separators.
+TEST(TextFit, AFileNameKeepsTheProgramsEndingOutsideTheName)
+{
+    using plat::IsolatedText;
+    const std::string name = "SAE \u202E1008 X";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string set;
+    };
+    const Case cases[] = {
+        {"left to right", "/home/her/Reports/SAE 1008.doc", "/home/her/Reports/SAE 1008.doc"},
+        {"an override in the name", name + ".doc", IsolatedText(name) + ".doc"},
+        {"a mill type's suffix and an ending", name + "_WIRE.prj", IsolatedText(name) + "_WIRE.prj"},
+        {"a path", "/home/her/" + name + "/" + name + ".tmp",
+         "/home/her/" + IsolatedText(name) + "/" + IsolatedText(name) + ".tmp"},
+        {"no ending", name, IsolatedText(name)},
+        {"a name that starts with a dot", "." + name, IsolatedText("." + name)},
+        {"an underscore then small letters is the name's", name + "_wire", IsolatedText(name + "_wire")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::IsolatedFileName(c.text), c.set) << c.what;
+    // As a field of a message, a path is set so; another text is isolated whole.
+    EXPECT_EQ(plat::IsolatedField("/r/" + name + ".doc"), IsolatedText("/r/" + IsolatedText(name) + ".doc"));
+    EXPECT_EQ(plat::IsolatedField(name + ".doc"), IsolatedText(name + ".doc"));
+}
+
 // A message too long for its room has its longest runs cut in their middle, their starts and ends
 // kept: the users' texts isolated in it and the runs without a blank first, so the sentence around
 // them stays whole; then, for a text of many short words, its longest lines.

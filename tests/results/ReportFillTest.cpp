@@ -204,7 +204,8 @@ TEST_F(ReportFixture, NamesWithDirectionsOfTheirOwnLeaveTheTemplatesWordsAsWritt
     for (const testsupport::DirectionalName& n : testsupport::DirectionalNames()) {
         SCOPED_TRACE(n.what);
         Reset();
-        doc.SetTitle(n.name);
+        // The process's title is its file's name, with the mill type's suffix.
+        doc.SetTitle(n.name + "_BAR");
         Technology().SetName(n.name);
         Steel().Name = n.name;
         CMeasuringDevice::SMeasuringPoint point;
@@ -216,7 +217,7 @@ TEST_F(ReportFixture, NamesWithDirectionsOfTheirOwnLeaveTheTemplatesWordsAsWritt
             std::string line;
             std::vector<std::string> words;
         } lines[] = {
-            {lineWith(text, "Process "), {"Process ", " for BAR"}},
+            {lineWith(text, "Process "), {"Process ", "_BAR", " for BAR"}},
             {lineWith(text, "Technology "), {"Technology ", ", heat transfer "}},
             {lineWith(text, "Material "), {"Material ", " group "}},
             {lineWith(text, "/ 321 /"), {"Point ", ": 0 / 321 / 0"}},
