@@ -896,14 +896,30 @@ public:
     {
         return fontMetrics().horizontalAdvance(shown) + 2 * (frameWidth() + Indent() + margin());
     }
-    // The text as drawn in the pane's present width.
+    // The text as drawn in the pane's present width. A pane's value is a name (a grade, a Slab ID, a
+    // layout): where not even its first word fits, as much of it shows as fits, cut at a character as
+    // a user's text in a line is, rather than the ellipsis alone.
     QString ShownText() const
     {
         const QFontMetrics metrics = fontMetrics();
-        return QString::fromStdString(
-            FitTextAtWord(text().toStdString(), TextRoom().width(), [&metrics](const std::string& candidate) {
+        const auto fit = [&](const std::string& line) {
+            return FitTextAtWord(line, TextRoom().width(), [&metrics](const std::string& candidate) {
                 return metrics.horizontalAdvance(QString::fromStdString(candidate));
-            }));
+            });
+        };
+        const std::string value = text().toStdString();
+        static const std::string kMark = "\u2026";
+        std::string shown = fit(value);
+        if (shown == kMark && !value.empty()) {
+            shown = fit(IsolatedText(value));
+            // Marks a font may lack, which change nothing where the value takes no direction of its own.
+            if (IsolatedIfDirectional(value) == value) {
+                for (const std::string_view mark : {"\u2068", "\u2069"})
+                    for (std::size_t at = shown.find(mark); at != std::string::npos; at = shown.find(mark))
+                        shown.erase(at, mark.size());
+            }
+        }
+        return QString::fromStdString(shown);
     }
 
 protected:

@@ -769,16 +769,21 @@ TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
 
 // A value of hundreds of characters in one pane (a Slab ID, a grade) leaves every other pane a
 // share that shows its value whole, and shows what fits of itself in the rest.
+// A value of one word shows what fits of it too, cut at a character, not the mark alone.
 TEST(MainFrameBars, AVeryLongValueLeavesTheOtherPanesTheirShare)
 {
-    std::string longValue;
-    while (longValue.size() < 306)
-        longValue += "150x150 mm / 12 m, ";
+    std::string words;
+    while (words.size() < 306)
+        words += "150x150 mm / 12 m, ";
+    std::string word;
+    while (word.size() < 306)
+        word += "SLAB-0123456789-";
     const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06",
                                             "150x150 mm / 12 m", "WireRodMill", "WIRE ROD"};
     const int wanted[] = {320, 110, 200, 85};
-    for (int longPane : {1, 2}) {
+    for (const auto& [longPane, longValue] : {std::pair{1, words}, std::pair{2, words}, std::pair{2, word}}) {
         SCOPED_TRACE(longPane);
+        SCOPED_TRACE(longValue);
         Shell shell;
         plat::MainFrame* frame = shell.frame();
         frame->CreateStatusBar({320, 110, 200, 85});
