@@ -13,7 +13,19 @@ using namespace apptest;
 
 namespace {
 
-using ShellRegistrationTest = AppFixture;
+class ShellRegistrationTest : public AppFixture {
+protected:
+    // The user's files under the test's own "share", no desktop database run.
+    SShellRegistration RegistrationOf(const std::string& executable)
+    {
+        SShellRegistration registration;
+        registration.dataFolder = Path("share");
+        registration.executable = executable;
+        registration.resourceFolder = plat::ResourceFolder();
+        registration.updateDatabases = false;
+        return registration;
+    }
+};
 
 TEST_F(ShellRegistrationTest, ExecValueQuotesThePath)
 {
@@ -32,11 +44,7 @@ TEST_F(ShellRegistrationTest, ExecValueQuotesThePath)
 
 TEST_F(ShellRegistrationTest, FilesAreWrittenOnceAndKeptWhenCurrent)
 {
-    SShellRegistration registration;
-    registration.dataFolder = Path("share");
-    registration.executable = "/opt/varosk bin/varosk";
-    registration.resourceFolder = plat::ResourceFolder();
-    registration.updateDatabases = false;
+    SShellRegistration registration = RegistrationOf("/opt/varosk bin/varosk");
     EXPECT_EQ(RegisterShellFileTypes(registration), 5);
     EXPECT_EQ(RegisterShellFileTypes(registration), 0);
 
@@ -78,11 +86,7 @@ TEST_F(ShellRegistrationTest, NothingGoesIntoAnotherAccountsFolder)
     std::filesystem::create_directories(Path("share/applications"));
     ASSERT_EQ(::chown(Path("share/applications").c_str(), 65534, 65534), 0);
     std::filesystem::permissions(Path("share/applications"), std::filesystem::perms::all);
-    SShellRegistration registration;
-    registration.dataFolder = Path("share");
-    registration.executable = "/usr/bin/varosk";
-    registration.resourceFolder = plat::ResourceFolder();
-    registration.updateDatabases = false;
+    SShellRegistration registration = RegistrationOf("/usr/bin/varosk");
     EXPECT_EQ(RegisterShellFileTypes(registration), 4);
     EXPECT_TRUE(std::filesystem::is_empty(Path("share/applications")));
     EXPECT_TRUE(std::filesystem::exists(Path("share/mime/packages/varosk.xml")));

@@ -695,6 +695,26 @@ TEST(MainFrameBars, StatusPanesGiveWayInANarrowWindowWithoutCuttingAValueShort)
     EXPECT_EQ(frame->GetShownPaneText(1), material);
 }
 
+// The program's four panes with their values, each as wide as the program asks (its width, or its
+// text's where that is wider), in a main window of the given size.
+const std::vector<std::string> kPaneValues = {"SAE 1008, carbon steels, steel with C < 0.06", "150x150 mm / 12 m",
+                                              "WireRodMill", "WIRE ROD"};
+QMainWindow* ShowPanes(plat::MainFrame* frame, const std::vector<std::string>& texts, int width, int height)
+{
+    const int wanted[] = {320, 110, 200, 85};
+    frame->CreateStatusBar({320, 110, 200, 85});
+    for (int pane = 1; pane <= 4; ++pane) {
+        const std::string& text = texts[static_cast<std::size_t>(pane - 1)];
+        frame->SetPaneText(pane, text);
+        frame->SetPaneWidth(pane, std::max(wanted[pane - 1], frame->GetPaneWidthFor(pane, text)));
+    }
+    QMainWindow* window = frame->GetMainWindow();
+    window->resize(width, height);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
 // On 1366 x 768 at 150 % the main window is 911 pixels wide (in the program's pixels). A menu's
 // prompt takes the room it needs first, up to half the bar and more where the panes leave it; the
 // panes give way, first the room beyond their texts, then each cut after a whole word with the mark,
@@ -703,20 +723,8 @@ TEST(MainFrameBars, AMessageTakesTheRoomItNeedsFirstUpToHalfTheBar)
 {
     Shell shell;
     plat::MainFrame* frame = shell.frame();
-    frame->CreateStatusBar({320, 110, 200, 85});
-    const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06",
-                                            "150x150 mm / 12 m", "WireRodMill", "WIRE ROD"};
-    const int wanted[] = {320, 110, 200, 85};
-    for (int pane = 1; pane <= 4; ++pane) {
-        const std::string& text = texts[static_cast<std::size_t>(pane - 1)];
-        frame->SetPaneText(pane, text);
-        // As the program asks: the pane's width, or its text's where that is wider.
-        frame->SetPaneWidth(pane, std::max(wanted[pane - 1], frame->GetPaneWidthFor(pane, text)));
-    }
-    QMainWindow* window = frame->GetMainWindow();
-    window->resize(911, 512);
-    window->show();
-    QApplication::processEvents();
+    const std::vector<std::string>& texts = kPaneValues;
+    QMainWindow* window = ShowPanes(frame, texts, 911, 512);
     QList<QLabel*> labels = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(labels.size(), 5);
     QLabel* message = labels.takeFirst();
@@ -778,25 +786,15 @@ TEST(MainFrameBars, AVeryLongValueLeavesTheOtherPanesTheirShare)
     std::string word;
     while (word.size() < 306)
         word += "SLAB-0123456789-";
-    const std::vector<std::string> texts = {"SAE 1008, carbon steels, steel with C < 0.06",
-                                            "150x150 mm / 12 m", "WireRodMill", "WIRE ROD"};
-    const int wanted[] = {320, 110, 200, 85};
+    const std::vector<std::string>& texts = kPaneValues;
     for (const auto& [longPane, longValue] : {std::pair{1, words}, std::pair{2, words}, std::pair{2, word}}) {
         SCOPED_TRACE(longPane);
         SCOPED_TRACE(longValue);
         Shell shell;
         plat::MainFrame* frame = shell.frame();
-        frame->CreateStatusBar({320, 110, 200, 85});
-        for (int pane = 1; pane <= 4; ++pane) {
-            const std::string text = pane == longPane ? longValue : texts[static_cast<std::size_t>(pane - 1)];
-            frame->SetPaneText(pane, text);
-            // As the program asks: the pane's width, or its text's where that is wider.
-            frame->SetPaneWidth(pane, std::max(wanted[pane - 1], frame->GetPaneWidthFor(pane, text)));
-        }
-        QMainWindow* window = frame->GetMainWindow();
-        window->resize(1024, 600);
-        window->show();
-        QApplication::processEvents();
+        std::vector<std::string> values = texts;
+        values[static_cast<std::size_t>(longPane - 1)] = longValue;
+        ShowPanes(frame, values, 1024, 600);
         for (int pane = 1; pane <= 4; ++pane) {
             const std::string shown = frame->GetShownPaneText(pane);
             if (pane != longPane) {
