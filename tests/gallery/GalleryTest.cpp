@@ -56,8 +56,10 @@
 #include "platform/core/Archive.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/PrintProgress.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceText.h"
@@ -77,8 +79,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -370,6 +374,16 @@ TEST_F(GalleryTest, MainWindowFramesAndSplash)
     frame()->SetMessageText(plat::CommandPrompt(33053));
     TheGallery().Look(MainWindow(), "CMainFrame-prompt");
     frame()->SetMessageText(std::string());
+    // A slab pane of hundreds of characters leaves every other pane its share.
+    std::string slab;
+    while (slab.size() < 300)
+        slab += "SLAB-0123456789-";
+    const std::string shownSlab = frame()->GetShownPaneText(2);
+    frame()->SetPaneText(2, slab);
+    frame()->SetPaneWidth(2, frame()->GetPaneWidthFor(2, slab));
+    TheGallery().Look(MainWindow(), "CMainFrame-long-pane");
+    frame()->SetPaneText(2, shownSlab);
+    frame()->SetPaneWidth(2, frame()->GetPaneWidthFor(2, shownSlab));
     ASSERT_TRUE(frame()->RunCommand(ID_LAYOUT_MANAGER));
     LookAtMainWindow("layout-manager");
     // A calculated process: its result windows in their frames.
@@ -382,6 +396,46 @@ TEST_F(GalleryTest, MainWindowFramesAndSplash)
     LookAtMainWindow("cascaded");
     doc->OnCloseDocument();
     gallery::Settle();
+}
+
+// The program's messages as the user meets them: a question quoting a name with an open
+// right-to-left override, and a refusal quoting a name of 32 766 characters, which must fit the
+// screen with its reason and its buttons.
+TEST_F(GalleryTest, MessageBoxes)
+{
+    std::string longName;
+    while (longName.size() < 32766)
+        longName += "mill ";
+    longName.resize(32766);
+    struct Case {
+        const char* name;
+        std::string text;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"MessageBox-question",
+         plat::LoadStringFilled(63036, {plat::IsolatedFileName("/srv/team/procs/Mill \u202eA1 B_WIRE.prj"),
+                                        "/srv/team/procs", "bob", "/home/bob/drop"}),
+         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+        {"MessageBox-long-name",
+         plat::LoadStringFilled(63005, {"/srv/team/" + longName + "_WIRE.prj"}), MB_OK | MB_ICONEXCLAMATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            TheGallery().Look(box, c.name);
+            TheGallery().AddFaults(c.name, box->frameGeometry().height() <= TheGallery().Screen().height()
+                                               ? std::vector<std::string>()
+                                               : std::vector<std::string>{"taller than the screen"});
+            looked = true;
+            box->reject();
+        });
+        plat::ShowMessageBoxWidget("Varosk", c.text, c.flags);
+        EXPECT_TRUE(looked);
+    }
 }
 
 // The commands of a process that open dialogs and sheets (those that only end, delete or compute
