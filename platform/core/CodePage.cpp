@@ -48,8 +48,19 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Decodes the code point at pos and advances pos; an invalid sequence (bad lead or continuation
-// byte, overlong form, surrogate, beyond U+10FFFF) consumes one byte and yields nothing.
+std::optional<unsigned char> EncodeWindows1250(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+        if (kHighHalf[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(s[pos]);
@@ -95,19 +106,6 @@ std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos)
     pos += extra + 1;
     return c;
 }
-
-std::optional<unsigned char> EncodeWindows1250(char32_t c)
-{
-    if (c < 0x80)
-        return static_cast<unsigned char>(c);
-    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
-        if (kHighHalf[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 std::string Windows1250ToUtf8(std::string_view bytes)
 {

@@ -17,6 +17,10 @@ std::string Windows1250ToUtf8(std::string_view bytes);
 // or the text is not valid UTF-8.
 std::optional<std::string> Utf8ToWindows1250(std::string_view utf8);
 
+// Decodes the UTF-8 code point at pos and advances pos; an invalid sequence (bad lead or
+// continuation byte, overlong form, surrogate, beyond U+10FFFF) consumes one byte and yields nothing.
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos);
+
 // UTF-8 to UTF-16 (surrogate pairs above U+FFFF); every byte of an invalid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 

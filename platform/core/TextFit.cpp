@@ -1,5 +1,6 @@
 #include "platform/core/TextFit.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/OneLineText.h"
 
 #include <QChar>
@@ -155,34 +156,11 @@ std::string ShortenIsolatedParts(std::string_view line, const std::vector<Isolat
     return shortened;
 }
 
-// The character that starts at `at` in the UTF-8 text, and the bytes it takes; a byte that starts
-// none is taken alone, as no character that sets a direction.
-char32_t CharacterAt(std::string_view text, std::size_t at, std::size_t& bytes)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 1;
-    bytes = 1;
-    if (length == 1 || at + length > text.size())
-        return lead < 0x80 ? lead : 0;
-    char32_t c = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    bytes = length;
-    return c;
-}
-
 bool HoldsDirections(std::string_view text)
 {
-    for (std::size_t i = 0, bytes = 0; i < text.size(); i += bytes) {
-        if (TakesOrSetsDirection(CharacterAt(text, i, bytes)))
+    // A byte that starts no character is taken alone, as no character that sets a direction.
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::optional<char32_t> c = NextCodePoint(text, i); c && TakesOrSetsDirection(*c))
             return true;
     }
     return false;
