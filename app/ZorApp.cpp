@@ -16,8 +16,6 @@
 #include "model/LayoutFileCheck.h"
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
-#include "process/ProcessReport.h"
-#include "results/ReportProcess.h"
 #include "model/base/Log.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
@@ -30,7 +28,9 @@
 #include "platform/ui/ResourceText.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/View.h"
+#include "process/ProcessReport.h"
 #include "process/ZorDoc.h"
+#include "results/ReportProcess.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -46,10 +46,10 @@ void TellNotWritten(const std::string& path, bool wasThere)
 {
     if (plat::WriteDeclined())
         return;
-    plat::MessageBox(plat::WithFileError(wasThere ? plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})
-                                                  : plat::LoadString(IDS_FILE) + path +
-                                                        plat::LoadString(IDS_NOT_CREATED)),
-                     MB_OK | MB_ICONWARNING);
+    plat::MessageBox(
+        plat::WithFileError(wasThere ? plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})
+                                     : plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
+        MB_OK | MB_ICONWARNING);
 }
 
 QIcon ExchangeIcon(int image)

@@ -115,8 +115,8 @@ std::string NameNoLongerShows(int folder, const std::string& name, const std::st
 {
     using namespace writer_text;
     struct stat there {};
-    const bool empty = FileSystemCalls().fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 &&
-                       errno == ENOENT;
+    const bool empty =
+        FileSystemCalls().fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     const bool link = !empty && S_ISLNK(there.st_mode);
     const unsigned id = empty  ? (copy.empty() ? kNameEmpty : kNameEmptyCopyKept)
                         : link ? (copy.empty() ? kNameLinked : kNameLinkedCopyKept)

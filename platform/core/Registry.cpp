@@ -109,7 +109,8 @@ constexpr unsigned kMembersOfGroup = 63124;
 // account (`anothers` is set), or someone else may write it, by any right the system gives. Nothing
 // where it is the user's alone (or root's), or is not there to look at. A few calls: it is asked at
 // every read and write of a key.
-std::optional<std::string> WhyNotTheUsersAlone(const fs::path& place, bool* anothers = nullptr) {
+std::optional<std::string> WhyNotTheUsersAlone(const fs::path& place, bool* anothers = nullptr)
+{
     const OwnedFd held(::open(place.c_str(), O_PATH | O_CLOEXEC));
     struct stat status {};
     if (held.Get() < 0 || ::fstat(held.Get(), &status) != 0)
@@ -122,9 +123,9 @@ std::optional<std::string> WhyNotTheUsersAlone(const fs::path& place, bool* anot
     // Of those who may write it, only those who can reach it: a file the user's group may write in a
     // folder of hers no one else may enter (as an older start under umask 002 left it) is hers alone.
     const OwnedFd above(::open(place.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const OthersWithRight writers = above.Get() < 0 ? OthersWith(held.Get(), status, kWriteRight)
-                                                    : ThatReach(OthersWith(held.Get(), status, kWriteRight),
-                                                                above.Get());
+    const OthersWithRight writers = above.Get() < 0
+                                        ? OthersWith(held.Get(), status, kWriteRight)
+                                        : ThatReach(OthersWith(held.Get(), status, kWriteRight), above.Get());
     if (!writers.Any())
         return std::nullopt;
     if (writers.everyone)
@@ -144,7 +145,8 @@ std::optional<std::string> WhyNotTheUsersAlone(const fs::path& place, bool* anot
 
 // Whether the branch is read and written: its file and the folders it lies in, up to the
 // configuration folder, are the user's alone.
-bool UsedBranch(const char* branchName) {
+bool UsedBranch(const char* branchName)
+{
     const Places places;
     for (const fs::path& place : {places.config, places.organisation, places.File(branchName)}) {
         if (WhyNotTheUsersAlone(place))
@@ -384,11 +386,13 @@ bool Registry::DeleteProfileSection(const std::string& section) {
     return ProfileSection(section).DeleteKey();
 }
 
-void Registry::MakeSettingsFolders() {
+void Registry::MakeSettingsFolders()
+{
     MakeUserFolder(Places().organisation);
 }
 
-std::string Registry::UnusedSettingsMessage() {
+std::string Registry::UnusedSettingsMessage()
+{
     const Places where;
     const fs::path folders[] = {where.config, where.organisation};
     std::string places;

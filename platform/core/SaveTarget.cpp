@@ -75,9 +75,8 @@ void PushParts(std::vector<std::string>& left, const fs::path& path)
 // Whether nothing but "." (or the empty part a trailing separator gives) is left of a walk.
 bool OnlyHereLeft(const std::vector<std::string>& left)
 {
-    return std::all_of(left.begin(), left.end(), [](const std::string& part) {
-        return part.empty() || part == ".";
-    });
+    return std::all_of(left.begin(), left.end(),
+                       [](const std::string& part) { return part.empty() || part == "."; });
 }
 
 } // namespace
@@ -155,7 +154,8 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
         const std::string where = (reached / part).string();
         if (atName && NotFollowed(at.Get(), link)) {
             held.error = std::make_error_code(std::errc::permission_denied);
-            held.reason = LoadStringFilled(writer_text::kAnothersLink, {where, AccountName(link.st_uid), text});
+            held.reason =
+                LoadStringFilled(writer_text::kAnothersLink, {where, AccountName(link.st_uid), text});
             return Met::Failed;
         }
         if (AnothersAccount(link.st_uid) && !held.wayLink)

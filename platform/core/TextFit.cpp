@@ -382,8 +382,8 @@ std::string IsolatedFileName(const std::string& text)
     std::string isolated;
     for (std::size_t from = 0;;) {
         const std::size_t slash = text.find('/', from);
-        const std::string_view part =
-            std::string_view(text).substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::string_view part = std::string_view(text).substr(
+            from, slash == std::string::npos ? std::string::npos : slash - from);
         std::size_t ending = part.size();
         if (const std::size_t dot = part.rfind('.'); dot != std::string_view::npos && dot > 0)
             ending = dot;
@@ -449,9 +449,8 @@ std::string FitTextAtWord(const std::string& given, int room,
     std::size_t longest = 0;
     for (const IsolatedPart& part : parts)
         longest = std::max(longest, part.characters);
-    if (const std::optional<std::size_t> most = MostThatFit(longest, [&](std::size_t kept) {
-            return fits(ShortenIsolatedParts(tight, parts, kept, kMark));
-        }))
+    if (const std::optional<std::size_t> most = MostThatFit(
+            longest, [&](std::size_t kept) { return fits(ShortenIsolatedParts(tight, parts, kept, kMark)); }))
         return ShortenIsolatedParts(tight, parts, *most, kMark);
     // Cut at the last word boundary that leaves room for the mark, so no word, and no number, is
     // shown shorter than it is. More words never take less room, so that boundary is found by
