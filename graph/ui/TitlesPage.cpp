@@ -5,6 +5,7 @@
 #include "graph/ui/Legend.h"
 #include "platform/core/DeviceContext.h"
 #include "platform/core/GdiConvert.h"
+#include "platform/core/TextFit.h"
 #include "platform/ui/CommonDialogs.h"
 
 #include <QComboBox>
@@ -56,7 +57,10 @@ void C2DTitlesStatic::paintEvent(QPaintEvent*)
         dc.SetTextColor(text.color);
         dc.SetTextAlign(text.align);
         const int x = text.align == TA_CENTER ? width() / 2 : (text.align & TA_RIGHT) ? width() : 0;
-        dc.TextOut(x, y, text.text);
+        // Cut at a word and marked where it is wider than the box, as the chart shows its titles.
+        dc.TextOut(x, y, plat::FitTextAtWord(text.text, width(), [&dc](const std::string& line) {
+                       return dc.GetTextExtent(line).width();
+                   }));
     };
     int y = 0;
     if (!title.text.empty()) {

@@ -442,6 +442,29 @@ TEST(GraphSheetPreviews, TitlesStartAQuarterOfTheirHeightDown)
     EXPECT_EQ(live.runs, 1);
 }
 
+// A centred title wider than the preview is cut at a word and marked, as the chart shows it: its
+// start stands where the shortened line starts, never cut off at both edges of the box.
+TEST(GraphSheetPreviews, ATitleWiderThanThePreviewIsCutAtAWord)
+{
+    PanelWindow w;
+    w.set->SetSubTitle("");
+    w.set->SetTitleAlign(TA_CENTER);
+    LiveSheet live([](C2DPropertySheet& sheet, GraphSheetRequest&) {
+        auto* titles = Page<C2DTitlesPropertyPage>(sheet, 0);
+        QWidget* preview = titles->GetPreview();
+        preview->setMinimumSize(0, 0);
+        preview->resize(240, 80);
+        titles->SetDlgItemText(IDC_TITLE_TEXT, "Time - Temperature curves - Head, edge of loops, and more");
+        const QImage image = preview->grab().toImage();
+        // The edges of the box hold nothing: the line is narrower than the box.
+        EXPECT_FALSE(AnyDark(image, QRect(0, 0, 2, 80)));
+        EXPECT_FALSE(AnyDark(image, QRect(238, 0, 2, 80)));
+        EXPECT_TRUE(AnyDark(image, QRect(0, 0, 240, 80)));
+    });
+    w.panel->OnTitles();
+    EXPECT_EQ(live.runs, 1);
+}
+
 // The preview lays a title out in the title's own direction, as the window, the sheet's Preview tab
 // and the print do: a title that starts with Hebrew runs right to left, so with left alignment its
 // Latin word stands first from the left, where that word alone would stand.
