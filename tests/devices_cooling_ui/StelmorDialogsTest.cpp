@@ -13,6 +13,9 @@
 #include "platform/core/Strings.h"
 #include "thermal/SpecialGroups.h"
 
+#include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QStyle>
 
 using lineui::Find;
@@ -242,6 +245,30 @@ TEST_F(StelmorDialogs, ClosedCoverStopsAndGreysTheSectionFans)
         plat::Printf(plat::LoadString(539), 5), plat::Printf(plat::LoadString(539), 6)};
     EXPECT_EQ(coverLabels, expected);
     EXPECT_TRUE(layout->IsEqual(*before)) << "Cancel puts every section back";
+}
+
+// A fan's list of intensities opens below the editor over its cell, not at the table's corner.
+TEST_F(StelmorDialogs, AFansListOpensBelowItsCell)
+{
+    ThreeEvenSections();
+    ModalScript script;
+    script.Then([&](plat::DialogBase& base) {
+        auto& dialog = dynamic_cast<Dialog&>(base);
+        CDropDownTable& table = *dialog.GetTable();
+        const int fan = RowsOf(dialog, Dialog::KIND_FAN)[1];
+        table.OnEditCell(fan, Dialog::COL_VALUE, QPoint(), 0);
+        QApplication::processEvents();
+        QLineEdit* editor = table.GetInPlaceEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor->completer(), nullptr);
+        QWidget* list = editor->completer()->popup();
+        ASSERT_TRUE(list->isVisible());
+        const QRect under = QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+        EXPECT_GE(list->geometry().top(), under.bottom() - 1);
+        EXPECT_LE(std::abs(list->geometry().left() - under.left()), 2);
+        dialog.DispatchCommand(IDCANCEL);
+    });
+    EXPECT_EQ(conveyor->EditTechnologyParameters(), IDCANCEL);
 }
 
 TEST_F(StelmorDialogs, LoopDiameterInMillimetresUpTo5000)

@@ -27,7 +27,9 @@ plat::GridInPlaceEdit* CDropDownTable::CreateInPlaceEdit(QWidget* parent, int ro
         auto* completer = new QCompleter(choices, edit);
         completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
         edit->setCompleter(completer);
-        completer->complete();
+        // The list opens below the editor once the table has placed it over its cell: made here, the
+        // editor still stands at the table's corner.
+        QMetaObject::invokeMethod(completer, [completer] { completer->complete(); }, Qt::QueuedConnection);
     }
     return edit;
 }
