@@ -22,6 +22,7 @@
 #include "platform/core/FileWriter.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
+#include "platform/ui/TextPaste.h"
 #include "process/Register.h"
 #include "process/ui/Register.h"
 #include "results/Register.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     // stay.
     plat::IgnoreFileSizeSignal();
     plat::InstallMessageBoxPresenter();
+    plat::KeepPastesOfNothingOut();
 
     RegisterPlatformUi();
     RegisterModelBase();

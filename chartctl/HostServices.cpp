@@ -4,6 +4,7 @@
 #include "chartctl/TeskChartCtl.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/MessageBoxPresenter.h"
+#include "platform/ui/TextPaste.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@ void StartChartControlInHost()
     started = true;
     plat::SetApplicationTitle(chartctl::LoadString(chartctl::IDS_TESKCHARTCTL));
     plat::InstallMessageBoxPresenter();
+    plat::KeepPastesOfNothingOut();
     SetChartCopyService(InHostCopyService());
     InitGraphOle();
     // What the control put on the clipboard stays there as a plain copy when the host ends.
