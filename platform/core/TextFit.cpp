@@ -425,6 +425,11 @@ std::string CutInTheirMiddle(const std::string& text, const std::function<bool(c
     return CutRuns(text, lines, MostKept(text, lines, fits, kMark).value_or(0), kMark);
 }
 
+std::string CutRunsLongerThan(const std::string& text, std::size_t most)
+{
+    return CutRuns(text, CuttableRuns(text), most, "\u2026");
+}
+
 std::string FitTextAtWord(const std::string& given, int room,
                           const std::function<int(const std::string&)>& width)
 {

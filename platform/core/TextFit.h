@@ -65,5 +65,8 @@ std::string IsolatedField(const std::string& text);
 // is where `fits` takes it whole, and `fits` is asked a number of times that grows with the
 // logarithm of the text's length.
 std::string CutInTheirMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits);
+// The same runs, each longer than `most` characters cut in its middle to that many, in one pass: a
+// first cut of a text far longer than anything shows, before it is fitted.
+std::string CutRunsLongerThan(const std::string& text, std::size_t most);
 
 } // namespace plat

@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -110,8 +112,12 @@ public:
 
     void SetMessage(const std::string& message)
     {
-        m_message = message;
-        setText(InItsOwnDirection(message));
+        // A text far longer than any screen shows (a path of millions of characters in a damaged
+        // record) is cut in its middle to what a box could ever hold before the box lays it out,
+        // since its layout alone takes as long as its length; and to what its details can hold.
+        m_message = WithinCharacters(message, kMostDetailed);
+        m_shown = WithinCharacters(m_message, MostCharactersShown());
+        setText(InItsOwnDirection(m_shown));
     }
 
 protected:
@@ -130,14 +136,15 @@ private:
             return;
         const int room =
             shownOn->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        if (Fits(room, 0))
+        // A text cut before it was laid out shows whole in the details, even where its cut fits.
+        if (m_shown == m_message && Fits(room, 0))
             return;
         setDetailedText(InItsOwnDirection(m_message));
         int details = 0;
         for (const QTextEdit* edit : findChildren<QTextEdit*>())
             details = std::max(details, edit->minimumHeight() +
                                             style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
-        const std::string shown = CutInTheirMiddle(m_message, [&](const std::string& candidate) {
+        const std::string shown = CutInTheirMiddle(m_shown, [&](const std::string& candidate) {
             setText(InItsOwnDirection(candidate));
             return Fits(room, details);
         });
@@ -151,7 +158,39 @@ private:
         return minimumHeight() + details <= room && layout()->totalMinimumSize().width() <= minimumWidth();
     }
 
+    // Many more characters than a box could show on the screen it opens on: as many lines as the
+    // screen is tall, each as long as the narrowest letter of its font fills the screen's width,
+    // several times over for marks that take no room of their own. A text within it is fitted by
+    // its layout alone; only a longer one is cut first.
+    std::size_t MostCharactersShown() const
+    {
+        const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect room = on ? on->availableGeometry() : QRect(0, 0, 1920, 1080);
+        const QFontMetrics metrics(font());
+        const auto lines = static_cast<std::size_t>(std::max(1, room.height() / std::max(1, metrics.lineSpacing())));
+        const auto perLine = static_cast<std::size_t>(
+            std::max(1, room.width() / std::max(1, metrics.horizontalAdvance(QLatin1Char('i')))));
+        return 8 * lines * perLine;
+    }
+
+    // The details show the whole message up to this many characters (a name of the longest a
+    // dialog takes many times over); a longer one is cut in its middle there too.
+    static constexpr std::size_t kMostDetailed = std::size_t(1) << 18;
+
+    // The text cut in its middle to at most `most` characters.
+    static std::string WithinCharacters(const std::string& text, std::size_t most)
+    {
+        if (text.size() <= most)
+            return text;
+        return CutInTheirMiddle(CutRunsLongerThan(text, most), [most](const std::string& candidate) {
+            return static_cast<std::size_t>(std::count_if(candidate.begin(), candidate.end(), [](char c) {
+                       return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                   })) <= most;
+        });
+    }
+
     std::string m_message;
+    std::string m_shown;
 };
 
 } // namespace

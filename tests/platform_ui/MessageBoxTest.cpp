@@ -213,6 +213,9 @@ TEST_F(PresenterFixture, AMessageQuotingAVeryLongNameFitsTheScreen)
         {"a right-to-left name with an open override", plat::FormatString(61781, {overridden}),
          "\u200E\u2068\u2068\u202E" + hebrew, hebrew + "\u2069\u2069" + reason},
         {"a name of many words", plat::FormatString(61748, {words}), "Save changes to Mill", "Mill ?"},
+        // As a damaged record may name one: cut before the box lays it out, in the details too.
+        {"a path of millions of characters", plat::FormatString(61781, {"/" + std::string(std::size_t(4) << 20, 'a')}),
+         "/aaa", "a" + reason},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,8 +236,15 @@ TEST_F(PresenterFixture, AMessageQuotingAVeryLongNameFitsTheScreen)
             } else {
                 EXPECT_NE(shown.find("\u2026"), std::string::npos);
                 EXPECT_LT(shown.size(), 4000u);
-                EXPECT_EQ(box->detailedText().toStdString(),
-                          c.start.substr(0, 3) == "\u200E" ? "\u200E" + c.text : c.text);
+                const std::string details = box->detailedText().toStdString();
+                if (c.text.size() < 100000) {
+                    EXPECT_EQ(details, c.start.substr(0, 3) == "\u200E" ? "\u200E" + c.text : c.text);
+                } else {
+                    EXPECT_LE(details.size(), std::size_t(1) << 19);
+                    EXPECT_EQ(details.rfind(c.start, 0), 0u);
+                    EXPECT_EQ(details.substr(details.size() - c.end.size()), c.end);
+                    EXPECT_NE(details.find("\u2026"), std::string::npos);
+                }
             }
             box->button(QMessageBox::Cancel)->click();
         });
