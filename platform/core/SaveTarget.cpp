@@ -207,8 +207,13 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
                     left.push_back(part);
                 continue;
             }
-            // The folder the walk holds, opened to be written in, listed and synced.
+            // The folder the walk holds, opened to be written in, listed and synced. One the user may
+            // enter and write in but not list (its read right withheld, as an ACL that grants the
+            // search right alone does) is held as the walk reached it: the save writes through it all
+            // the same, it only cannot be listed nor synced.
             held.folder = OwnedFd(calls.openat(at.Get(), ".", O_RDONLY | O_DIRECTORY, 0));
+            if (held.folder.Get() < 0 && errno == EACCES)
+                held.folder = std::move(at);
             if (held.folder.Get() < 0)
                 return fail(SystemError());
             held.name = part;

@@ -2074,6 +2074,10 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         // What "sudo cp" leaves in the user's folder: root's group reads it as everyone does.
         {"the user's own file of a group they are not in", 0777, c.uid, 0644, {{&c, true, c.uid, 0}}, 0},
         {"a file the saver may write in a folder they may not", 0755, a.uid, 0666, {{&b, true, a.uid}}},
+        // A folder that lets the saver enter it and write in it, or only enter it, but not list it
+        // (as an ACL that grants the search right alone does).
+        {"a folder the saver may write in but not list", 0731, a.uid, 0664, {{&b, true, a.uid}}},
+        {"a file the saver may write in a folder they may only enter", 0711, a.uid, 0666, {{&c, true, a.uid}}},
         {"a folder with the sticky bit", 01777, a.uid, 0666, {{&b, true, a.uid}}},
         // Nobody but the file's owner (and the folder's) may rename it there: the owner's save replaces it.
         {"the owner's own file in a folder with the sticky bit", 01777, a.uid, 0666, {{&a, false, a.uid}}},
