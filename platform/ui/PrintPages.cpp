@@ -368,20 +368,17 @@ public:
     // scripts. The page is given the item to draw again from its line.
     void drawTextItem(const QPointF& at, const QTextItem& text) override
     {
+        // Text goes on the page that holds the middle of its box, as its line does (PageLines).
         const QRectF box(at.x(), at.y() - text.ascent(), text.width(), text.ascent() + text.descent());
-        const QRectF reach = m_state.transform.mapRect(box);
-        const int first = std::max(m_span.first, PageAt(reach.top()));
-        const int last = std::min(m_span.last, PageAt(reach.bottom()));
-        if (first > last || !GoesOnTo(first))
+        const int page = PageAt(m_state.transform.mapRect(box).center().y());
+        if (page < m_span.first || page > m_span.last || !GoesOnTo(page))
             return;
         if (m_states.empty() || m_statesVersion != m_version) {
             m_states.push_back(m_state);
             m_statesVersion = m_version;
         }
-        const DrawnText drawn{PlaceOf(m_state.transform.map(at)), at, text.text(), text.font(),
-                              m_states.size() - 1};
-        for (int page = first; page <= last; ++page)
-            TextsOf(page).push_back(drawn);
+        TextsOf(page).push_back(
+            DrawnText{PlaceOf(m_state.transform.map(at)), at, text.text(), text.font(), m_states.size() - 1});
     }
 
 private:
@@ -509,8 +506,11 @@ struct PageLine {
     QPointF origin;
 };
 
-// The lines of the document on each printed page, in the order of the document, each on every page
-// its box reaches, as the layout draws a line on every page whose clip it reaches.
+// The lines of the document on each printed page, in the order of the document, each on the page that
+// holds the middle of its box. The layout moves a line that would run past a page's bottom onto the next
+// page, yet now and then leaves one reaching a few pixels over the edge: drawn on every page it reaches, its
+// top showed as a sliver under the last line of the page, and its text stood in the printout twice,
+// where a search or a copy of the PDF found it.
 class PageLines {
 public:
     PageLines(const QTextDocument& document, qreal pageHeight, PageSpan span)
@@ -525,15 +525,14 @@ public:
             int lastDrawn = 0;
             for (int i = 0; i < lines->lineCount(); ++i) {
                 const QTextLine line = lines->lineAt(i);
-                const qreal top = origin.y() + line.y();
-                const qreal bottom = top + line.ascent() + line.descent() +
-                                     (line.leadingIncluded() ? std::max<qreal>(0, line.leading()) : 0);
-                const int first = std::max(m_span.first, static_cast<int>(std::ceil(top / pageHeight)));
-                const int last = std::min(m_span.last, static_cast<int>(std::floor(bottom / pageHeight)) + 1);
-                for (int page = first; page <= last; ++page)
-                    m_pages[static_cast<std::size_t>(page - m_span.first)].push_back({line, origin});
-                if (first <= last)
-                    lastDrawn = last;
+                const qreal middle = origin.y() + line.y() + (line.ascent() + line.descent()) / 2;
+                const qreal at =
+                    std::clamp<qreal>(std::floor(middle / pageHeight) + 1, INT_MIN / 2, INT_MAX / 2);
+                const int page = static_cast<int>(at);
+                if (page < m_span.first || page > m_span.last)
+                    continue;
+                m_pages[static_cast<std::size_t>(page - m_span.first)].push_back({line, origin});
+                lastDrawn = page;
             }
             if (lastDrawn >= m_span.first)
                 m_done[static_cast<std::size_t>(lastDrawn - m_span.first)].push_back(lines);

@@ -35,6 +35,7 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -421,9 +422,10 @@ INSTANTIATE_TEST_SUITE_P(LinesWithoutASpace, LongLineReport,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A run whose layout's description holds some 180 000 lines, each a paragraph of the report, over
-// 3 000 pages: more than a layout at the printer's 1 200 dpi can count. The report prints to PDF
-// within a minute, every page of it: every line of the description in its order, the results after
-// it, and no page without text but those of the two graphs.
+// 2 700 pages (how many depends on the fonts at hand): more than a layout at the printer's 1 200 dpi
+// can count. The report prints to PDF within a minute, every page of it: every line of the
+// description once and in its order, the results after it, and no page without text but those of
+// the two graphs.
 TEST_F(ReportEndToEnd, AReportOfSome180000LinesPrintsEveryPage)
 {
     if (!printtest::HavePoppler())
@@ -451,7 +453,9 @@ TEST_F(ReportEndToEnd, AReportOfSome180000LinesPrintsEveryPage)
     for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos;
          at = bytes.find("/Type /Page\n", at + 1))
         ++pages;
-    EXPECT_GT(pages, 3000u);
+    // A layout's lengths are fixed-point numbers of 64ths of a pixel in an int.
+    const double pageInches = 297.0 / 25.4 - 2.0 * kReportMarginTwips / 1440.0;
+    EXPECT_GT(static_cast<double>(pages), INT_MAX / 64.0 / (pageInches * 1200));
 
     QProcess text;
     text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
