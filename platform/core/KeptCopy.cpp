@@ -202,6 +202,20 @@ KeptCopyEnd Failed(std::error_code error)
     return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
 }
 
+// A put-back that failed once the writer held the file (its sync, or the copy's removal after it):
+// what the file holds now, where it is the very file held and no longer what was offered.
+KeptCopyEnd FailedInto(const KeptCopy& kept, int copy, const FileIdentity& held, KeptCopyEnd end)
+{
+    if (end.what != KeptCopyEnd::What::Failed)
+        return end;
+    const FileNow now = LookAtFileNow(*kept.held, copy);
+    struct stat status {};
+    if (now.look && held.inode != 0 && FileSystemCalls().fstat(now.file.Get(), &status) == 0 &&
+        IdentityOf(status) == held && now.look->print != kept.offered)
+        end.fileHolds = now.look->holds;
+    return end;
+}
+
 // Removes the copy and its record from the folder the copy is in, after a put-back or No: a copy
 // gone by then, or another file at its name now (left as it is), is no failure.
 KeptCopyEnd RemoveKept(int folder, const KeptCopy& kept)
@@ -245,12 +259,19 @@ KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept)
         return Gone(kept);
     const KeptRecord& record = *kept.held;
     const int copy = now.copy.Get();
-    if (RestoreFileFromCopy(kept.file, copy, [&record, copy](int file) {
+    // The file the writer may write into, as it last answered.
+    FileIdentity held;
+    if (RestoreFileFromCopy(kept.file, copy, [&record, copy, &held](int file) {
             const std::optional<FileLook> look = record.LookAtFile(file, copy);
-            return look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
+            struct stat status {};
+            held = look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old) &&
+                           FileSystemCalls().fstat(file, &status) == 0
+                       ? IdentityOf(status)
+                       : FileIdentity();
+            return held.inode != 0;
         }))
-        return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
-    return RemoveKept(now.folder.Get(), kept);
+        return FailedInto(kept, copy, held, KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt});
+    return FailedInto(kept, copy, held, RemoveKept(now.folder.Get(), kept));
 }
 
 KeptCopyEnd DropKeptCopy(const KeptCopy& kept)
