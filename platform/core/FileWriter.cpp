@@ -185,16 +185,13 @@ std::string RoomText(std::uintmax_t bytes)
     return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";
 }
 
-// A disk that puts new bytes beside the old ones rather than over them (btrfs, bcachefs and ZFS
-// always; XFS where the file's blocks are shared, as with a copy made of it in the kernel) needs room
-// for every byte a save in place writes while the old ones stay: a write over them that found none
-// would leave the file torn, and putting the old bytes back would need the same room. So the room is
-// made sure of before the first byte of the old file is touched: shared blocks are unshared, which
-// takes their room now or fails for want of it; on a disk that writes every byte anew, its free room
-// is compared with the bytes the save writes, a sixteenth and 64 KiB more for the disk's own records
-// of the new blocks. That free room is the disk's count, not a reservation: should another program
-// take it meanwhile, a write fails as before, and the old bytes are put back. `needed` is the room
-// the save needs there, 0 where the disk writes over the old bytes.
+// A disk that puts new bytes beside the old ones (btrfs, bcachefs and ZFS always; XFS where the
+// file's blocks are shared, as with a copy the kernel made) needs room for every byte a save in place
+// writes: one that ran out part way could not put the old bytes back either. So the room is made sure
+// of before the file is touched: shared blocks are unshared, which takes their room or fails; on a
+// disk that writes every byte anew, its free room (its count, not a reservation) is compared with the
+// bytes written, a sixteenth and 64 KiB more for its records of them. `needed`: that room, 0 where
+// the disk writes over the old bytes.
 std::error_code RoomToWriteOver(int file, std::uintmax_t overwritten, std::uintmax_t written,
                                 std::uintmax_t& needed)
 {

@@ -202,20 +202,6 @@ KeptCopyEnd Failed(std::error_code error)
     return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
 }
 
-// A put-back that failed once the writer held the file (its sync, or the copy's removal after it):
-// what the file holds now, where it is the very file held and no longer what was offered.
-KeptCopyEnd FailedInto(const KeptCopy& kept, int copy, const FileIdentity& held, KeptCopyEnd end)
-{
-    if (end.what != KeptCopyEnd::What::Failed)
-        return end;
-    const FileNow now = LookAtFileNow(*kept.held, copy);
-    struct stat status {};
-    if (now.look && held.inode != 0 && FileSystemCalls().fstat(now.file.Get(), &status) == 0 &&
-        IdentityOf(status) == held && now.look->print != kept.offered)
-        end.fileHolds = now.look->holds;
-    return end;
-}
-
 // Removes the copy and its record from the folder the copy is in, after a put-back or No: a copy
 // gone by then, or another file at its name now (left as it is), is no failure.
 KeptCopyEnd RemoveKept(int folder, const KeptCopy& kept)
@@ -259,19 +245,29 @@ KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept)
         return Gone(kept);
     const KeptRecord& record = *kept.held;
     const int copy = now.copy.Get();
-    // The file the writer may write into, as it last answered.
+    // Only into a file that still holds a mix its stopped save could have left, or its old bytes: the
+    // file the writer may write into, as it last answered.
     FileIdentity held;
-    if (RestoreFileFromCopy(kept.file, copy, [&record, copy, &held](int file) {
-            const std::optional<FileLook> look = record.LookAtFile(file, copy);
-            struct stat status {};
-            held = look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old) &&
-                           FileSystemCalls().fstat(file, &status) == 0
-                       ? IdentityOf(status)
-                       : FileIdentity();
-            return held.inode != 0;
-        }))
-        return FailedInto(kept, copy, held, KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt});
-    return FailedInto(kept, copy, held, RemoveKept(now.folder.Get(), kept));
+    const auto stillFor = [&record, copy, &held](int file) {
+        const std::optional<FileLook> look = record.LookAtFile(file, copy);
+        struct stat status {};
+        const bool mayWrite = look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
+        held = mayWrite && FileSystemCalls().fstat(file, &status) == 0 ? IdentityOf(status) : FileIdentity();
+        return held.inode != 0;
+    };
+    KeptCopyEnd end = RestoreFileFromCopy(kept.file, copy, stillFor)
+                          ? KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt}
+                          : RemoveKept(now.folder.Get(), kept);
+    // Failed once the file was written into (its sync, the copy's removal): what the very file held
+    // holds now, where it is no longer what was offered.
+    if (end.what == KeptCopyEnd::What::Failed && held.inode != 0) {
+        const FileNow file = LookAtFileNow(record, copy);
+        struct stat status {};
+        if (file.look && FileSystemCalls().fstat(file.file.Get(), &status) == 0 &&
+            IdentityOf(status) == held && file.look->print != kept.offered)
+            end.fileHolds = file.look->holds;
+    }
+    return end;
 }
 
 KeptCopyEnd DropKeptCopy(const KeptCopy& kept)

@@ -228,13 +228,9 @@ private:
     static std::uint64_t ZerosHash(std::uintmax_t size)
     {
         static const std::string zeros(kPieceBytes, '\0');
-        const auto hashOf = [](std::uintmax_t length) {
-            ContentHash hash;
-            hash.Add(std::string_view(zeros).substr(0, static_cast<std::size_t>(length)));
-            return hash.Value();
-        };
-        static const std::uint64_t page = hashOf(kPieceBytes);
-        return size == kPieceBytes ? page : hashOf(size);
+        ContentHash hash;
+        hash.Add(std::string_view(zeros).substr(0, static_cast<std::size_t>(size)));
+        return hash.Value();
     }
 
     // Whether the file's bytes from `start` to `end` are zeros up to `zerosEnd` and the old bytes after.
