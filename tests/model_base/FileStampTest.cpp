@@ -4833,6 +4833,17 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         EXPECT_EQ(seen, Seen());
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
+    // With the room it needs, the same save is made.
+    {
+        Write(file, std::string(4 * kMiB, 'o'));
+        DiskType() = kBtrfs;
+        FreeByItsCount() = 7 * kMiB;
+        plat::FileSystemCalls().fstatfs = DiskOfTheFile;
+        EXPECT_FALSE(plat::WriteUserFile(file, std::string(6 * kMiB, 'n')));
+        plat::FileSystemCalls().fstatfs = plat::SystemCalls().fstatfs;
+        EXPECT_EQ(Runs(std::string(6 * kMiB, 'n')), Runs(Read(file)));
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
 
     // The disk fails the file's sync, and again as the old bytes are put back: the file may be
     // damaged, and the user is told where its old contents are; they stay, and are offered back.
