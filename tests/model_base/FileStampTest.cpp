@@ -3060,6 +3060,27 @@ int FailingRemovalOfACopy(int folder, const char* name, int flags)
     return ::unlinkat(folder, name, flags);
 }
 
+// The disk of the file as its type and free room tell it (fstatfs), and whether blocks it shares
+// with a copy can be unshared for want of room (XFS).
+std::uint32_t& DiskType()
+{
+    static std::uint32_t type = 0;
+    return type;
+}
+std::uintmax_t& FreeByItsCount()
+{
+    static std::uintmax_t bytes = 0;
+    return bytes;
+}
+int DiskOfTheFile(int, struct statfs* status)
+{
+    *status = {};
+    status->f_type = static_cast<decltype(status->f_type)>(DiskType());
+    status->f_bsize = 4096;
+    status->f_frsize = 4096;
+    status->f_bavail = FreeByItsCount() / 4096;
+    return 0;
+}
 // A power failure during the sync that follows a cut of the file (ftruncate), emulated: the disk
 // holds what the file held at its last sync, with the rest of the 1 KiB block the cut falls in
 // zeroed and the disk's length kept, as ext4 leaves it. What the disk held is left at PowerCutState.
@@ -3992,6 +4013,15 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
          true},
         {"Yes, the file's sync fails (ENOSPC)", IDYES, syncFails(ENOSPC), syncFailure(ENOSPC), oldAndZeros,
          true},
+        // On a copy-on-write disk without the room the put-back needs: nothing is written.
+        {"Yes, on a copy-on-write disk without room", IDYES,
+         [] {
+             DiskType() = 0x9123683e;
+             FreeByItsCount() = 0;
+             plat::FileSystemCalls().fstatfs = DiskOfTheFile;
+         },
+         plat::LoadStringFilled(62998, {file, copy}) + "\n" + plat::LoadStringFilled(63110, {file, "65 KiB"}),
+         torn, true},
         {"Yes, the copy cannot be removed once put back", IDYES,
          [] { plat::FileSystemCalls().unlinkat = FailingRemovalOfACopy; },
          plat::LoadStringFilled(63170, {file, copy, plat::LoadString(63054)}) + "\n" +
@@ -4704,27 +4734,6 @@ ssize_t WriteWithinTheRoomLeft(int file, const void* bytes, size_t count, off_t 
     return written;
 }
 
-// The disk of the file as its type and free room tell it (fstatfs), and whether blocks it shares
-// with a copy can be unshared for want of room (XFS).
-std::uint32_t& DiskType()
-{
-    static std::uint32_t type = 0;
-    return type;
-}
-std::uintmax_t& FreeByItsCount()
-{
-    static std::uintmax_t bytes = 0;
-    return bytes;
-}
-int DiskOfTheFile(int, struct statfs* status)
-{
-    *status = {};
-    status->f_type = static_cast<decltype(status->f_type)>(DiskType());
-    status->f_bsize = 4096;
-    status->f_frsize = 4096;
-    status->f_bavail = FreeByItsCount() / 4096;
-    return 0;
-}
 int NoRoomToUnshare(int, int mode, off_t, off_t)
 {
     errno = (mode & FALLOC_FL_UNSHARE_RANGE) ? ENOSPC : EOPNOTSUPP;
