@@ -53,6 +53,8 @@ constexpr unsigned IDS_SAVED_UNSYNCED = 62993;
 constexpr unsigned IDS_SAVE_INTERRUPTED = 62997;
 constexpr unsigned IDS_KEPT_NOT_PUT_BACK = 62998;
 constexpr unsigned IDS_KEPT_NOT_REMOVED = 62999;
+// A put-back that failed once it wrote into the file: the copy stays, and what the file holds now.
+constexpr unsigned IDS_KEPT_PUT_BACK_UNFINISHED = 63170;
 // A copy kept by an interrupted save that is not offered back, where it is, and why: it cannot be
 // confirmed as that save's, or its file holds something else now.
 constexpr unsigned IDS_KEPT_UNCONFIRMED = 63001;
@@ -727,7 +729,12 @@ void TellKeptCopyEnd(const plat::KeptCopyEnd& end, const plat::KeptCopy& kept, c
     case plat::KeptCopyEnd::What::Done:
         return;
     case plat::KeptCopyEnd::What::Failed:
-        plat::MessageBox(plat::WithFileError(failed), MB_OK | MB_ICONEXCLAMATION);
+        plat::MessageBox(
+            plat::WithFileError(end.fileHolds
+                                    ? plat::LoadStringFilled(IDS_KEPT_PUT_BACK_UNFINISHED,
+                                                             {kept.file, kept.copy, HoldsNow(end.fileHolds)})
+                                    : failed),
+            MB_OK | MB_ICONEXCLAMATION);
         return;
     case plat::KeptCopyEnd::What::CopyGone:
         plat::MessageBox(

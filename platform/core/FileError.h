@@ -24,7 +24,7 @@ inline constexpr unsigned kCopyNotMade = 62995;
 // The old bytes could not be put back after a failed write: where they are.
 inline constexpr unsigned kMayBeDamaged = 62996;
 // The disk had no room to write new bytes beside the old ones kept (copy-on-write, or a copy that
-// shares the file's blocks), and how much it needs: the old bytes put back.
+// shares the file's blocks), and how much it needs: the file not touched, or the old bytes put back.
 inline constexpr unsigned kNoRoomBeside = 63110;
 // No folder nobody else may write could take the copy, and why for each: the file untouched.
 inline constexpr unsigned kNoPlace = 63000;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -184,6 +185,36 @@ std::string RoomText(std::uintmax_t bytes)
     return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";
 }
 
+// A disk that puts new bytes beside the old ones (btrfs, bcachefs and ZFS always; XFS where the
+// file's blocks are shared, as with a copy the kernel made) needs room for every byte a save in place
+// writes: one that ran out part way could not put the old bytes back either. So the room is made sure
+// of before the file is touched: shared blocks are unshared, which takes their room or fails; on a
+// disk that writes every byte anew, its free room (its count, not a reservation) is compared with the
+// bytes written, a sixteenth and 64 KiB more for its records of them. `needed`: that room, 0 where
+// the disk writes over the old bytes.
+std::error_code RoomToWriteOver(int file, std::uintmax_t overwritten, std::uintmax_t written,
+                                std::uintmax_t& needed)
+{
+    const WriterCalls& calls = FileSystemCalls();
+    constexpr std::uint32_t kWritesAnew[] = {0x9123683e /* btrfs */, 0xca451a4e /* bcachefs */,
+                                             0x2fc12fc1 /* ZFS */};
+    needed = written + written / 16 + (64u << 10);
+    if (overwritten > 0 &&
+        calls.fallocate(file, FALLOC_FL_UNSHARE_RANGE, 0, static_cast<off_t>(overwritten)) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return SystemError();
+    struct statfs disk {};
+    if (calls.fstatfs(file, &disk) != 0 ||
+        std::find(std::begin(kWritesAnew), std::end(kWritesAnew), static_cast<std::uint32_t>(disk.f_type)) ==
+            std::end(kWritesAnew)) {
+        needed = 0;
+        return {};
+    }
+    const std::uintmax_t free = static_cast<std::uintmax_t>(disk.f_bavail) *
+                                static_cast<std::uintmax_t>(disk.f_frsize ? disk.f_frsize : disk.f_bsize);
+    return free < needed ? std::make_error_code(std::errc::no_space_on_device) : std::error_code();
+}
+
 // The reason told where another program kept changing the file while the save looked at it: its
 // bytes, or only its names or rights.
 std::string KeptChanging(bool onlyNames, const std::string& whole)
@@ -314,6 +345,14 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
         (void)kept.Remove();
     }
     const int fd = file.Descriptor();
+    const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
+    const std::uintmax_t overwritten = std::min<std::uintmax_t>(bytes.size(), oldSize);
+    std::uintmax_t needed = 0;
+    if (const std::error_code error = RoomToWriteOver(fd, overwritten, bytes.size(), needed)) {
+        (void)kept.Remove();
+        reason = LoadStringFilled(kNoRoomBeside, {whole, RoomText(needed)});
+        return error;
+    }
     // Only now is the copy one of old contents the file may lack: a save stopped before this (during
     // its question) leaves nothing to offer back.
     if (keeps) {
@@ -323,44 +362,34 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
             return error;
         }
     }
-    const std::uintmax_t oldSize = static_cast<std::uintmax_t>(status.st_size);
-    const auto undo = [&](std::error_code error) {
-        // Bytes put back from a kept copy have that copy still, which the next start offers again.
-        if (!keeps)
+    // What a failure leaves: the old bytes written back (or, where only the part past the old end was
+    // written, the file cut back to its old length) and on the disk before the copy goes. Bytes put
+    // back from a kept copy have that copy still, which the next start offers again. Where the disk
+    // had no room for what the save writes, the user is told how much it needs.
+    const auto undo = [&](std::error_code error, bool overOld = true) {
+        if (!keeps) {
+            if (!overOld)
+                (void)CutFileAt(fd, oldSize);
             return error;
-        if (kept.Undo(fd)) {
+        }
+        if (overOld ? kept.Undo(fd) : CutFileAt(fd, oldSize)) {
             // The copy stays for the user, and the next start offers it back.
             reason = kept.UndoFailure(error, whole);
             return error;
         }
         kept.Undone();
+        if (needed > 0 && (error == std::errc::no_space_on_device ||
+                           error == std::error_code(EDQUOT, std::generic_category())))
+            reason = LoadStringFilled(kNoRoomBeside, {whole, RoomText(needed)});
         return error;
     };
     // Room first: a full disk or a write limit is met before a byte of the old file is touched.
     if (bytes.size() > oldSize) {
-        if (const std::error_code error = WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize))) {
-            if (calls.ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
-                return undo(error);
-            if (keeps)
-                kept.Undone();
-            return error;
-        }
+        if (const std::error_code error = WriteAt(fd, bytes.substr(oldSize), static_cast<off_t>(oldSize)))
+            return undo(error, false);
     }
-    // A disk that puts new bytes beside the old ones rather than over them (copy-on-write, and a copy
-    // made in the kernel that shares the file's blocks) needs room for every byte written over while
-    // the copy keeps the old ones: where a write over them finds none, the user is told so and how
-    // much is needed.
-    const std::uintmax_t overwritten = std::min<std::uintmax_t>(bytes.size(), oldSize);
-    const auto overwriteFailed = [&](std::error_code error) {
-        const std::error_code failed = undo(error);
-        if (keeps && reason.empty() &&
-            (error == std::errc::no_space_on_device ||
-             error == std::error_code(EDQUOT, std::generic_category())))
-            reason = LoadStringFilled(kNoRoomBeside, {whole, RoomText(overwritten)});
-        return failed;
-    };
     if (const std::error_code error = WriteAt(fd, bytes.substr(0, overwritten), 0))
-        return overwriteFailed(error);
+        return undo(error);
     // Cut where the new bytes end whatever the size is now: nothing another program wrote past them
     // is left behind as part of the save.
     if (const std::error_code error = CutFileAt(fd, bytes.size()))

@@ -143,16 +143,18 @@ enum class ReplaceMode {
 // wrote it while the consents were asked) or its name shows another file now (another program
 // replaced it), the file the name shows is copied and the consents asked again, so the write goes
 // only into the file the name shows, over bytes the copy holds and the consents saw; where it keeps
-// changing, the save gives up with that reason and the file stays as the other program left it. The
-// part past the old end is written first, so a full disk or a write limit is met before a byte of
-// the old file is touched; then the rest goes over the old bytes, and the file is cut where the new
-// bytes end (whatever its size has become; where it gets shorter, the rest of the page the cut falls
-// in is zeroed and synced first, CutFileAt, so a power cut during the cut leaves a state the next
-// start tells) and synced; then the copy goes. A failure on the way puts the old bytes back from the
-// very copy the save made and is told; where they cannot be put back, the reason says the file may
-// be damaged and where the copy is. A disk that writes new bytes beside the old ones (copy-on-write,
-// or a copy that shares the file's blocks) needs room for every byte written over: where it has
-// none, the reason says so and how much room the save needs. A copy that is gone, or no longer the
+// changing, the save gives up with that reason and the file stays as the other program left it. A
+// disk that writes new bytes beside the old ones (copy-on-write, or a copy that shares the file's
+// blocks) needs room for every byte the save writes: where it has not that room, the save is refused
+// before a byte of the file is touched, the reason saying how much room it needs. The part past the
+// old end is written first, so a full disk or a write limit is met before a byte of the old file is
+// touched (a failure there cuts the file back to its old length, synced); then the rest goes over
+// the old bytes, and the file is cut where the new bytes end (whatever its size has become; where it
+// gets shorter, the rest of the page the cut falls in is zeroed and synced first, CutFileAt, so a
+// power cut during the cut leaves a state the next start tells) and synced; then the copy goes. A
+// failure on the way puts the old bytes back from the very copy the save made, synced before the
+// copy goes, and is told; where they cannot be put back, the reason says the file may be damaged and
+// where the copy is. A copy that is gone, or no longer the
 // one the save made, when the save ends is told as a failure of the save; another file put at the
 // name while the bytes were written leaves the save undone, told with where the copy is. A kill or a
 // power cut in the middle leaves the copy and its record of what the file held and what the save

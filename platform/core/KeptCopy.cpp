@@ -245,12 +245,29 @@ KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept)
         return Gone(kept);
     const KeptRecord& record = *kept.held;
     const int copy = now.copy.Get();
-    if (RestoreFileFromCopy(kept.file, copy, [&record, copy](int file) {
-            const std::optional<FileLook> look = record.LookAtFile(file, copy);
-            return look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
-        }))
-        return KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt};
-    return RemoveKept(now.folder.Get(), kept);
+    // Only into a file that still holds a mix its stopped save could have left, or its old bytes: the
+    // file the writer may write into, as it last answered.
+    FileIdentity held;
+    const auto stillFor = [&record, copy, &held](int file) {
+        const std::optional<FileLook> look = record.LookAtFile(file, copy);
+        struct stat status {};
+        const bool mayWrite = look && (look->holds == FileHolds::Mix || look->holds == FileHolds::Old);
+        held = mayWrite && FileSystemCalls().fstat(file, &status) == 0 ? IdentityOf(status) : FileIdentity();
+        return held.inode != 0;
+    };
+    KeptCopyEnd end = RestoreFileFromCopy(kept.file, copy, stillFor)
+                          ? KeptCopyEnd{KeptCopyEnd::What::Failed, std::nullopt}
+                          : RemoveKept(now.folder.Get(), kept);
+    // Failed once the file was written into (its sync, the copy's removal): what the very file held
+    // holds now, where it is no longer what was offered.
+    if (end.what == KeptCopyEnd::What::Failed && held.inode != 0) {
+        const FileNow file = LookAtFileNow(record, copy);
+        struct stat status {};
+        if (file.look && FileSystemCalls().fstat(file.file.Get(), &status) == 0 &&
+            IdentityOf(status) == held && file.look->print != kept.offered)
+            end.fileHolds = file.look->holds;
+    }
+    return end;
 }
 
 KeptCopyEnd DropKeptCopy(const KeptCopy& kept)

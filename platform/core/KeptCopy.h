@@ -80,8 +80,8 @@ struct KeptCopyEnd {
                      // whole now, or cannot be read: the copy and its record stay
     };
     What what = What::Done;
-    // Where the copy is gone or the file changed: what the file holds now; none where it cannot be
-    // read now.
+    // Where the copy is gone or the file changed, or a put-back failed once it wrote into the file:
+    // what the file holds now; none where it cannot be read now (or, Failed, was not written into).
     std::optional<FileHolds> fileHolds;
 };
 
@@ -93,7 +93,8 @@ struct KeptCopyEnd {
 // any moment leaves the same copy to offer again. A copy that is no longer the confirmed one found
 // (gone, another file at its name, other bytes) is CopyGone; a file that now holds anything else, or
 // a name that leads elsewhere (a link), is no longer the file whose save was interrupted: nothing is
-// written (Failed, with that reason carried).
+// written (Failed, with that reason carried). A failure once the file was written into (its sync,
+// the copy's removal) is Failed with what the file holds now.
 KeptCopyEnd RestoreKeptCopy(const KeptCopy& kept);
 // Removes the copy and its record: the user keeps the file as it is. The file is looked at again
 // under a shared hold, as the offer looked at it: the copy goes only where the file still holds what

@@ -171,11 +171,13 @@ std::uintmax_t PiecesOf(std::uintmax_t size, const std::vector<std::uintmax_t>& 
     return pages + lengths.size();
 }
 
-// The runs of zeros a cut leaves where the power fails before the file's shorter length is on the
-// disk: from the length it was cut at to the end of a block (of any size from kSmallestBlock to
-// kLargestBlock), no further than the file's end. The file's pieces wholly within a run are zeros;
-// one the run ends within holds the old bytes after it (the copy shows them), as the earlier order
-// of the writer left them.
+// The zeros a stopped save can leave. A file's length may reach the disk before the bytes written
+// up to it (a file made longer on compressed btrfs, or before its blocks are written back): every
+// piece past the shortest of the states' lengths may be zeros, up to the file's end. And a cut
+// where the power fails before the file's shorter length is on the disk zeroes from the length it
+// was cut at to the end of a block of any size a file system uses, no further than the file's end:
+// a block smaller than a page ends within a piece, which holds the old bytes after the zeros (the
+// copy shows them), as the earlier order of the writer left them.
 class CutsZeros {
 public:
     CutsZeros(int file, int copy, const std::vector<std::uintmax_t>& cuts, const BytesPrint& now,
@@ -184,13 +186,23 @@ public:
     {
     }
 
-    // Marks the pieces of each run from the length (one of the cuts, shorter than the file) as known.
-    // The error of a read that failed.
+    // Marks the pieces of zeros wholly past the length as known.
+    void MarkZerosPast(std::uintmax_t length, std::vector<bool>& known) const
+    {
+        for (std::size_t piece = 0; piece < m_now.pieces.size(); ++piece) {
+            const std::uintmax_t start = piece == 0 ? 0 : m_cuts[piece - 1];
+            if (start >= length && !known[piece])
+                known[piece] = m_now.pieces[piece] == ZerosHash(m_cuts[piece] - start);
+        }
+    }
+
+    // Marks the pieces of each run from the length (one of the cuts, shorter than the file) to the end
+    // of a block smaller than a piece as known. The error of a read that failed.
     std::error_code MarkRunsFrom(std::uintmax_t length, std::vector<bool>& known)
     {
         const std::size_t first =
             static_cast<std::size_t>(std::find(m_cuts.begin(), m_cuts.end(), length) - m_cuts.begin()) + 1;
-        for (std::uintmax_t block = kSmallestBlock; block <= kLargestBlock; block *= 2) {
+        for (std::uintmax_t block = kSmallestBlock; block < kPieceBytes; block *= 2) {
             const std::uintmax_t end = std::min((length + block - 1) / block * block, m_now.size);
             std::vector<std::size_t> run;
             bool holds = true;
@@ -446,6 +458,7 @@ std::optional<FileLook> KeptRecord::LookAtFile(int file, int copy) const
         return look;
     }
     CutsZeros zeros{file, copy, cuts, now, old.size};
+    zeros.MarkZerosPast(shortest, known);
     for (const BytesPrint* state : states) {
         if (state->size == 0 || state->size >= length)
             continue;

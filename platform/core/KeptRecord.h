@@ -46,9 +46,10 @@ inline constexpr std::uintmax_t kPieceBytes = 4096;
 //   step                                  a kill there leaves            a power failure there leaves
 //   1. the part past the old end written  the old bytes, and new ones    the same; its length the old
 //      (a file to get longer)             past them to a page's end or   one, a page's end past it or
-//                                         the new end                    the new one
-//   2. the new bytes written over the     each page old or new           the same
-//      old ones
+//                                         the new end                    the new one, each page past
+//                                                                        the old end new or zeros
+//   2. the new bytes written over the     each page old or new           the same, the pages past the
+//      old ones                                                          old end new or zeros
 //   3. the rest of the page the new       the new bytes, zeros to that   each page as before the step
 //      bytes end in zeroed, and synced    page's end, the old bytes      or as after it
 //      (a file to get shorter)            after them
@@ -65,9 +66,8 @@ inline constexpr std::uintmax_t kPieceBytes = 4096;
 // bytes to a page), and past them what the disk held there, at the longer length; where that is the
 // old bytes, the copy shows them.
 
-// The sizes of block file systems use, up to the largest page a system has.
+// The smallest block a file system uses.
 inline constexpr std::uintmax_t kSmallestBlock = 512;
-inline constexpr std::uintmax_t kLargestBlock = 64u << 10;
 
 // One state of a file's bytes: its length and the hash of each of its pieces.
 struct BytesPrint {
@@ -82,6 +82,7 @@ enum class FileHolds {
     Old,     // the old bytes whole: it had not begun, or they were written back
     Mix,     // a mix of the states the record names that the stopped save could have left: its
              // length one of theirs or a page's end between them, each piece one of theirs, or zeros
+             // past the shortest of their lengths (a length on the disk before its bytes), or zeros
              // from one of their lengths to the end of a block, the old bytes after them within a
              // piece
     Other,   // anything else

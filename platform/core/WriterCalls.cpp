@@ -2,6 +2,7 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -88,6 +89,8 @@ WriterCalls SystemCalls()
     calls.fchmod = ::fchmod;
     calls.fsync = ::fsync;
     calls.ftruncate = ::ftruncate;
+    calls.fallocate = ::fallocate;
+    calls.fstatfs = ::fstatfs;
     calls.fsetxattr = ::fsetxattr;
     calls.fgetxattr = ::fgetxattr;
     calls.fremovexattr = ::fremovexattr;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+struct statfs;
+
 namespace plat {
 
 struct WriterCalls {
@@ -31,6 +33,8 @@ struct WriterCalls {
     int (*fchmod)(int file, mode_t mode);
     int (*fsync)(int file);
     int (*ftruncate)(int file, off_t size);
+    int (*fallocate)(int file, int mode, off_t offset, off_t length);
+    int (*fstatfs)(int file, struct statfs* status);
     int (*fsetxattr)(int file, const char* name, const void* value, size_t size, int flags);
     ssize_t (*fgetxattr)(int file, const char* name, void* value, size_t size);
     int (*fremovexattr)(int file, const char* name);

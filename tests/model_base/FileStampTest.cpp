@@ -33,6 +33,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -40,6 +41,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -3019,7 +3021,7 @@ int SyncSeen(int file)
 int UnlinkSeen(int folder, const char* name, int flags)
 {
     const std::string_view named(name);
-    if (named.starts_with(kKeptPrefix) && !named.ends_with(".record"))
+    if (named.starts_with(kKeptPrefix) && named.find(".record") == std::string_view::npos)
         Seen().push_back("the copy removed");
     return ::unlinkat(folder, name, flags);
 }
@@ -3034,6 +3036,51 @@ int ReadOnlySync(int file)
     return ::fsync(file);
 }
 
+// The file's sync fails with the error; the removal of a copy fails as a disk's error fails it.
+int& SyncError()
+{
+    static int error = 0;
+    return error;
+}
+int FailingSync(int file)
+{
+    if (TheFilesSync(file)) {
+        errno = SyncError();
+        return -1;
+    }
+    return ::fsync(file);
+}
+int FailingRemovalOfACopy(int folder, const char* name, int flags)
+{
+    const std::string_view named(name);
+    if (named.starts_with(kKeptPrefix) && !named.ends_with(".record")) {
+        errno = EIO;
+        return -1;
+    }
+    return ::unlinkat(folder, name, flags);
+}
+
+// The disk of the file as its type and free room tell it (fstatfs), and whether blocks it shares
+// with a copy can be unshared for want of room (XFS).
+std::uint32_t& DiskType()
+{
+    static std::uint32_t type = 0;
+    return type;
+}
+std::uintmax_t& FreeByItsCount()
+{
+    static std::uintmax_t bytes = 0;
+    return bytes;
+}
+int DiskOfTheFile(int, struct statfs* status)
+{
+    *status = {};
+    status->f_type = static_cast<decltype(status->f_type)>(DiskType());
+    status->f_bsize = 4096;
+    status->f_frsize = 4096;
+    status->f_bavail = FreeByItsCount() / 4096;
+    return 0;
+}
 // A power failure during the sync that follows a cut of the file (ftruncate), emulated: the disk
 // holds what the file held at its last sync, with the rest of the 1 KiB block the cut falls in
 // zeroed and the disk's length kept, as ext4 leaves it. What the disk held is left at PowerCutState.
@@ -3719,6 +3766,18 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
         EXPECT_EQ(SIGKILL, end.signal);
         Write(file, Read(PowerCutState()));
     };
+    // A save that made the file longer, cut on a compressed disk (btrfs): its new length and first
+    // pages reached the disk, the part past the old end did not; and the old bytes of a save that made
+    // the file shorter put back, cut there the same way.
+    const std::string smaller = repeated("<Roll>the old pass</Roll>", 100000);
+    const std::string larger = repeated("<Roll>a new pass</Roll>", 300000);
+    const auto compressedCut = [&](const std::string& from, const std::string& to, std::size_t newPages) {
+        Write(copy, from);
+        Write(record, StoppedSave{file, from, to, mark, endedProcess}.Record(name).Bytes());
+        const std::string shorter = from.size() < to.size() ? from : to;
+        Write(file, to.substr(0, newPages) + shorter.substr(newPages) +
+                        std::string(std::max(from.size(), to.size()) - shorter.size(), '\0'));
+    };
     enum class Then { Removed, Offered, Told };
     const struct {
         const char* name;
@@ -3741,6 +3800,10 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
          Then::Offered, longOld},
         {"the old bytes of a longer save put back, cut during the sync of the cut", putBackCut, Then::Offered,
          shortOld},
+        {"a longer save cut on a compressed disk: new pages, the old bytes to the old end, zeros to the new",
+         [&] { compressedCut(smaller, larger, 8192); }, Then::Offered, smaller},
+        {"the old bytes of a shorter save put back, cut on a compressed disk: zeros from its end on",
+         [&] { compressedCut(larger, smaller, smaller.size()); }, Then::Offered, larger},
         // Its save took the stopped save's copy as the file's old contents, and ended whole.
         {"saved whole by this program",
          [&] {
@@ -3908,6 +3971,18 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
     // the file may stop in it too: Yes and No look again, keep the only whole version there is, and
     // say what the file holds now.
     const std::string anotherMix = "<Process>another save" + torn.substr(21);
+    const auto syncFails = [](int error) {
+        return [error] {
+            SyncError() = error;
+            plat::FileSystemCalls().fsync = FailingSync;
+        };
+    };
+    // The old bytes written, and the zeros past them before the cut that was not synced.
+    const auto syncFailure = [&](int error) {
+        return plat::LoadStringFilled(63170, {file, copy, plat::LoadString(63055)}) + "\n" +
+               std::error_code(error, std::generic_category()).message();
+    };
+    const std::string oldAndZeros = old + std::string(torn.size() - old.size(), '\0');
     const struct {
         const char* name;
         int answer;
@@ -3931,6 +4006,27 @@ TEST(FileStampTest, AnInterruptedSaveIsOfferedBackAndNothingIsRemovedUnasked)
              fs::remove(record);
          },
          plat::LoadStringFilled(63051, {copy, file, plat::LoadString(63054)}), old, false},
+        // The put-back fails once it wrote into the file (its sync, as a disk's error or a full disk
+        // fails it, or the copy's removal): the copy stays, and the user is told what the file holds.
+        {"Yes, the file's sync fails (EIO)", IDYES, syncFails(EIO), syncFailure(EIO), oldAndZeros, true},
+        {"Yes, the file's sync fails (EROFS)", IDYES, syncFails(EROFS), syncFailure(EROFS), oldAndZeros,
+         true},
+        {"Yes, the file's sync fails (ENOSPC)", IDYES, syncFails(ENOSPC), syncFailure(ENOSPC), oldAndZeros,
+         true},
+        // On a copy-on-write disk without the room the put-back needs: nothing is written.
+        {"Yes, on a copy-on-write disk without room", IDYES,
+         [] {
+             DiskType() = 0x9123683e;
+             FreeByItsCount() = 0;
+             plat::FileSystemCalls().fstatfs = DiskOfTheFile;
+         },
+         plat::LoadStringFilled(62998, {file, copy}) + "\n" + plat::LoadStringFilled(63110, {file, "65 KiB"}),
+         torn, true},
+        {"Yes, the copy cannot be removed once put back", IDYES,
+         [] { plat::FileSystemCalls().unlinkat = FailingRemovalOfACopy; },
+         plat::LoadStringFilled(63170, {file, copy, plat::LoadString(63054)}) + "\n" +
+             std::error_code(EIO, std::generic_category()).message(),
+         old, true},
         {"Yes, the copy taken over by a save that stopped too", IDYES,
          [&] {
              Write(file, anotherMix);
@@ -4617,10 +4713,17 @@ ssize_t CopySharingBlocks(int from, off_t* fromOffset, int to, off_t* toOffset, 
     }
     return written;
 }
+// The writes into the file itself.
+int& FileWrites()
+{
+    static int writes = 0;
+    return writes;
+}
 ssize_t WriteWithinTheRoomLeft(int file, const void* bytes, size_t count, off_t offset)
 {
     if (KeptByTheSave(file))
         return ::pwrite(file, bytes, count, offset);
+    ++FileWrites();
     if (RoomLeft() == 0) {
         errno = ENOSPC;
         return -1;
@@ -4629,6 +4732,12 @@ ssize_t WriteWithinTheRoomLeft(int file, const void* bytes, size_t count, off_t 
     if (written > 0)
         RoomLeft() -= static_cast<std::uintmax_t>(written);
     return written;
+}
+
+int NoRoomToUnshare(int, int mode, off_t, off_t)
+{
+    errno = (mode & FALLOC_FL_UNSHARE_RANGE) ? ENOSPC : EOPNOTSUPP;
+    return -1;
 }
 
 } // namespace
@@ -4665,23 +4774,83 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 
-    // A disk whose copies share their file's blocks, nearly full: the copy takes no room, each byte
-    // written over needs room of its own, and the first MiB is all there is. The bytes written go
-    // back, and the user is told the room the save needs and why.
-    {
-        const std::string fourMiB(4u << 20, 'o');
-        Write(file, fourMiB);
+    // A nearly full disk whose copies share their file's blocks (XFS or btrfs, a copy made in the
+    // kernel), or that writes every byte anew (btrfs): the copy takes no room, and each byte written
+    // needs room of its own. The room is made sure of before a byte of the file is touched: where it is
+    // not there, the file is as it was, and the user is told the room the save needs (every byte it
+    // writes, and the disk's records of them). Where another program takes the room the disk counted
+    // free, the bytes written go back, on the disk before the copy goes, and the same is told. On a
+    // disk that writes over the old bytes, a growing save meets a full disk past the old end: the file
+    // is cut back, on the disk before the copy goes.
+    constexpr std::uint32_t kBtrfs = 0x9123683e;
+    constexpr std::uint32_t kXfs = 0x58465342;
+    constexpr std::uint32_t kExt4 = 0xef53;
+    constexpr std::size_t kMiB = 1u << 20;
+    const struct {
+        const char* name;
+        std::uint32_t disk;
+        std::size_t oldSize;
+        std::size_t newSize;
+        std::uintmax_t free; // by the disk's count
+        std::uintmax_t room; // what is there for the writes
+        const char* needs;   // none: told as the system tells it
+        bool written;        // a byte of the file written (and put back)
+    } rooms[] = {
+        {"btrfs with a MiB free, a save of the same size", kBtrfs, 4 * kMiB, 4 * kMiB, kMiB, kMiB, "5 MiB",
+         false},
+        {"btrfs with 6 MiB free, a save from 4 to 6 MiB", kBtrfs, 4 * kMiB, 6 * kMiB, 6 * kMiB, 6 * kMiB,
+         "7 MiB", false},
+        {"XFS, blocks shared with the copy and no room to unshare them", kXfs, 4 * kMiB, 4 * kMiB, kMiB, kMiB,
+         "5 MiB", false},
+        {"btrfs, its free room taken meanwhile, a save of the same size", kBtrfs, 4 * kMiB, 4 * kMiB,
+         64 * kMiB, kMiB, "5 MiB", true},
+        {"btrfs, its free room taken meanwhile, a save from 4 to 6 MiB", kBtrfs, 4 * kMiB, 6 * kMiB,
+         64 * kMiB, kMiB, "7 MiB", true},
+        {"ext4 with a MiB free, a save from 4 to 6 MiB", kExt4, 4 * kMiB, 6 * kMiB, kMiB, kMiB, nullptr,
+         true},
+    };
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.name);
+        const std::string before(r.oldSize, 'o');
+        Write(file, before);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        RoomLeft() = 1u << 20;
+        const plat::WriterCalls calls = plat::FileSystemCalls();
+        DiskType() = r.disk;
+        FreeByItsCount() = r.free;
+        RoomLeft() = r.room;
+        FileWrites() = 0;
+        Seen().clear();
+        plat::FileSystemCalls().fstatfs = DiskOfTheFile;
+        if (r.disk == kXfs)
+            plat::FileSystemCalls().fallocate = NoRoomToUnshare;
         plat::FileSystemCalls().copyFileRange = CopySharingBlocks;
         plat::FileSystemCalls().pwrite = WriteWithinTheRoomLeft;
+        plat::FileSystemCalls().fsync = SyncSeen;
+        plat::FileSystemCalls().unlinkat = UnlinkSeen;
         plat::ClearFileError();
         EXPECT_EQ(std::make_error_code(std::errc::no_space_on_device),
-                  plat::WriteUserFile(file, std::string(4u << 20, 'n')));
-        plat::FileSystemCalls().copyFileRange = plat::SystemCalls().copyFileRange;
-        plat::FileSystemCalls().pwrite = ::pwrite;
-        EXPECT_EQ(plat::LoadStringFilled(63110, {file, "4 MiB"}), plat::LastFileError());
-        EXPECT_EQ(Runs(fourMiB), Runs(Read(file)));
+                  plat::WriteUserFile(file, std::string(r.newSize, 'n')));
+        plat::FileSystemCalls() = calls;
+        EXPECT_EQ(r.needs ? plat::LoadStringFilled(63110, {file, r.needs})
+                          : std::make_error_code(std::errc::no_space_on_device).message(),
+                  plat::LastFileError());
+        EXPECT_EQ(Runs(before), Runs(Read(file)));
+        EXPECT_EQ(r.written, FileWrites() > 0);
+        const std::vector<std::string> seen =
+            r.written ? std::vector<std::string>{"the file synced", "the copy removed"}
+                      : std::vector<std::string>{"the copy removed"};
+        EXPECT_EQ(seen, Seen());
+        EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
+    }
+    // With the room it needs, the same save is made.
+    {
+        Write(file, std::string(4 * kMiB, 'o'));
+        DiskType() = kBtrfs;
+        FreeByItsCount() = 7 * kMiB;
+        plat::FileSystemCalls().fstatfs = DiskOfTheFile;
+        EXPECT_FALSE(plat::WriteUserFile(file, std::string(6 * kMiB, 'n')));
+        plat::FileSystemCalls().fstatfs = plat::SystemCalls().fstatfs;
+        EXPECT_EQ(Runs(std::string(6 * kMiB, 'n')), Runs(Read(file)));
         EXPECT_EQ(std::vector<std::string>{}, KeptNames(kept));
     }
 
