@@ -21,18 +21,23 @@
 #include "platform/ui/Frame.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
+#include "platform/ui/MessageBoxPresenter.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <chrono>
 #include <ctime>
@@ -477,6 +482,44 @@ TEST_F(ReportEndToEnd, AReportOfSome180000LinesPrintsEveryPage)
     }
     EXPECT_EQ(lines, kLines);
     EXPECT_TRUE(shown.indexOf(QStringLiteral("Final structure"), end) > 0);
+}
+
+// A run whose layout's description holds 150 000 lines, with an earlier session's report at its
+// report's name: the question whether to save over it is asked while the report it filled is held
+// unseen, and the box, left open two seconds as a user reads it, takes its answer then. The text no
+// window shows is not laid out meanwhile, in the box's event loop, for minutes.
+TEST_F(ReportEndToEnd, AQuestionAskedOverALongUnseenReportIsAnswered)
+{
+    std::string description;
+    for (int line = 1; line <= 150000; ++line)
+        description += plat::Printf("Log %06d: stand 12 at 1045 C, speed 12.5 m/s\n", line);
+    doc->GetLayout()->SetDescription(description);
+    WriteFile(doc->GetReportPath(), "{\\rtf1 an earlier session's report}");
+    // The run and its question in a child: a box that never takes its answer fails the test.
+    EXPECT_TRUE(EndsWithinAMinute([&] {
+        bool unseen = false;
+        boxes.AnswerWith([&] {
+            const CReportDoc* report = OpenReport();
+            unseen = report && report->IsHidden();
+            // The box's default button (No) is pressed after two seconds.
+            QTimer press;
+            press.setSingleShot(true);
+            press.setInterval(2000);
+            QObject::connect(&press, &QTimer::timeout, [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(widget);
+                        box && box->isVisible() && box->defaultButton())
+                        box->defaultButton()->click();
+                }
+            });
+            press.start();
+            return plat::ShowMessageBoxWidget(std::string(), "Save over it?",
+                                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        });
+        doc->OnComputeProperties();
+        if (!unseen || boxes.Shown().size() != 1 || boxes.Shown()[0].answer != IDNO)
+            ::_exit(1);
+    })) << "the question has not taken its answer within a minute";
 }
 
 TEST_F(ReportEndToEnd, LibreOfficeReadsTheReport)
