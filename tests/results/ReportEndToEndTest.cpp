@@ -522,6 +522,48 @@ TEST_F(ReportEndToEnd, AQuestionAskedOverALongUnseenReportIsAnswered)
     })) << "the question has not taken its answer within a minute";
 }
 
+// The report a run writes is one that opens again. An earlier report at the name larger than a
+// report may be is refused by Report with that cause, naming no template, and the working copy made
+// for it goes; a run whose layout's description holds more lines than a report that opens again may
+// hold writes no report, says why, and Report says it again.
+TEST_F(ReportEndToEnd, AReportOverTheReadersBoundIsToldAndLeavesNothingBehind)
+{
+    QTextDocument written;
+    RunAndRead(kModeProperties, written);
+    const std::string report = doc->GetReportPath();
+    const std::string copy = doc->GetReportTempPath();
+    std::filesystem::resize_file(report, (64u << 20) + 1);
+    boxes.Clear();
+    EXPECT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    EXPECT_EQ(OpenReport(), nullptr);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + copy +
+                                                      " could not be opened as a report: it is larger than "
+                                                      "the 64 MiB a report may take."});
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    std::filesystem::remove(report);
+
+    std::string description;
+    for (int line = 1; line <= 200001; ++line)
+        description += plat::Printf("\u05E9\u05D5\u05E8\u05D4 %d\n", line);
+    doc->GetLayout()->SetDescription(description);
+    boxes.Clear();
+    doc->OnComputeProperties();
+    ProcessEvents();
+    EXPECT_FALSE(std::filesystem::exists(report));
+    const std::string why =
+        "The report would be too long to be opened again (too many paragraphs), so nothing "
+        "was written. Shorten its longest texts, such as the descriptions.";
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].ends_with("\n" + why)) << boxes.Texts()[0];
+    boxes.Clear();
+    EXPECT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].ends_with("\n" + why)) << boxes.Texts()[0];
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
 TEST_F(ReportEndToEnd, LibreOfficeReadsTheReport)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
