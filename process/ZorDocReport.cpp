@@ -330,6 +330,9 @@ void CZorDoc::OnReport()
             // cascade fills the area with.
             if (IZorDocWindows* windows = GetZorDocWindows())
                 windows->CascadeUnderActiveWindow();
+        } else if (fresh) {
+            // The report has said why it does not open; the copy made for it just now goes with it.
+            m_fileStamps.Remove(copy);
         }
     }
     SetReportDocFlag(GetReportName(), 0);

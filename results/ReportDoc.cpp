@@ -3,6 +3,7 @@
 #include "results/ReportView.h"
 
 #include "model/base/Helpers.h"
+#include "platform/core/FileError.h"
 #include "platform/core/FileHold.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/MessageBox.h"
@@ -24,12 +25,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned IDS_TEMPLATE_UNREADABLE = 319;
 constexpr unsigned ID_FOCUS_MAIN_WINDOW = 32873;
 constexpr unsigned ID_REPORT = 32774;
 constexpr unsigned IDS_REPORT_IS_ACTIVE = 62969;
-// A report larger than this is no report of this program.
-constexpr std::uintmax_t kMaxReportBytes = 64u << 20;
+// "The report would be too long to be opened again (%1): ..."
+constexpr unsigned IDS_REPORT_TOO_LONG_TO_WRITE = 63190;
+// "The file %1 could not be opened as a report: %2"
+constexpr unsigned IDS_REPORT_NOT_OPENED = 63191;
+// "it is larger than the %1 a report may take."
+constexpr unsigned IDS_REPORT_TOO_LARGE = 63192;
+// "it is not a report the program can read (%1)."
+constexpr unsigned IDS_REPORT_NOT_READABLE = 63193;
+// A report larger than the reader takes is no report of this program: what is written is what
+// opens again.
+constexpr std::uintmax_t kMaxReportBytes = plat::rtf::Limits().maxInputBytes;
 
 // The process commands a report window forwards to its process.
 constexpr std::array<unsigned, 34> kForwarded = {
@@ -69,9 +78,17 @@ void CReportDoc::SetTitle(const std::string& title)
 bool CReportDoc::OnOpenDocument(const std::string& path)
 {
     std::string bytes;
-    const bool read = !plat::ReadUserFile(path, bytes, kMaxReportBytes) && plat::rtf::ReadRtf(bytes, m_text);
-    if (!read) {
-        plat::MessageBox(IDS_TEMPLATE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
+    // The message names the file, a report or the template, and why it does not open.
+    std::string why;
+    if (const std::error_code error = plat::ReadUserFile(path, bytes, kMaxReportBytes)) {
+        why = error == std::errc::file_too_large
+                  ? plat::FormatString(IDS_REPORT_TOO_LARGE, {std::to_string(kMaxReportBytes >> 20) + " MiB"})
+                  : error.message();
+    } else if (std::string error; !plat::rtf::ReadRtf(bytes, m_text, &error)) {
+        why = plat::FormatString(IDS_REPORT_NOT_READABLE, {error});
+    }
+    if (!why.empty()) {
+        plat::MessageBox(plat::FormatString(IDS_REPORT_NOT_OPENED, {path, why}), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_fileStamps.Renew(path);
@@ -85,7 +102,15 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     // The file states the page the report is printed on, so other programs keep its pictures
     // within the margins.
     const plat::rtf::Page page{kReportPaperWidthTwips, kReportPaperHeightTwips, kReportMarginTwips};
-    if (plat::WriteUserFile(path, plat::rtf::WriteRtf(m_text, page)))
+    const std::string rtf = plat::rtf::WriteRtf(m_text, page);
+    // A report is written only where it opens again, within every bound of the reader; the file
+    // stays as it was, and the user learns why.
+    QTextDocument readBack;
+    if (std::string error; !plat::rtf::ReadRtf(rtf, readBack, &error)) {
+        plat::SetFileError(plat::FormatString(IDS_REPORT_TOO_LONG_TO_WRITE, {error}));
+        return false;
+    }
+    if (plat::WriteUserFile(path, rtf))
         return false;
     m_fileStamps.Renew(path);
     m_text.setModified(false);

@@ -30,8 +30,11 @@ public:
 
     // A title ending in ".prj" (any case) becomes the file name without folder and extension.
     void SetTitle(const std::string& title) override;
-    // Reads the RTF file; a file that cannot be read shows 319 and the document is not opened.
+    // Reads the RTF file; a file that cannot be read is not opened, and the message names the file
+    // and why (the system's reason, larger than a report may be, or not a report it can read).
     bool OnOpenDocument(const std::string& path) override;
+    // Writes the report only where it reads back within every bound of the reader (what is written
+    // opens again); a longer one is not written, and the reason is carried (FileError.h).
     bool OnSaveDocument(const std::string& path) override;
     // The save of a report the user changed, through the report's file stamps (FileStamps::Save):
     // over the file it was read from or last saved to, when something else wrote it since (another

@@ -72,13 +72,24 @@ public:
     {
         m_text.setPageSize(QSizeF(0, 0));
     }
-    ~LayoutHeld() { m_text.setPageSize(m_page); }
+    ~LayoutHeld()
+    {
+        if (!m_kept)
+            m_text.setPageSize(m_page);
+    }
+    // The page the text had, which it does not take back here.
+    QSizeF Keep()
+    {
+        m_kept = true;
+        return m_page;
+    }
     LayoutHeld(const LayoutHeld&) = delete;
     LayoutHeld& operator=(const LayoutHeld&) = delete;
 
 private:
     QTextDocument& m_text;
     QSizeF m_page;
+    bool m_kept = false;
 };
 
 // Shrinks every picture that the document's layout would draw wider than `width` (in the units of
@@ -123,6 +134,38 @@ void FitPicturesToWidth(QTextDocument& document, double width)
 
 } // namespace
 
+// Holds the report's text from being laid out while its edit is hidden, and gives it its page when
+// the edit is shown. A text of hundreds of thousands of lines is laid out in steps on timers, one
+// longer than the other, in whatever event loop runs: a question asked while no window shows the
+// report (the template a run fills, saved unseen) would take minutes to answer. A text nobody sees
+// needs no layout.
+class LayoutHeldWhileHidden : public QObject {
+public:
+    explicit LayoutHeldWhileHidden(QTextEdit& edit) : QObject(&edit), m_edit(edit)
+    {
+        edit.installEventFilter(this);
+    }
+
+    // The edit's text, held from its layout (a null page), stays so until the edit is shown, and
+    // then takes `page` back.
+    void HoldUntilShown(QSizeF page) { m_page = page; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_edit && event->type() == QEvent::Show && m_page) {
+            // A resize made while hidden may have given the text its page already.
+            if (QTextDocument* text = m_edit.document(); text && text->pageSize().isNull())
+                text->setPageSize(*m_page);
+            m_page.reset();
+        }
+        return false;
+    }
+
+private:
+    QTextEdit& m_edit;
+    std::optional<QSizeF> m_page;
+};
+
 const plat::RuntimeClass* CReportView::Class()
 {
     static const auto cls = plat::RuntimeClass::Make<CReportView>("CReportView", 0xFFFF, plat::View::Class());
@@ -157,8 +200,12 @@ bool CReportView::Create(QWidget* parent)
 {
     m_edit = new QTextEdit(parent);
     // Before the window's own handler, which deletes the view.
-    m_editGone = QObject::connect(m_edit, &QObject::destroyed, [this] { m_edit = nullptr; });
+    m_editGone = QObject::connect(m_edit, &QObject::destroyed, [this] {
+        m_edit = nullptr;
+        m_layoutHeld = nullptr;
+    });
     m_edit->setAcceptRichText(true);
+    m_layoutHeld = new LayoutHeldWhileHidden(*m_edit);
     // A description of one long line of data is laid out in a time in proportion to it, however the
     // report gets it: filled, read or typed in.
     if (CReportDoc* doc = GetReportDoc())
@@ -392,6 +439,9 @@ int CReportView::FillReport()
           "ID_MECH_PROP_CORR_END", "ID_SIMULATION_START", "ID_SIMULATION_END"})
         AddReplacement(marker, "");
     ReplacePlaceholders();
+    // A report no window shows is laid out once it is shown, not meanwhile in every event loop.
+    if (held && !shown && m_layoutHeld)
+        m_layoutHeld->HoldUntilShown(held->Keep());
     held.reset();
     if (shown)
         frame->GetWidget()->show();

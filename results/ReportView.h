@@ -27,6 +27,7 @@ class CZorDoc;
 class QTextDocument;
 class QTextEdit;
 class QPagedPaintDevice;
+class LayoutHeldWhileHidden;
 
 class CReportView : public plat::View {
 public:
@@ -99,6 +100,8 @@ private:
     void OnPreviewReport();
 
     QTextEdit* m_edit = nullptr;
+    // Owned by the edit.
+    LayoutHeldWhileHidden* m_layoutHeld = nullptr;
     QMetaObject::Connection m_editGone;
     std::vector<SReplaceID> m_replacements;
     SReplaceID m_current;

@@ -523,14 +523,24 @@ void MainFrame::UpdateWindowList(CmdUI& ui)
     QList<QMdiSubWindow*> listed = windows.mid(0, kWindowListSize);
     if (windows.size() > kWindowListSize && windows.contains(active) && !listed.contains(active))
         listed.back() = active;
+    // An entry takes at most the share of the screen the list of every window takes: a longer title
+    // is cut in its middle, as a message's quoted names are, so its start and the program's words
+    // at its end (a report's ".tmp - Report") stay in sight.
+    const QScreen* screen = menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
+    const int room = (screen ? screen->availableSize().width() : 1024) * 3 / 4;
+    const QFontMetrics metrics(menu->font());
     std::vector<MenuListEntry> entries;
     for (QMdiSubWindow* window : listed) {
         MenuListEntry entry;
-        // A title's "&" is shown, not taken as the entry's mnemonic, and a title that could turn the
-        // entry's number around is isolated after it.
+        const QString number = QString::number(entries.size() + 1);
+        // A title that could turn the entry's number around is isolated after it.
+        const std::string whole = IsolatedIfDirectional(ListedTitle(window).toStdString());
         const QString title =
-            QString::fromStdString(IsolatedIfDirectional(ListedTitle(window).toStdString()));
-        entry.text = QString("&%1 %2").arg(entries.size() + 1).arg(LiteralCaption(title)).toStdString();
+            QString::fromStdString(CutInTheirMiddle(whole, [&](const std::string& candidate) {
+                return metrics.horizontalAdvance(number + ' ' + QString::fromStdString(candidate)) <= room;
+            }));
+        // A title's "&" is shown, not taken as the entry's mnemonic.
+        entry.text = QString("&%1 %2").arg(number).arg(LiteralCaption(title)).toStdString();
         entry.id = kWindowListFirst + static_cast<unsigned>(entries.size());
         entry.checkable = true;
         entry.checked = window == active;

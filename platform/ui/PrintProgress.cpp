@@ -6,6 +6,7 @@
 #include "platform/ui/DialogParent.h"
 #include "platform/ui/ResourceText.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -16,7 +17,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#if QT_CONFIG(xcb) && defined(VAROSK_XCB)
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +143,80 @@ std::vector<std::function<void()>>& HeldCloses()
     return closes;
 }
 
+std::optional<PrintProgress::CloseMessage>& CloseMessageOfTests()
+{
+    static std::optional<PrintProgress::CloseMessage> message;
+    return message;
+}
+
+// The atoms of the close message an X window manager sends (WM_PROTOCOLS, WM_DELETE_WINDOW), where
+// the program runs on X.
+std::optional<PrintProgress::CloseMessage> CloseMessageAtoms()
+{
+    if (CloseMessageOfTests())
+        return CloseMessageOfTests();
+#if QT_CONFIG(xcb) && defined(VAROSK_XCB)
+    static const std::optional<PrintProgress::CloseMessage> atoms =
+        []() -> std::optional<PrintProgress::CloseMessage> {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return std::nullopt;
+        const auto atom = [connection](const char* name) -> std::uint32_t {
+            const xcb_intern_atom_cookie_t cookie =
+                xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+            const std::uint32_t value = reply ? reply->atom : 0;
+            std::free(reply);
+            return value;
+        };
+        const PrintProgress::CloseMessage message{atom("WM_PROTOCOLS"), atom("WM_DELETE_WINDOW")};
+        if (!message.protocols || !message.deleteWindow)
+            return std::nullopt;
+        return message;
+    }();
+    return atoms;
+#else
+    return std::nullopt;
+#endif
+}
+
+// The window manager's close of a window the print's dialog keeps input from. The toolkit drops a
+// window system's close of a window a modal dialog blocks, so the main window closed from its title
+// bar during a print would neither close nor cancel the print: here it is taken as the window's own
+// close, which cancels the print and closes the window once the print has ended.
+class WindowManagerCloses : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+#if QT_CONFIG(xcb) && defined(VAROSK_XCB)
+        if (type != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        const std::optional<PrintProgress::CloseMessage> atoms = CloseMessageAtoms();
+        if (!atoms || client->format != 32 || client->type != atoms->protocols ||
+            client->data.data32[0] != atoms->deleteWindow)
+            return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = QWidget::find(static_cast<WId>(client->window));
+        // The dialog's own close, and a close no modal dialog keeps from its window, reach it.
+        if (!modal || !window || !window->isWindow() || window == modal)
+            return false;
+        return PrintProgress::CloseAfterPrint([target = QPointer<QWidget>(window)] {
+            if (target)
+                target->close();
+        });
+#else
+        (void)type;
+        (void)message;
+        return false;
+#endif
+    }
+};
+
 } // namespace
 
 struct PrintProgress::Run {
@@ -141,7 +224,11 @@ struct PrintProgress::Run {
     {
         started.start();
         turned.start();
+        QCoreApplication::instance()->installNativeEventFilter(&closes);
     }
+    ~Run() { QCoreApplication::instance()->removeNativeEventFilter(&closes); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     bool Step(PrintStage stage, int page, int pages)
     {
@@ -181,6 +268,7 @@ struct PrintProgress::Run {
     bool cancelled = false;
     // Goes with its parent, should that go first.
     QPointer<PrintProgressDialog> dialog;
+    WindowManagerCloses closes;
 };
 
 namespace {
@@ -257,6 +345,11 @@ bool PrintProgress::CloseAfterPrint(std::function<void()> close)
     current->m_run->cancelled = true;
     HeldCloses().push_back(std::move(close));
     return true;
+}
+
+void PrintProgress::SetCloseMessage(std::optional<CloseMessage> message)
+{
+    CloseMessageOfTests() = message;
 }
 
 PrintProgress::Observer PrintProgress::SetObserver(Observer observer)

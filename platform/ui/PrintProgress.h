@@ -7,8 +7,10 @@
 // program under one; the loops that lay out and draw the pages tell it each page they reach. Only
 // the user-interface thread prints. No Qt Widgets here.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -58,6 +60,13 @@ public:
     // close windows. Returns the previous observer.
     using Observer = std::function<void(DialogBase& dialog)>;
     static Observer SetObserver(Observer observer);
+    // Test seam: the atoms of the X window manager's close message (WM_PROTOCOLS, WM_DELETE_WINDOW)
+    // where no X server names them; none: those of the X server the program runs on.
+    struct CloseMessage {
+        std::uint32_t protocols = 0;
+        std::uint32_t deleteWindow = 0;
+    };
+    static void SetCloseMessage(std::optional<CloseMessage> message);
 
 private:
     struct Run;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
@@ -279,6 +281,30 @@ std::vector<std::string> WindowEntries(QMenu* menu)
             texts.push_back(action->text().toStdString() + (action->isChecked() ? " *" : ""));
     }
     return texts;
+}
+
+// A window whose title is 32 766 characters (a report named after a long technology name): its
+// entry fits the screen, cut in its middle, its start and the program's words at its end in sight.
+TEST(MainFrameWindows, AnEntryOfALongTitleFitsTheScreenAndKeepsItsEnd)
+{
+    Shell shell(AddWindowsMenu);
+    const std::string end = ".tmp - Report";
+    std::string name;
+    while (name.size() < 32766 - std::string("Process: ").size() - end.size())
+        name += "SAE 1008 slow cooling ";
+    const std::string title = "Process: " + name.substr(0, 32766 - 9 - end.size()) + end;
+    ASSERT_EQ(title.size(), 32766u);
+    shell.processes()->OpenDocumentFile("")->SetTitle(title);
+    ProcessEvents();
+    QMenu* windows = TopMenu(shell.frame(), 0);
+    emit windows->aboutToShow();
+    const QString shown = ItemOf(windows, plat::MainFrame::kWindowListFirst)->iconText();
+    EXPECT_TRUE(shown.startsWith("1 Process: SAE 1008")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromStdString(end))) << shown.toStdString();
+    const QScreen* screen = windows->screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_LE(QFontMetrics(windows->font()).horizontalAdvance(shown), screen->availableSize().width());
+    EXPECT_LE(windows->sizeHint().width(), screen->availableSize().width());
 }
 
 TEST(MainFrameWindows, TheListShowsNineWindowsAndMoreWindowsReachesEveryOne)

@@ -11,6 +11,7 @@
 #include "platform/ui/PrintProgress.h"
 #include "platform/ui/ResourceText.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <numeric>
@@ -289,10 +292,30 @@ TEST_F(ViewFixture, ALongPrintShowsItsProgressUntilItHasPrintedEveryPage)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
 }
 
-// What comes while a view prints: a close of its window or of the main window cancels the print,
-// which prints nothing more and writes no file, and the window closes once the print has ended; a
-// second print started meanwhile prints nothing and the first goes on to its end.
-enum class Comes { ItsWindowsClose, TheMainWindowsClose, ASecondPrint };
+// What comes while a view prints: a close of its window or of the main window, by the program or by
+// the X window manager (whose close of a window a modal dialog blocks the toolkit drops), cancels the
+// print, which prints nothing more and writes no file, and the window closes once the print has
+// ended; a second print started meanwhile prints nothing and the first goes on to its end.
+enum class Comes { ItsWindowsClose, TheMainWindowsClose, TheWindowManagersClose, ASecondPrint };
+
+// The close message an X window manager sends a window, as the X server hands it to the program.
+bool WindowManagerCloses(QWidget& window)
+{
+    constexpr std::uint32_t kProtocols = 301;
+    constexpr std::uint32_t kDeleteWindow = 302;
+    plat::PrintProgress::SetCloseMessage(plat::PrintProgress::CloseMessage{kProtocols, kDeleteWindow});
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = kProtocols;
+    message.data.data32[0] = kDeleteWindow;
+    qintptr result = 0;
+    const bool taken =
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &message, &result);
+    plat::PrintProgress::SetCloseMessage(std::nullopt);
+    return taken;
+}
 
 struct WhilePrinting {
     const char* name;
@@ -328,6 +351,8 @@ TEST_P(ViewWhilePrinting, ACloseCancelsThePrintAndClosesAfterItASecondPrintPrint
                 view->GetParentFrame()->GetWidget()->close();
             else if (row.comes == Comes::TheMainWindowsClose)
                 shell.frame()->GetMainWindow()->close();
+            else if (row.comes == Comes::TheWindowManagersClose)
+                EXPECT_TRUE(WindowManagerCloses(*shell.frame()->GetMainWindow()));
             else
                 EXPECT_TRUE(plat::SendCommand(57607));
         });
@@ -349,7 +374,7 @@ TEST_P(ViewWhilePrinting, ACloseCancelsThePrintAndClosesAfterItASecondPrintPrint
     EXPECT_NE(std::find(open.begin(), open.end(), doc), open.end()) << "closed under the print";
     ProcessEvents();
     EXPECT_TRUE(shell.app->GetDocuments().empty());
-    if (row.comes == Comes::TheMainWindowsClose) {
+    if (row.comes == Comes::TheMainWindowsClose || row.comes == Comes::TheWindowManagersClose) {
         EXPECT_FALSE(shell.frame()->GetMainWindow()->isVisible());
     }
 }
@@ -357,6 +382,8 @@ TEST_P(ViewWhilePrinting, ACloseCancelsThePrintAndClosesAfterItASecondPrintPrint
 INSTANTIATE_TEST_SUITE_P(Comes, ViewWhilePrinting,
                          ::testing::Values(WhilePrinting{"ItsWindowsClose", Comes::ItsWindowsClose},
                                            WhilePrinting{"TheMainWindowsClose", Comes::TheMainWindowsClose},
+                                           WhilePrinting{"TheWindowManagersClose",
+                                                         Comes::TheWindowManagersClose},
                                            WhilePrinting{"ASecondPrint", Comes::ASecondPrint}),
                          [](const auto& info) { return std::string(info.param.name); });
 

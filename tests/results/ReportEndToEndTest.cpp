@@ -21,18 +21,23 @@
 #include "platform/ui/Frame.h"
 #include "process/ProcessHooks.h"
 #include "process/ZorDoc.h"
+#include "platform/ui/MessageBoxPresenter.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <chrono>
 #include <climits>
@@ -481,6 +486,86 @@ TEST_F(ReportEndToEnd, AReportOfSome180000LinesPrintsEveryPage)
     }
     EXPECT_EQ(lines, kLines);
     EXPECT_TRUE(shown.indexOf(QStringLiteral("Final structure"), end) > 0);
+}
+
+// A run whose layout's description holds 150 000 lines, with an earlier session's report at its
+// report's name: the question whether to save over it is asked while the report it filled is held
+// unseen, and the box, left open two seconds as a user reads it, takes its answer then. The text no
+// window shows is not laid out meanwhile, in the box's event loop, for minutes.
+TEST_F(ReportEndToEnd, AQuestionAskedOverALongUnseenReportIsAnswered)
+{
+    std::string description;
+    for (int line = 1; line <= 150000; ++line)
+        description += plat::Printf("Log %06d: stand 12 at 1045 C, speed 12.5 m/s\n", line);
+    doc->GetLayout()->SetDescription(description);
+    WriteFile(doc->GetReportPath(), "{\\rtf1 an earlier session's report}");
+    // The run and its question in a child: a box that never takes its answer fails the test.
+    EXPECT_TRUE(EndsWithinAMinute([&] {
+        bool unseen = false;
+        boxes.AnswerWith([&] {
+            const CReportDoc* report = OpenReport();
+            unseen = report && report->IsHidden();
+            // The box's default button (No) is pressed after two seconds.
+            QTimer press;
+            press.setSingleShot(true);
+            press.setInterval(2000);
+            QObject::connect(&press, &QTimer::timeout, [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(widget);
+                        box && box->isVisible() && box->defaultButton())
+                        box->defaultButton()->click();
+                }
+            });
+            press.start();
+            return plat::ShowMessageBoxWidget(std::string(), "Save over it?",
+                                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        });
+        doc->OnComputeProperties();
+        if (!unseen || boxes.Shown().size() != 1 || boxes.Shown()[0].answer != IDNO)
+            ::_exit(1);
+    })) << "the question has not taken its answer within a minute";
+}
+
+// The report a run writes is one that opens again. An earlier report at the name larger than a
+// report may be is refused by Report with that cause, naming no template, and the working copy made
+// for it goes; a run whose layout's description holds more lines than a report that opens again may
+// hold writes no report, says why, and Report says it again.
+TEST_F(ReportEndToEnd, AReportOverTheReadersBoundIsToldAndLeavesNothingBehind)
+{
+    QTextDocument written;
+    RunAndRead(kModeProperties, written);
+    const std::string report = doc->GetReportPath();
+    const std::string copy = doc->GetReportTempPath();
+    std::filesystem::resize_file(report, (64u << 20) + 1);
+    boxes.Clear();
+    EXPECT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    EXPECT_EQ(OpenReport(), nullptr);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The file " + copy +
+                                                      " could not be opened as a report: it is larger than "
+                                                      "the 64 MiB a report may take."});
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    std::filesystem::remove(report);
+
+    std::string description;
+    for (int line = 1; line <= 200001; ++line)
+        description += plat::Printf("\u05E9\u05D5\u05E8\u05D4 %d\n", line);
+    doc->GetLayout()->SetDescription(description);
+    boxes.Clear();
+    doc->OnComputeProperties();
+    ProcessEvents();
+    EXPECT_FALSE(std::filesystem::exists(report));
+    const std::string why =
+        "The report would be too long to be opened again (too many paragraphs), so nothing "
+        "was written. Shorten its longest texts, such as the descriptions.";
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].ends_with("\n" + why)) << boxes.Texts()[0];
+    boxes.Clear();
+    EXPECT_TRUE(plat::RouteCommand(*doc, 32774));
+    ProcessEvents();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].ends_with("\n" + why)) << boxes.Texts()[0];
+    EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST_F(ReportEndToEnd, LibreOfficeReadsTheReport)

@@ -525,15 +525,27 @@ TEST_F(ReportFixture, TitlesAndSaves)
                                                           std::make_error_code(std::errc::file_too_large).message()});
     }
 
-    // A file that is no RTF is refused with 319, once; the document keeps nothing of it.
+    // A file that is no RTF, one that is missing and one larger than a report may be are refused
+    // once each, the file and the cause named; the document keeps nothing of them.
     WriteBytes(folder.Reports() / "Broken.doc", "{\\rtf1 {\\b unbalanced}");
     {
+        const fs::path large = folder.Reports() / "Large.doc";
+        WriteBytes(large, "{\\rtf1 ");
+        fs::resize_file(large, (64u << 20) + 1);
         plat::MessageBoxRecorder boxes;
         CReportDoc broken;
         broken.SetAutoDelete(false);
-        EXPECT_FALSE(broken.OnOpenDocument((folder.Reports() / "Broken.doc").string()));
-        EXPECT_FALSE(broken.OnOpenDocument((folder.Reports() / "Missing.doc").string()));
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>(2, "Template of the Report could not be opened !"));
+        for (const char* name : {"Broken.doc", "Missing.doc", "Large.doc"})
+            EXPECT_FALSE(broken.OnOpenDocument((folder.Reports() / name).string()));
+        const std::string opened = " could not be opened as a report: ";
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
+                                     "The file " + (folder.Reports() / "Broken.doc").string() + opened +
+                                         "it is not a report the program can read (unbalanced groups).",
+                                     "The file " + (folder.Reports() / "Missing.doc").string() + opened +
+                                         std::make_error_code(std::errc::no_such_file_or_directory).message(),
+                                     "The file " + large.string() + opened +
+                                         "it is larger than the 64 MiB a report may take."}));
+        EXPECT_TRUE(broken.GetText().isEmpty());
     }
 
     // A written report reads back with its text.
