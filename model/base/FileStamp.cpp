@@ -174,12 +174,12 @@ std::string Readers(const FileStamp& stamp)
 }
 
 // The question about another file at the name, which another account owns or more people may read
-// than the one the user read or wrote, or one the owner never read nor wrote (`id`, No the default):
-// it says whose it is and who may read it.
-bool YesToAnothersFile(const std::string& path, const FileStamp& now, unsigned id = IDS_ANOTHERS_FILE)
+// than the one the user read or wrote (No the default): it says whose it is and who may read it.
+bool YesToAnothersFile(const std::string& path, const FileStamp& now)
 {
-    return plat::MessageBox(plat::LoadStringFilled(id, {path, plat::AccountName(now.owner), Readers(now)}),
-                            MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    return plat::MessageBox(
+               plat::LoadStringFilled(IDS_ANOTHERS_FILE, {path, plat::AccountName(now.owner), Readers(now)}),
+               MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 // Why the save's look at the file failed (`error`), told: a link another account put at the name,
@@ -506,7 +506,8 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     const Entry* entry = now->present ? Find(path) : nullptr;
     if (now->present && !entry) {
         if (texts.neverReadAsked) {
-            if (!YesToAnothersFile(path, *now, IDS_NEVER_READ_FILE))
+            if (plat::MessageBox(NeverReadQuestion(path, *now),
+                                 MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
                 return {};
         } else if (!texts.existsQuestion.empty() &&
                    plat::MessageBox(texts.existsQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
