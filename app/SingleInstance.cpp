@@ -124,8 +124,8 @@ bool CSingleInstance::MakePrivateFolder(const std::string& folder, std::string* 
     std::filesystem::path stopped;
     if (plat::MakeUserFolder(std::filesystem::path(folder).parent_path(), &stopped) ==
         plat::AnothersFolderError()) {
-        SetError(error, "The folder " + folder + " cannot be used: " + stopped.string() +
-                            " belongs to another user.");
+        SetError(error, "The folder " + plat::IsolatedIfDirectional(folder) + " cannot be used: " +
+                            plat::IsolatedIfDirectional(stopped.string()) + " belongs to another user.");
         return false;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {

@@ -495,9 +495,10 @@ bool CZorApp::IsReportTemplateAvailable() const
 
 plat::Document* CZorApp::OpenReportTemplate()
 {
-    if (!IsReportTemplateAvailable()) {
-        // The program runs on; the report commands stay disabled while the template is missing.
-        plat::MessageBox(IDS_REPORT_TEMPLATE_MISSING, MB_OK);
+    // The program runs on; the report commands stay disabled while the template is missing. What
+    // keeps it from being read is said as it is: its folder, or the file itself.
+    if (const std::string problem = ReportTemplateProblem(GetReportTemplatePath()); !problem.empty()) {
+        plat::MessageBox(problem, MB_OK);
         return nullptr;
     }
     return OpenReportDocument(GetReportTemplatePath(), false);

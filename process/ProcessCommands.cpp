@@ -391,7 +391,8 @@ RenameResult RenameProcess(CZorDoc& doc, const std::string& name)
         if (removal.act == FileAct::Declined || removal.act == FileAct::Refused)
             return RenameResult::Declined;
     }
-    if (!doc.OnSaveProcessAs(name))
+    // Renamed, the file lets no more people read it than before, as a move would.
+    if (!doc.OnSaveProcessAs(name, true))
         return RenameResult::NotRenamed;
     const std::string renamed = doc.GetPathName();
     std::error_code error;

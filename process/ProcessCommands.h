@@ -100,15 +100,16 @@ void DisplayProperties(CZorDoc& doc);
 // an empty path, without a layout or when the file cannot be written.
 bool SaveLayoutCopy(const CZorDoc& doc, const std::string& path);
 
-// "Rename Process": the process saved under the new name (asking before it replaces a file), then
-// the old file removed (FileStamps::Remove) and its recent-file entry with it. Since the old file
-// goes, it is first asked about before anything is written: changed by someone else since it was
-// read or saved here, the user decides (No keeps both files as they are and ends the command); one
-// that cannot be looked at stays. At the removal it is looked at again: changed meanwhile, it is
-// asked about once more, and No, or a removal the system refuses (told with its reason), leaves it
-// beside the process under its new name. A file the process never read nor wrote (another's under
-// the name of a process never saved) is not its own and stays, unasked. A process whose file was
-// read only in part is never renamed (the new file would lack what was passed over).
+// "Rename Process": the process saved under the new name (asking before it replaces a file; a new
+// file lets nobody read it whom the old one did not, as a move would), then the old file removed
+// (FileStamps::Remove) and its recent-file entry with it. Since the old file goes, it is first asked
+// about before anything is written: changed by someone else since it was read or saved here, the
+// user decides (No keeps both files as they are and ends the command); one that cannot be looked at
+// stays. At the removal it is looked at again: changed meanwhile, it is asked about once more, and
+// No, or a removal the system refuses (told with its reason), leaves it beside the process under its
+// new name. A file the process never read nor wrote (another's under the name of a process never
+// saved) is not its own and stays, unasked. A process whose file was read only in part is never
+// renamed (the new file would lack what was passed over).
 enum class RenameResult {
     Renamed,
     NotRenamed, // nothing was renamed: the name dialog comes again

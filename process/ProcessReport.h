@@ -42,6 +42,11 @@ public:
     virtual bool SaveReportAs(CZorDoc& owner, const std::string& path) = 0;
 };
 
+// Why the report template at the path cannot be used, as the user is told it: it is missing (313),
+// its folder cannot be read, or the file itself cannot be read (with the system's reason: no right
+// to read it, a folder at its name); empty when it can be read.
+std::string ReportTemplateProblem(const std::string& path);
+
 // The report of the program, not owned; null: processes have no report.
 IProcessReport* GetProcessReport();
 void SetProcessReport(IProcessReport* report);

@@ -369,6 +369,7 @@ bool CZorDoc::SaveFile(const std::string& path)
     // A file the process was never read from nor saved to is another process.
     texts.existsQuestion = plat::LoadString(IDS_PROCESS_EXISTS);
     texts.failed = SaveFailedMessage(path);
+    texts.renamedFrom = m_renamedFrom;
     return m_fileStamps.Save(path, texts, [&] { return OnSaveDocument(path); }) == FileAct::Done;
 }
 
@@ -583,7 +584,7 @@ std::string CZorDoc::SaveAsPath(const std::string& name) const
     return CombinePath(FolderOf(&CRegistrySettings::GetProcessesFolder), name + suffix);
 }
 
-bool CZorDoc::OnSaveProcessAs(const std::string& name)
+bool CZorDoc::OnSaveProcessAs(const std::string& name, bool renaming)
 {
     if (GetProjectFileSuffix(m_layout->GetLayoutType()).empty())
         return false;
@@ -603,7 +604,10 @@ bool CZorDoc::OnSaveProcessAs(const std::string& name)
     }
     if (!MaySaveOverFile(path))
         return false;
-    return DoSave(path, true);
+    m_renamedFrom = renaming ? GetPathName() : std::string();
+    const bool saved = DoSave(path, true);
+    m_renamedFrom.clear();
+    return saved;
 }
 
 bool CZorDoc::OnDeleteProcess()

@@ -99,10 +99,13 @@ using NodeResults = std::array<std::array<double, kNodeResultColumns>, kNodeResu
 class CZorDoc : public plat::Document {
 public:
     // One report file written for this process: its name (the report name) and whether it was
-    // written by a calculation and not opened since (then it goes with the process).
+    // written by a calculation and not opened since (then it goes with the process, unless a file
+    // stood at its name before the process first wrote it there: that file is not the process's,
+    // whatever it was written over with).
     struct SReportDoc {
         std::string name;
         int flag = 0;
+        bool foundThere = false;
     };
 
     CZorDoc();
@@ -157,8 +160,10 @@ public:
     bool OnSaveProcess();
     // Save As (32820) under the name, without folder and suffix, in the processes folder with the
     // mill type's suffix. A name that is empty or holds a separator or ".." is refused with 61746;
-    // an existing file is replaced only after Yes to 711. False when nothing was saved.
-    bool OnSaveProcessAs(const std::string& name);
+    // an existing file is replaced only after Yes to 711. False when nothing was saved. `renaming`:
+    // the new file takes the place of the process's file (Rename), so a file it makes lets nobody
+    // read it whom that file did not.
+    bool OnSaveProcessAs(const std::string& name, bool renaming = false);
     // The file Save As writes for the name: the processes folder, the name and the mill type's
     // suffix; empty for a name that is no plain file name or a process of no mill type.
     std::string SaveAsPath(const std::string& name) const;
@@ -395,17 +400,21 @@ public:
     const SReportDoc* FindReportDoc(const std::string& name) const;
     // Adds the entry, or sets the flag of the entry of that name: entries stay unique by name. The
     // report file of the name has just been written for the process: what it holds now is the
-    // process's, which DeleteReportFiles may remove.
-    void AddReportDoc(const std::string& name, int flag);
+    // process's, which DeleteReportFiles may remove unless a file stood there before the process
+    // made one there (`foundThere`).
+    void AddReportDoc(const std::string& name, int flag, bool foundThere = false);
     SReportDoc* SetReportDocFlag(const std::string& name, int flag);
     const std::vector<SReportDoc>& GetReportDocs() const { return m_reportDocs; }
-    // The report file of every entry still flagged, and every working copy; a working copy that the
-    // user changed only after Yes. Each removal is checked as it happens (FileStamps::Remove): a
-    // report changed since the process wrote it is asked about, one the system keeps is told.
+    // The report file of every entry still flagged, and every working copy, that the process made
+    // anew; a working copy that the user changed only after Yes. A file that stood at the name before
+    // the process wrote there (another's, or one from before) stays, unasked. Each removal is checked
+    // as it happens (FileStamps::Remove): a report changed since the process wrote it is asked
+    // about, one the system keeps is told.
     void DeleteReportFiles();
     // Copies the report file over the working copy; a working copy the user changed is overwritten
-    // only after Yes. False when there is no report file or the copy was refused or failed (told
-    // with the system's reason).
+    // only after Yes, and one this process never wrote only after Yes to the question that says so
+    // and whose it is (NeverReadQuestion). False when there is no report file or the copy was
+    // refused or failed (told with the system's reason).
     bool CopyReportToTemp(const std::string& target);
     // The report after a run: filled from the results and saved under the report name
     // (SaveRunReport), its window closed.
@@ -434,8 +443,9 @@ private:
     // Replaces the layout root (and the root in the main drawing row).
     void SetLayout(std::unique_ptr<CLayout> layout);
     // Saves the filled report of a run to the report path through the process's file stamps, which
-    // know the reports it wrote: one it wrote and nobody changed since is replaced silently; a file
-    // of that name it never wrote, or one changed since, is asked about (62850, No the default).
+    // know the reports it wrote: one it wrote and nobody changed since is replaced silently; one
+    // changed since is asked about (62850, No the default), and a file of that name it never read
+    // nor wrote as such, with whose it is (NeverReadQuestion).
     // Written, it gets its entry; otherwise it stays as it was, the results stay on screen and the
     // status bar says the report was not saved (a failure is told with its reason first), until the
     // next run's report is saved.
@@ -489,12 +499,13 @@ private:
     void BuildPassBlock(unsigned graphId);
     void BuildTemperatureBlock(unsigned graphId, bool overDistance);
     // Report files. The leave for the working copy to go (removed, or replaced by a fresh copy):
-    // unchanged since the process wrote it, or Yes to the question (No: Declined). It holds the file
+    // unchanged since the process wrote it, or Yes to the question (`questionId` for a copy changed
+    // since, NeverReadQuestion for one the process never wrote; No: Declined). It holds the file
     // as it was when asked, what the user agreed to lose, for the act to hand to its removal
     // (FileStamps::Remove) or copy (FileStamps::Copy); the process's stamps change only when that
     // act happens.
     [[nodiscard]] RemovalConsent ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const;
-    void RememberWorkingCopy(const std::string& path);
+    void RememberWorkingCopy(const std::string& path, bool foundThere);
 
     std::vector<std::unique_ptr<GraphDatatag>> m_storedGraphData;
     std::unique_ptr<CLayout> m_layout;
@@ -531,6 +542,8 @@ private:
     // What the files the process was read from or saved to held then, and its report files and
     // working copies as it wrote them (or as the user agreed to lose them).
     FileStamps m_fileStamps;
+    // The process's file while a rename saves it under its new name (SaveTexts::renamedFrom).
+    std::string m_renamedFrom;
     // The layout as it was when the user chose to drop its changes (SaveModified, No).
     std::unique_ptr<CLayout> m_droppedLayout;
     // The run has no report (the template was missing when it started).
@@ -541,9 +554,12 @@ private:
     std::string m_unsavedReportReason;
     // The working copies this process wrote, with what it wrote: the question before one goes
     // compares with this, which a No to it leaves as it was.
+    // A file that stood at its name before the process first wrote there (foundThere) is not the
+    // process's to remove.
     struct SWorkingCopy {
         std::string path;
         FileStamp written;
+        bool foundThere = false;
     };
     std::vector<SWorkingCopy> m_workingCopies;
     // The mode of the run in progress, fixed when it starts, and whether the distribution's first

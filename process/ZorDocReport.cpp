@@ -42,6 +42,8 @@ constexpr unsigned IDS_GRAPH_ADDED = 62964;
 constexpr unsigned IDS_REPORT_NOT_SAVED = 62940;
 constexpr unsigned IDS_RUN_REPORT_NOT_SAVED = 63021;
 constexpr unsigned IDS_RUN_REPORT_NOT_SAVED_OVER_EARLIER = 63080;
+constexpr unsigned IDS_TEMPLATE_UNREADABLE = 63181;
+constexpr unsigned IDS_TEMPLATE_FOLDER_UNREADABLE = 63182;
 
 constexpr std::string_view kReportExtension = ".doc";
 constexpr std::string_view kWorkingCopyExtension = ".tmp";
@@ -85,6 +87,15 @@ bool Exists(const std::string& path)
 
 } // namespace
 
+std::string ReportTemplateProblem(const std::string& path)
+{
+    if (LoadFailures::FileError(path))
+        return FileUnreadableMessage(IDS_TEMPLATE_UNREADABLE, path);
+    if (LoadFailures::FolderUnreadable(path))
+        return PathMessage(IDS_TEMPLATE_FOLDER_UNREADABLE, path);
+    return FileExists(path) ? std::string() : plat::LoadString(IDS_TEMPLATE_MISSING);
+}
+
 bool CZorDoc::HasReport()
 {
     return GetProcessReport() != nullptr;
@@ -92,9 +103,10 @@ bool CZorDoc::HasReport()
 
 bool CZorDoc::CheckReportTemplate() const
 {
-    if (FileExists(TemplatePath()))
+    const std::string problem = ReportTemplateProblem(TemplatePath());
+    if (problem.empty())
         return true;
-    plat::MessageBox(IDS_TEMPLATE_MISSING, MB_OK | MB_ICONEXCLAMATION);
+    plat::MessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -138,12 +150,14 @@ const CZorDoc::SReportDoc* CZorDoc::FindReportDoc(const std::string& name) const
     return nullptr;
 }
 
-void CZorDoc::AddReportDoc(const std::string& name, int flag)
+void CZorDoc::AddReportDoc(const std::string& name, int flag, bool foundThere)
 {
     m_fileStamps.Renew(ReportFile(name, kReportExtension));
-    if (SetReportDocFlag(name, flag))
+    if (SReportDoc* entry = SetReportDocFlag(name, flag)) {
+        entry->foundThere = foundThere;
         return;
-    m_reportDocs.push_back({name, flag});
+    }
+    m_reportDocs.push_back({name, flag, foundThere});
 }
 
 CZorDoc::SReportDoc* CZorDoc::SetReportDocFlag(const std::string& name, int flag)
@@ -160,7 +174,7 @@ CZorDoc::SReportDoc* CZorDoc::SetReportDocFlag(const std::string& name, int flag
 // ------------------------------------------------------------------------------------------------
 // Working copies
 
-void CZorDoc::RememberWorkingCopy(const std::string& path)
+void CZorDoc::RememberWorkingCopy(const std::string& path, bool foundThere)
 {
     const std::optional<FileStamp> written = FileStamp::Of(path);
     if (!written || !written->present)
@@ -168,9 +182,9 @@ void CZorDoc::RememberWorkingCopy(const std::string& path)
     auto it = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
                            [&](const SWorkingCopy& known) { return known.path == path; });
     if (it != m_workingCopies.end())
-        it->written = *written;
+        *it = {path, *written, foundThere};
     else
-        m_workingCopies.push_back({path, *written});
+        m_workingCopies.push_back({path, *written, foundThere});
 }
 
 RemovalConsent CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const
@@ -188,9 +202,13 @@ RemovalConsent CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsig
                            [&](const SWorkingCopy& known) { return known.path == path; });
     if (it != m_workingCopies.end() && consent.agreed && *consent.agreed == it->written)
         return consent;
-    // What goes is someone's change: only a deliberate Yes loses it.
-    if (plat::MessageBox(plat::FormatString(questionId, {path}), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-        IDYES)
+    // What goes is someone's change, or a file this process never wrote (whose it is said): only a
+    // deliberate Yes loses it.
+    const bool neverWritten = it == m_workingCopies.end() && consent.agreed && consent.agreed->present;
+    const std::string question =
+        neverWritten ? NeverReadQuestion(path, *consent.agreed) : plat::FormatString(questionId, {path});
+    if (plat::MessageBox(question, MB_YESNO | (neverWritten ? MB_ICONEXCLAMATION : MB_ICONQUESTION) |
+                                       MB_DEFBUTTON2) != IDYES)
         consent.act = FileAct::Declined;
     return consent;
 }
@@ -200,10 +218,15 @@ void CZorDoc::DeleteReportFiles()
     const bool hasLayout = m_layout != nullptr;
     for (const SReportDoc& entry : m_reportDocs) {
         const std::string report = ReportFile(entry.name, kReportExtension);
-        if (hasLayout && entry.flag && !report.empty())
+        if (hasLayout && entry.flag && !entry.foundThere && !report.empty())
             m_fileStamps.Remove(report);
         const std::string copy = ReportFile(entry.name, kWorkingCopyExtension);
-        if (copy.empty())
+        // A working copy the process did not make anew (another's, or one left from before, even one
+        // it wrote over since) is not its own: it stays, unasked.
+        const auto made =
+            std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
+                         [&](const SWorkingCopy& known) { return known.path == copy && !known.foundThere; });
+        if (copy.empty() || made == m_workingCopies.end())
             continue;
         const RemovalConsent discard = ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY);
         if (discard.act == FileAct::Done)
@@ -216,13 +239,18 @@ bool CZorDoc::CopyReportToTemp(const std::string& target)
     const std::string source = GetReportPath();
     if (target.empty() || !Exists(source))
         return false;
+    // A file at the name stays another's, whatever the copy writes into it, unless the process made
+    // the one there anew.
+    const auto known = std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
+                                    [&](const SWorkingCopy& copy) { return copy.path == target; });
+    const bool foundThere = Exists(target) && (known == m_workingCopies.end() || known->foundThere);
     const RemovalConsent discard = ConfirmDiscardWorkingCopy(target, IDS_REPLACE_CHANGED_COPY);
     if (discard.act != FileAct::Done)
         return false;
     // Asked already: the copy asks only when the working copy changed since.
     if (m_fileStamps.Copy(source, discard) != FileAct::Done)
         return false;
-    RememberWorkingCopy(target);
+    RememberWorkingCopy(target, foundThere);
     return true;
 }
 
@@ -262,18 +290,24 @@ void CZorDoc::SaveRunReport(IProcessReport& report)
     const std::string path = GetReportPath();
     if (path.empty())
         return;
-    // A report this process wrote and nobody changed since is replaced silently; a file of that name
-    // another program wrote, or a report someone changed since it was written here (edits in a word
-    // processor), is asked about as every other save is.
+    // A report this process wrote and nobody changed since is replaced silently; a report someone
+    // changed since it was written here (edits in a word processor) is asked about as every other
+    // save is, and a file of that name this program never read nor wrote as such, with whose it is.
     SaveTexts texts;
-    texts.othersFileAsChanged = true;
+    texts.neverReadAsked = true;
     texts.failed = SaveFailedMessage(path);
-    const bool saved =
-        m_fileStamps.Save(path, texts, [&] { return report.SaveReportAs(*this, path); }) == FileAct::Done;
+    // Whether a file stood at the name as the write began (another's, or a report from before): the
+    // process's only where it made it anew there.
+    const SReportDoc* known = FindReportDoc(GetReportName());
+    bool foundThere = false;
+    const bool saved = m_fileStamps.Save(path, texts, [&] {
+        foundThere = Exists(path) && (!known || known->foundThere);
+        return report.SaveReportAs(*this, path);
+    }) == FileAct::Done;
     // Only a report that reached its file gets an entry. One that did not was made all the same:
     // Report says that it could not be saved, and why, rather than that no run made one.
     if (saved)
-        AddReportDoc(GetReportName(), 1);
+        AddReportDoc(GetReportName(), 1, foundThere);
     m_unsavedReportPath = saved ? std::string() : path;
     m_unsavedReportReason = saved ? std::string() : plat::LastFileError();
     // The results stay on screen, and the file as it was; what the status bar said of an earlier

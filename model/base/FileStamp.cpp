@@ -79,6 +79,8 @@ constexpr unsigned IDS_READ_BY_OWNER_AND = 63038;
 constexpr unsigned IDS_GROUP_MEMBERS = 63039;
 // Another account's file the user may not read is at the name: nothing saved.
 constexpr unsigned IDS_ANOTHERS_FILE_UNREAD = 63037;
+// A file at the name that the owner never read nor wrote: whose it is and who may read it; save over it?
+constexpr unsigned IDS_NEVER_READ_FILE = 63180;
 // The folder at the path is another than the one the file was read from or last saved into: another
 // account's, or reached through another account's link; save there?
 constexpr unsigned IDS_ANOTHERS_FOLDER = 63035;
@@ -475,7 +477,10 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     if (target && !YesToTheWay(target, path, known ? &known->stamp : nullptr))
         return {};
     std::optional<plat::WriteConsent::Read> read;
-    if (known && known->stamp.present)
+    const Entry* renamed = texts.renamedFrom.empty() ? nullptr : Find(texts.renamedFrom);
+    if (renamed && renamed->stamp.present)
+        read = plat::WriteConsent::Read{renamed->stamp.mode, renamed->stamp.readers};
+    else if (known && known->stamp.present)
         read = plat::WriteConsent::Read{known->stamp.mode, known->stamp.readers};
     else if (agreed && agreed->present)
         read = plat::WriteConsent::Read{agreed->mode, agreed->readers};
@@ -502,8 +507,9 @@ plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts&
     }
     const Entry* entry = now->present ? Find(path) : nullptr;
     if (now->present && !entry) {
-        if (texts.othersFileAsChanged) {
-            if (!YesToAnothersChange(IDS_CHANGED_ON_DISK, path))
+        if (texts.neverReadAsked) {
+            if (plat::MessageBox(NeverReadQuestion(path, *now),
+                                 MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
                 return {};
         } else if (!texts.existsQuestion.empty() &&
                    plat::MessageBox(texts.existsQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -676,6 +682,11 @@ void TellNotWrittenOver(const std::string& path)
     if (!FileStamp::Of(path, &error) && error)
         return;
     plat::MessageBox(PathMessage(IDS_NOT_WRITTEN_OVER, path), MB_OK | MB_ICONINFORMATION);
+}
+
+std::string NeverReadQuestion(const std::string& path, const FileStamp& now)
+{
+    return plat::LoadStringFilled(IDS_NEVER_READ_FILE, {path, plat::AccountName(now.owner), Readers(now)});
 }
 
 std::string RewriteFileQuestion(const std::string& path)

@@ -87,14 +87,18 @@ struct SaveTexts {
     // owner's question for its kind of file. Empty: the user chose the file already (a save dialog
     // asked) ...
     std::string existsQuestion;
-    // ... unless such a file is to be asked about as a change another program made (62850, the file
-    // named, No the default): for a file the owner writes under a name of its own making, such as the
-    // report of a run.
-    bool othersFileAsChanged = false;
+    // ... unless such a file is to be asked about as one the owner never read nor wrote
+    // (NeverReadQuestion: the file, whose it is and who may read it; No the default): for a file the
+    // owner writes under a name of its own making, such as the report of a run.
+    bool neverReadAsked = false;
     // The message of a failure, told with the system's reason on a line of its own and `kept` (what
     // the owner keeps) after it.
     std::string failed;
     std::string kept;
+    // The file of a rename, which the saved file takes the place of (as the owner read or last wrote
+    // it): a new file the save makes lets nobody read it whom that one did not, by its mode or its
+    // readers, as a move of that file would.
+    std::string renamedFrom;
     // After No: the window keeps the values it was to save and says so (TellNotWrittenOver);
     // otherwise the owner says what became of them, if anything.
     bool valuesStay = false;
@@ -231,6 +235,10 @@ private:
 // values of the window that was to save them are not saved and stay in it (OK asks again, Cancel drops them).
 // A file that cannot be looked at was refused with its reason by MayWriteOver already: nothing more is said.
 void TellNotWrittenOver(const std::string& path);
+// The question before a file at a name the owner makes itself (a run's report, its working copy) is
+// written over where the owner never read nor wrote that file: it says so, whose the file is (`now`)
+// and who may read it, so who reads what is saved there (Yes/No, No the default).
+std::string NeverReadQuestion(const std::string& path, const FileStamp& now);
 // The question before a file its owner never read nor wrote is replaced (MayWriteOver), for the
 // kinds of file without one of their own: "File %s already exists! Rewrite it ?" with the path.
 std::string RewriteFileQuestion(const std::string& path);

@@ -8,12 +8,29 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr unsigned IDS_FOLDER_UNREADABLE = 62604; // the folder of the file cannot be read: not saved over
 constexpr unsigned IDS_FILE_UNREADABLE = 62870;   // the file itself cannot be read: not saved over
 constexpr unsigned IDS_FOLDER_REFUSES = 62871;    // the folder cannot be read: not saved over (no more)
 constexpr unsigned IDS_FILE_REFUSES = 62872;      // the file itself cannot be read: not saved over (no more)
+
+// Why a file that is there cannot be read: the system refuses to open it (no right to read it), or it
+// is a folder; clear when it opens as a file. A pipe does not hold the look up.
+std::error_code ReadRefusal(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return plat::SystemError();
+    struct stat status {};
+    const bool folder = ::fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
+    ::close(file);
+    return folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code();
+}
 
 // The file's own error as the user reads it.
 std::string FileErrorText(const std::string& path)
@@ -91,7 +108,7 @@ LoadFailures::RecheckLoadFailure(const std::string& path,
         return Recheck::Removed;
     }
     if (!readsWhole(path))
-        return Recheck::Refused;
+        return FileError(path) ? Recheck::FileUnreadable : Recheck::Refused;
     if (mended == OnMended::Take)
         Forget(path);
     return Recheck::Mended;
@@ -108,9 +125,9 @@ bool LoadFailures::FolderUnreadable(const std::string& path)
 std::error_code LoadFailures::FileError(const std::string& path)
 {
     std::error_code error;
-    [[maybe_unused]] const bool exists = std::filesystem::exists(path, error);
+    const bool exists = std::filesystem::exists(path, error);
     if (!error)
-        return {};
+        return exists ? ReadRefusal(path) : std::error_code();
     // The entry itself is found without following it only where the folder can be searched: the
     // error then comes from where the file leads.
     std::error_code entry;

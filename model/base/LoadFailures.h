@@ -25,6 +25,7 @@ public:
         Refused,          // the file still fails to read
         FolderUnreadable, // its folder cannot be read, so whether the file is there cannot be told
         FileUnreadable,   // its folder reads, but the file itself cannot be looked at (a loop of links)
+                          // or read (no right to read it, a folder at its name)
     };
     // What a file that reads completely now means to its owner: it takes what `readsWhole` read in
     // place of what it holds, and the failure is forgotten; or it cannot take it in place (an open
@@ -66,8 +67,9 @@ public:
     // other than "not there", and so does the look for its entry in the folder.
     static bool FolderUnreadable(const std::string& path);
     // The file's own error while its folder reads: its entry is there, but the look through it
-    // fails (a symbolic link that leads round in a loop, or into a folder that cannot be read).
-    // No error when the file can be looked at, is certainly missing, or its folder is the cause.
+    // fails (a symbolic link that leads round in a loop, or into a folder that cannot be read), or
+    // the file cannot be opened to be read (no right to read it; a folder at its name). No error
+    // when the file can be read, is certainly missing, or its folder is the cause.
     static std::error_code FileError(const std::string& path);
 
 private:

@@ -8,12 +8,14 @@
 #include "app/ProcessSheets.h"
 #include "app/TextFormat.h"
 #include "model/base/Helpers.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "process/ui/WaterboxSettingsDialog.h"
 
 #include <QComboBox>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace apptest;
 
@@ -142,6 +144,29 @@ TEST_F(RoutingTest, MissingReportTemplateDisablesTheReportCommands)
     plat::Document* report = app->OpenReportTemplate();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->GetPathName(), data + "/Database/ReportTemplateUK.rtf");
+}
+
+// A template that is there but cannot be read is told with the cause, not as missing: a folder at
+// its name, and its folder that cannot be searched (a link to itself, the tests running as root).
+TEST_F(RoutingTest, AReportTemplateThatCannotBeReadIsToldWithTheCause)
+{
+    ASSERT_TRUE(Start());
+    const std::string path = app->GetReportTemplatePath();
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    boxes.Clear();
+    EXPECT_EQ(app->OpenReportTemplate(), nullptr);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{plat::LoadStringFilled(63181, {path, std::strerror(EISDIR)})});
+
+    const std::string database = data + "/Database";
+    std::filesystem::rename(database, data + "/away");
+    std::filesystem::create_directory_symlink("Database", database);
+    boxes.Clear();
+    EXPECT_EQ(app->OpenReportTemplate(), nullptr);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{plat::LoadStringFilled(63182, {path})});
+    std::filesystem::remove(database);
+    std::filesystem::rename(data + "/away", database);
 }
 
 TEST_F(RoutingTest, LayoutManagerCommandOpensOrActivatesTheLayout)

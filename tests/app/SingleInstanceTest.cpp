@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 
 #include "app/SingleInstance.h"
+#include "platform/core/TextFit.h"
 
 #include <QHostInfo>
 #include <QLocalServer>
@@ -144,12 +145,17 @@ TEST_F(SingleInstanceTest, FolderIsPrivateToTheUser)
         ASSERT_EQ(::chown(Path("his").c_str(), 65534, 65534), 0);
         std::filesystem::permissions(Path("his"), std::filesystem::perms::all);
         refusedFolders.push_back(Path("his/varosk"));
+        // His folder named in Hebrew: the message keeps its words around the name in order.
+        std::filesystem::create_directories(Path("\u05E9\u05DC\u05D5"));
+        ASSERT_EQ(::chown(Path("\u05E9\u05DC\u05D5").c_str(), 65534, 65534), 0);
+        refusedFolders.push_back(Path("\u05E9\u05DC\u05D5/varosk"));
     }
     for (const std::string& folder : refusedFolders) {
         SCOPED_TRACE(folder);
         CSingleInstance refused("varosk-test", folder);
         EXPECT_EQ(refused.Register(), Registration::Failed);
-        EXPECT_NE(refused.ErrorText().find(folder), std::string::npos) << refused.ErrorText();
+        EXPECT_NE(refused.ErrorText().find(plat::IsolatedIfDirectional(folder)), std::string::npos)
+            << refused.ErrorText();
         EXPECT_FALSE(refused.IsRegistered());
     }
 

@@ -871,11 +871,12 @@ std::vector<Row> Rows()
          [=](T&, auto& p) { return Texts{NotSaved(p, missing)}; }, After::Gone, true},
         {act("Print the report to a file"), Other::DiskRefuses, {}, -1,
          [=](T&, auto& p) { return Texts{NotSaved(p, tooLarge)}; }, After::AsLeft, true},
-        // The run's report: over a file another program wrote before the first run, or over the
-        // report of the run before that someone changed since, the run asks (No the default); its
-        // own report unchanged since (only touched) is replaced silently.
+        // The run's report: over a file another program wrote before the first run (asked as one
+        // this program never read, with whose it is), or over the report of the run before that
+        // someone changed since, the run asks (No the default); its own report unchanged since (only
+        // touched) is replaced silently.
         {act("Calculate, the report not saved"), Other::Creates, {IDNO}, -1,
-         [](T&, auto& p) { return Texts{SaveOverChange(p)}; }, After::AsLeft, true},
+         [](T&, auto& p) { return Texts{NeverReadQuestion(p, *FileStamp::Of(p))}; }, After::AsLeft, true},
         {act("Calculate again, the report not saved"), Other::Changes, {IDNO}, -1,
          [](T&, auto& p) { return Texts{SaveOverChange(p)}; }, After::AsLeft, true},
         {act("Calculate again, the report not saved"), Other::Loops, {}, -1,

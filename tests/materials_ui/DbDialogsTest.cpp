@@ -3,6 +3,7 @@
 // rolled back on Cancel, import of a material out of range, the technology list of one layout, and
 // the owner's save with a damaged file or a folder that cannot be written.
 
+#include "tests/common/FileFaults.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestData.h"
 
@@ -26,9 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <pwd.h>
 
 
 using testsupport::ModalScript;
@@ -424,6 +429,85 @@ TEST_F(DbDialogsTest, OwnerKeepsADamagedFileAndKeepsEditsWhenSavingFails)
     CZorSlabDatabase reread;
     EXPECT_TRUE(reread.LoadFromFile(slabPath));
     EXPECT_EQ(reread.GetCount(), 1);
+}
+
+// A database file that is there but cannot be read is named with the cause before the dialog opens,
+// never as a file of an unexpected format: a file the user may not read, a folder at its name, and a
+// folder that cannot be searched. The tests run as root, who reads everything: the database is read
+// and its dialog run by the colleague ("nobody").
+TEST_F(DbDialogsTest, ADatabaseThatCannotBeReadIsNamedWithTheCause)
+{
+    if (::geteuid() == 0 && ::getpwuid(65534) == nullptr)
+        GTEST_SKIP() << "no account 65534 here";
+    enum class File { Unreadable, AFolder, InAFolderNotSearched };
+    struct Case {
+        const char* name;
+        File kind;
+        std::string told; // with "%p" for the path
+    };
+    const std::string cannotBeRead = "The file %p cannot be read (%r), so no records could be read from it. "
+                                     "The file is not saved over while it cannot be read.";
+    const auto withReason = [&](int error) {
+        std::string text = cannotBeRead;
+        return text.replace(text.find("%r"), 2, std::strerror(error));
+    };
+    const Case cases[] = {
+        {"mode 000", File::Unreadable, withReason(EACCES)},
+        {"a folder at its name", File::AFolder, withReason(EISDIR)},
+        {"its folder cannot be searched", File::InAFolderNotSearched,
+         "The folder of the file %p cannot be read, so no records could be read from it. The file is not "
+         "saved over while its folder cannot be read."},
+    };
+    struct Kind {
+        const char* name;
+        std::string_view file;
+        std::function<std::unique_ptr<CZorDatabaseBase>()> database;
+        std::function<std::unique_ptr<CDlgZorDatabaseBase>()> dialog;
+    };
+    const Kind kinds[] = {
+        {"materials", kSteelDatabaseFile, [] { return std::make_unique<CZorSteelDatabase>(); },
+         [] { return std::make_unique<CDlgZorMaterialDatabase>(); }},
+        {"technologies", kTechnologyDatabaseFile, [] { return std::make_unique<CZorTechnologyDatabase>(); },
+         [] { return std::make_unique<CDlgZorTechnologyDatabase>(); }},
+    };
+    namespace fs = std::filesystem;
+    const fs::perms reachable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(Folder(), reachable);
+    for (const Kind& k : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            const fs::path folder = Folder() / (std::string(k.name) + "-" + std::to_string(int(c.kind)));
+            fs::create_directory(folder);
+            fs::permissions(folder, reachable);
+            const std::string path = MakeDatabasePath(folder.string(), k.file);
+            fs::copy(PathOf(k.file), path);
+            switch (c.kind) {
+            case File::Unreadable:
+                fs::permissions(path, fs::perms::none);
+                break;
+            case File::AFolder:
+                fs::remove(path);
+                fs::create_directory(path);
+                break;
+            case File::InAFolderNotSearched:
+                fs::permissions(folder, fs::perms::owner_all);
+                break;
+            }
+            std::string told = c.told;
+            told.replace(told.find("%p"), 2, path);
+            testsupport::Unprivileged colleague;
+            ASSERT_TRUE(colleague.Bound());
+            const std::unique_ptr<CZorDatabaseBase> database = k.database();
+            EXPECT_FALSE(database->LoadFromFile(path));
+            const std::unique_ptr<CDlgZorDatabaseBase> dialog = k.dialog();
+            ModalScript script;
+            script.Then([](plat::DialogBase& d) { d.DispatchCommand(IDCANCEL); });
+            m_boxes.Clear();
+            EXPECT_EQ(RunDatabaseDialog(*dialog, *database, path), IDCANCEL);
+            EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{told});
+        }
+    }
 }
 
 // A database whose file could not be read, mended while the dialog is open: OK with changed records

@@ -726,7 +726,10 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     SaveTexts owners;
     owners.existsQuestion = question;
     SaveTexts report;
-    report.othersFileAsChanged = true;
+    report.neverReadAsked = true;
+    // The user's own file, which nobody else can reach in the test's folder.
+    const std::string neverRead =
+        plat::LoadStringFilled(63180, {file, plat::AccountName(::geteuid()), plat::LoadString(63018)});
     SaveTexts failure;
     failure.failed = "Not saved.";
     failure.kept = "The values stay.";
@@ -761,21 +764,22 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
          {},
          FileAct::Done,
          {}},
-        // A file under the name the owner makes for it (a run's report): asked as another's change.
+        // A file under the name the owner makes for it (a run's report): asked about as one never
+        // read, with whose it is and who may read it.
         {"never read, another's file, No",
          Owner::NeverRead,
          Other::Nothing,
          report,
          {IDNO},
          FileAct::Declined,
-         {changed}},
+         {neverRead}},
         {"never read, another's file, Yes",
          Owner::NeverRead,
          Other::Nothing,
          report,
          {IDYES},
          FileAct::Done,
-         {changed}},
+         {neverRead}},
         {"read, the disk refuses",
          Owner::Read,
          Other::Nothing,

@@ -92,6 +92,13 @@ TEST_F(LoadFailuresTest, ARecheckForgetsOnlyAFileThatIsGoneOrReadsWhole)
         // The folder lists fine; the file leads round in a loop: its own error, not the folder's.
         {"file a loop of links", [](LoadFailuresTest& t) { t.MakeLoop(); }, true, Recheck::FileUnreadable,
          false},
+        // A folder at its name does not read either: its own error, not a damaged file's.
+        {"a folder at its name",
+         [](LoadFailuresTest& t) {
+             fs::remove(t.File());
+             fs::create_directory(t.File());
+         },
+         false, Recheck::FileUnreadable, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +117,7 @@ TEST_F(LoadFailuresTest, ARecheckForgetsOnlyAFileThatIsGoneOrReadsWhole)
         EXPECT_EQ(asked, c.readAsked);
         EXPECT_EQ(failures.AllowsSaveTo(File()), SaveMayGoAhead(c.expected) || c.expected == Recheck::Mended);
         EXPECT_EQ(LoadFailures::FolderUnreadable(File()), c.expected == Recheck::FolderUnreadable);
-        EXPECT_EQ(LoadFailures::FileError(File()).value(), c.expected == Recheck::FileUnreadable ? ELOOP : 0);
+        EXPECT_EQ(LoadFailures::FileError(File()).value() != 0, c.expected == Recheck::FileUnreadable);
     }
 }
 

@@ -7,8 +7,11 @@
 #include "model/LayoutHtcGroup.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/ResourceText.h"
+#include "process/ProcessCommands.h"
 
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace proctest;
 
@@ -284,6 +287,44 @@ TEST(ProcessDocumentTest, SaveAsConfinesTheNameToTheProcessesFolder)
     EXPECT_FALSE(doc.OnSaveProcessAs("Third"));
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(fs::exists(folder.Projects() / "Third_BAR.prj"));
+}
+
+// A process renamed in a team's folder (the set-group-ID bit, umask 002) lets nobody read its file
+// whom the file read did not let, as a move of it would: the colleague's file shared with the team
+// alone, and the user's own private one, stay so under their new name.
+TEST(ProcessDocumentTest, ARenamedProcessLetsNoMoreReadItThanItsFileDid)
+{
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"the colleague's process for the team alone", ::geteuid() == 0 ? uid_t(65534) : ::geteuid(), 0660},
+        {"the user's own private process", ::geteuid(), 0600},
+    };
+    const mode_t umask = ::umask(002);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        plat::MessageBoxRecorder boxes;
+        fs::permissions(folder.Projects(), fs::perms::all & ~fs::perms::others_write);
+        fs::permissions(folder.Projects(), fs::perms::set_gid, fs::perm_options::add);
+        const std::string path = SaveProcess(*MakeBarProcess(), folder.Projects(), "Secret");
+        ASSERT_EQ(0, ::chown(path.c_str(), c.owner, ::getegid()));
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+        CZorDoc doc;
+        ASSERT_TRUE(OpenProcess(doc, path));
+        ASSERT_EQ(RenameResult::Renamed, RenameProcess(doc, "SecretR"));
+        const fs::path renamed = folder.Projects() / "SecretR_BAR.prj";
+        EXPECT_EQ(renamed.string(), doc.GetPathName());
+        EXPECT_FALSE(fs::exists(path));
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(renamed.c_str(), &status));
+        EXPECT_EQ(0u, status.st_mode & 077 & ~c.mode) << std::oct << (status.st_mode & 07777);
+        EXPECT_TRUE(boxes.Shown().empty()) << ::testing::PrintToString(boxes.Texts());
+    }
+    ::umask(umask);
 }
 
 TEST(ProcessDocumentTest, ClosingAModifiedProcessAsksYesNoCancel)

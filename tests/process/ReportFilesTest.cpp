@@ -4,8 +4,16 @@
 
 #include "ProcessTestSupport.h"
 
+#include "tests/common/FileFaults.h"
+
+#include "platform/core/FileRights.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/ResourceText.h"
+
+#include <cstring>
+
+#include <pwd.h>
+#include <sys/stat.h>
 
 using namespace proctest;
 
@@ -180,6 +188,56 @@ TEST(ReportFilesTest, CloseAsksBeforeItRemovesAReportChangedSinceTheRunWroteIt)
     question.replace(question.find("%s"), 2, doc.string());
     EXPECT_EQ(f.boxes.Texts(), std::vector<std::string>{question});
     EXPECT_EQ("the user's edit", ReadBytes(doc));
+}
+
+// The colleague's report and his working copy stand at the names a run of the user's process takes,
+// in the team's reports folder: the run asks before it writes over his report, saying that this
+// program never read it and whose it is; Report asks so before its copy goes over his working copy;
+// the close removes neither, whatever the answers, and asks nothing.
+TEST(ReportFilesTest, AColleaguesReportAtTheRunsNameIsAskedAboutAsNeverReadAndKeptAtTheClose)
+{
+    const uid_t colleague = ::geteuid() == 0 ? uid_t(65534) : ::geteuid();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ReportFixture f;
+        const fs::path doc = f.folder.Reports() / "SAE 1008.doc";
+        const fs::path tmp = f.folder.Reports() / "SAE 1008.tmp";
+        for (const fs::path& his : {doc, tmp}) {
+            WriteBytes(his, "his " + his.extension().string());
+            ASSERT_EQ(0, ::chown(his.c_str(), colleague, ::getegid()));
+            ASSERT_EQ(0, ::chmod(his.c_str(), 0664));
+        }
+        const auto neverRead = [](const fs::path& path) {
+            return NeverReadQuestion(path.string(), *FileStamp::Of(path.string()));
+        };
+        const std::string asked = neverRead(doc);
+        EXPECT_NE(asked.find(plat::AccountName(colleague)), std::string::npos) << asked;
+        f.boxes.Clear();
+        f.boxes.Answer(answer);
+        ASSERT_TRUE(RunUnchecked(f.doc, kModeProperties));
+        ASSERT_EQ(std::vector<std::string>{asked}, f.boxes.Texts());
+        EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(f.boxes.Shown()[0].flags));
+        EXPECT_EQ(answer == IDYES ? "report of SAE 1008" : "his .doc", ReadBytes(doc).substr(0, 18));
+
+        // Report with the run's report written: a fresh copy over his working copy is asked about
+        // as a file never read; No keeps his edits.
+        if (answer == IDYES) {
+            f.report.viewExists = false;
+            f.boxes.Clear();
+            f.boxes.Answer(IDNO);
+            f.doc.OnReport();
+            EXPECT_EQ(std::vector<std::string>{neverRead(tmp)}, f.boxes.Texts());
+            EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(f.boxes.Shown()[0].flags));
+        }
+        f.boxes.Clear();
+        f.doc.OnCloseDocument();
+        EXPECT_TRUE(f.boxes.Shown().empty()) << ::testing::PrintToString(f.boxes.Texts());
+        EXPECT_TRUE(fs::exists(doc));
+        EXPECT_EQ("his .tmp", ReadBytes(tmp));
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(doc.c_str(), &status));
+        EXPECT_EQ(colleague, status.st_uid);
+    }
 }
 
 // A name the file name had to change ends with the hash of the name as typed (FNV-1a, worked out
@@ -364,4 +422,56 @@ TEST(ReportFilesTest, MissingTemplateIsSaidAndTheProcessGoesOnWithoutReport)
     EXPECT_TRUE(f.boxes.Shown().empty());
     EXPECT_FALSE(CZorDoc::HasReport());
     SetProcessReport(&f.report);
+}
+
+// A template that is there but cannot be read is told with the cause, at the open and at a run, not
+// as missing: a file the user may not read, a folder at its name, a folder of it that cannot be read.
+// The tests run as root, who reads everything: the open and the run are the colleague's ("nobody").
+TEST(ReportFilesTest, ATemplateThatCannotBeReadIsToldWithTheCause)
+{
+    if (::geteuid() == 0 && ::getpwuid(65534) == nullptr)
+        GTEST_SKIP() << "no account 65534 here";
+    enum class Template { Unreadable, AFolder, InAFolderNotSearched };
+    struct Case {
+        const char* name;
+        Template kind;
+        unsigned id;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"mode 000", Template::Unreadable, 63181, std::strerror(EACCES)},
+        {"a folder at its name", Template::AFolder, 63181, std::strerror(EISDIR)},
+        {"its folder cannot be searched", Template::InAFolderNotSearched, 63182, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f;
+        const fs::path database = f.folder.root / "Database";
+        const fs::path file = database / "ReportTemplateUK.rtf";
+        fs::permissions(f.folder.root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+        switch (c.kind) {
+        case Template::Unreadable:
+            fs::permissions(file, fs::perms::none);
+            break;
+        case Template::AFolder:
+            fs::remove(file);
+            fs::create_directory(file);
+            break;
+        case Template::InAFolderNotSearched:
+            fs::permissions(database, fs::perms::owner_all);
+            break;
+        }
+        const std::string told = c.reason.empty() ? plat::LoadStringFilled(c.id, {file.string()})
+                                                  : plat::LoadStringFilled(c.id, {file.string(), c.reason});
+        testsupport::Unprivileged colleague;
+        ASSERT_TRUE(colleague.Bound());
+        f.boxes.Clear();
+        CZorDoc doc;
+        ASSERT_TRUE(OpenProcess(doc, f.path));
+        f.report.calls.clear();
+        ASSERT_TRUE(RunUnchecked(doc, kModeProperties)) << doc.GetCalculationErrorText();
+        EXPECT_EQ((std::vector<std::string>{told, told}), f.boxes.Texts());
+        EXPECT_TRUE(f.report.calls.empty()) << ::testing::PrintToString(f.report.calls);
+    }
 }
