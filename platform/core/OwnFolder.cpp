@@ -70,7 +70,9 @@ bool OutOfOthersReach(int folder, const struct stat& status, bool last, const fs
     // there; elsewhere whoever else may write it may rename in it (OthersMayRenameIn).
     if (!last && (status.st_mode & S_ISVTX))
         return true;
-    const OthersWithRight writers = OthersWith(folder, status, kWriteRight);
+    // Only those who can reach it count: a folder the user's group may write inside a home no one
+    // else may enter is hers alone.
+    const OthersWithRight writers = ThatReach(OthersWith(folder, status, kWriteRight), folder);
     if (!writers.Any())
         return true;
     why = WhyOthersMayWrite(writers, status, path);

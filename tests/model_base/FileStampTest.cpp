@@ -666,6 +666,10 @@ TEST(FileStampTest, ASaveMakesItsCheckWritesAndTellsInOneCall)
     // own folder below it is out of nobody's reach.
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
+    // Everyone reaches it: only those who can reach a folder count among its writers.
+    fs::permissions(elsewhere.path().toStdString(), fs::perms::owner_all | fs::perms::group_read |
+                                                        fs::perms::group_exec | fs::perms::others_read |
+                                                        fs::perms::others_exec);
     const std::string open = elsewhere.filePath("open").toStdString();
     fs::create_directory(open);
     fs::permissions(open, fs::perms::all);
@@ -2799,6 +2803,7 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         Others others = Others::None;
         bool team = false; // the project folder is the team's, 2775, of root and the team's group
         int saves = 1;
+        mode_t homeMode = 0750; // of her own group
     };
     const Case cases[] = {
         {"a group of one's own, 0775 folders", &c, 0775, true, Then::Replaced},
@@ -2807,11 +2812,16 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
         {"a group with another member, a 0775 project folder", &b, 0755, true, Then::InPlace},
         // ~/.local and ~/.local/state: both named at once.
         {"a group with another member, a 0775 ~/.local", &b, 0775, true, Then::Refused},
+        // Only those who can reach a folder may write it: nobody else enters a 0700 home.
+        {"a group with another member, a 0775 ~/.local in a 0700 home", &b, 0775, true, Then::InPlace, false,
+         Others::None, false, 1, 0700},
+        {"a group with another member, a 0775 ~/.local in a 0755 home", &b, 0775, true, Then::Refused, false,
+         Others::None, false, 1, 0755},
         {"no HOME and no XDG_STATE_HOME, a group with another member", &b, 0755, false, Then::Refused},
         // ~/.local and the project folder show 0775 with C's own group: the group digit is the ACL's
         // mask, and the entry that lets another account write is the ACL's.
         {"a group of one's own, folders an ACL lets another account write", &c, 0755, true, Then::Refused,
-         false, Others::Acl},
+         false, Others::Acl, false, 1, 0755},
         // With accounts kept in a directory service, nobody can tell who else has C's group.
         {"a group of one's own where the system lists only some accounts", &c, 0775, true, Then::Refused,
          false, Others::NotListed},
@@ -2853,7 +2863,7 @@ TEST(FileStampTest, AUserWhoseGroupIsTheirOwnSavesAsBefore)
             ASSERT_TRUE(SetAcl(projects, FolderWrittenBy(kAclUser, 65534)));
         }
         ASSERT_EQ(0, ::chown(home.c_str(), cs.who->uid, cs.who->gid));
-        ASSERT_EQ(0, ::chmod(home.c_str(), 0750));
+        ASSERT_EQ(0, ::chmod(home.c_str(), cs.homeMode));
         const std::string file = projects + "/A_WIRE.prj";
         Write(file, "the old process");
         ASSERT_EQ(0, ::chown(file.c_str(), cs.who->uid, cs.team ? kTeam : cs.who->gid));
