@@ -259,8 +259,18 @@ std::uint64_t ContentHash::Value() const
 
 std::string WholePath(const std::filesystem::path& path)
 {
+    // ".." stays where it stands: after a link the system takes it from where the link leads, not
+    // back to the folder the text names before it. A "." at the end names a folder, as "/" does.
     std::error_code ignored;
-    return std::filesystem::absolute(path, ignored).lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    std::filesystem::path whole;
+    for (auto part = absolute.begin(); part != absolute.end(); ++part) {
+        if (*part != ".")
+            whole /= *part;
+        else if (std::next(part) == absolute.end())
+            whole /= "";
+    }
+    return whole.string();
 }
 
 bool SamePath(const std::string& a, const std::string& b)

@@ -131,7 +131,8 @@ std::error_code SyncFolder(int folder);
 // wrote may still be in memory alone.
 std::error_code SyncBytes(int file);
 
-// The path as messages name it: absolute, without "." and ".." steps.
+// The path as messages name it: absolute, without "." steps; its ".." steps are where the system
+// meets them, after the links before them.
 std::string WholePath(const std::filesystem::path& path);
 // Whether the two paths name one file: the same text, one file (where both are there), or the same
 // absolute path once "." and ".." are taken out (where they are not).

@@ -2727,6 +2727,55 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
     }
 }
 
+TEST(FileStampTest, ADotDotAfterALinkIsWhereTheSystemTakesIt)
+{
+    // The user's own link in her home to a folder on another disk: "Current/.." is that disk's
+    // folder, as the system opens it, not her home.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const testsupport::StateHome stateHome(state.path().toStdString());
+    const std::string home = temp.filePath("home").toStdString();
+    const std::string disk = temp.filePath("disk").toStdString();
+    fs::create_directories(home);
+    fs::create_directories(disk + "/current");
+    fs::create_directory_symlink(disk + "/current", home + "/Current");
+    struct Case {
+        const char* name;
+        const char* file;
+        bool read;
+        bool writerAlone; // by the writer alone, as a print to a file is
+    };
+    const Case cases[] = {
+        {"saved over", "Dots_WIRE.prj", true, false},
+        {"saved as a new file", "New_WIRE.prj", false, false},
+        {"printed to a file", "Dots.pdf", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home + "/Current/../" + c.file;
+        const std::string opened = disk + "/" + c.file;
+        FileStamps stamps;
+        if (c.read) {
+            Write(opened, "on the other disk");
+            std::string loaded;
+            EXPECT_FALSE(plat::ReadUserFile(path, loaded));
+            EXPECT_EQ("on the other disk", loaded);
+            stamps.Renew(path);
+        }
+        plat::MessageBoxRecorder boxes;
+        const FileAct act =
+            c.writerAlone
+                ? (plat::WriteUserFile(path, "saved") ? FileAct::Refused : FileAct::Done)
+                : stamps.Save(path, SaveTexts{}, [&] { return !plat::WriteUserFile(path, "saved"); });
+        EXPECT_EQ(FileAct::Done, act);
+        EXPECT_EQ(std::vector<std::string>{}, boxes.Texts());
+        EXPECT_EQ("saved", Read(opened));
+        EXPECT_FALSE(fs::exists(home + "/" + c.file));
+    }
+}
+
 namespace {
 
 // The name services' file, of which the first line reads and the rest fails, as a disk's read error
