@@ -84,10 +84,6 @@ constexpr unsigned IDS_NEVER_READ_FILE = 63180;
 // The folder at the path is another than the one the file was read from or last saved into: another
 // account's, or reached through another account's link; save there?
 constexpr unsigned IDS_ANOTHERS_FOLDER = 63035;
-constexpr unsigned IDS_ANOTHERS_LINK_ON_THE_WAY = 63036;
-// The way to the folder of a file never read nor saved here goes through another account's link;
-// save there?
-constexpr unsigned IDS_ANOTHERS_LINK_TO_FOLDER = 63090;
 
 // The message with its two "%s" filled in by the path and the reason.
 std::string FileMessage(unsigned id, const std::string& path, const std::string& reason)
@@ -223,13 +219,11 @@ bool YesToTheWay(plat::SaveTarget& target, const std::string& path, const FileSt
     }
     const bool read = known && known->folderKnown;
     std::string question;
-    if (read && plat::IdentityOf(folder) == known->folder && folder.st_uid == known->folderOwner)
-        question.clear();
-    else if (const std::optional<plat::SaveTarget::WayLink> link = target.AnothersLinkOnTheWay())
-        question = plat::LoadStringFilled(read ? IDS_ANOTHERS_LINK_ON_THE_WAY : IDS_ANOTHERS_LINK_TO_FOLDER,
-                                          {path, link->path, plat::AccountName(link->owner), link->text});
-    else if (read && plat::AnothersAccount(folder.st_uid))
-        question = plat::LoadStringFilled(IDS_ANOTHERS_FOLDER, {path, plat::AccountName(folder.st_uid)});
+    if (!read || plat::IdentityOf(folder) != known->folder || folder.st_uid != known->folderOwner) {
+        question = target.AnothersLinkQuestion(path, read);
+        if (question.empty() && read && plat::AnothersAccount(folder.st_uid))
+            question = plat::LoadStringFilled(IDS_ANOTHERS_FOLDER, {path, plat::AccountName(folder.st_uid)});
+    }
     if (!question.empty() &&
         plat::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return false;

@@ -53,8 +53,11 @@ inline constexpr unsigned kNotAFile = 63008;
 // The name is a link another account put in a folder others may rename in.
 inline constexpr unsigned kAnothersLink = 63014;
 // The way to the folder of a file never read nor saved here goes through another account's link:
-// save there?
+// save there? The same for a file read from or last saved into another folder, and for a link that
+// is the file's own name.
 inline constexpr unsigned kAnothersLinkToFolder = 63090;
+inline constexpr unsigned kAnothersLinkOnTheWay = 63036;
+inline constexpr unsigned kAnothersLinkAtName = 63150;
 // Another program kept swapping the folders on the way to the file while the save looked for it.
 inline constexpr unsigned kWayKeptChanging = 63095;
 // Why a folder cannot keep copies out of everyone else's reach, naming the folder and what would

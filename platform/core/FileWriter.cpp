@@ -532,9 +532,13 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
 {
     const WriterCalls& calls = FileSystemCalls();
     std::string reason;
-    const auto told = [&reason](std::error_code error) {
+    SaveTarget target;
+    const auto told = [&](std::error_code error) {
         if (!error)
             return error;
+        // A link put at the name since the walk, which an open that follows none met: whose it is.
+        if (reason.empty() && error == std::errc::too_many_symbolic_link_levels)
+            reason = target.AnothersLinkAtName();
         if (!reason.empty())
             SetFileError(reason);
         else
@@ -546,7 +550,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     const bool followLinks = mode == ReplaceMode::Over && !stillFor;
     // The folder the owner's walk found and judged where it holds one for the path: the save writes
     // there, whatever the path leads to by now.
-    SaveTarget target = SaveTarget::HeldFor(path);
+    target = SaveTarget::HeldFor(path);
     if (!target.Walked() || target.FollowsLinks() != followLinks)
         target = SaveTarget::Of(path, followLinks);
     if (!target) {
@@ -557,10 +561,8 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     // (a write of its own, such as a print to a file), the writer asks before it writes anything.
     // Bytes put back into one very file go only into that file, wherever the way leads.
     if (!stillFor && !target.WayAgreedTo()) {
-        if (const std::optional<SaveTarget::WayLink> link = target.AnothersLinkOnTheWay()) {
-            if (MessageBox(LoadStringFilled(kAnothersLinkToFolder,
-                                            {path, link->path, AccountName(link->owner), link->text}),
-                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+        if (const std::string question = target.AnothersLinkQuestion(path, false); !question.empty()) {
+            if (MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
                 SetWriteDeclined();
                 return std::make_error_code(std::errc::operation_canceled);
             }

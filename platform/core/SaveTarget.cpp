@@ -41,12 +41,20 @@ std::vector<SaveTarget::Held*>& HeldTargets()
     return held;
 }
 
-// The text of the link of the name in the open folder.
-std::string LinkText(int folder, const std::string& name)
+// Looks at what is at the name in the open folder, opened once and never followed (`status`), and
+// reads a link's text through that very descriptor: the link judged is the link read, whatever is
+// renamed onto its name between the two. False (errno set) where nothing can be opened there.
+bool LookAtName(int folder, const std::string& name, struct stat& status, std::string& text)
 {
-    std::vector<char> text(4096);
-    const ssize_t length = FileSystemCalls().readlinkat(folder, name.c_str(), text.data(), text.size());
-    return length < 0 ? std::string() : std::string(text.data(), static_cast<std::size_t>(length));
+    const WriterCalls& calls = FileSystemCalls();
+    const OwnedFd held(calls.openat(folder, name.c_str(), O_PATH | O_NOFOLLOW, 0));
+    if (held.Get() < 0 || calls.fstat(held.Get(), &status) != 0)
+        return false;
+    std::vector<char> read(4096);
+    const ssize_t length =
+        S_ISLNK(status.st_mode) ? calls.readlinkat(held.Get(), "", read.data(), read.size()) : 0;
+    text.assign(read.data(), static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    return length >= 0;
 }
 
 constexpr int kMostLinks = 40;
@@ -124,9 +132,9 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
     int hops = 0;
     // Whether a name the walk met changed between two of its looks (a folder and a link swapped).
     bool changing = false;
-    // A link met: judged, then its text walked in its place, from the root where it is absolute and
-    // from the folder it is in otherwise. Where the name shows no link by the time it is looked at
-    // (another program put a folder back there), the part is walked again.
+    // A link met: opened once, judged, and its text, read through it, walked in its place, from the
+    // root where it is absolute and from the folder it is in otherwise. Where the name shows no link
+    // by the time it is opened (another program put a folder back there), the part is walked again.
     enum class Met { Followed, Again, Failed };
     const auto follow = [&](const std::string& part, bool atName) -> Met {
         // Every look counts, so a link swapped back and forth ends the walk as a loop of links would,
@@ -138,16 +146,17 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
             return Met::Failed;
         }
         struct stat link {};
-        if (calls.fstatat(at.Get(), part.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+        std::string text;
+        if (!LookAtName(at.Get(), part, link, text)) {
             held.error = SystemError();
             return Met::Failed;
         }
         if (!S_ISLNK(link.st_mode)) {
-            changing = true;
-            return Met::Again;
-        }
-        const std::string text = LinkText(at.Get(), part);
-        if (text.empty()) {
+            // Not a link now: a folder put back is walked again; a file on the way is no folder.
+            if (!atName && !S_ISDIR(link.st_mode)) {
+                held.error = std::make_error_code(std::errc::not_a_directory);
+                return Met::Failed;
+            }
             changing = true;
             return Met::Again;
         }
@@ -159,7 +168,7 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
             return Met::Failed;
         }
         if (AnothersAccount(link.st_uid) && !held.wayLink)
-            held.wayLink = WayLink{where, link.st_uid, text};
+            held.wayLink = WayLink{where, link.st_uid, text, atName};
         if (fs::path(text).is_absolute()) {
             at = OwnedFd(calls.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
             reached = "/";
@@ -229,14 +238,8 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
             const Met met = follow(part, false);
             if (met == Met::Failed)
                 return fail(held.error, held.reason);
-            if (met == Met::Again) {
-                // Not a link now: a folder put back, walked again; a file there is no folder.
-                struct stat named {};
-                if (calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    !S_ISDIR(named.st_mode))
-                    return fail(std::make_error_code(std::errc::not_a_directory));
+            if (met == Met::Again)
                 left.push_back(part);
-            }
             continue;
         }
         at = std::move(next);
@@ -313,11 +316,10 @@ std::string SaveTarget::AnothersLinkAtName() const
         return std::string();
     const int folder = m_held->folder.Get();
     struct stat link {};
-    if (FileSystemCalls().fstatat(folder, m_held->name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(link.st_mode) || !NotFollowed(folder, link))
+    std::string text;
+    if (!LookAtName(folder, m_held->name, link, text) || !S_ISLNK(link.st_mode) || !NotFollowed(folder, link))
         return std::string();
-    return LoadStringFilled(writer_text::kAnothersLink,
-                            {m_held->whole, AccountName(link.st_uid), LinkText(folder, m_held->name)});
+    return LoadStringFilled(writer_text::kAnothersLink, {m_held->whole, AccountName(link.st_uid), text});
 }
 
 std::optional<SaveTarget::WayLink> SaveTarget::AnothersLinkOnTheWay() const
@@ -325,6 +327,18 @@ std::optional<SaveTarget::WayLink> SaveTarget::AnothersLinkOnTheWay() const
     if (!*this)
         return std::nullopt;
     return m_held->wayLink;
+}
+
+std::string SaveTarget::AnothersLinkQuestion(const std::string& path, bool readElsewhere) const
+{
+    using namespace writer_text;
+    const std::optional<WayLink> link = AnothersLinkOnTheWay();
+    if (!link)
+        return std::string();
+    if (link->atName)
+        return LoadStringFilled(kAnothersLinkAtName, {path, AccountName(link->owner), link->text});
+    return LoadStringFilled(readElsewhere ? kAnothersLinkOnTheWay : kAnothersLinkToFolder,
+                            {path, link->path, AccountName(link->owner), link->text});
 }
 
 void SaveTarget::AgreeToWay()

@@ -64,10 +64,15 @@ public:
         std::string path;
         uid_t owner = 0;
         std::string text;
+        bool atName = false; // the link is the file's own name, not a folder on the way
     };
     // The first such link the walk met, on the way to the folder or at the file's name; none where
     // the folder was reached through no other account's link.
     std::optional<WayLink> AnothersLinkOnTheWay() const;
+    // The question before a save of the path goes through that link (No the default), naming it,
+    // whose it is and where it leads: `readElsewhere`, where the file was read from or last saved
+    // into another folder than the one the way leads to now. Empty where there is no such link.
+    std::string AnothersLinkQuestion(const std::string& path, bool readElsewhere) const;
 
     // The owner of the save has judged the way to the folder: it asked the user about another
     // account's link or folder there and was answered Yes, or found nothing to ask. The writer asks

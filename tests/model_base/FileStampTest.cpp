@@ -1894,6 +1894,67 @@ int FlipAtOpen(int folder, const char* name, int flags, mode_t mode)
     return opened;
 }
 
+// The name of the user's folder and the colleague's link beside it exchanged (renameat2 with
+// RENAME_EXCHANGE, one call) before every call that opens or looks at that name: a link at one
+// call, a folder at the next.
+struct Alternation {
+    std::string folder;
+    std::string beside;
+};
+Alternation& TheAlternation()
+{
+    static Alternation alternation;
+    return alternation;
+}
+void ExchangeIfNamed(int folder, const char* name)
+{
+    const Alternation& a = TheAlternation();
+    const std::string named(name);
+    if (named == a.folder || (folder != AT_FDCWD && named == fs::path(a.folder).filename().string()))
+        ::renameat2(AT_FDCWD, a.folder.c_str(), AT_FDCWD, a.beside.c_str(), RENAME_EXCHANGE);
+}
+int AlternateAtOpen(int folder, const char* name, int flags, mode_t mode)
+{
+    ExchangeIfNamed(folder, name);
+    return plat::SystemCalls().openat(folder, name, flags, mode);
+}
+int AlternateAtLook(int folder, const char* name, struct stat* status, int flags)
+{
+    ExchangeIfNamed(folder, name);
+    return plat::SystemCalls().fstatat(folder, name, status, flags);
+}
+
+// The colleague's exchange of two links (one call), made once, the moment a link's text is read:
+// between the look at a link and the read of its text.
+std::pair<std::string, std::string>& Exchanged()
+{
+    static std::pair<std::string, std::string> exchanged;
+    return exchanged;
+}
+ssize_t ExchangeThenReadLink(int folder, const char* name, char* text, size_t size)
+{
+    auto& [one, other] = Exchanged();
+    if (!one.empty())
+        ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    one.clear();
+    return plat::SystemCalls().readlinkat(folder, name, text, size);
+}
+
+// Something done once, the moment the writer opens a file to write into it.
+std::function<void()>& AtTheWritersOpen()
+{
+    static std::function<void()> act;
+    return act;
+}
+int ActThenOpen(int folder, const char* name, int flags, mode_t mode)
+{
+    if (AtTheWritersOpen() && (flags & O_ACCMODE) == O_RDWR && !(flags & O_CREAT)) {
+        AtTheWritersOpen()();
+        AtTheWritersOpen() = nullptr;
+    }
+    return plat::SystemCalls().openat(folder, name, flags, mode);
+}
+
 } // namespace
 
 TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCouldTake)
@@ -2236,6 +2297,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         ASSERT_EQ(0, ::chown(longTeam.c_str(), 0, kLongGroup));
     }
     const std::string privateFile = own + "/WireRodMill_WIRE.prj";
+    const std::string ownOther = own + "/Other_WIRE.prj";
     const std::string missing = own + "/Missing_WIRE.prj";
     const std::string hisMissing = his + "/Missing_WIRE.prj";
     const std::string colleague = root ? ::getpwuid(65534)->pw_name : std::to_string(::geteuid());
@@ -2268,6 +2330,10 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         bool read = true;           // the user read the file at the name before
         int linkAt = 0;             // put at the name when the user answers this question, not before
         bool longGroupLine = false; // the folder's group has a line longer than a first lookup reads
+        bool atOpen = false;        // put at the name as the writer opens the file, not before
+        // The user's own link, exchanged for the colleague's link to her private file the moment the
+        // walk reads it.
+        bool exchanged = false;
     };
     const LinkCase links[] = {
         {"the colleague's link to the user's private file", team, privateFile, true},
@@ -2297,6 +2363,13 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          true, true, 1},
         {"the colleague's link put at the name while the writer asks again", team, privateFile, true, true,
          2},
+        {"the colleague's link put at the name as the writer opens the file", team, privateFile, true, true,
+         0, false, true},
+        {"the user's own link at the name, exchanged for the colleague's as the walk reads it", team,
+         ownOther, false, true, 0, false, false, true},
+        // In a folder nobody else may write, his link at the name is followed only once she agrees.
+        {"the colleague's link at the name in her own folder, to a free name in his", own, hisMissing, true,
+         false},
     };
     for (const LinkCase& l : links) {
         SCOPED_TRACE(l.name);
@@ -2311,6 +2384,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         const std::string file = l.folder + "/S_WIRE.prj";
         const auto attempt = [&] {
             Write(privateFile, "the user's private process");
+            Write(ownOther, "the user's other process");
             fs::remove(missing);
             fs::remove(hisMissing);
             FileStamps stamps;
@@ -2318,20 +2392,31 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                 Write(file, "the team's process");
                 stamps.Renew(file);
             }
+            const std::string hisLink = l.folder + "/zz";
             const auto putLink = [&] {
                 fs::remove(file);
                 fs::create_symlink(l.to, file);
                 if (l.theirs)
                     asColleague(file);
+                if (l.exchanged) {
+                    fs::create_symlink(privateFile, hisLink);
+                    asColleague(hisLink);
+                    Exchanged() = {file, hisLink};
+                    plat::FileSystemCalls().readlinkat = ExchangeThenReadLink;
+                }
             };
             int version = 0;
             const auto change = [&] {
                 Write(file, "changed by another program " + std::to_string(++version));
             };
-            if (l.linkAt == 0)
+            if (l.atOpen) {
+                AtTheWritersOpen() = putLink;
+                plat::FileSystemCalls().openat = ActThenOpen;
+            } else if (l.linkAt == 0) {
                 putLink();
-            else
+            } else {
                 change();
+            }
             Write(privateFile, "the user's private process, changed");
             plat::MessageBoxRecorder boxes;
             if (l.linkAt == 0)
@@ -2346,8 +2431,14 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             texts.failed = "Not saved.";
             const FileAct act = stamps.Save(
                 file, texts, [&] { return !plat::WriteUserFile(file, "the team's new process"); });
-            const std::string told = outcome(act, boxes) + (fs::is_symlink(file) ? "" : "link gone");
+            plat::FileSystemCalls() = plat::SystemCalls();
+            AtTheWritersOpen() = nullptr;
+            std::string told = outcome(act, boxes) + (fs::is_symlink(file) ? "" : "link gone");
+            if (l.exchanged)
+                told += "|" + Read(l.to);
             fs::remove(file);
+            fs::remove(hisLink);
+            fs::remove(ownOther);
             return told;
         };
         const std::string told =
@@ -2359,12 +2450,28 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                                            }).told;
         const std::string link = plat::LoadStringFilled(63014, {file, colleague, l.to});
         const std::string changed = plat::LoadStringFilled(62850, {file});
+        if (l.exchanged) {
+            // Her link is followed, as judged: the bytes go where it leads, not where his does.
+            EXPECT_EQ(expected(FileAct::Done, {changed}, "the user's private process, changed") +
+                          "|the team's new process",
+                      told);
+            continue;
+        }
         if (!l.theirs) {
             // The file it leads to changed since the user read the one at the name.
             EXPECT_EQ(expected(FileAct::Done, {changed}, "the team's new process"), told);
             continue;
         }
-        EXPECT_EQ(l.linkAt == 0   ? expected(FileAct::Declined, {link}, "the user's private process, changed")
+        if (l.folder == own) {
+            EXPECT_EQ(expected(FileAct::Done, {plat::LoadStringFilled(63150, {file, colleague, l.to})},
+                               "the user's private process, changed") +
+                          "his made",
+                      told);
+            continue;
+        }
+        EXPECT_EQ(l.atOpen        ? expected(FileAct::Refused, {"Not saved.\n" + link},
+                                             "the user's private process, changed")
+                  : l.linkAt == 0 ? expected(FileAct::Declined, {link}, "the user's private process, changed")
                   : l.linkAt == 1 ? expected(FileAct::Refused, {changed, "Not saved.\n" + link},
                                              "the user's private process, changed")
                                   : expected(FileAct::Declined, {changed, changed, link},
@@ -2389,7 +2496,9 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         FileRenamedAway,
         FlippedAsOpened,
         FlippedAfterOpened,
-        FlippedAtEveryLook
+        FlippedAtEveryLook,
+        FlippedAtEveryCall,
+        OwnLinkExchanged
     };
     // What the user's folder gives every new file: an ACL entry for the colleague (its default ACL), or
     // the group of the colleague's own account (the set-group-ID bit).
@@ -2428,19 +2537,28 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         // A link when the walk opens it, a folder when it looks at it, again and again: the save ends
         // with that reason, and looks at no path instead.
         {"the folder a link at every open and a folder at every look", Change::FlippedAtEveryLook},
+        {"the folder and the colleague's link exchanged at every call", Change::FlippedAtEveryCall},
+        // Her link is followed as it was judged, wherever his leads.
+        {"a new file, the user's own link at the folder's name exchanged for the colleague's link to his "
+         "folder as the walk reads it",
+         Change::OwnLinkExchanged, IDYES, 0600, Gives::Nothing, 0600, true},
     };
     for (const FolderCase& f : folders) {
         SCOPED_TRACE(f.name);
         const bool anothers = f.change == Change::AnothersFolder || f.change == Change::LinkToAnothersFolder;
-        const bool flipped = f.change == Change::FlippedAsOpened || f.change == Change::FlippedAfterOpened ||
-                             f.change == Change::FlippedAtEveryLook;
-        if ((anothers || flipped || f.gives == Gives::SetGroup) && !root) {
+        const bool everyLook =
+            f.change == Change::FlippedAtEveryLook || f.change == Change::FlippedAtEveryCall;
+        const bool flipped =
+            f.change == Change::FlippedAsOpened || f.change == Change::FlippedAfterOpened || everyLook;
+        const bool exchanged = f.change == Change::OwnLinkExchanged;
+        if ((anothers || flipped || exchanged || f.gives == Gives::SetGroup) && !root) {
             std::cout << "only root can give a folder to another account: " << f.name << " left out\n";
             continue;
         }
         const std::string mine = team + "/mine";
         const std::string moved = team + "/mine.moved";
         const std::string theirs = team + "/theirs";
+        const std::string hisLink = team + "/zz";
         fs::create_directory(mine);
         if (f.gives == Gives::DefaultAcl &&
             !SetAcl(mine, FolderWrittenBy(kAclUser, 65534), "system.posix_acl_default")) {
@@ -2481,10 +2599,25 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                 replace();
                 return IDYES;
             });
+        } else if (f.change == Change::FlippedAtEveryCall) {
+            fs::create_directory_symlink(own, hisLink);
+            asColleague(hisLink);
+            TheAlternation() = Alternation{mine, hisLink};
+            plat::FileSystemCalls().openat = AlternateAtOpen;
+            plat::FileSystemCalls().fstatat = AlternateAtLook;
         } else if (flipped) {
-            const bool everyLook = f.change == Change::FlippedAtEveryLook;
             TheFlip() = Flip{mine, moved, own, f.change == Change::FlippedAsOpened, everyLook, everyLook};
             plat::FileSystemCalls().openat = FlipAtOpen;
+        } else if (exchanged) {
+            fs::rename(mine, moved);
+            fs::create_directory_symlink(moved, mine);
+            fs::create_directory(theirs);
+            fs::permissions(theirs, fs::perms::all);
+            asColleague(theirs);
+            fs::create_directory_symlink(theirs, hisLink);
+            asColleague(hisLink);
+            Exchanged() = {mine, hisLink};
+            plat::FileSystemCalls().readlinkat = ExchangeThenReadLink;
         } else {
             if (f.change == Change::FileRenamedAway)
                 fs::rename(ofMine, team + "/A_WIRE.moved");
@@ -2498,13 +2631,16 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             : !plat::WriteUserFile(saved, "saved") ? FileAct::Done
             : plat::WriteDeclined()                ? FileAct::Declined
                                                    : FileAct::Refused;
-        plat::FileSystemCalls().openat = plat::SystemCalls().openat;
+        plat::FileSystemCalls() = plat::SystemCalls();
+        if (fs::is_symlink(mine) && f.change == Change::FlippedAtEveryCall)
+            ::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, hisLink.c_str(), RENAME_EXCHANGE);
         const std::string name = fs::path(saved).filename().string();
         // Swapped after the walk opened it: written into her folder under its new name.
-        const std::string savedTo = f.change == Change::WhileAsked || f.change == Change::FlippedAfterOpened
-                                        ? moved + "/" + name
-                                    : f.change == Change::LinkToAnothersFolder ? theirs + "/" + name
-                                                                               : saved;
+        const std::string savedTo =
+            f.change == Change::WhileAsked || f.change == Change::FlippedAfterOpened || exchanged
+                ? moved + "/" + name
+            : f.change == Change::LinkToAnothersFolder ? theirs + "/" + name
+                                                       : saved;
         std::vector<std::string> asked;
         if (f.change == Change::WhileAsked)
             asked = {plat::LoadStringFilled(62850, {ofMine})};
@@ -2512,10 +2648,13 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             asked = {plat::LoadStringFilled(63035, {ofMine, colleague})};
         else if (f.change == Change::LinkToAnothersFolder)
             asked = {plat::LoadStringFilled(f.fresh ? 63090 : 63036, {saved, mine, colleague, theirs})};
-        else if (f.change == Change::FlippedAtEveryLook)
+        else if (everyLook)
             asked = {plat::LoadStringFilled(63095, {saved})};
         EXPECT_EQ(asked, boxes.Texts());
-        if (f.change == Change::FlippedAtEveryLook) {
+        if (exchanged) {
+            EXPECT_FALSE(fs::exists(theirs + "/" + name));
+        }
+        if (everyLook) {
             EXPECT_EQ(FileAct::Declined, act);
             EXPECT_EQ("the user's process", Read(ofMine));
         }
@@ -2525,7 +2664,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             if (fs::is_symlink(mine))
                 fs::remove(mine);
         }
-        if (f.change == Change::FlippedAtEveryLook) {
+        if (everyLook) {
         } else if (f.answer == IDNO) {
             EXPECT_EQ(FileAct::Declined, act);
             EXPECT_FALSE(fs::exists(savedTo));
@@ -2540,7 +2679,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         if (f.change == Change::WhileAsked) {
             EXPECT_EQ(std::vector<std::string>{}, Names(mine));
         }
-        for (const std::string& folder : {mine, moved, theirs})
+        for (const std::string& folder : {mine, moved, theirs, hisLink})
             fs::remove_all(folder);
         fs::remove(team + "/A_WIRE.moved");
     }
