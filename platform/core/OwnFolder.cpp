@@ -2,6 +2,7 @@
 
 #include "platform/core/FileError.h"
 #include "platform/core/FileRights.h"
+#include "platform/core/SaveTarget.h"
 #include "platform/core/Strings.h"
 #include "platform/core/WriterCalls.h"
 
@@ -51,17 +52,13 @@ std::string WhyOthersMayWrite(const OthersWithRight& writers, const struct stat&
     return LoadStringFilled(kGroupMayWrite, {GroupName(status.st_gid), path.string()});
 }
 
-// Whether the folder, as opened (`folder`, looked at as `status`), keeps what is in it out of
+// Whether the folder, as the walk holds it (`folder`, looked at as `status`), keeps what is in it out of
 // everyone else's reach: for the folder itself (`last`), one of the user's that nobody else may
 // write; for one on the way to it, one of the user's or root's in which nobody else may rename
 // (OthersMayRenameIn). Where it does not, `why` says so.
 bool OutOfOthersReach(int folder, const struct stat& status, bool last, const fs::path& path,
                       std::string& why)
 {
-    if (!S_ISDIR(status.st_mode)) {
-        why = LoadStringFilled(kFolderUnreachable, {path.string(), std::strerror(ENOTDIR)});
-        return false;
-    }
     if (last ? status.st_uid != ::geteuid() : AnothersAccount(status.st_uid)) {
         why = LoadStringFilled(kFolderNotYours, {path.string(), AccountName(status.st_uid)});
         return false;
@@ -100,59 +97,48 @@ OwnedFd OpenOwnFolder(const fs::path& folder, bool make, std::string* why)
     };
     if (folder.empty())
         return refuse(std::string());
-    std::error_code error;
-    const fs::path whole = fs::absolute(folder, error).lexically_normal();
-    if (error || !whole.has_filename())
+    if (!fs::path(WholePath(folder)).has_filename())
         return refuse(LoadStringFilled(kFolderUnreachable, {folder.string(), std::strerror(EINVAL)}));
-    const fs::path above = fs::weakly_canonical(whole.parent_path(), error);
-    if (error)
-        return refuse(LoadStringFilled(kFolderUnreachable, {whole.string(), error.message()}));
-    const fs::path way = above / whole.filename();
-    OwnedFd at(calls.openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY, 0));
-    fs::path reached("/");
-    struct stat status {};
-    if (at.Get() < 0 || calls.fstat(at.Get(), &status) != 0)
-        return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-    std::string reason;
-    // Where nobody reads the reasons, the first one ends the walk.
-    const auto judge = [&](int opened, bool last) {
-        if (OutOfOthersReach(opened, status, last, reached, reason))
+    FolderWalk walk;
+    walk.followLast = false;
+    fs::path way = folder; // the folder's path as the walk reached it
+    // Each folder judged as the walk holds it; where nobody reads the reasons, the first one ends it.
+    walk.reached = [&](int opened, const fs::path& path, bool last) {
+        if (last)
+            way = path;
+        struct stat status {};
+        std::string reason;
+        if (calls.fstat(opened, &status) != 0)
+            reason = LoadStringFilled(kFolderUnreachable, {path.string(), SystemError().message()});
+        else if (OutOfOthersReach(opened, status, last, path, reason))
             return true;
         stopped(std::move(reason));
-        return false;
+        return why != nullptr;
     };
-    if (!judge(at.Get(), false) && !why)
-        return OwnedFd();
-    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
-    for (const fs::path& part : way.relative_path()) {
-        reached /= part;
-        const bool last = reached == way;
-        OwnedFd next(calls.openat(at.Get(), part.c_str(), kFolderFlags, 0));
-        if (next.Get() < 0 && errno == ENOENT && make) {
-            // A folder below one that stops it is made by nobody: it would be the user's alone,
-            // and nothing of it is needed to tell why.
+    if (make) {
+        walk.missing = [&](int above, const std::string& name, const fs::path&) {
+            // A folder below one that stops it is made by nobody: it would be the user's alone, and
+            // nothing of it is needed to tell why.
             if (!reasons.empty())
-                return refuse(std::string());
-            if (calls.mkdirat(at.Get(), part.c_str(), 0700) != 0 && errno != EEXIST)
-                return refuse(
-                    LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-            next = OwnedFd(calls.openat(at.Get(), part.c_str(), kFolderFlags, 0));
-        }
-        if (next.Get() < 0) {
-            const std::error_code failed = SystemError();
-            struct stat named {};
-            if (calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(named.st_mode))
-                return refuse(LoadStringFilled(kFolderIsLink, {reached.string()}));
-            return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), failed.message()}));
-        }
-        if (calls.fstat(next.Get(), &status) != 0)
-            return refuse(LoadStringFilled(kFolderUnreachable, {reached.string(), SystemError().message()}));
-        if (!judge(next.Get(), last) && !why)
-            return OwnedFd();
-        at = std::move(next);
+                return std::make_error_code(std::errc::operation_canceled);
+            return calls.mkdirat(above, name.c_str(), 0700) != 0 && errno != EEXIST ? SystemError()
+                                                                                    : std::error_code();
+        };
     }
-    if (FileSystemCalls().faccessat(at.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+    const OwnedFd reached = WalkToFolder(folder, walk);
+    // Opened to be written in, listed and synced.
+    OwnedFd at(reached.Get() < 0 ? -1 : calls.openat(reached.Get(), ".", O_RDONLY | O_DIRECTORY, 0));
+    if (reached.Get() >= 0 && at.Get() < 0) {
+        walk.error = SystemError();
+        walk.stoppedAt = way;
+    }
+    if (walk.error == std::errc::operation_canceled)
+        return refuse(std::string());
+    if (walk.error == std::errc::too_many_symbolic_link_levels)
+        return refuse(LoadStringFilled(kFolderIsLink, {walk.stoppedAt.string()}));
+    if (walk.error)
+        return refuse(LoadStringFilled(kFolderUnreachable, {walk.stoppedAt.string(), walk.error.message()}));
+    if (calls.faccessat(at.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return refuse(LoadStringFilled(kFolderNotWritable, {way.string()}));
     if (!reasons.empty())
         return refuse(std::string());

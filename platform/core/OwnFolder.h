@@ -18,11 +18,11 @@ std::string KeptCopyFolder();
 
 // Opens the folder where it is one of the user's that nobody else may write, and the user may, and
 // where nobody else may rename any folder on the way to it (OthersMayRenameIn, each as opened): only
-// there is a copy or record out of everyone else's reach. The way to it is taken as it is now (links
-// above it followed once, to the folders they lead to), and each folder on it is opened below the
-// one above it, by no link, and looked at as opened; the folder's own name is no link. With `make`,
-// the folders missing on the way are made, open to the user alone. Who else may write or rename in a
-// folder is read from every right the system gives it (OthersWith). Where it cannot be used, `why`
+// there is a copy or record out of everyone else's reach. The way to it is taken by a save's walk
+// (WalkToFolder), each folder on it looked at as the walk holds it; the folder's own name is no
+// link. With `make`, the folders missing on the way are made, open to the user alone. Who else may
+// write or rename in a folder is read from every right the system gives it (OthersWith), of those
+// who can reach it (ThatReach). Where it cannot be used, `why`
 // (where given) names every folder that stops it, why, and what would make each usable: the way is
 // walked to its end (or to a folder that cannot be opened) whatever stops it on the way, and nothing
 // is made below a folder that stops it.

@@ -87,11 +87,167 @@ bool OnlyHereLeft(const std::vector<std::string>& left)
                        [](const std::string& part) { return part.empty() || part == "."; });
 }
 
+// One walk from the root: each folder is opened below the one before it, never through a link
+// (O_NOFOLLOW), so what the walk judges is what it holds and what is written into; a folder swapped
+// for a link after it was opened changes nothing, and a link is met only by the walk, which looks at
+// it before it follows it. Where it stops, why (and where) is in its steps.
+struct Walk {
+    // Through the parts of the path (absolute), told as `whole`.
+    Walk(FolderWalk& steps, std::string whole, const fs::path& path) : steps(steps), whole(std::move(whole))
+    {
+        PushParts(left, path);
+    }
+
+    FolderWalk& steps;
+    std::string whole; // the path walked, as messages name it
+    OwnedFd at{FileSystemCalls().openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0)};
+    fs::path reached{"/"};
+    std::vector<std::string> left;
+    int hops = 0;
+    bool changing = false;                      // a name the walk met changed between two of its looks
+    std::optional<SaveTarget::WayLink> wayLink; // the first link of another account it followed
+    std::string reason;
+
+    bool Stop(std::error_code error, const fs::path& where = {})
+    {
+        steps.error = error;
+        steps.stoppedAt = where.empty() ? reached : where;
+        return false;
+    }
+    // Tells the steps of the folder reached: false where they end the walk there.
+    bool Judged(bool last)
+    {
+        return at.Get() < 0 || !steps.reached || steps.reached(at.Get(), reached, last) ||
+               Stop(std::make_error_code(std::errc::operation_canceled));
+    }
+
+    // Walks the parts left a folder at a time. With `toName`, up to the last part, which is left for
+    // the caller; otherwise through every part, the last one a folder too. False where it stopped.
+    bool Through(bool toName)
+    {
+        const WriterCalls& calls = FileSystemCalls();
+        if (at.Get() < 0)
+            return Stop(SystemError());
+        while (!steps.error) {
+            if (left.empty())
+                return !toName || Stop(std::make_error_code(std::errc::is_a_directory));
+            const std::string part = std::move(left.back());
+            left.pop_back();
+            const bool last = OnlyHereLeft(left);
+            if (toName && ((left.empty() && (part.empty() || part == ".")) || (last && part == "..")))
+                return Stop(std::make_error_code(std::errc::is_a_directory));
+            if (part.empty() || part == ".")
+                continue;
+            if (part == "..") {
+                at = OwnedFd(calls.openat(at.Get(), "..", O_PATH | O_DIRECTORY, 0));
+                reached = reached.parent_path();
+                if (at.Get() < 0)
+                    return Stop(SystemError());
+                if (!Judged(last))
+                    return false;
+                continue;
+            }
+            if (last && toName) {
+                left.push_back(part);
+                return true;
+            }
+            const fs::path path = reached / part;
+            const auto open = [&] {
+                return OwnedFd(calls.openat(at.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW, 0));
+            };
+            OwnedFd next = open();
+            if (next.Get() < 0 && errno == ENOENT && steps.missing) {
+                if (const std::error_code error = steps.missing(at.Get(), part, path))
+                    return Stop(error, path);
+                next = open();
+            }
+            if (next.Get() < 0) {
+                const std::error_code error = SystemError();
+                // The system refuses to open a link as a folder: the walk looks at it and follows it
+                // itself, at a folder's own name only where it may.
+                struct stat named {};
+                if (error != std::errc::too_many_symbolic_link_levels && error != std::errc::not_a_directory)
+                    return Stop(error, path);
+                if (last && !steps.followLast &&
+                    calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(named.st_mode))
+                    return Stop(std::make_error_code(std::errc::too_many_symbolic_link_levels), path);
+                if (Follow(part, false) == Met::Again)
+                    left.push_back(part);
+                continue;
+            }
+            at = std::move(next);
+            reached = path;
+            if (!Judged(last))
+                return false;
+        }
+        return false;
+    }
+
+    // A link met at `part` of the folder the walk is in: opened once, judged, and its text, read
+    // through it, walked in its place, from the root where it is absolute and from the folder it is
+    // in otherwise. Where the name shows no link by the time it is opened (another program put a
+    // folder back there), the part is walked again. At a file's name (`atName`) a link that another
+    // account put where others may write or rename is not followed.
+    enum class Met { Followed, Again, Failed };
+    Met Failed(std::error_code error, const fs::path& where)
+    {
+        Stop(error, where);
+        return Met::Failed;
+    }
+    Met Follow(const std::string& part, bool atName)
+    {
+        const std::string where = (reached / part).string();
+        // Every look counts, so a link swapped back and forth ends the walk as a loop of links would,
+        // told as the way another program kept changing.
+        if (++hops > kMostLinks) {
+            if (changing)
+                reason = LoadStringFilled(writer_text::kWayKeptChanging, {whole});
+            return Failed(std::make_error_code(std::errc::too_many_symbolic_link_levels), where);
+        }
+        struct stat link {};
+        std::string text;
+        if (!LookAtName(at.Get(), part, link, text))
+            return Failed(SystemError(), where);
+        if (!S_ISLNK(link.st_mode)) {
+            // Not a link now: a folder put back is walked again; a file on the way is no folder.
+            if (!atName && !S_ISDIR(link.st_mode))
+                return Failed(std::make_error_code(std::errc::not_a_directory), where);
+            changing = true;
+            return Met::Again;
+        }
+        if (atName && NotFollowed(at.Get(), link)) {
+            reason = LoadStringFilled(writer_text::kAnothersLink, {where, AccountName(link.st_uid), text});
+            return Failed(std::make_error_code(std::errc::permission_denied), where);
+        }
+        if (AnothersAccount(link.st_uid) && !wayLink)
+            wayLink = SaveTarget::WayLink{where, link.st_uid, text, atName};
+        if (fs::path(text).is_absolute()) {
+            at = OwnedFd(FileSystemCalls().openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
+            reached = "/";
+            if (at.Get() < 0)
+                return Failed(SystemError(), "/");
+        }
+        // A text that ends in a separator walks to an empty last part: it names a folder, not a file.
+        PushParts(left, fs::path(text));
+        return Met::Followed;
+    }
+};
+
 } // namespace
 
 SaveTarget::Held::~Held()
 {
     std::erase(HeldTargets(), this);
+}
+
+OwnedFd WalkToFolder(const fs::path& folder, FolderWalk& steps)
+{
+    const fs::path whole = fs::absolute(folder, steps.error);
+    if (steps.error)
+        return OwnedFd();
+    Walk walk(steps, WholePath(whole), whole);
+    return walk.Judged(OnlyHereLeft(walk.left)) && walk.Through(false) ? std::move(walk.at) : OwnedFd();
 }
 
 SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
@@ -118,133 +274,36 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
         return fail(std::make_error_code(std::errc::no_such_file_or_directory));
     if (held.name.empty())
         return fail(std::make_error_code(std::errc::is_a_directory));
-
-    // One walk from the root: each folder is opened below the one before it, never through a link
-    // (O_NOFOLLOW), so what the walk judges is what it holds and what the save writes into; a folder
-    // swapped for a link after it was opened changes nothing, and a link is met only by the walk,
-    // which looks at it before it follows it.
-    OwnedFd at(calls.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
-    if (at.Get() < 0)
-        return fail(SystemError());
-    fs::path reached("/");
-    std::vector<std::string> left;
-    PushParts(left, given);
-    int hops = 0;
-    // Whether a name the walk met changed between two of its looks (a folder and a link swapped).
-    bool changing = false;
-    // A link met: opened once, judged, and its text, read through it, walked in its place, from the
-    // root where it is absolute and from the folder it is in otherwise. Where the name shows no link
-    // by the time it is opened (another program put a folder back there), the part is walked again.
-    enum class Met { Followed, Again, Failed };
-    const auto follow = [&](const std::string& part, bool atName) -> Met {
-        // Every look counts, so a link swapped back and forth ends the walk as a loop of links would,
-        // told as the way another program kept changing.
-        if (++hops > kMostLinks) {
-            held.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-            if (changing)
-                held.reason = LoadStringFilled(writer_text::kWayKeptChanging, {held.givenWhole});
-            return Met::Failed;
-        }
-        struct stat link {};
-        std::string text;
-        if (!LookAtName(at.Get(), part, link, text)) {
-            held.error = SystemError();
-            return Met::Failed;
-        }
-        if (!S_ISLNK(link.st_mode)) {
-            // Not a link now: a folder put back is walked again; a file on the way is no folder.
-            if (!atName && !S_ISDIR(link.st_mode)) {
-                held.error = std::make_error_code(std::errc::not_a_directory);
-                return Met::Failed;
-            }
-            changing = true;
-            return Met::Again;
-        }
-        const std::string where = (reached / part).string();
-        if (atName && NotFollowed(at.Get(), link)) {
-            held.error = std::make_error_code(std::errc::permission_denied);
-            held.reason =
-                LoadStringFilled(writer_text::kAnothersLink, {where, AccountName(link.st_uid), text});
-            return Met::Failed;
-        }
-        if (AnothersAccount(link.st_uid) && !held.wayLink)
-            held.wayLink = WayLink{where, link.st_uid, text, atName};
-        if (fs::path(text).is_absolute()) {
-            at = OwnedFd(calls.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
-            reached = "/";
-            if (at.Get() < 0) {
-                held.error = SystemError();
-                return Met::Failed;
-            }
-        }
-        // A text that ends in a separator walks to an empty last part: it names a folder, not a file.
-        PushParts(left, fs::path(text));
-        return Met::Followed;
-    };
-    for (;;) {
-        if (left.empty())
+    FolderWalk steps;
+    Walk walk(steps, held.givenWhole, given);
+    while (walk.Through(true)) {
+        const std::string part = std::move(walk.left.back());
+        walk.left.pop_back();
+        // "name/" or "name/." names a folder.
+        if (!walk.left.empty())
             return fail(std::make_error_code(std::errc::is_a_directory));
-        const std::string part = std::move(left.back());
-        left.pop_back();
-        const bool atName = OnlyHereLeft(left);
-        if (part.empty() || part == ".") {
-            if (left.empty())
-                return fail(std::make_error_code(std::errc::is_a_directory));
+        struct stat named {};
+        if (followLinks && calls.fstatat(walk.at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(named.st_mode)) {
+            if (walk.Follow(part, true) == Walk::Met::Again)
+                walk.left.push_back(part);
             continue;
         }
-        if (part == "..") {
-            if (atName)
-                return fail(std::make_error_code(std::errc::is_a_directory));
-            OwnedFd up(calls.openat(at.Get(), "..", O_PATH | O_DIRECTORY, 0));
-            if (up.Get() < 0)
-                return fail(SystemError());
-            at = std::move(up);
-            reached = reached.parent_path();
-            continue;
-        }
-        if (atName) {
-            // "name/" or "name/." names a folder.
-            if (!left.empty())
-                return fail(std::make_error_code(std::errc::is_a_directory));
-            struct stat named {};
-            if (followLinks && calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(named.st_mode)) {
-                const Met met = follow(part, true);
-                if (met == Met::Failed)
-                    return fail(held.error, held.reason);
-                if (met == Met::Again)
-                    left.push_back(part);
-                continue;
-            }
-            // The folder the walk holds, opened to be written in, listed and synced. One the user may
-            // enter and write in but not list (its read right withheld, as an ACL that grants the
-            // search right alone does) is held as the walk reached it: the save writes through it all
-            // the same, it only cannot be listed nor synced.
-            held.folder = OwnedFd(calls.openat(at.Get(), ".", O_RDONLY | O_DIRECTORY, 0));
-            if (held.folder.Get() < 0 && errno == EACCES)
-                held.folder = std::move(at);
-            if (held.folder.Get() < 0)
-                return fail(SystemError());
-            held.name = part;
-            held.whole = (reached / part).string();
-            return target;
-        }
-        OwnedFd next(calls.openat(at.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW, 0));
-        if (next.Get() < 0) {
-            const std::error_code error = SystemError();
-            // The system refuses to open a link as a folder: the walk looks at it and follows it itself.
-            if (error != std::errc::too_many_symbolic_link_levels && error != std::errc::not_a_directory)
-                return fail(error);
-            const Met met = follow(part, false);
-            if (met == Met::Failed)
-                return fail(held.error, held.reason);
-            if (met == Met::Again)
-                left.push_back(part);
-            continue;
-        }
-        at = std::move(next);
-        reached /= part;
+        // The folder the walk holds, opened to be written in, listed and synced. One the user may
+        // enter and write in but not list (its read right withheld, as an ACL that grants the search
+        // right alone does) is held as the walk reached it: the save writes through it all the same,
+        // it only cannot be listed nor synced.
+        held.folder = OwnedFd(calls.openat(walk.at.Get(), ".", O_RDONLY | O_DIRECTORY, 0));
+        if (held.folder.Get() < 0 && errno == EACCES)
+            held.folder = std::move(walk.at);
+        if (held.folder.Get() < 0)
+            return fail(SystemError());
+        held.name = part;
+        held.whole = (walk.reached / part).string();
+        held.wayLink = walk.wayLink;
+        return target;
     }
+    return fail(steps.error, walk.reason);
 }
 
 SaveTarget SaveTarget::HeldFor(const std::string& path)

@@ -8,6 +8,10 @@
 // rename in is not followed; and one of theirs on the way to the folder is followed only once the
 // user agreed to it.
 
+#include "platform/core/FileIo.h"
+
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +20,24 @@
 #include <sys/types.h>
 
 namespace plat {
+
+// What a walk to a folder does besides walking: `reached` is told of each folder it holds (O_PATH),
+// its path and whether it is the last, and ends the walk there ("Operation canceled") with false;
+// `missing` makes a folder missing on the way (`name` in `folder`, at `path`) or answers why not;
+// a link at the folder's own name is followed only with `followLast` ("Too many levels of symbolic
+// links" otherwise). Where the walk stops: why, and at which path.
+struct FolderWalk {
+    std::function<bool(int folder, const std::filesystem::path& path, bool last)> reached;
+    std::function<std::error_code(int folder, const std::string& name, const std::filesystem::path& path)>
+        missing;
+    bool followLast = true;
+    std::error_code error;
+    std::filesystem::path stoppedAt;
+};
+
+// Walks to the folder by the one walk a save takes (SaveTarget::Of), ".." met where the system
+// meets it: the folder reached, held (O_PATH), or none.
+OwnedFd WalkToFolder(const std::filesystem::path& folder, FolderWalk& steps);
 
 class SaveTarget {
 public:

@@ -1,12 +1,16 @@
 #include "platform/core/UserFolder.h"
 
 #include "platform/core/FileRights.h"
+#include "platform/core/SaveTarget.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
 
 #include <cerrno>
 #include <string>
 
 #include <sys/stat.h>
+
+#include <fcntl.h>
 
 namespace plat {
 
@@ -23,13 +27,6 @@ public:
     std::string message(int) const override { return LoadString(kAnothersFolder); }
 };
 
-// Whether the folder at the path is there and belongs to another account.
-bool AnothersFolder(const fs::path& folder)
-{
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && AnothersAccount(status.st_uid);
-}
-
 } // namespace
 
 std::error_code AnothersFolderError()
@@ -40,46 +37,37 @@ std::error_code AnothersFolderError()
 
 std::error_code MakeUserFolder(const fs::path& folder, fs::path* stoppedAt)
 {
-    const auto stop = [stoppedAt](const fs::path& at, std::error_code error) {
-        if (stoppedAt)
-            *stoppedAt = at;
-        return error;
-    };
-    std::error_code error;
-    const fs::path whole = fs::absolute(folder, error).lexically_normal();
-    if (error)
-        return stop(folder, error);
+    const WriterCalls& calls = FileSystemCalls();
     // Another account may put a folder of theirs where the user's would go, wherever they may write
     // the folder above it: it holds what they choose, and they may read and rename what goes in.
-    if (fs::is_directory(whole, error))
-        return AnothersFolder(whole) ? stop(whole, AnothersFolderError()) : std::error_code();
-    fs::path reached;
-    for (const fs::path& part : whole) {
-        const fs::path above = reached;
-        reached /= part;
-        if (part.empty())
-            continue;
-        struct stat there {};
-        if (::stat(reached.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
-            continue;
-        if (AnothersFolder(above))
-            return stop(above, AnothersFolderError());
-        if (::mkdir(reached.c_str(), 0700) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return stop(reached, std::error_code(errno, std::generic_category()));
-        }
+    fs::path anothers;
+    const auto isAnothers = [&](int at, const fs::path& path) {
+        struct stat status {};
+        if (calls.fstat(at, &status) != 0 || !AnothersAccount(status.st_uid))
+            return false;
+        anothers = path;
+        return true;
+    };
+    FolderWalk walk;
+    walk.reached = [&](int at, const fs::path& path, bool last) { return !last || !isAnothers(at, path); };
+    walk.missing = [&](int above, const std::string& name, const fs::path& path) {
+        if (isAnothers(above, path.parent_path()))
+            return AnothersFolderError();
+        if (calls.mkdirat(above, name.c_str(), 0700) != 0)
+            return errno == EEXIST ? std::error_code() : SystemError();
         // A umask that takes some of the user's own rights too leaves the folder short of them.
-        struct stat made {};
-        if (::lstat(reached.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && (made.st_mode & 07777) != 0700 &&
-            ::chmod(reached.c_str(), 0700) != 0)
-            return stop(reached, std::error_code(errno, std::generic_category()));
-    }
-    if (!fs::is_directory(whole, error))
-        return stop(whole, error ? error : std::make_error_code(std::errc::not_a_directory));
-    if (AnothersFolder(whole))
-        return stop(whole, AnothersFolderError());
-    return {};
+        const OwnedFd made(calls.openat(above, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0));
+        struct stat status {};
+        if (made.Get() >= 0 && calls.fstat(made.Get(), &status) == 0 && (status.st_mode & 07777) != 0700 &&
+            calls.fchmod(made.Get(), 0700) != 0)
+            return SystemError();
+        return std::error_code();
+    };
+    WalkToFolder(folder, walk);
+    const std::error_code error = !anothers.empty() ? AnothersFolderError() : walk.error;
+    if (error && stoppedAt)
+        *stoppedAt = !anothers.empty() ? anothers : walk.stoppedAt;
+    return error;
 }
 
 } // namespace plat

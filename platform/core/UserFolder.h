@@ -15,7 +15,8 @@ namespace plat {
 // (AnothersAccount) is not the user's to use: where the folder itself is one, or a missing folder
 // would be made in one, nothing is made and the error is AnothersFolderError(). Otherwise the error
 // of the first folder that cannot be made, or "Not a directory" where the path names something
-// else. `stoppedAt` (where given) gets the folder that stopped it.
+// else. `stoppedAt` (where given) gets the folder that stopped it. The way is a save's walk
+// (WalkToFolder): each folder made in the one the walk holds.
 std::error_code MakeUserFolder(const std::filesystem::path& folder,
                                std::filesystem::path* stoppedAt = nullptr);
 

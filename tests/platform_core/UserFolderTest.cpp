@@ -107,4 +107,19 @@ TEST(UserFolder, APathThroughAFileIsNoFolder)
     EXPECT_TRUE(fs::is_regular_file(file));
 }
 
+// ".." after a link leads where the system takes it: beside the folder the link leads to.
+TEST(UserFolder, MadeWhereTheSystemTakesADotDotAfterALink)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path root = scratch.path().toStdString();
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "disk/current");
+    fs::create_directory_symlink(root / "disk/current", root / "home/Current");
+    EXPECT_FALSE(plat::MakeUserFolder(root / "home/Current/../varosk/state"));
+    EXPECT_TRUE(fs::is_directory(root / "disk/varosk/state"));
+    EXPECT_EQ(fs::status(root / "disk/varosk").permissions(), fs::perms(0700));
+    EXPECT_FALSE(fs::exists(root / "home/varosk"));
+}
+
 } // namespace
