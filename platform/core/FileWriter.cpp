@@ -536,9 +536,13 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     const auto told = [&](std::error_code error) {
         if (!error)
             return error;
-        // A link put at the name since the walk, which an open that follows none met: whose it is.
-        if (reason.empty() && error == std::errc::too_many_symbolic_link_levels)
+        // A link put at the name since the walk, which an open that follows none met: whose it is,
+        // or what is there by now.
+        if (reason.empty() && error == std::errc::too_many_symbolic_link_levels && target) {
             reason = target.AnothersLinkAtName();
+            if (reason.empty())
+                reason = NameNoLongerShows(target.Folder(), target.Name(), target.Whole());
+        }
         if (!reason.empty())
             SetFileError(reason);
         else

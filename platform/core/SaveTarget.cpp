@@ -126,7 +126,7 @@ struct Walk {
     bool Through(bool toName)
     {
         const WriterCalls& calls = FileSystemCalls();
-        if (at.Get() < 0)
+        if (at.Get() < 0 && !steps.error)
             return Stop(SystemError());
         while (!steps.error) {
             if (left.empty())

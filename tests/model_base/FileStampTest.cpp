@@ -2356,7 +2356,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         // The team folder's owner's link counts as anyone else's: the folder is a colleague's, not the
         // system's.
         {"the team folder's owner's link to the user's private file, saved over", hisTeam, privateFile, true},
-        {"the team folder's owner's link at a free name into his own folder", hisTeam, hisMissing, true, false},
+        {"the team folder's owner's link at a free name into his own folder", hisTeam, hisMissing, true,
+         false},
         {"the owner's link at a free name in his team folder with the sticky bit", hisStickyTeam, hisMissing,
          true, false},
         {"the colleague's link put at the name while the user is asked before the save", team, privateFile,
@@ -2364,6 +2365,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         {"the colleague's link put at the name while the writer asks again", team, privateFile, true, true,
          2},
         {"the colleague's link put at the name as the writer opens the file", team, privateFile, true, true,
+         0, false, true},
+        {"the user's own link put at the name as the writer opens the file", team, privateFile, false, true,
          0, false, true},
         {"the user's own link at the name, exchanged for the colleague's as the walk reads it", team,
          ownOther, false, true, 0, false, false, true},
@@ -2454,6 +2457,12 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             // Her link is followed, as judged: the bytes go where it leads, not where his does.
             EXPECT_EQ(expected(FileAct::Done, {changed}, "the user's private process, changed") +
                           "|the team's new process",
+                      told);
+            continue;
+        }
+        if (!l.theirs && l.atOpen) {
+            EXPECT_EQ(expected(FileAct::Refused, {"Not saved.\n" + plat::LoadStringFilled(63093, {file})},
+                               "the user's private process, changed"),
                       told);
             continue;
         }
