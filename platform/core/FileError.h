@@ -48,6 +48,8 @@ inline constexpr unsigned kNameEmpty = 63091;
 inline constexpr unsigned kNameEmptyCopyKept = 63092;
 inline constexpr unsigned kNameLinked = 63093;
 inline constexpr unsigned kNameLinkedCopyKept = 63094;
+// The file a copy is made of is no longer the one read there: other bytes, or a link put at its name.
+inline constexpr unsigned kNotTheFileRead = 63160;
 // The name shows something that is not a file (a named pipe, a device).
 inline constexpr unsigned kNotAFile = 63008;
 // The name is a link another account put in a folder others may rename in.

@@ -141,9 +141,21 @@ struct Source {
 
     std::string_view bytes;
     int from = -1;
-    // The length and hash of the bytes the last WriteTo wrote.
+    // The bytes the open file is to hold (those its owner read there), where known: a file that
+    // holds others is not copied.
+    const FileSeen* read = nullptr;
+    // The length and hash of the bytes the last WriteTo wrote; whether they were others than read.
     mutable std::uintmax_t written = 0;
     mutable ContentHash hash;
+    mutable bool notAsRead = false;
+
+    // Whether the bytes written are those the file was to hold; "No such file" where they are not:
+    // the file read is no longer the one at the name.
+    std::error_code AsRead() const
+    {
+        notAsRead = read && (written != read->size || hash.Value() != read->hash);
+        return notAsRead ? std::make_error_code(std::errc::no_such_file_or_directory) : std::error_code();
+    }
 
     std::error_code WriteTo(int file) const
     {
@@ -155,13 +167,14 @@ struct Source {
             return WriteAt(file, bytes, 0);
         }
         off_t at = 0;
-        return ReadFrom(from, 0, [this, file, &at](std::string_view block) {
+        const std::error_code error = ReadFrom(from, 0, [this, file, &at](std::string_view block) {
             const std::error_code error = WriteAt(file, block, at);
             at += static_cast<off_t>(block.size());
             written += block.size();
             hash.Add(block);
             return error;
         });
+        return error ? error : AsRead();
     }
 };
 
@@ -584,9 +597,14 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
         case Way::InPlace: {
             if (source.from < 0)
                 return told(WriteInPlace(path, target, source.bytes, stillFor, reason));
-            // The whole copy is read before the file is touched.
+            // The whole copy is read, and found to be what was read there, before the file is touched.
             std::string bytes;
             if (const std::error_code error = ReadAll(source.from, bytes))
+                return told(error);
+            source.written = bytes.size();
+            source.hash = ContentHash();
+            source.hash.Add(bytes);
+            if (const std::error_code error = source.AsRead())
                 return told(error);
             return told(WriteInPlace(path, target, bytes, stillFor, reason));
         }
@@ -677,17 +695,35 @@ std::error_code RestoreFileFromCopy(const std::string& path, int from,
     return SaveFrom(path, ReplaceMode::Over, nullptr, Source(from), &stillFor);
 }
 
-std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode)
+std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode,
+                                      const std::optional<FileSeen>& read)
 {
-    const OwnedFd source(FileSystemCalls().openat(AT_FDCWD, from.c_str(), O_RDONLY, 0));
-    if (source.Get() < 0) {
-        const std::error_code error = SystemError();
-        SetFileError(error);
-        return error;
+    // Reached as a save reaches its file, and opened in the folder that walk holds with no link at
+    // the name followed: a link another account put there since is no way to another file.
+    OwnedFd file;
+    {
+        const SaveTarget source = SaveTarget::Of(from);
+        if (source)
+            file = OwnedFd(FileSystemCalls().openat(source.Folder(), source.Name().c_str(),
+                                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+        const std::error_code error = !source          ? source.Error()
+                                      : file.Get() < 0 ? SystemError()
+                                                       : std::error_code();
+        if (!source.Reason().empty() || error == std::errc::too_many_symbolic_link_levels)
+            SetFileError(LoadStringFilled(kNotTheFileRead, {from}));
+        else if (error)
+            SetFileError(error);
+        if (error)
+            return error;
     }
     struct stat status {};
-    const mode_t own = FileSystemCalls().fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
-    return SaveFrom(path, mode, &own, Source(source.Get()));
+    const mode_t own = FileSystemCalls().fstat(file.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    Source source(file.Get());
+    source.read = read ? &*read : nullptr;
+    const std::error_code error = SaveFrom(path, mode, &own, source);
+    if (source.notAsRead)
+        SetFileError(LoadStringFilled(kNotTheFileRead, {from}));
+    return error;
 }
 
 void IgnoreFileSizeSignal()

@@ -184,9 +184,13 @@ std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
 // The same with the bytes of the file at `from`, read as they are written; a new file gets the
 // permissions of `from`, while a copy written over an existing file keeps that file's owner, group,
 // mode and ACL, as every save does (so over another account's file it is written into the file
-// itself).
+// itself). `from` is reached by the walk a save takes (SaveTarget) and opened in its folder with no
+// link at its name followed; with `read` (the size and hash of what its owner read there), a file
+// that holds other bytes is not copied. Either way the carried reason says it is no longer the file
+// read, and nothing reaches the path.
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from,
-                                      ReplaceMode mode = ReplaceMode::Over);
+                                      ReplaceMode mode = ReplaceMode::Over,
+                                      const std::optional<FileSeen>& read = std::nullopt);
 
 // Puts the bytes of the open file `from`, read from its start to its end, into the file at the path
 // as a save does (the file keeps its own mode, group and owner): for bytes that were the file's own,
