@@ -57,6 +57,9 @@ inline constexpr unsigned kAnothersLink = 63014;
 // The way to the folder of a file never read nor saved here goes through another account's link:
 // save there?
 inline constexpr unsigned kAnothersLinkToFolder = 63090;
+// Another account's file is at the name of a write no owner judged (a print to a file, an export):
+// write into it?
+inline constexpr unsigned kAnothersFileUnjudged = 63161;
 // Another program kept swapping the folders on the way to the file while the save looked for it.
 inline constexpr unsigned kWayKeptChanging = 63095;
 // Why a folder cannot keep copies out of everyone else's reach, naming the folder and what would

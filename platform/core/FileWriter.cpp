@@ -537,10 +537,12 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
         reason = target.Reason();
         return told(target.Error());
     }
-    // Nothing goes through another account's link on the way unasked: where no owner judged the way
-    // (a write of its own, such as a print to a file), the writer asks before it writes anything.
-    // Bytes put back into one very file go only into that file, wherever the way leads.
-    if (!stillFor && !target.WayAgreedTo()) {
+    // Nothing goes through another account's link on the way unasked, and nothing into another
+    // account's file at the name: where no owner judged the write (a write of its own, such as a
+    // print to a file or an export), the writer asks before it writes anything. Bytes put back into
+    // one very file go only into that file, wherever the way leads.
+    const bool judged = stillFor || target.WayAgreedTo();
+    if (!judged) {
         if (const std::optional<SaveTarget::WayLink> link = target.AnothersLinkOnTheWay()) {
             if (MessageBox(LoadStringFilled(kAnothersLinkToFolder,
                                             {path, link->path, AccountName(link->owner), link->text}),
@@ -554,6 +556,25 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     const int folder = target.Folder();
     const std::string& name = target.Name();
     const std::string& whole = target.Whole();
+    // The user chose the name, not whose file is there: what goes into another account's file stays
+    // theirs to read and give. Asked before a byte goes into it, as the consents are, and again where
+    // another such file is put at the name meanwhile.
+    std::optional<WriteConsent> intoAnothers;
+    if (!judged && mode == ReplaceMode::Over) {
+        const auto mayWrite = [folder, name, whole, agreed = std::make_shared<FileIdentity>()](bool ask) {
+            struct stat at {};
+            if (FileSystemCalls().fstatat(folder, name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(at.st_mode) || !AnothersAccount(at.st_uid) || IdentityOf(at) == *agreed)
+                return true;
+            if (!ask || MessageBox(LoadStringFilled(kAnothersFileUnjudged, {whole, AccountName(at.st_uid)}),
+                                   MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+                return false;
+            *agreed = IdentityOf(at);
+            return true;
+        };
+        intoAnothers.emplace(
+            target, [mayWrite] { return mayWrite(true); }, [mayWrite] { return mayWrite(false); });
+    }
     struct stat existing {};
     const bool there = calls.fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     // Bytes for one very file go nowhere else: not through a link, not into another file at its name.

@@ -12,6 +12,7 @@
 #include "graph/ui/GraphExchange.h"
 #include "graph/ui/Label.h"
 #include "platform/core/Archive.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
@@ -26,6 +27,9 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +417,27 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
         }
         EXPECT_EQ(ReadFile(QString::fromStdString(kept)), "old");
         EXPECT_EQ(dialog.GetResult(), 0);
+        // Another account's file at the name the user chose (and agreed to replace in the file
+        // dialog): asked about, whose it is; No writes nothing, is told as no failure, and the dialog
+        // stays.
+        if (::geteuid() == 0) {
+            const std::string his = dir.filePath("his.txt").toStdString();
+            {
+                QFile theirs(QString::fromStdString(his));
+                ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+                theirs.write("his");
+            }
+            ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
+            ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+            boxes.Clear();
+            boxes.Answer(IDNO);
+            dialogs.AnswerFile(his, 1);
+            QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                         plat::LoadStringFilled(63161, {his, plat::AccountName(65534)})});
+            EXPECT_EQ(ReadFile(QString::fromStdString(his)), "his");
+            EXPECT_EQ(dialog.GetResult(), 0);
+        }
         QTest::mouseClick(dialog.Control(IDC_EXPORT_CLIPBOARD), Qt::LeftButton);
         EXPECT_EQ(dialog.GetResult(), IDOK);
     }

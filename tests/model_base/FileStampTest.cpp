@@ -2254,6 +2254,9 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
                 // Each user's own folder for what a save keeps.
                 ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(),
                          1);
+                // The writer alone asks before it writes into another account's file: the saver agrees.
+                plat::MessageBoxRecorder boxes;
+                boxes.Answer(IDYES);
                 const std::error_code error =
                     save.copy ? plat::WriteUserFileAsCopyOf(file, from) : plat::WriteUserFile(file, bytes);
                 return error ? plat::LastFileError() : std::string("saved");
@@ -2686,6 +2689,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         bool unprivileged = false; // saved by an account that cannot read every file
         Moment moment = Moment::AfterItWasRead;
         bool inGroupEnters = false; // in the folder only a group may enter
+        bool writerAlone = false;   // by the writer alone, as a print to a file or an export is
     };
     const std::string read = "the user's grade";
     const std::vector<AclEntry> sharedWithColleague = {{kAclOwner, 6, 0},
@@ -2769,6 +2773,47 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          read, false, 0600, IDNO, 63015, sharedWithUnknown,
          plat::LoadStringFilled(63038, {std::to_string(kUnknown)}), false, false, Moment::AfterItWasRead,
          true},
+        // Where no owner judged the write, the user chose the name in a file dialog, not whose file is
+        // there: another account's file is asked about, the user's own is not.
+        {"the colleague's file, 0666, written by the writer alone, No",
+         read,
+         true,
+         0666,
+         IDNO,
+         63161,
+         {},
+         {},
+         false,
+         false,
+         Moment::AfterItWasRead,
+         false,
+         true},
+        {"the colleague's file, 0666, written by the writer alone, Yes",
+         read,
+         true,
+         0666,
+         IDYES,
+         63161,
+         {},
+         {},
+         false,
+         false,
+         Moment::AfterItWasRead,
+         false,
+         true},
+        {"the user's own file that everyone may read, written by the writer alone",
+         read,
+         false,
+         0644,
+         IDNO,
+         0,
+         {},
+         {},
+         false,
+         false,
+         Moment::AfterItWasRead,
+         false,
+         true},
     };
     constexpr uid_t kUnprivileged = 4343;
     for (const TakenCase& t : taken) {
@@ -2816,8 +2861,13 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             }
             plat::MessageBoxRecorder boxes;
             boxes.Answer(t.answer);
-            const FileAct act = stamps.Save(ofUser, SaveTexts{},
-                                            [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); });
+            plat::ClearFileError();
+            const FileAct act =
+                !t.writerAlone                                 ? stamps.Save(ofUser, SaveTexts{},
+                                                                             [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); })
+                : !plat::WriteUserFile(ofUser, "SECRET GRADE") ? FileAct::Done
+                : plat::WriteDeclined()                        ? FileAct::Declined
+                                                               : FileAct::Refused;
             std::string told = std::to_string(static_cast<int>(act));
             for (const std::string& text : boxes.Texts())
                 told += "|" + text;
@@ -2834,10 +2884,12 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         const std::string owner = t.theirs ? colleague : user;
         const std::string readers =
             !t.readers.empty() ? t.readers : plat::LoadString(t.mode & S_IROTH ? 63016 : 63018);
-        const bool written = t.told == 0 || (t.told == 63015 && t.answer == IDYES);
+        const bool written = t.told == 0 || ((t.told == 63015 || t.told == 63161) && t.answer == IDYES);
         std::string expectedTold =
             std::to_string(static_cast<int>(written ? FileAct::Done : FileAct::Declined));
-        if (t.told == 63015)
+        if (t.told == 63161)
+            expectedTold += "|" + plat::LoadStringFilled(63161, {ofUser, owner});
+        else if (t.told == 63015)
             expectedTold += "|" + plat::LoadStringFilled(63015, {ofUser, owner, readers});
         else if (t.told == 63037)
             expectedTold += "|" + plat::LoadStringFilled(63037, {ofUser, owner});
