@@ -343,6 +343,7 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
             return error;
         if (kept.Undo(fd)) {
             // The copy stays for the user, and the next start offers it back.
+            SetLeftAtName(FileLeft::WrittenInto);
             reason = kept.UndoFailure(error, whole);
             return error;
         }
@@ -389,6 +390,7 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
     }
     // A copy that is no longer the one this save made is left as it is, and the save says so.
     if (const std::error_code error = kept.Remove()) {
+        SetLeftAtName(FileLeft::WrittenInto);
         reason = kept.RemoveFailure(whole);
         return error;
     }
@@ -534,6 +536,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     if (!target.Walked() || target.FollowsLinks() != followLinks)
         target = SaveTarget::Of(path, followLinks);
     if (!target) {
+        SetLeftAtName(FileLeft::NoFile);
         reason = target.Reason();
         return told(target.Error());
     }
@@ -577,6 +580,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     }
     struct stat existing {};
     const bool there = calls.fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    SetLeftAtName(there ? FileLeft::AsItWas : FileLeft::NoFile);
     // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
     if (stillFor && (!there || !S_ISREG(existing.st_mode))) {
         reason = LoadStringFilled(kNotThatFile, {whole});
