@@ -177,8 +177,11 @@ enum class ReplaceMode {
 // leaves the claim, an empty file of the new name.
 //
 // A consent held for the path is asked before the replacement (WriteConsent), or before the first
-// byte is written into the file itself. On failure the error of the call that failed, which
-// is also carried (SetFileError); nothing of the new file is left.
+// byte is written into the file itself. Where no owner judged the write (a print to a file, an
+// export), the writer asks so itself before it goes through another account's link on the way or
+// into another account's file at the name; No ends the write as a consent's No does (WriteDeclined).
+// On failure the error of the call that failed, which is also carried (SetFileError), and what the
+// write left at the name (LeftAtName); nothing of the new file is left.
 std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
                               ReplaceMode mode = ReplaceMode::Over);
 // The same with the bytes of the file at `from`, read as they are written; a new file gets the
