@@ -498,6 +498,7 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
             continue;
         }
         fs::remove(renamed);
+        fs::remove(layout);
         Write(layout, "the team's layout");
         FileStamps owner;
         if (c.read)
@@ -522,7 +523,24 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{plat::LoadStringFilled(62879, {layout, renamed}) +
                                                           "\n" + plat::LoadStringFilled(63160, {layout})});
         EXPECT_FALSE(fs::exists(renamed));
+        EXPECT_EQ(std::string("the user's private notes").size(), fs::file_size(secret));
     }
+    // A source another program changed since it was read is copied once the user agreed to lose that
+    // change for the act (a rename's removal of it), and only then.
+    fs::remove(renamed);
+    fs::remove(layout);
+    Write(layout, "the team's layout");
+    FileStamps owner;
+    owner.Renew(layout);
+    const std::string changed = "changed by another program";
+    Write(layout, changed);
+    EXPECT_EQ(FileAct::Refused, owner.Copy(layout, renamed, "", "", plat::ReplaceMode::NeverOver));
+    EXPECT_FALSE(fs::exists(renamed));
+    boxes.Answer(IDYES);
+    const RemovalConsent removal = owner.MayRemove(layout);
+    EXPECT_EQ(FileAct::Done, removal.act);
+    EXPECT_EQ(FileAct::Done, owner.Copy(layout, renamed, "", "", plat::ReplaceMode::NeverOver, removal));
+    EXPECT_EQ(changed.size(), fs::file_size(renamed));
 }
 
 namespace {
