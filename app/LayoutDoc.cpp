@@ -785,8 +785,9 @@ void CLayoutDoc::OnRename()
             return;
         // Never over a file: one that took the name while a question was on screen is another's,
         // and the name is asked for again.
-        const FileAct copied = m_fileStamps.Copy(
-            old, newPath, std::string(), plat::LoadString(kNameAndFileKept), plat::ReplaceMode::NeverOver);
+        const FileAct copied =
+            m_fileStamps.Copy(old, newPath, std::string(), plat::LoadString(kNameAndFileKept),
+                              plat::ReplaceMode::NeverOver, removal);
         if (copied == FileAct::Kept) {
             plat::MessageBox(plat::LoadStringFilled(kNameExists, {newPath}), MB_OK | MB_ICONEXCLAMATION);
             continue;

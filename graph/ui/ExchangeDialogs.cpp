@@ -39,16 +39,22 @@ void ReportUnexpectedFormat(const std::string& name)
 
 } // namespace
 
-// An export not written over a file that was there: that file is as it was.
+// An export not written over a file that was there: that file is as it was; or the file was written
+// into and is not (the carried reason says what it holds and where its old contents are).
 constexpr unsigned IDS_FILE_NOT_WRITTEN = 63101;
+constexpr unsigned IDS_FILE_WRITTEN_INTO = 63162;
 
-void TellNotWritten(const std::string& path, bool wasThere)
+void TellNotWritten(const std::string& path)
 {
     if (plat::WriteDeclined())
         return;
+    const plat::FileLeft left = plat::LeftAtName();
     plat::MessageBox(
-        plat::WithFileError(wasThere ? plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})
-                                     : plat::LoadString(IDS_FILE) + path + plat::LoadString(IDS_NOT_CREATED)),
+        plat::WithFileError(left == plat::FileLeft::NoFile ? plat::LoadString(IDS_FILE) + path +
+                                                                 plat::LoadString(IDS_NOT_CREATED)
+                            : left == plat::FileLeft::WrittenInto
+                                ? plat::LoadStringFilled(IDS_FILE_WRITTEN_INTO, {path})
+                                : plat::LoadStringFilled(IDS_FILE_NOT_WRITTEN, {path})),
         MB_OK | MB_ICONWARNING);
 }
 
@@ -226,16 +232,13 @@ void C2DExportDlg::OnExport()
         }
     }
     bool written = false;
-    // Whether a file was there, for the message of a failure: one that was is as it was.
-    std::error_code error;
-    const bool wasThere = std::filesystem::exists(path, error);
     {
         WaitCursor wait;
         plat::ClearFileError();
         written = WriteFileReplacing(path, bytes);
     }
     if (!written) {
-        TellNotWritten(path, wasThere);
+        TellNotWritten(path);
         return;
     }
     EndDialog(IDOK);

@@ -39,11 +39,12 @@ public:
 // Tree pictures of the exchange dialogs.
 QIcon ExchangeIcon(int image);
 
-// Tells that an export was not written to the file the user chose (WriteFileReplacing failed), with
-// the carried reason: a file that was there (`wasThere`, looked at before the write) is as it was,
-// otherwise none could be created. Nothing where the user answered No to a question of the writer's
-// (plat::WriteDeclined): they know what became of it.
-void TellNotWritten(const std::string& path, bool wasThere);
+// Tells that an export was not written to the file the user chose (WriteFileReplacing failed, or the
+// export ended before it), with the carried reason and what the writer left at the name
+// (plat::LeftAtName): none could be created where no file was there, a file there is as it was, and
+// one the writer wrote into and could not put back is not said to be. Nothing where the user answered
+// No to a question of the writer's (plat::WriteDeclined): they know what became of it.
+void TellNotWritten(const std::string& path);
 
 class CTreeCtrlEx : public QTreeWidget {
 public:

@@ -709,9 +709,6 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
     // libxlsxwriter writes a file of its own: the workbook is made in a scratch folder and then
     // replaces the target in one step, so a failed export leaves an older file of that name as it was.
     bool written = false;
-    // Whether a file was there, for the message of a failure: one that was is as it was.
-    std::error_code error;
-    const bool wasThere = std::filesystem::exists(path, error);
     plat::ClearFileError();
     {
         WaitCursor wait;
@@ -733,7 +730,7 @@ std::string ExportPanelsToWorkbook(CLabelManager& manager)
         }
     }
     if (!written) {
-        TellNotWritten(path, wasThere);
+        TellNotWritten(path);
         return std::string();
     }
     // The workbook stays where the user put it, whether or not a program opens it.

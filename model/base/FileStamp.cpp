@@ -180,10 +180,20 @@ bool YesToAnothersFile(const std::string& path, const FileStamp& now)
                MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
+// Whether the last refusal of a save's check was told with its reason (a link at the name, a file
+// that cannot be looked at): the window that keeps its values then adds nothing, and looks at nothing
+// there again, where the user may have refused the way to it.
+bool& RefusalTold()
+{
+    thread_local bool told = false;
+    return told;
+}
+
 // Why the save's look at the file failed (`error`), told: a link another account put at the name,
 // another account's file the user may not read, or what the file's own error says.
 void TellUnreadable(const plat::SaveTarget& target, const std::string& path, std::error_code error)
 {
+    RefusalTold() = true;
     if (target) {
         if (const std::string link = target.AnothersLinkAtName(); !link.empty()) {
             plat::MessageBox(link, MB_OK | MB_ICONEXCLAMATION);
@@ -291,6 +301,7 @@ plat::WriteConsent ConsentAsAsked(plat::SaveTarget target, FileStamp asked,
     return plat::WriteConsent(
         std::move(target),
         [path, agreed]() {
+            RefusalTold() = false;
             for (;;) {
                 std::error_code error;
                 const std::optional<FileStamp> now = FileStamp::Of(path, &error, true);
@@ -459,10 +470,12 @@ plat::WriteConsent FileStamps::MayWriteOver(const std::string& path, const std::
 plat::WriteConsent FileStamps::Consent(const std::string& path, const SaveTexts& texts,
                                        const std::optional<FileStamp>& agreed) const
 {
+    RefusalTold() = false;
     // The folder the save writes into is held from here, before any question, to the end of the write.
     plat::SaveTarget target = plat::SaveTarget::Of(path);
     if (!target && !target.Reason().empty()) {
         // Another account's link at the name: nothing is written through it.
+        RefusalTold() = true;
         plat::MessageBox(target.Reason(), MB_OK | MB_ICONEXCLAMATION);
         return {};
     }
@@ -530,6 +543,7 @@ FileAct FileStamps::Save(const std::string& path, const SaveTexts& texts, const 
 FileAct FileStamps::Put(const std::string& path, const SaveTexts& texts, plat::ReplaceMode mode,
                         const std::function<std::error_code()>& write, const std::optional<FileStamp>& agreed)
 {
+    RefusalTold() = false;
     const auto declined = [&] {
         Withdraw(path);
         if (texts.valuesStay)
@@ -650,14 +664,29 @@ FileAct FileStamps::Remove(const RemovalConsent& consent, const std::string& kep
     return FileAct::Done;
 }
 
+std::optional<plat::FileSeen> FileStamps::CopiedBytes(const std::string& from,
+                                                      const RemovalConsent& removed) const
+{
+    const Entry* known = Find(from);
+    const FileStamp* stamp = removed.agreed && SamePath(removed.path, from) ? &*removed.agreed
+                             : known                                        ? &known->stamp
+                                                                            : nullptr;
+    if (!stamp)
+        return std::nullopt;
+    // A file known to be missing was read as no bytes at all, which no file there now holds (not even
+    // an empty one): it was put there since.
+    return plat::FileSeen{{}, stamp->size, stamp->present ? stamp->hash : ~plat::ContentHash().Value()};
+}
+
 FileAct FileStamps::Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
-                         const std::string& kept, plat::ReplaceMode mode)
+                         const std::string& kept, plat::ReplaceMode mode, const RemovalConsent& removed)
 {
     SaveTexts texts;
     texts.existsQuestion = existsQuestion;
     texts.failed = FileMessage(IDS_NOT_COPIED, from, to);
     texts.kept = kept;
-    return Put(to, texts, mode, [&] { return plat::WriteUserFileAsCopyOf(to, from, mode); });
+    const std::optional<plat::FileSeen> read = CopiedBytes(from, removed);
+    return Put(to, texts, mode, [&] { return plat::WriteUserFileAsCopyOf(to, from, mode, read); });
 }
 
 FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, const std::string& kept)
@@ -665,15 +694,16 @@ FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, co
     SaveTexts texts;
     texts.failed = FileMessage(IDS_NOT_COPIED, from, over.path);
     texts.kept = kept;
+    const std::optional<plat::FileSeen> read = CopiedBytes(from, {});
     return Put(
         over.path, texts, plat::ReplaceMode::Over,
-        [&] { return plat::WriteUserFileAsCopyOf(over.path, from); }, over.agreed);
+        [&] { return plat::WriteUserFileAsCopyOf(over.path, from, plat::ReplaceMode::Over, read); },
+        over.agreed);
 }
 
 void TellNotWrittenOver(const std::string& path)
 {
-    std::error_code error;
-    if (!FileStamp::Of(path, &error) && error)
+    if (RefusalTold())
         return;
     plat::MessageBox(PathMessage(IDS_NOT_WRITTEN_OVER, path), MB_OK | MB_ICONINFORMATION);
 }

@@ -177,8 +177,12 @@ public:
     // the copy is written, is left as it is, unasked and untold (Kept). A copy the system refuses is
     // told with both files, the system's reason and `kept` (Refused), and leaves `to` as it was.
     // Done: `to` holds the bytes of `from`, and its stamp is of what was written.
+    // Only the file the owner read or last wrote at `from` is copied (or, with the leave to remove
+    // `from` that the act was given, `removed`, the file as the user agreed to lose it): another
+    // file or a link put at its name since is not, and the user is told so (Refused).
     FileAct Copy(const std::string& from, const std::string& to, const std::string& existsQuestion,
-                 const std::string& kept = {}, plat::ReplaceMode mode = plat::ReplaceMode::Over);
+                 const std::string& kept = {}, plat::ReplaceMode mode = plat::ReplaceMode::Over,
+                 const RemovalConsent& removed = {});
     // The same over the file of a leave the command's own question gave (`over`, its path): the file
     // as the user agreed to lose it then is replaced unasked, a change made since is asked about (the
     // question of MayWriteOver, No the default).
@@ -227,6 +231,9 @@ private:
                 const std::optional<FileStamp>& agreed = std::nullopt);
     // A save that did not happen: the leave to replace the file that was given for it goes.
     void Withdraw(const std::string& path);
+    // What a copy of the file at `from` is to be made of: the bytes the owner read or last wrote
+    // there, or those the user agreed to lose of it in the act (`removed`); none where neither is known.
+    std::optional<plat::FileSeen> CopiedBytes(const std::string& from, const RemovalConsent& removed) const;
 
     std::vector<Entry> m_entries;
 };
@@ -234,6 +241,7 @@ private:
 // Tells the user, after No to MayWriteOver (or to its consent's question, plat::WriteDeclined), that the
 // values of the window that was to save them are not saved and stay in it (OK asks again, Cancel drops them).
 // A file that cannot be looked at was refused with its reason by MayWriteOver already: nothing more is said.
+// Nothing is looked at there: the user may have refused the way to it.
 void TellNotWrittenOver(const std::string& path);
 // The question before a file at a name the owner makes itself (a run's report, its working copy) is
 // written over where the owner never read nor wrote that file: it says so, whose the file is (`now`)

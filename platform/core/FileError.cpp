@@ -29,6 +29,12 @@ bool& Declined()
     return declined;
 }
 
+FileLeft& Left()
+{
+    thread_local FileLeft left = FileLeft::NotReached;
+    return left;
+}
+
 std::error_code& UnsyncedFolder()
 {
     thread_local std::error_code error;
@@ -49,6 +55,7 @@ void ClearFileError()
 {
     Reason().clear();
     Declined() = false;
+    Left() = FileLeft::NotReached;
     UnsyncedFolder().clear();
     Written().clear();
 }
@@ -82,6 +89,16 @@ bool WriteDeclined()
 void SetWriteDeclined()
 {
     Declined() = true;
+}
+
+FileLeft LeftAtName()
+{
+    return Left();
+}
+
+void SetLeftAtName(FileLeft left)
+{
+    Left() = left;
 }
 
 std::error_code FolderSyncError()

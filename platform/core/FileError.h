@@ -48,6 +48,8 @@ inline constexpr unsigned kNameEmpty = 63091;
 inline constexpr unsigned kNameEmptyCopyKept = 63092;
 inline constexpr unsigned kNameLinked = 63093;
 inline constexpr unsigned kNameLinkedCopyKept = 63094;
+// The file a copy is made of is no longer the one read there: other bytes, or a link put at its name.
+inline constexpr unsigned kNotTheFileRead = 63160;
 // The name shows something that is not a file (a named pipe, a device).
 inline constexpr unsigned kNotAFile = 63008;
 // The name is a link another account put in a folder others may rename in.
@@ -58,6 +60,9 @@ inline constexpr unsigned kAnothersLink = 63014;
 inline constexpr unsigned kAnothersLinkToFolder = 63090;
 inline constexpr unsigned kAnothersLinkOnTheWay = 63036;
 inline constexpr unsigned kAnothersLinkAtName = 63150;
+// Another account's file is at the name of a write no owner judged (a print to a file, an export):
+// write into it?
+inline constexpr unsigned kAnothersFileUnjudged = 63161;
 // Another program kept swapping the folders on the way to the file while the save looked for it.
 inline constexpr unsigned kWayKeptChanging = 63095;
 // Why a folder cannot keep copies out of everyone else's reach, naming the folder and what would
@@ -95,6 +100,16 @@ std::string WithFileError(const std::string& message);
 // the user was asked or told already, and no message of a failure is due.
 bool WriteDeclined();
 
+// What the last write since ClearFileError that failed left at the name of its path, as the writer
+// found and left it: for the message of a failure, what it may say of the file.
+enum class FileLeft {
+    NotReached,  // the writer never came to the name: nothing it did touched a file there
+    NoFile,      // no file was there (or the way to it could not be walked), and none is made
+    AsItWas,     // the file there is as it was
+    WrittenInto, // the file was written into and is not as it was (its old contents are kept aside)
+};
+FileLeft LeftAtName();
+
 // Why the folder of the last write since ClearFileError could not be synced after the new file took
 // the old one's place: that write is done (the file holds the new bytes, and the write answers no
 // error), but the file may not survive a power cut, which the caller warns of. None when the folder
@@ -107,9 +122,11 @@ std::error_code FolderSyncError();
 // a folder where others may rename), which is not the one the user saved.
 std::optional<FileSeen> WrittenFile(const std::string& path);
 
-// Set by the writer: the write ended on a consent's No (WriteDeclined), the folder of a write that
-// is done could not be synced (FolderSyncError), and the file a write that is done left (WrittenFile).
+// Set by the writer: the write ended on a consent's No (WriteDeclined), what it left at the name
+// (LeftAtName), the folder of a write that is done could not be synced (FolderSyncError), and the
+// file a write that is done left (WrittenFile).
 void SetWriteDeclined();
+void SetLeftAtName(FileLeft left);
 void SetFolderSyncError(std::error_code error);
 void SetWrittenFile(const std::string& path, const FileSeen& file);
 

@@ -142,9 +142,21 @@ struct Source {
 
     std::string_view bytes;
     int from = -1;
-    // The length and hash of the bytes the last WriteTo wrote.
+    // The bytes the open file is to hold (those its owner read there), where known: a file that
+    // holds others is not copied.
+    const FileSeen* read = nullptr;
+    // The length and hash of the bytes the last WriteTo wrote; whether they were others than read.
     mutable std::uintmax_t written = 0;
     mutable ContentHash hash;
+    mutable bool notAsRead = false;
+
+    // Whether the bytes written are those the file was to hold; "No such file" where they are not:
+    // the file read is no longer the one at the name.
+    std::error_code AsRead() const
+    {
+        notAsRead = read && (written != read->size || hash.Value() != read->hash);
+        return notAsRead ? std::make_error_code(std::errc::no_such_file_or_directory) : std::error_code();
+    }
 
     std::error_code WriteTo(int file) const
     {
@@ -156,13 +168,14 @@ struct Source {
             return WriteAt(file, bytes, 0);
         }
         off_t at = 0;
-        return ReadFrom(from, 0, [this, file, &at](std::string_view block) {
+        const std::error_code error = ReadFrom(from, 0, [this, file, &at](std::string_view block) {
             const std::error_code error = WriteAt(file, block, at);
             at += static_cast<off_t>(block.size());
             written += block.size();
             hash.Add(block);
             return error;
         });
+        return error ? error : AsRead();
     }
 };
 
@@ -374,6 +387,7 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
         }
         if (overOld ? kept.Undo(fd) : CutFileAt(fd, oldSize)) {
             // The copy stays for the user, and the next start offers it back.
+            SetLeftAtName(FileLeft::WrittenInto);
             reason = kept.UndoFailure(error, whole);
             return error;
         }
@@ -405,6 +419,7 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
     }
     // A copy that is no longer the one this save made is left as it is, and the save says so.
     if (const std::error_code error = kept.Remove()) {
+        SetLeftAtName(FileLeft::WrittenInto);
         reason = kept.RemoveFailure(whole);
         return error;
     }
@@ -558,13 +573,16 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     if (!target.Walked() || target.FollowsLinks() != followLinks)
         target = SaveTarget::Of(path, followLinks);
     if (!target) {
+        SetLeftAtName(FileLeft::NoFile);
         reason = target.Reason();
         return told(target.Error());
     }
-    // Nothing goes through another account's link on the way unasked: where no owner judged the way
-    // (a write of its own, such as a print to a file), the writer asks before it writes anything.
-    // Bytes put back into one very file go only into that file, wherever the way leads.
-    if (!stillFor && !target.WayAgreedTo()) {
+    // Nothing goes through another account's link on the way unasked, and nothing into another
+    // account's file at the name: where no owner judged the write (a write of its own, such as a
+    // print to a file or an export), the writer asks before it writes anything. Bytes put back into
+    // one very file go only into that file, wherever the way leads.
+    const bool judged = stillFor || target.WayAgreedTo();
+    if (!judged) {
         if (const std::string question = target.AnothersLinkQuestion(path, false); !question.empty()) {
             if (MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
                 SetWriteDeclined();
@@ -576,8 +594,28 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     const int folder = target.Folder();
     const std::string& name = target.Name();
     const std::string& whole = target.Whole();
+    // The user chose the name, not whose file is there: what goes into another account's file stays
+    // theirs to read and give. Asked before a byte goes into it, as the consents are, and again where
+    // another such file is put at the name meanwhile.
+    std::optional<WriteConsent> intoAnothers;
+    if (!judged && mode == ReplaceMode::Over) {
+        const auto mayWrite = [folder, name, whole, agreed = std::make_shared<FileIdentity>()](bool ask) {
+            struct stat at {};
+            if (FileSystemCalls().fstatat(folder, name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(at.st_mode) || !AnothersAccount(at.st_uid) || IdentityOf(at) == *agreed)
+                return true;
+            if (!ask || MessageBox(LoadStringFilled(kAnothersFileUnjudged, {whole, AccountName(at.st_uid)}),
+                                   MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+                return false;
+            *agreed = IdentityOf(at);
+            return true;
+        };
+        intoAnothers.emplace(
+            target, [mayWrite] { return mayWrite(true); }, [mayWrite] { return mayWrite(false); });
+    }
     struct stat existing {};
     const bool there = calls.fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    SetLeftAtName(there ? FileLeft::AsItWas : FileLeft::NoFile);
     // Bytes for one very file go nowhere else: not through a link, not into another file at its name.
     if (stillFor && (!there || !S_ISREG(existing.st_mode))) {
         reason = LoadStringFilled(kNotThatFile, {whole});
@@ -619,9 +657,14 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
         case Way::InPlace: {
             if (source.from < 0)
                 return told(WriteInPlace(path, target, source.bytes, stillFor, reason));
-            // The whole copy is read before the file is touched.
+            // The whole copy is read, and found to be what was read there, before the file is touched.
             std::string bytes;
             if (const std::error_code error = ReadAll(source.from, bytes))
+                return told(error);
+            source.written = bytes.size();
+            source.hash = ContentHash();
+            source.hash.Add(bytes);
+            if (const std::error_code error = source.AsRead())
                 return told(error);
             return told(WriteInPlace(path, target, bytes, stillFor, reason));
         }
@@ -712,17 +755,35 @@ std::error_code RestoreFileFromCopy(const std::string& path, int from,
     return SaveFrom(path, ReplaceMode::Over, nullptr, Source(from), &stillFor);
 }
 
-std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode)
+std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from, ReplaceMode mode,
+                                      const std::optional<FileSeen>& read)
 {
-    const OwnedFd source(FileSystemCalls().openat(AT_FDCWD, from.c_str(), O_RDONLY, 0));
-    if (source.Get() < 0) {
-        const std::error_code error = SystemError();
-        SetFileError(error);
-        return error;
+    // Reached as a save reaches its file, and opened in the folder that walk holds with no link at
+    // the name followed: a link another account put there since is no way to another file.
+    OwnedFd file;
+    {
+        const SaveTarget source = SaveTarget::Of(from);
+        if (source)
+            file = OwnedFd(FileSystemCalls().openat(source.Folder(), source.Name().c_str(),
+                                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+        const std::error_code error = !source          ? source.Error()
+                                      : file.Get() < 0 ? SystemError()
+                                                       : std::error_code();
+        if (!source.Reason().empty() || error == std::errc::too_many_symbolic_link_levels)
+            SetFileError(LoadStringFilled(kNotTheFileRead, {from}));
+        else if (error)
+            SetFileError(error);
+        if (error)
+            return error;
     }
     struct stat status {};
-    const mode_t own = FileSystemCalls().fstat(source.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
-    return SaveFrom(path, mode, &own, Source(source.Get()));
+    const mode_t own = FileSystemCalls().fstat(file.Get(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    Source source(file.Get());
+    source.read = read ? &*read : nullptr;
+    const std::error_code error = SaveFrom(path, mode, &own, source);
+    if (source.notAsRead)
+        SetFileError(LoadStringFilled(kNotTheFileRead, {from}));
+    return error;
 }
 
 void IgnoreFileSizeSignal()

@@ -179,16 +179,23 @@ enum class ReplaceMode {
 // leaves the claim, an empty file of the new name.
 //
 // A consent held for the path is asked before the replacement (WriteConsent), or before the first
-// byte is written into the file itself. On failure the error of the call that failed, which
-// is also carried (SetFileError); nothing of the new file is left.
+// byte is written into the file itself. Where no owner judged the write (a print to a file, an
+// export), the writer asks so itself before it goes through another account's link on the way or
+// into another account's file at the name; No ends the write as a consent's No does (WriteDeclined).
+// On failure the error of the call that failed, which is also carried (SetFileError), and what the
+// write left at the name (LeftAtName); nothing of the new file is left.
 std::error_code WriteUserFile(const std::string& path, std::string_view bytes,
                               ReplaceMode mode = ReplaceMode::Over);
 // The same with the bytes of the file at `from`, read as they are written; a new file gets the
 // permissions of `from`, while a copy written over an existing file keeps that file's owner, group,
 // mode and ACL, as every save does (so over another account's file it is written into the file
-// itself).
+// itself). `from` is reached by the walk a save takes (SaveTarget) and opened in its folder with no
+// link at its name followed; with `read` (the size and hash of what its owner read there), a file
+// that holds other bytes is not copied. Either way the carried reason says it is no longer the file
+// read, and nothing reaches the path.
 std::error_code WriteUserFileAsCopyOf(const std::string& path, const std::string& from,
-                                      ReplaceMode mode = ReplaceMode::Over);
+                                      ReplaceMode mode = ReplaceMode::Over,
+                                      const std::optional<FileSeen>& read = std::nullopt);
 
 // Puts the bytes of the open file `from`, read from its start to its end, into the file at the path
 // as a save does (the file keeps its own mode, group and owner): for bytes that were the file's own,

@@ -12,8 +12,10 @@
 #include "graph/ui/GraphExchange.h"
 #include "graph/ui/Label.h"
 #include "platform/core/Archive.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WriterCalls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "tests/common/FileFaults.h"
 
@@ -26,6 +28,9 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +418,27 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
         }
         EXPECT_EQ(ReadFile(QString::fromStdString(kept)), "old");
         EXPECT_EQ(dialog.GetResult(), 0);
+        // Another account's file at the name the user chose (and agreed to replace in the file
+        // dialog): asked about, whose it is; No writes nothing, is told as no failure, and the dialog
+        // stays.
+        if (::geteuid() == 0) {
+            const std::string his = dir.filePath("his.txt").toStdString();
+            {
+                QFile theirs(QString::fromStdString(his));
+                ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+                theirs.write("his");
+            }
+            ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
+            ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+            boxes.Clear();
+            boxes.Answer(IDNO);
+            dialogs.AnswerFile(his, 1);
+            QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                         plat::LoadStringFilled(63161, {his, plat::AccountName(65534)})});
+            EXPECT_EQ(ReadFile(QString::fromStdString(his)), "his");
+            EXPECT_EQ(dialog.GetResult(), 0);
+        }
         QTest::mouseClick(dialog.Control(IDC_EXPORT_CLIPBOARD), Qt::LeftButton);
         EXPECT_EQ(dialog.GetResult(), IDOK);
     }
@@ -452,6 +478,52 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetPointCount(), 2);
     EXPECT_EQ(line->GetPoint(1).Y(), 1e-12);
+}
+
+// An export written into the file itself (it has a second name) whose disk fails the file's sync, and
+// again as the old bytes are put back: the file is not said to be as it was, and the writer's reason
+// says what it may hold and where its old contents are.
+TEST(GraphExchangeDialogs, AnExportThatCouldNotPutTheOldBytesBackDoesNotSayTheFileIsAsItWas)
+{
+    RegisterGraph();
+    QTemporaryDir dir;
+    const testsupport::StateHome home(dir.filePath("state").toStdString());
+    auto set = TwoSubsetSet();
+    const std::string path = dir.filePath("graphs.txt").toStdString();
+    {
+        QFile old(QString::fromStdString(path));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(std::string(4096, 'o').c_str());
+    }
+    ASSERT_EQ(0, ::link(path.c_str(), dir.filePath("second name.txt").toLocal8Bit().constData()));
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &status));
+    static ino_t failing = 0;
+    failing = status.st_ino;
+    plat::FileSystemCalls().fsync = [](int fd) {
+        struct stat own {};
+        if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
+    plat::CommonDialogRecorder dialogs;
+    plat::MessageBoxRecorder boxes;
+    {
+        C2DExportDlg dialog(set.get());
+        dialog.Create();
+        dialogs.AnswerFile(path, 1);
+        QTest::mouseClick(dialog.Control(IDC_EXPORT_FILE), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetResult(), 0);
+    }
+    plat::FileSystemCalls() = plat::SystemCalls();
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    const std::string told = boxes.Texts()[0];
+    EXPECT_TRUE(told.starts_with(plat::LoadStringFilled(63162, {path}) + "\n")) << told;
+    EXPECT_EQ(told.find("is as it was"), std::string::npos) << told;
+    const std::string damaged = plat::LoadStringFilled(62996, {path, ""});
+    EXPECT_NE(told.find(damaged.substr(0, damaged.size() - 1)), std::string::npos) << told;
 }
 
 // The panel selects nothing: the untouched dialog writes every shown graph, each block named. An

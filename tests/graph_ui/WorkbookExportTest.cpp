@@ -10,8 +10,10 @@
 #include "graph/LineStyle.h"
 #include "graph/PolygonChart.h"
 #include "graph/ui/WorkbookExport.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "tests/common/XmlCharacters.h"
 
@@ -29,6 +31,7 @@
 #include <limits>
 #include <set>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -615,6 +618,33 @@ TEST(Workbook, TheFileIsKeptWhateverOpensIt)
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"File " + bad + " couldn't be created.\n" + NoSuchFolder()});
     EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graphs.xlsx"});
+}
+
+// Another account's file at the name the user chose (and agreed to replace in the file dialog) is
+// asked about, with whose it is: No writes nothing, is told as no failure, and nothing opens.
+TEST(Workbook, AnotherAccountsFileAtTheNameIsAskedAbout)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another account";
+    WorkbookWindow w;
+    w.AddPanel(LineSet({10}));
+    const std::string his = w.dir.filePath("his.xlsx").toStdString();
+    {
+        QFile theirs(QString::fromStdString(his));
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        theirs.write("his");
+    }
+    ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
+    ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+    plat::MessageBoxRecorder boxes;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(w.Export("his.xlsx"), "");
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{plat::LoadStringFilled(63161, {his, plat::AccountName(65534)})});
+    EXPECT_TRUE(w.opened.empty());
+    QFile theirs(QString::fromStdString(his));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), "his");
 }
 
 // The workbook is put together in the system's temporary folder: where that cannot be used (TMPDIR

@@ -397,6 +397,29 @@ TEST(FileStampTest, ARemovalAsksAboutAnotherWritersChangeAtTheMomentItRemovesAnd
     EXPECT_TRUE(fs::is_symlink(file));
 }
 
+namespace {
+
+// What is put at the name of a copy's source as the copy opens it to read.
+struct Swap {
+    std::string name;
+    std::function<void()> put;
+};
+Swap& SourceSwap()
+{
+    static Swap swap;
+    return swap;
+}
+int SwapAtSourceOpen(int folder, const char* name, int flags, mode_t mode)
+{
+    Swap& swap = SourceSwap();
+    if (swap.put && !(flags & (O_PATH | O_DIRECTORY)) && (flags & O_ACCMODE) == O_RDONLY &&
+        fs::path(name).filename() == swap.name)
+        std::exchange(swap.put, {})();
+    return plat::SystemCalls().openat(folder, name, flags, mode);
+}
+
+} // namespace
+
 TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
 {
     QTemporaryDir temp;
@@ -442,6 +465,84 @@ TEST(FileStampTest, ACopyIsWholeOrLeavesTheTargetAsItWasAndSaysWhy)
     // The staging file never stays behind.
     for (const auto& entry : fs::directory_iterator(temp.path().toStdString()))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".~varosk"));
+
+    // A copy is made only of the file its owner read: in a team's folder, a colleague's link to the
+    // user's private file put at the source's name (before the copy, or as the copy opens it), or
+    // another file put there, is not copied, the user is told why, and nothing is made.
+    const std::string team = temp.filePath("team").toStdString();
+    const std::string own = temp.filePath("private").toStdString();
+    fs::create_directory(team);
+    fs::permissions(team, fs::perms::all);
+    fs::create_directory(own);
+    fs::permissions(own, fs::perms::owner_all);
+    const std::string secret = own + "/secret.txt";
+    Write(secret, "the user's private notes");
+    const std::string layout = team + "/Weekly_WIRE.lay";
+    const std::string renamed = team + "/Weekly2_WIRE.lay";
+    const bool root = ::geteuid() == 0;
+    struct SourceCase {
+        const char* name;
+        bool hisLink;     // the colleague's link to the private file, else another file of the user's
+        bool atTheOpen;   // put at the name as the copy opens the source, else before the copy
+        bool read = true; // the owner read the source (it knows its bytes)
+    };
+    const SourceCase sources[] = {
+        {"the colleague's link to her private file, put there before", true, false},
+        {"the colleague's link to her private file, put there as the copy opens it", true, true},
+        {"the colleague's link put there as the copy opens a file its owner knows nothing of", true, true,
+         false},
+        {"another file put there as the copy opens it", false, true},
+    };
+    for (const SourceCase& c : sources) {
+        SCOPED_TRACE(c.name);
+        if (c.hisLink && !root) {
+            std::cout << "only root can make a link another account owns: " << c.name << " left out\n";
+            continue;
+        }
+        fs::remove(renamed);
+        fs::remove(layout);
+        Write(layout, "the team's layout");
+        FileStamps owner;
+        if (c.read)
+            owner.Renew(layout);
+        const auto put = [&] {
+            fs::remove(layout);
+            if (!c.hisLink) {
+                Write(layout, "another layout");
+                return;
+            }
+            fs::create_symlink(secret, layout);
+            ASSERT_EQ(0, ::lchown(layout.c_str(), 65534, 65534));
+        };
+        SourceSwap() = {fs::path(layout).filename().string(), c.atTheOpen ? put : std::function<void()>()};
+        if (!c.atTheOpen)
+            put();
+        plat::FileSystemCalls().openat = SwapAtSourceOpen;
+        boxes.Clear();
+        const FileAct act = owner.Copy(layout, renamed, "", "", plat::ReplaceMode::NeverOver);
+        plat::FileSystemCalls() = plat::SystemCalls();
+        EXPECT_EQ(FileAct::Refused, act);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{plat::LoadStringFilled(62879, {layout, renamed}) +
+                                                          "\n" + plat::LoadStringFilled(63160, {layout})});
+        EXPECT_FALSE(fs::exists(renamed));
+        EXPECT_EQ(std::string("the user's private notes").size(), fs::file_size(secret));
+    }
+    // A source another program changed since it was read is copied once the user agreed to lose that
+    // change for the act (a rename's removal of it), and only then.
+    fs::remove(renamed);
+    fs::remove(layout);
+    Write(layout, "the team's layout");
+    FileStamps owner;
+    owner.Renew(layout);
+    const std::string changed = "changed by another program";
+    Write(layout, changed);
+    EXPECT_EQ(FileAct::Refused, owner.Copy(layout, renamed, "", "", plat::ReplaceMode::NeverOver));
+    EXPECT_FALSE(fs::exists(renamed));
+    boxes.Answer(IDYES);
+    const RemovalConsent removal = owner.MayRemove(layout);
+    EXPECT_EQ(FileAct::Done, removal.act);
+    EXPECT_EQ(FileAct::Done, owner.Copy(layout, renamed, "", "", plat::ReplaceMode::NeverOver, removal));
+    EXPECT_EQ(changed.size(), fs::file_size(renamed));
 }
 
 namespace {
@@ -1955,6 +2056,35 @@ int ActThenOpen(int folder, const char* name, int flags, mode_t mode)
     return plat::SystemCalls().openat(folder, name, flags, mode);
 }
 
+// The looks at, opens and reads of files through the writer's calls since Count began them.
+int& Looks()
+{
+    static int looks = 0;
+    return looks;
+}
+int LookCountedOpen(int folder, const char* name, int flags, mode_t mode)
+{
+    ++Looks();
+    return plat::SystemCalls().openat(folder, name, flags, mode);
+}
+int LookCounted(int folder, const char* name, struct stat* status, int flags)
+{
+    ++Looks();
+    return plat::SystemCalls().fstatat(folder, name, status, flags);
+}
+ssize_t LookCountedRead(int file, void* bytes, size_t count, off_t offset)
+{
+    ++Looks();
+    return plat::SystemCalls().pread(file, bytes, count, offset);
+}
+void CountLooks()
+{
+    Looks() = 0;
+    plat::FileSystemCalls().openat = LookCountedOpen;
+    plat::FileSystemCalls().fstatat = LookCounted;
+    plat::FileSystemCalls().pread = LookCountedRead;
+}
+
 } // namespace
 
 TEST(FileStampTest, ASaveMakesNoNameInAFolderOthersMayRenameInThatAnothersFileCouldTake)
@@ -2148,7 +2278,11 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
         // A folder that lets the saver enter it and write in it, or only enter it, but not list it
         // (as an ACL that grants the search right alone does).
         {"a folder the saver may write in but not list", 0731, a.uid, 0664, {{&b, true, a.uid}}},
-        {"a file the saver may write in a folder they may only enter", 0711, a.uid, 0666, {{&c, true, a.uid}}},
+        {"a file the saver may write in a folder they may only enter",
+         0711,
+         a.uid,
+         0666,
+         {{&c, true, a.uid}}},
         {"a folder with the sticky bit", 01777, a.uid, 0666, {{&b, true, a.uid}}},
         // Nobody but the file's owner (and the folder's) may rename it there: the owner's save replaces it.
         {"the owner's own file in a folder with the sticky bit", 01777, a.uid, 0666, {{&a, false, a.uid}}},
@@ -2209,6 +2343,9 @@ TEST(FileStampTest, EveryoneWhoCouldSaveAFileOfASharedFolderStillCan)
                 // Each user's own folder for what a save keeps.
                 ::setenv("XDG_STATE_HOME", temp.filePath(QString("state-") + user.name).toStdString().c_str(),
                          1);
+                // The writer alone asks before it writes into another account's file: the saver agrees.
+                plat::MessageBoxRecorder boxes;
+                boxes.Answer(IDYES);
                 const std::error_code error =
                     save.copy ? plat::WriteUserFileAsCopyOf(file, from) : plat::WriteUserFile(file, bytes);
                 return error ? plat::LastFileError() : std::string("saved");
@@ -2519,7 +2656,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         mode_t mode = 0600; // the file read's, the user's group its group
         Gives gives = Gives::Nothing;
         mode_t saved = 0600;
-        bool fresh = false; // a new file, never read nor saved, is saved there
+        bool fresh = false;       // a new file, never read nor saved, is saved there
         bool writerAlone = false; // by the writer alone, as a print to a file is, with no owner's check
     };
     const FolderCase folders[] = {
@@ -2632,17 +2769,28 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
                 fs::rename(ofMine, team + "/A_WIRE.moved");
             else
                 replace();
-            boxes.Answer(f.answer);
+            // After No, nothing more is looked at or read there: the user refused the way to it.
+            boxes.AnswerWith([&] {
+                if (f.answer == IDNO)
+                    CountLooks();
+                return f.answer;
+            });
         }
         plat::ClearFileError();
+        // A window that keeps its values says so after No.
+        SaveTexts texts;
+        texts.valuesStay = f.answer == IDNO;
         const FileAct act =
-            !f.writerAlone ? stamps.Save(saved, SaveTexts{}, [&] { return !plat::WriteUserFile(saved, "saved"); })
+            !f.writerAlone ? stamps.Save(saved, texts, [&] { return !plat::WriteUserFile(saved, "saved"); })
             : !plat::WriteUserFile(saved, "saved") ? FileAct::Done
             : plat::WriteDeclined()                ? FileAct::Declined
                                                    : FileAct::Refused;
         plat::FileSystemCalls() = plat::SystemCalls();
         if (fs::is_symlink(mine) && f.change == Change::FlippedAtEveryCall)
             ::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, hisLink.c_str(), RENAME_EXCHANGE);
+        if (f.answer == IDNO) {
+            EXPECT_EQ(0, Looks());
+        }
         const std::string name = fs::path(saved).filename().string();
         // Swapped after the walk opened it: written into her folder under its new name.
         const std::string savedTo =
@@ -2659,6 +2807,8 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             asked = {plat::LoadStringFilled(f.fresh ? 63090 : 63036, {saved, mine, colleague, theirs})};
         else if (everyLook)
             asked = {plat::LoadStringFilled(63095, {saved})};
+        if (f.answer == IDNO && !f.writerAlone)
+            asked.push_back(plat::LoadStringFilled(62851, {saved}));
         EXPECT_EQ(asked, boxes.Texts());
         if (exchanged) {
             EXPECT_FALSE(fs::exists(theirs + "/" + name));
@@ -2714,6 +2864,7 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         bool unprivileged = false; // saved by an account that cannot read every file
         Moment moment = Moment::AfterItWasRead;
         bool inGroupEnters = false; // in the folder only a group may enter
+        bool writerAlone = false;   // by the writer alone, as a print to a file or an export is
     };
     const std::string read = "the user's grade";
     const std::vector<AclEntry> sharedWithColleague = {{kAclOwner, 6, 0},
@@ -2797,6 +2948,47 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
          read, false, 0600, IDNO, 63015, sharedWithUnknown,
          plat::LoadStringFilled(63038, {std::to_string(kUnknown)}), false, false, Moment::AfterItWasRead,
          true},
+        // Where no owner judged the write, the user chose the name in a file dialog, not whose file is
+        // there: another account's file is asked about, the user's own is not.
+        {"the colleague's file, 0666, written by the writer alone, No",
+         read,
+         true,
+         0666,
+         IDNO,
+         63161,
+         {},
+         {},
+         false,
+         false,
+         Moment::AfterItWasRead,
+         false,
+         true},
+        {"the colleague's file, 0666, written by the writer alone, Yes",
+         read,
+         true,
+         0666,
+         IDYES,
+         63161,
+         {},
+         {},
+         false,
+         false,
+         Moment::AfterItWasRead,
+         false,
+         true},
+        {"the user's own file that everyone may read, written by the writer alone",
+         read,
+         false,
+         0644,
+         IDNO,
+         0,
+         {},
+         {},
+         false,
+         false,
+         Moment::AfterItWasRead,
+         false,
+         true},
     };
     constexpr uid_t kUnprivileged = 4343;
     for (const TakenCase& t : taken) {
@@ -2844,8 +3036,13 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
             }
             plat::MessageBoxRecorder boxes;
             boxes.Answer(t.answer);
-            const FileAct act = stamps.Save(ofUser, SaveTexts{},
-                                            [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); });
+            plat::ClearFileError();
+            const FileAct act =
+                !t.writerAlone                                 ? stamps.Save(ofUser, SaveTexts{},
+                                                                             [&] { return !plat::WriteUserFile(ofUser, "SECRET GRADE"); })
+                : !plat::WriteUserFile(ofUser, "SECRET GRADE") ? FileAct::Done
+                : plat::WriteDeclined()                        ? FileAct::Declined
+                                                               : FileAct::Refused;
             std::string told = std::to_string(static_cast<int>(act));
             for (const std::string& text : boxes.Texts())
                 told += "|" + text;
@@ -2862,10 +3059,12 @@ TEST(FileStampTest, NoOtherAccountSteersWhereASaveGoesOrWhoReadsIt)
         const std::string owner = t.theirs ? colleague : user;
         const std::string readers =
             !t.readers.empty() ? t.readers : plat::LoadString(t.mode & S_IROTH ? 63016 : 63018);
-        const bool written = t.told == 0 || (t.told == 63015 && t.answer == IDYES);
+        const bool written = t.told == 0 || ((t.told == 63015 || t.told == 63161) && t.answer == IDYES);
         std::string expectedTold =
             std::to_string(static_cast<int>(written ? FileAct::Done : FileAct::Declined));
-        if (t.told == 63015)
+        if (t.told == 63161)
+            expectedTold += "|" + plat::LoadStringFilled(63161, {ofUser, owner});
+        else if (t.told == 63015)
             expectedTold += "|" + plat::LoadStringFilled(63015, {ofUser, owner, readers});
         else if (t.told == 63037)
             expectedTold += "|" + plat::LoadStringFilled(63037, {ofUser, owner});

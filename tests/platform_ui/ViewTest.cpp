@@ -5,7 +5,9 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/DeviceContext.h"
+#include "platform/core/FileRights.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/PrintProgress.h"
@@ -29,6 +31,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <xcb/xcb.h>
 
@@ -199,6 +203,28 @@ TEST_F(ViewFixture, PrintsItsPagesThroughThePrintDialog)
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+    // Another account's file at the name the print dialog chose (its overwrite question answered):
+    // asked about, with whose it is; No writes nothing and is told as no failure.
+    if (::geteuid() == 0) {
+        const std::string his = dir.path().toStdString() + "/his.pdf";
+        {
+            QFile theirs(QString::fromStdString(his));
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+            theirs.write("his");
+        }
+        ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
+        ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+        plat::MessageBoxRecorder boxes;
+        boxes.Answer(IDNO);
+        dialogs.AnswerPrintToFile(his);
+        EXPECT_TRUE(plat::SendCommand(57607));
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{plat::LoadStringFilled(63161, {his, plat::AccountName(65534)})});
+        QFile theirs(QString::fromStdString(his));
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(theirs.readAll(), "his");
+    }
 
     // Printing directly shows no dialog; while recording, an unscripted print is cancelled.
     view->printedPages.clear();
