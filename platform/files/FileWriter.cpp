@@ -1,11 +1,11 @@
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 
-#include "platform/core/FileHold.h"
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileHold.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/OldBytes.h"
-#include "platform/core/StagedFile.h"
+#include "platform/files/OldBytes.h"
+#include "platform/files/StagedFile.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // Also where records and their copies stand and how they are read back, told of and removed: what
 // the writer (OldBytes) and the finder of stopped saves' copies (KeptCopy) share.
 
-#include "platform/core/FileIo.h"
+#include "platform/files/FileIo.h"
 
 #include <cstdint>
 #include <filesystem>

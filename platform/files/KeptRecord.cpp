@@ -1,8 +1,8 @@
-#include "platform/core/KeptRecord.h"
+#include "platform/files/KeptRecord.h"
 
-#include "platform/core/OwnFolder.h"
-#include "platform/core/ProcessMark.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/OwnFolder.h"
+#include "platform/files/ProcessMark.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <charconv>

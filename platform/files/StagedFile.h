@@ -2,7 +2,7 @@
 // The new file of a write until it takes the target's place, and the names of those files where the
 // file system has no unnamed ones.
 
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 
 #include <string>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
-#include "platform/core/OwnFolder.h"
+#include "platform/files/OwnFolder.h"
 
-#include "platform/core/FileError.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <cerrno>
 #include <cstdlib>

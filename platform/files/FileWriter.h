@@ -4,11 +4,11 @@
 // what with the file, take turns with other copies of the program and ask no question while they
 // hold a file. What became of a write is carried as FileError.h tells.
 
-#include "platform/core/FileError.h"
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
-#include "platform/core/SaveTarget.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
+#include "platform/files/SaveTarget.h"
+#include "platform/files/WriterCalls.h"
 
 #include <cstdint>
 #include <functional>

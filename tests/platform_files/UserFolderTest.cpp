@@ -1,7 +1,7 @@
 // The folders the program makes for the user's own files: the user's alone whatever the umask, and
 // those that were there left as they are.
 
-#include "platform/core/UserFolder.h"
+#include "platform/files/UserFolder.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 // read shares its hold with other reads, so a load or a save's look never meets another copy's save
 // half written.
 
-#include "platform/core/FileIo.h"
+#include "platform/files/FileIo.h"
 
 #include <chrono>
 #include <cstdint>

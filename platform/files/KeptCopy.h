@@ -15,8 +15,8 @@
 // made it for the user who runs it (OfThisUserAlone), and a copy only where its bytes are those its
 // record names; a copy that cannot be confirmed so is told, never offered back.
 
-#include "platform/core/FileIo.h"
-#include "platform/core/KeptRecord.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/KeptRecord.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/core/ProcessMark.h"
+#include "platform/files/ProcessMark.h"
 
 #include <array>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "platform/core/StagedFile.h"
+#include "platform/files/StagedFile.h"
 
-#include "platform/core/FileError.h"
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
-#include "platform/core/ProcessMark.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
+#include "platform/files/ProcessMark.h"
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <array>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "platform/core/FileHold.h"
+#include "platform/files/FileHold.h"
 
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/SaveTarget.h"
+#include "platform/files/SaveTarget.h"
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>

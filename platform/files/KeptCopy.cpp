@@ -1,10 +1,10 @@
-#include "platform/core/KeptCopy.h"
+#include "platform/files/KeptCopy.h"
 
-#include "platform/core/FileError.h"
-#include "platform/core/FileWriter.h"
-#include "platform/core/OwnFolder.h"
-#include "platform/core/ProcessMark.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/OwnFolder.h"
+#include "platform/files/ProcessMark.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,8 +2,8 @@
 // more, the hash that tells a file's bytes whatever blocks they are read in, the listing of a folder
 // and the rename that never replaces.
 
-#include "platform/core/FileIo.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/WriterCalls.h"
 
 #include <QTemporaryDir>
 

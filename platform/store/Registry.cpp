@@ -1,11 +1,11 @@
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
-#include "platform/core/UserFolder.h"
+#include "platform/files/UserFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/core/FileIo.h"
+#include "platform/files/FileIo.h"
 
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <bit>

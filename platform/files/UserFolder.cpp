@@ -1,6 +1,6 @@
-#include "platform/core/UserFolder.h"
+#include "platform/files/UserFolder.h"
 
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/Strings.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "tests/common/FileFaults.h"
 
 #include <QDir>

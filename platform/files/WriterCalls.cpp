@@ -1,4 +1,4 @@
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>

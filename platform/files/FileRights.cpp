@@ -1,7 +1,7 @@
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 
-#include "platform/core/FileIo.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,8 +5,8 @@
 // middle leaves the old file, the new one, or a mix of both beside a whole copy of the old, which
 // the next start offers back (FindKeptCopies).
 
-#include "platform/core/FileIo.h"
-#include "platform/core/KeptRecord.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/KeptRecord.h"
 
 #include <cstdint>
 #include <optional>

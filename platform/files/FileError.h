@@ -4,7 +4,7 @@
 // answer only yes or no, and asking the file system afterwards cannot tell a full disk or a write
 // limit. Each call that writes, removes or copies a user's file sets it when it fails.
 
-#include "platform/core/FileIo.h"
+#include "platform/files/FileIo.h"
 
 #include <optional>
 #include <string>

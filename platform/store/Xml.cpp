@@ -1,8 +1,8 @@
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
-#include "platform/core/FileHold.h"
+#include "platform/files/FileHold.h"
 
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // and of a file found in it: only where nobody but the user may write or rename, all the way up, is
 // a copy or its record out of everyone else's reach.
 
-#include "platform/core/FileIo.h"
+#include "platform/files/FileIo.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
-#include "PlatformTestSupport.h"
+#include "tests/platform_core/PlatformTestSupport.h"
 #include "tests/common/XmlCharacters.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "platform/core/SaveTarget.h"
+#include "platform/files/SaveTarget.h"
 
-#include "platform/core/FileError.h"
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>
