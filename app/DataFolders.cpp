@@ -1,10 +1,10 @@
 #include "app/DataFolders.h"
 
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
-#include "platform/core/FileWriter.h"
-#include "platform/core/ProcessMark.h"
-#include "platform/core/UserFolder.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/ProcessMark.h"
+#include "platform/files/UserFolder.h"
 
 #include <QStandardPaths>
 

@@ -11,7 +11,7 @@
 
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"

@@ -4,7 +4,7 @@
 #include "app/DocKinds.h"
 
 #include "platform/core/Strings.h"
-#include "platform/core/UserFolder.h"
+#include "platform/files/UserFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

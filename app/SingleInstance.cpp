@@ -1,7 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "platform/core/TextFit.h"
-#include "platform/core/UserFolder.h"
+#include "platform/files/UserFolder.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

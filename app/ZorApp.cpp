@@ -19,7 +19,7 @@
 #include "model/base/Log.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
 #include "platform/core/UiThread.h"

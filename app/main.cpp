@@ -19,7 +19,7 @@
 #include "metallurgy/ui/Register.h"
 #include "model/Register.h"
 #include "model/base/Register.h"
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Register.h"
 #include "platform/ui/TextPaste.h"

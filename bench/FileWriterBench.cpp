@@ -4,8 +4,8 @@
 // files and beside account files of 200 000 accounts and 20 000 groups.
 
 #include "model/base/FileStamp.h"
-#include "platform/core/FileWriter.h"
-#include "platform/core/KeptRecord.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/KeptRecord.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 
 #include "chartctl/TeskChartCtl.h"
 #include "graph/ui/LabelManager.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <QBuffer>
 #include <QImage>

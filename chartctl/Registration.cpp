@@ -1,7 +1,7 @@
 #include "chartctl/Registration.h"
 
 #include "chartctl/ChartStrings.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "plotvane/ChartControl.h"
 
 #include <initializer_list>

@@ -5,7 +5,7 @@
 // atoi, atof and "%x" rules. No locale is involved.
 
 #include "platform/core/PlatformTypes.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <optional>
 #include <string>

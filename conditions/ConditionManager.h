@@ -8,7 +8,7 @@
 #include "conditions/Heat.h"
 #include "conditions/Motion.h"
 #include "conditions/PressureTension.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <string>
 

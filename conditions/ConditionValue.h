@@ -4,7 +4,7 @@
 // with its own table. Records are plain values: copies are independent, nothing is shared.
 // Also the "Value" element in which every condition kind stores each of its records.
 
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "conditions/ConditionLists.h"
 #include "conditions/ConditionValue.h"
 #include "platform/core/PlatformTypes.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "conditions/ConditionValue.h"
 #include "platform/core/PlatformTypes.h"
 #include "platform/core/RuntimeClass.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <string>
 

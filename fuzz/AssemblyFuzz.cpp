@@ -3,7 +3,7 @@
 // readings must be equal (the first save may round a float that the input held with more digits).
 
 #include "conditions/ConditionManager.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <cstdint>
 #include <string_view>

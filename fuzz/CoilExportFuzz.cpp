@@ -9,7 +9,7 @@
 #include "graph/Register.h"
 #include "model/base/Register.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 #include "platform/ui/Register.h"
 #include "results/DlgExportResultToXml.h"
 #include "thermal/MeasuringDevice.h"

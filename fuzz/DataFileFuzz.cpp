@@ -18,7 +18,7 @@
 #include "model/TechnologyDbRecord.h"
 #include "model/base/Register.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 #include "thermal/HtcGroup.h"
 #include "thermal/HtcItem.h"
 #include "thermal/Register.h"

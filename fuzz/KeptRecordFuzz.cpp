@@ -7,7 +7,7 @@
 
 #include "FuzzScratch.h"
 
-#include "platform/core/KeptRecord.h"
+#include "platform/files/KeptRecord.h"
 
 #include <algorithm>
 #include <cstdint>

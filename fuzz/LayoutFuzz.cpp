@@ -19,7 +19,7 @@
 #include "model/base/Register.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 #include "settings/Register.h"
 #include "thermal/MeasuringDevice.h"
 #include "thermal/Register.h"

@@ -4,7 +4,7 @@
 // again into a second root.
 
 #include "model/Layout.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 namespace fuzzing {
 

@@ -17,7 +17,7 @@
 #include "model/Register.h"
 #include "model/base/Register.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 #include "settings/Register.h"
 #include "settings/ZorSettings.h"
 #include "thermal/MeasuringDevice.h"

@@ -24,7 +24,7 @@
 
 #include "platform/core/PlatformTypes.h"
 #include "platform/core/RuntimeClass.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <array>
 #include <functional>

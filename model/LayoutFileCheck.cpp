@@ -6,9 +6,9 @@
 #include "model/MessageText.h"
 
 #include "platform/core/ComError.h"
-#include "platform/core/FileHold.h"
+#include "platform/files/FileHold.h"
 #include "platform/core/Strings.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <algorithm>
 #include <cctype>

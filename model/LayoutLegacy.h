@@ -6,7 +6,7 @@
 // The import moves them into every root technology. Roll-pass technologies of schema 2 and below
 // stored their exit section instead of their relative reduction; the repair computes it.
 
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 class CBasicObject;
 class CIraDbRecord;

@@ -13,7 +13,7 @@
 #include "model/ElementKind.h"
 
 #include "platform/core/RuntimeClass.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <memory>
 #include <string>

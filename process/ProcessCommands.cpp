@@ -16,7 +16,7 @@
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
 #include "model/base/LoadFailures.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"

@@ -13,7 +13,7 @@
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
 #include "model/base/Helpers.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/FrameIndicators.h"

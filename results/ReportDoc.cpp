@@ -3,9 +3,9 @@
 #include "results/ReportView.h"
 
 #include "model/base/Helpers.h"
-#include "platform/core/FileError.h"
-#include "platform/core/FileHold.h"
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileHold.h"
+#include "platform/files/FileWriter.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Rtf.h"
 #include "platform/core/Strings.h"

@@ -4,7 +4,7 @@
 #include "model/base/XmlHelpers.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/NumberText.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <tuple>
 

@@ -3,7 +3,7 @@
 #include "model/base/Helpers.h"
 #include "model/base/XmlHelpers.h"
 #include "platform/core/LocaleGuard.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <array>
 #include <cstddef>

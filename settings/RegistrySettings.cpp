@@ -1,7 +1,7 @@
 #include "settings/RegistrySettings.h"
 
 #include "platform/core/NumberText.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/core/Strings.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "model/base/Helpers.h"
 #include "platform/core/LocaleGuard.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 namespace {
 

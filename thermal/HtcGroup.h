@@ -10,7 +10,7 @@
 #include "model/base/FileStamp.h"
 #include "model/base/LoadFailures.h"
 #include "platform/core/RuntimeClass.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <functional>
 #include <memory>

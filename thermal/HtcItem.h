@@ -8,7 +8,7 @@
 #include "thermal/HtcRecords.h"
 
 #include "platform/core/RuntimeClass.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <functional>
 #include <memory>

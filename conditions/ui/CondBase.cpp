@@ -3,7 +3,7 @@
 #include "conditions/ui/DlgHtcSequence.h"
 #include "conditions/ui/DlgHtcSingle.h"
 #include "model/base/FileStamp.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 

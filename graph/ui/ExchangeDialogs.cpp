@@ -2,8 +2,8 @@
 
 #include "graph/Graph.h"
 #include "graph/GraphSet.h"
-#include "platform/core/FileError.h"
-#include "platform/core/FileHold.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileHold.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"

@@ -6,7 +6,7 @@
 #include "graph/LineChart.h"
 #include "graph/LineStyle.h"
 #include "graph/ui/Label.h"
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/NumberText.h"
 

@@ -13,7 +13,7 @@
 #include "platform/core/DeviceContextExtras.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/core/SystemColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/InputCodes.h"

@@ -3,10 +3,10 @@
 #include "graph/ui/DrawingOrder.h"
 #include "graph/ui/ImageExport.h"
 #include "platform/core/DeviceContextExtras.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/PrintBox.h"
 

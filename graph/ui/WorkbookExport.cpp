@@ -14,11 +14,11 @@
 #include "graph/ui/GraphLabel.h"
 #include "graph/ui/LabelManager.h"
 #include "platform/core/DeviceContext.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ResourceText.h"
 

@@ -10,7 +10,7 @@
 #include "model/TechnologyDbRecord.h"
 #include "model/base/FileStamp.h"
 #include "model/base/Helpers.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PrintfText.h"

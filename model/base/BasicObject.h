@@ -4,7 +4,7 @@
 // the attribute "ObjectSchema", that tells readers which generation of the record a file holds.
 
 #include "platform/core/RuntimeClass.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <memory>
 #include <string>

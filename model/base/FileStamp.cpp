@@ -2,14 +2,14 @@
 
 #include "model/base/LoadFailures.h"
 
-#include "platform/core/FileHold.h"
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
-#include "platform/core/FileWriter.h"
-#include "platform/core/KeptCopy.h"
+#include "platform/files/FileHold.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/KeptCopy.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 
 #include <algorithm>
 #include <array>

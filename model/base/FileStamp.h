@@ -21,9 +21,9 @@
 // what it read or last wrote until the owner writes or removes the file, so when that act does not
 // happen (called off, refused, failed) the next save asks as before.
 
-#include "platform/core/FileIo.h"
-#include "platform/core/FileRights.h"
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/FileRights.h"
+#include "platform/files/FileWriter.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "model/base/LoadFailures.h"
 
-#include "platform/core/FileIo.h"
+#include "platform/files/FileIo.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 

@@ -10,7 +10,7 @@
 // elements). A null parent gives false. A COM error inside them is reported in a message box
 // ("name description") and gives false.
 
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <stdexcept>
 #include <string>

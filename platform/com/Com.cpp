@@ -1,6 +1,6 @@
 #include "platform/com/Com.h"
 
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "platform/ui/Document.h"
 
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommonDialogs.h"

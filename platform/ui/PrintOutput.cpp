@@ -1,6 +1,6 @@
 #include "platform/ui/PrintOutput.h"
 
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/PrintProgress.h"
 #include "platform/ui/ResourceText.h"

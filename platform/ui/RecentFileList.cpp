@@ -1,7 +1,7 @@
 #include "platform/ui/RecentFileList.h"
 
 #include "platform/core/OneLineText.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/core/TextFit.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/MainFrame.h"

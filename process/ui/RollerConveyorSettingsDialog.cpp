@@ -1,7 +1,7 @@
 #include "process/ui/RollerConveyorSettingsDialog.h"
 
 #include "model/base/FileStamp.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/LimitText.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"

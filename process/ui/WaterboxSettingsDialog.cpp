@@ -3,7 +3,7 @@
 #include "dialogs/ZorTableEx.h"
 #include "model/base/FileStamp.h"
 #include "platform/core/DeviceContextExtras.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/LocaleGuard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"

@@ -14,7 +14,7 @@
 
 #include "model/Layout.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"

@@ -6,8 +6,8 @@
 #include "AppTestSupport.h"
 
 #include "app/DataFolders.h"
-#include "platform/core/FileError.h"
-#include "platform/core/ProcessMark.h"
+#include "platform/files/FileError.h"
+#include "platform/files/ProcessMark.h"
 
 #include <QCoreApplication>
 

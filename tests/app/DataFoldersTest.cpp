@@ -6,7 +6,7 @@
 
 #include "app/DataFolders.h"
 
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "platform/ui/Resources.h"
 
 #include <cstdio>

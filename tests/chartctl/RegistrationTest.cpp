@@ -9,7 +9,7 @@
 #include "chartctl/ChartModule.h"
 #include "chartctl/TeskChartCtl.h"
 #include "graph/ui/ChartControl.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "plotvane/TeskChartCtl.h"
 
 #include <QClipboard>

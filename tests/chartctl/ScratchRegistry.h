@@ -2,7 +2,7 @@
 // The built chart control library and a scratch registry that plotvane-register registers it in,
 // so that the program's Copy creates the real control by its class id.
 
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // the middle of an act (run in a child process), and a file system that has less than the one the
 // tests run on.
 
-#include "platform/core/FileWriter.h"
+#include "platform/files/FileWriter.h"
 
 #include <cerrno>
 #include <chrono>

@@ -27,8 +27,8 @@
 
 #include "tests/common/TestData.h"
 
-#include "platform/core/FileWriter.h"
-#include "platform/core/Registry.h"
+#include "platform/files/FileWriter.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/Register.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "conditions/BstrEx.h"
 
 #include "platform/core/ComError.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "conditions/Contact.h"
 #include "conditions/Motion.h"
 #include "conditions/PressureTension.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <gtest/gtest.h>
 

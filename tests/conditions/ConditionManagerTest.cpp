@@ -2,7 +2,7 @@
 // copies.
 
 #include "conditions/ConditionManager.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "conditions/ConditionValue.h"
 
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <gtest/gtest.h>
 

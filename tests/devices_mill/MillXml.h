@@ -5,7 +5,7 @@
 #include "model/LayoutElement.h"
 #include "model/Technology.h"
 
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <gtest/gtest.h>
 

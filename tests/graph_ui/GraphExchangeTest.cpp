@@ -12,10 +12,10 @@
 #include "graph/ui/GraphExchange.h"
 #include "graph/ui/Label.h"
 #include "platform/core/Archive.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
-#include "platform/core/WriterCalls.h"
+#include "platform/files/WriterCalls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "tests/common/FileFaults.h"
 

@@ -7,7 +7,7 @@
 #include "graph/GraphSubSet.h"
 #include "graph/ui/Legend.h"
 #include "graph/ui/TextLabel.h"
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 
 using namespace gui_test;
 

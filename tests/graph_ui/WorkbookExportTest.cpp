@@ -10,7 +10,7 @@
 #include "graph/LineStyle.h"
 #include "graph/PolygonChart.h"
 #include "graph/ui/WorkbookExport.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/GdiConvert.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"

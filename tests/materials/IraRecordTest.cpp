@@ -3,7 +3,7 @@
 
 #include "materials/IraRecord.h"
 #include "materials/KavrinRecord.h"
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <gtest/gtest.h>
 

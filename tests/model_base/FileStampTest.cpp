@@ -5,13 +5,13 @@
 // one that cannot be looked at, such as a loop of links in its place, is left alone with the reason.
 
 #include "model/base/FileStamp.h"
-#include "platform/core/FileHold.h"
-#include "platform/core/FileWriter.h"
-#include "platform/core/KeptCopy.h"
-#include "platform/core/KeptRecord.h"
+#include "platform/files/FileHold.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/KeptCopy.h"
+#include "platform/files/KeptRecord.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/OwnFolder.h"
-#include "platform/core/ProcessMark.h"
+#include "platform/files/OwnFolder.h"
+#include "platform/files/ProcessMark.h"
 #include "platform/core/Strings.h"
 #include "tests/common/FileFaults.h"
 

@@ -3,9 +3,9 @@
 
 #include "UiTestSupport.h"
 
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/SaveTarget.h"
+#include "platform/files/SaveTarget.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/RecentFileList.h"
 

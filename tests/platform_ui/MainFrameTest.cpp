@@ -5,7 +5,7 @@
 
 #include "tests/common/ProgramSwitch.h"
 
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/FrameIndicators.h"
 #include "platform/ui/RecentFileList.h"

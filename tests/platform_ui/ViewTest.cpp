@@ -5,7 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/DeviceContext.h"
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"

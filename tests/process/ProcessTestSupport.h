@@ -24,7 +24,7 @@
 
 #include "model/Layout.h"
 #include "model/LayoutTechnology.h"
-#include "platform/core/FileError.h"
+#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/View.h"
 #include "settings/ZorSettings.h"

@@ -6,7 +6,7 @@
 
 #include "tests/common/FileFaults.h"
 
-#include "platform/core/FileRights.h"
+#include "platform/files/FileRights.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/ResourceText.h"
 

@@ -2,7 +2,7 @@
 // Helpers of the settings tests: a temporary folder with the registry branch pointed into it, and
 // small file writers.
 
-#include "platform/core/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 
 #include "SettingsTestSupport.h"
 
-#include "platform/core/Xml.h"
+#include "platform/store/Xml.h"
 
 #include <functional>
 
