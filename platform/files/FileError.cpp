@@ -17,62 +17,42 @@ namespace plat {
 
 namespace {
 
-std::string& Reason()
+// What the writes since ClearFileError left to tell, on this thread: the reason of the last failure,
+// a consent's No, what was left at the name, a folder not synced, and the files the writes that are
+// done left by the paths they were given (WholePath), the latest last.
+struct Outcome {
+    std::string reason;
+    bool declined = false;
+    FileLeft left = FileLeft::NotReached;
+    std::error_code unsyncedFolder;
+    std::vector<std::pair<std::string, FileSeen>> written;
+};
+Outcome& Told()
 {
-    thread_local std::string reason;
-    return reason;
-}
-
-bool& Declined()
-{
-    thread_local bool declined = false;
-    return declined;
-}
-
-FileLeft& Left()
-{
-    thread_local FileLeft left = FileLeft::NotReached;
-    return left;
-}
-
-std::error_code& UnsyncedFolder()
-{
-    thread_local std::error_code error;
-    return error;
-}
-
-// The files the writes since ClearFileError left, by the paths they were given (WholePath), the
-// latest last.
-std::vector<std::pair<std::string, FileSeen>>& Written()
-{
-    thread_local std::vector<std::pair<std::string, FileSeen>> written;
-    return written;
+    thread_local Outcome outcome;
+    return outcome;
 }
 
 } // namespace
 
 void ClearFileError()
 {
-    Reason().clear();
-    Declined() = false;
-    Left() = FileLeft::NotReached;
-    UnsyncedFolder().clear();
-    Written().clear();
+    Told() = Outcome();
 }
 
 void SetFileError(const std::string& reason)
 {
-    Reason() = reason;
+    Told().reason = reason;
 }
 
 void SetFileError(std::error_code error)
 {
-    Reason() = error ? error.message() : std::string();
+    Told().reason = error ? error.message() : std::string();
 }
 
 const std::string& LastFileError()
 {
-    return Reason();
+    return Told().reason;
 }
 
 std::string WithFileError(const std::string& message)
@@ -83,38 +63,38 @@ std::string WithFileError(const std::string& message)
 
 bool WriteDeclined()
 {
-    return Declined();
+    return Told().declined;
 }
 
 void SetWriteDeclined()
 {
-    Declined() = true;
+    Told().declined = true;
 }
 
 FileLeft LeftAtName()
 {
-    return Left();
+    return Told().left;
 }
 
 void SetLeftAtName(FileLeft left)
 {
-    Left() = left;
+    Told().left = left;
 }
 
 std::error_code FolderSyncError()
 {
-    return UnsyncedFolder();
+    return Told().unsyncedFolder;
 }
 
 void SetFolderSyncError(std::error_code error)
 {
-    UnsyncedFolder() = error;
+    Told().unsyncedFolder = error;
 }
 
 std::optional<FileSeen> WrittenFile(const std::string& path)
 {
     const std::string whole = WholePath(path);
-    const auto& written = Written();
+    const auto& written = Told().written;
     const auto found =
         std::find_if(written.rbegin(), written.rend(), [&](const auto& file) { return file.first == whole; });
     return found == written.rend() ? std::nullopt : std::optional<FileSeen>(found->second);
@@ -123,8 +103,8 @@ std::optional<FileSeen> WrittenFile(const std::string& path)
 void SetWrittenFile(const std::string& path, const FileSeen& file)
 {
     const std::string whole = WholePath(path);
-    std::erase_if(Written(), [&](const auto& written) { return written.first == whole; });
-    Written().emplace_back(whole, file);
+    std::erase_if(Told().written, [&](const auto& written) { return written.first == whole; });
+    Told().written.emplace_back(whole, file);
 }
 
 std::string NameNoLongerShows(int folder, const std::string& name, const std::string& whole,

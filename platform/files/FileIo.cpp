@@ -291,15 +291,13 @@ bool SamePath(const std::string& a, const std::string& b)
     return !error && left == right;
 }
 
-namespace {
-
 // The sync of an open file or folder; a file system without such a sync (or that refuses it on a
 // descriptor opened for reading) has nothing to write. Every other answer is a failure: a file
 // system an error turned read-only answers EROFS and keeps in memory alone what it had not written,
 // which never reaches the disk.
-std::error_code Sync(int fd)
+std::error_code SyncFolder(int folder)
 {
-    if (FileSystemCalls().fsync(fd) == 0)
+    if (FileSystemCalls().fsync(folder) == 0)
         return {};
     const int error = errno;
     if (error == EINVAL || error == EOPNOTSUPP || error == ENOSYS || error == EBADF)
@@ -307,16 +305,9 @@ std::error_code Sync(int fd)
     return std::error_code(error, std::generic_category());
 }
 
-} // namespace
-
-std::error_code SyncFolder(int folder)
-{
-    return Sync(folder);
-}
-
 std::error_code SyncBytes(int file)
 {
-    return Sync(file);
+    return SyncFolder(file);
 }
 
 } // namespace plat

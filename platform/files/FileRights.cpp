@@ -237,19 +237,15 @@ bool OwnGroupOfAnother(AccountsSeen& seen, gid_t group, uid_t user)
     const auto known = seen.ownGroupOfAnother.find({group, user});
     if (known != seen.ownGroupOfAnother.end())
         return known->second;
-    std::vector<char> buffer(std::max(kFirstRecordBuffer, seen.recordBuffer));
+    std::vector<char> buffer;
     bool another = false;
     bool usersOwn = false;
     ::setpwent();
     for (;;) {
         passwd entry{};
         passwd* next = nullptr;
-        const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &next);
-        if (error == ERANGE && buffer.size() < kMostRecordBuffer) {
-            buffer.resize(buffer.size() * 2);
-            seen.recordBuffer = std::max(seen.recordBuffer, buffer.size());
-            continue;
-        }
+        const int error = ReadRecord(
+            seen, buffer, [&](char* at, std::size_t size) { return ::getpwent_r(&entry, at, size, &next); });
         if (error != 0 || !next) {
             another = (error != 0 && error != ENOENT) || !usersOwn;
             break;
@@ -390,19 +386,41 @@ std::optional<std::vector<Access::Entry>> AclEntries(const std::string& stored)
     return entries;
 }
 
+// The calls for the extended attributes of an open file: through its own descriptor, or (`byPath`)
+// through the path by which the file it holds is reached by path calls, for a descriptor that cannot
+// read (O_PATH) has no calls of its own for its attributes.
+struct AttributeCalls {
+    int file;
+    bool byPath = false;
+    std::string path = "/proc/self/fd/" + std::to_string(file);
+
+    ssize_t List(char* names, std::size_t size) const
+    {
+        return byPath ? FileSystemCalls().listxattr(path.c_str(), names, size)
+                      : FileSystemCalls().flistxattr(file, names, size);
+    }
+    ssize_t Get(const char* name, void* value, std::size_t size) const
+    {
+        return byPath ? FileSystemCalls().getxattr(path.c_str(), name, value, size)
+                      : FileSystemCalls().fgetxattr(file, name, value, size);
+    }
+};
+
 // The extended attributes of a file, by name: those of the old file through the descriptor the writer
-// holds it by, those of the new one by its own. Nothing where they cannot be read; none where the file
-// system has none.
+// holds it by (`held`: one that cannot read, O_PATH, for a file the user may replace but not open),
+// those of the new one by its own. Nothing where they cannot be read; none where the file system has
+// none.
 using Attributes = std::vector<std::pair<std::string, std::string>>;
-template <typename List, typename Get> std::optional<Attributes> ReadAttributes(List list, Get get)
+std::optional<Attributes> AttributesOf(int file, bool held = false)
 {
+    const AttributeCalls calls{file, held};
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = list(nullptr, 0);
+        const ssize_t size = calls.List(nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP || errno == ENOSYS ? std::optional<Attributes>(Attributes{})
                                                        : std::nullopt;
         std::string names(static_cast<std::size_t>(size), '\0');
-        const ssize_t listed = list(names.data(), names.size());
+        const ssize_t listed = calls.List(names.data(), names.size());
         if (listed < 0 && errno == ERANGE)
             continue;
         if (listed < 0)
@@ -415,13 +433,13 @@ template <typename List, typename Get> std::optional<Attributes> ReadAttributes(
             at += name.size() + 1;
             if (name.empty())
                 continue;
-            const ssize_t length = get(name.c_str(), nullptr, 0);
+            const ssize_t length = calls.Get(name.c_str(), nullptr, 0);
             if (length < 0 && errno == ENODATA)
                 continue; // gone since it was listed
             if (length < 0)
                 return std::nullopt;
             std::string value(static_cast<std::size_t>(length), '\0');
-            const ssize_t read = get(name.c_str(), value.data(), value.size());
+            const ssize_t read = calls.Get(name.c_str(), value.data(), value.size());
             if (read < 0 && errno == ERANGE) {
                 changed = true;
                 break;
@@ -438,57 +456,24 @@ template <typename List, typename Get> std::optional<Attributes> ReadAttributes(
     }
     return std::nullopt;
 }
-// The path through which the file a descriptor holds is reached by path calls: a descriptor that
-// cannot read (O_PATH) has no calls of its own for its attributes.
-std::string ThroughDescriptor(int file)
-{
-    return "/proc/self/fd/" + std::to_string(file);
-}
-
-// Those of the file the writer holds by a descriptor that cannot read (O_PATH): one the user may
-// replace but not open.
-std::optional<Attributes> AttributesHeld(int file)
-{
-    const std::string path = ThroughDescriptor(file);
-    const WriterCalls& calls = FileSystemCalls();
-    return ReadAttributes(
-        [&](char* names, std::size_t size) { return calls.listxattr(path.c_str(), names, size); },
-        [&](const char* attribute, void* value, std::size_t size) {
-            return calls.getxattr(path.c_str(), attribute, value, size);
-        });
-}
-std::optional<Attributes> AttributesOf(int file)
-{
-    const WriterCalls& calls = FileSystemCalls();
-    return ReadAttributes([&](char* names, std::size_t size) { return calls.flistxattr(file, names, size); },
-                          [&](const char* attribute, void* value, std::size_t size) {
-                              return calls.fgetxattr(file, attribute, value, size);
-                          });
-}
 
 // The entries of the access ACL of the open file or folder (any descriptor): none where it has no
 // ACL or the file system keeps none; nothing where it cannot be read.
 std::optional<std::vector<Access::Entry>> AccessAclOf(int file)
 {
-    const WriterCalls& calls = FileSystemCalls();
-    const std::string path = ThroughDescriptor(file);
-    bool byPath = false;
-    const auto get = [&](void* value, std::size_t size) {
-        return byPath ? calls.getxattr(path.c_str(), kAccessAcl, value, size)
-                      : calls.fgetxattr(file, kAccessAcl, value, size);
-    };
+    AttributeCalls calls{file};
     for (int attempt = 0; attempt < 4; ++attempt) {
-        ssize_t size = get(nullptr, 0);
-        if (size < 0 && errno == EBADF && !byPath) {
-            byPath = true;
-            size = get(nullptr, 0);
+        ssize_t size = calls.Get(kAccessAcl, nullptr, 0);
+        if (size < 0 && errno == EBADF && !calls.byPath) {
+            calls.byPath = true;
+            size = calls.Get(kAccessAcl, nullptr, 0);
         }
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP || errno == ENOSYS
                        ? std::optional<std::vector<Access::Entry>>(std::vector<Access::Entry>{})
                        : std::nullopt;
         std::string stored(static_cast<std::size_t>(size), '\0');
-        const ssize_t read = get(stored.data(), stored.size());
+        const ssize_t read = calls.Get(kAccessAcl, stored.data(), stored.size());
         if (read < 0 && (errno == ERANGE || errno == ENODATA))
             continue; // set or taken away since its size was asked
         if (read < 0)
@@ -655,31 +640,18 @@ bool OthersWithRight::Wider(const OthersWithRight& before) const
 {
     if (before.everyone)
         return false;
-    if (everyone)
-        return true;
-    const auto usersOf = [](const OthersWithRight& of) {
-        std::vector<uid_t> all = of.users;
-        if (of.owner)
-            all.push_back(of.ownerId);
-        return all;
+    // Whether an account (or a group) of these is not among those before: each list with the owner
+    // (or the group) where it counts.
+    const auto anyNew = [](auto now, bool one, auto id, auto was, bool wasOne, auto wasId) {
+        if (one)
+            now.push_back(id);
+        if (wasOne)
+            was.push_back(wasId);
+        return std::any_of(now.begin(), now.end(),
+                           [&](auto of) { return std::find(was.begin(), was.end(), of) == was.end(); });
     };
-    const auto groupsOf = [](const OthersWithRight& of) {
-        std::vector<gid_t> all = of.groups;
-        if (of.group)
-            all.push_back(of.groupId);
-        return all;
-    };
-    const std::vector<uid_t> users = usersOf(before);
-    const std::vector<gid_t> groups = groupsOf(before);
-    for (const uid_t user : usersOf(*this)) {
-        if (std::find(users.begin(), users.end(), user) == users.end())
-            return true;
-    }
-    for (const gid_t group : groupsOf(*this)) {
-        if (std::find(groups.begin(), groups.end(), group) == groups.end())
-            return true;
-    }
-    return false;
+    return everyone || anyNew(users, owner, ownerId, before.users, before.owner, before.ownerId) ||
+           anyNew(groups, group, groupId, before.groups, before.group, before.groupId);
 }
 
 OthersWithRight OthersWith(int file, const struct stat& status, mode_t right)
@@ -755,7 +727,7 @@ bool GiveRightsOf(int file, int old, const struct stat& status)
             return false;
     }
     // Read from the very file the writer looked at, and only while its rights stay as they were.
-    const std::optional<Attributes> attributes = AttributesHeld(old);
+    const std::optional<Attributes> attributes = AttributesOf(old, true);
     struct stat still {};
     if (!attributes || calls.fstat(old, &still) != 0 || !Unchanged(status, still))
         return false;
@@ -802,20 +774,16 @@ bool FolderLetsReplace(const struct stat& folder, const struct stat& old)
     return user == 0 || user == old.st_uid || user == folder.st_uid;
 }
 
-bool OthersMayWrite(int folder, const struct stat& status)
-{
-    return OthersWith(folder, status, kWriteRight).Any();
-}
-
 bool OthersMayRenameIn(int folder, const struct stat& status)
 {
     // Another account's folder is theirs to open to others at any moment.
-    return AnothersAccount(status.st_uid) || (!(status.st_mode & S_ISVTX) && OthersMayWrite(folder, status));
+    return AnothersAccount(status.st_uid) ||
+           (!(status.st_mode & S_ISVTX) && OthersWith(folder, status, kWriteRight).Any());
 }
 
 bool OnlyOwnLinksIn(int folder, const struct stat& status)
 {
-    return AnothersAccount(status.st_uid) || OthersMayWrite(folder, status);
+    return AnothersAccount(status.st_uid) || OthersWith(folder, status, kWriteRight).Any();
 }
 
 } // namespace plat

@@ -67,15 +67,11 @@ OthersWithRight OthersWith(int file, const struct stat& status, mode_t right);
 // some of a folder's searchers belong to stays whole.
 OthersWithRight ThatReach(OthersWithRight holders, int folder);
 
-// Whether someone other than the user may write into the folder (open as `folder`, looked at as
-// `status`): OthersWith it the write right. A group of the user's own, which Debian and Ubuntu give
-// every user (and under umask 002 a folder the user makes is written by it), lets nobody else in; a
-// folder that belongs to another account is its owner's to write.
-bool OthersMayWrite(int folder, const struct stat& status);
-
-// Whether someone other than the user (and root) may rename files in the folder, and so put a file
-// of theirs at a name the user's program gave a file of its own there, or take the user's: a folder
-// others may write (OthersMayWrite) that has no sticky bit, or one that belongs to another account
+// Whether someone other than the user (and root) may rename files in the folder (open as `folder`,
+// looked at as `status`), and so put a file of theirs at a name the user's program gave a file of its
+// own there, or take the user's: a folder others may write (OthersWith it the write right; a group of
+// the user's own, which Debian and Ubuntu give every user, and under umask 002 a folder the user makes
+// is written by it, lets nobody else in) that has no sticky bit, or one that belongs to another account
 // (the owner of a folder may rename every file in it, and open it to others at any moment). The one
 // answer to "may anyone else write or rename here", which the choice of how to save and the trust in
 // the user's own folder for kept copies both ask.

@@ -1,12 +1,12 @@
 #include "platform/files/FileWriter.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/Strings.h"
 #include "platform/files/FileHold.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/FileRights.h"
-#include "platform/core/MessageBox.h"
 #include "platform/files/OldBytes.h"
 #include "platform/files/StagedFile.h"
-#include "platform/core/Strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +47,6 @@ std::error_code FileWriteRefusal(const std::string& path)
 }
 
 struct WriteConsent::Held {
-    std::string path;
     std::string given; // the path, absolute and plain: what the writer's paths are matched with
     SaveTarget target;
     Check check;
@@ -181,11 +180,22 @@ struct Source {
 
 // The write of the path is done: the file it left at the name (as the name showed it) holds the
 // bytes of this length and hash, which is what the user saved there (WrittenFile), and no longer what
-// a load read there before (TakeFileRead).
-void Written(const std::string& path, const struct stat& shown, std::uintmax_t size, const ContentHash& hash)
+// a load read there before (TakeFileRead). Where a new file took the name in `folder`, a failed sync
+// of the folder leaves the save done, only not sure to survive a power cut.
+void Written(const std::string& path, const struct stat& shown, std::uintmax_t size, const ContentHash& hash,
+             int folder = -1)
 {
     SetWrittenFile(path, FileSeen{shown, size, hash.Value()});
     (void)TakeFileRead(path);
+    if (const std::error_code error = folder < 0 ? std::error_code() : SyncFolder(folder))
+        SetFolderSyncError(error);
+}
+
+// The write ends on a consent's No (WriteDeclined).
+std::error_code Declined()
+{
+    SetWriteDeclined();
+    return std::make_error_code(std::errc::operation_canceled);
 }
 
 // An amount of room as the user reads it: whole KiB below a MiB, whole MiB above, rounded up.
@@ -228,11 +238,12 @@ std::error_code RoomToWriteOver(int file, std::uintmax_t overwritten, std::uintm
     return free < needed ? std::make_error_code(std::errc::no_space_on_device) : std::error_code();
 }
 
-// The reason told where another program kept changing the file while the save looked at it: its
-// bytes, or only its names or rights.
-std::string KeptChanging(bool onlyNames, const std::string& whole)
+// The save given up where another program kept changing the file while the save looked at it, and
+// the reason told: its bytes, or only its names or rights, kept changing.
+std::error_code KeptChanging(bool onlyNames, const std::string& whole, std::string& reason)
 {
-    return LoadStringFilled(onlyNames ? kNamesChangedWhileSaved : kChangedWhileSaved, {whole});
+    reason = LoadStringFilled(onlyNames ? kNamesChangedWhileSaved : kChangedWhileSaved, {whole});
+    return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
 // What the writer knows of a save when it chooses how to write it.
@@ -304,13 +315,15 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
     };
     FileHold file;
     OldBytes kept;
+    const auto giveUp = [&kept](std::error_code error) {
+        (void)kept.Remove();
+        return error;
+    };
     struct stat status {};
     bool onlyNames = true;
     for (int round = 1;; ++round) {
-        if (round > kLookRounds) {
-            reason = KeptChanging(onlyNames, whole);
-            return std::make_error_code(std::errc::resource_unavailable_try_again);
-        }
+        if (round > kLookRounds)
+            return KeptChanging(onlyNames, whole, reason);
         // Held while its old bytes are copied, so they are another copy's save whole or none of it.
         if (const std::error_code error = file.Open(folder, name, whole, O_RDWR | O_NONBLOCK, reason))
             return stillFor && (error == std::errc::no_such_file_or_directory ||
@@ -334,22 +347,12 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
         }
         // Asked with the file let go: another copy of the program waits for no answer.
         file.Let();
-        if (!ConsentsHold(path, whole)) {
-            (void)kept.Remove();
-            SetWriteDeclined();
-            return std::make_error_code(std::errc::operation_canceled);
-        }
-        if (const std::error_code error = file.Take(whole)) {
-            (void)kept.Remove();
-            return error;
-        }
+        if (const std::error_code error = !ConsentsHold(path, whole) ? Declined() : file.Take(whole))
+            return giveUp(error);
         // Written only over the bytes the copy holds and the consents saw, into the file the name shows.
         struct stat now {};
-        if (calls.fstat(file.Descriptor(), &now) != 0) {
-            const std::error_code error = SystemError();
-            (void)kept.Remove();
-            return error;
-        }
+        if (calls.fstat(file.Descriptor(), &now) != 0)
+            return giveUp(SystemError());
         if (stillFor && !(*stillFor)(file.Descriptor()))
             return notThatFile();
         if (Unchanged(status, now) && file.NameShowsIt(folder, name) && ConsentsHold(path, whole, true))
@@ -362,17 +365,15 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
     const std::uintmax_t overwritten = std::min<std::uintmax_t>(bytes.size(), oldSize);
     std::uintmax_t needed = 0;
     if (const std::error_code error = RoomToWriteOver(fd, overwritten, bytes.size(), needed)) {
-        (void)kept.Remove();
         reason = LoadStringFilled(kNoRoomBeside, {whole, RoomText(needed)});
-        return error;
+        return giveUp(error);
     }
     // Only now is the copy one of old contents the file may lack: a save stopped before this (during
     // its question) leaves nothing to offer back.
     if (keeps) {
         if (const std::error_code error = kept.Arm(bytes)) {
-            (void)kept.Remove();
             reason = kept.KeepFailure(error, whole);
-            return error;
+            return giveUp(error);
         }
     }
     // What a failure leaves: the old bytes written back (or, where only the part past the old end was
@@ -441,10 +442,8 @@ std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& tar
     const WriterCalls& calls = FileSystemCalls();
     const int folder = target.Folder();
     const std::string& name = target.Name();
-    if (!ConsentsHold(path, target.Whole())) {
-        SetWriteDeclined();
-        return std::make_error_code(std::errc::operation_canceled);
-    }
+    if (!ConsentsHold(path, target.Whole()))
+        return Declined();
     OwnedFd file(calls.openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
     if (file.Get() < 0)
         return SystemError();
@@ -476,11 +475,7 @@ std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& tar
         reason = NameNoLongerShows(folder, name, target.Whole());
         return std::make_error_code(std::errc::file_exists);
     }
-    Written(path, written, source.written, source.hash);
-    // The new file is at its name: a failed sync of the folder leaves the save done, only not sure to
-    // survive a power cut.
-    if (const std::error_code error = SyncFolder(folder))
-        SetFolderSyncError(error);
+    Written(path, written, source.written, source.hash, folder);
     return {};
 }
 
@@ -502,16 +497,12 @@ std::error_code PutStaged(const std::string& path, const SaveTarget& target, Sta
     std::optional<FileHold> held;
     bool onlyNames = true;
     for (int round = 1;; ++round) {
-        if (round > kLookRounds) {
-            reason = KeptChanging(onlyNames, whole);
-            return std::make_error_code(std::errc::resource_unavailable_try_again);
-        }
+        if (round > kLookRounds)
+            return KeptChanging(onlyNames, whole, reason);
         struct stat before {};
         const bool there = replaces && calls.fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!ConsentsHold(path, whole)) {
-            SetWriteDeclined();
-            return std::make_error_code(std::errc::operation_canceled);
-        }
+        if (!ConsentsHold(path, whole))
+            return Declined();
         if (!there)
             break;
         held.emplace();
@@ -531,11 +522,7 @@ std::error_code PutStaged(const std::string& path, const SaveTarget& target, Sta
     }
     if (const std::error_code error = staged.PutInPlace(name, whole, mode, reason))
         return error;
-    Written(path, staged.Placed(), source.written, source.hash);
-    // The new file is in place: a failed sync of the folder leaves the save done, only not sure to
-    // survive a power cut.
-    if (const std::error_code error = SyncFolder(folder))
-        SetFolderSyncError(error);
+    Written(path, staged.Placed(), source.written, source.hash, folder);
     return {};
 }
 
@@ -558,10 +545,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
             if (reason.empty())
                 reason = NameNoLongerShows(target.Folder(), target.Name(), target.Whole());
         }
-        if (!reason.empty())
-            SetFileError(reason);
-        else
-            SetFileError(error);
+        reason.empty() ? SetFileError(error) : SetFileError(reason);
         return error;
     };
     // A link is followed (its target replaced) only where a file may be replaced, and never where the
@@ -584,10 +568,8 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     const bool judged = stillFor || target.WayAgreedTo();
     if (!judged) {
         if (const std::string question = target.AnothersLinkQuestion(path, false); !question.empty()) {
-            if (MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
-                SetWriteDeclined();
-                return std::make_error_code(std::errc::operation_canceled);
-            }
+            if (MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+                return Declined();
             target.AgreeToWay();
         }
     }
@@ -716,8 +698,7 @@ WriteConsent::WriteConsent(const std::string& path, Check check, Check unchanged
 WriteConsent::WriteConsent(SaveTarget target, Check check, Check unchanged, std::optional<Read> read)
     : m_given(true)
 {
-    const std::string path = target.Path();
-    m_held = std::make_shared<Held>(Held{path, WholePath(path), std::move(target), std::move(check),
+    m_held = std::make_shared<Held>(Held{WholePath(target.Path()), std::move(target), std::move(check),
                                          std::move(unchanged), std::move(read)});
     HeldConsents().push_back(m_held.get());
 }

@@ -27,16 +27,6 @@ int OpenUnnamed(int folder, mode_t mode)
     return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
-int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
-{
-    return ::renameat2(fromFolder, from, toFolder, to, flags);
-}
-
-ssize_t CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count, unsigned flags)
-{
-    return ::copy_file_range(from, fromOffset, to, toOffset, count, flags);
-}
-
 int ListFolder(int folder, std::vector<std::string>* names)
 {
     // A descriptor of its own: the folder's may be read by others meanwhile, and closing the
@@ -80,7 +70,7 @@ WriterCalls SystemCalls()
     calls.fstat = ::fstat;
     calls.fstatat = ::fstatat;
     calls.linkat = ::linkat;
-    calls.renameat2 = RenameAt;
+    calls.renameat2 = ::renameat2;
     calls.unlinkat = ::unlinkat;
     calls.mkdirat = ::mkdirat;
     calls.faccessat = ::faccessat;
@@ -100,7 +90,7 @@ WriterCalls SystemCalls()
     calls.flock = ::flock;
     calls.pwrite = ::pwrite;
     calls.pread = ::pread;
-    calls.copyFileRange = CopyFileRange;
+    calls.copyFileRange = ::copy_file_range;
     calls.listFolder = ListFolder;
     return calls;
 }
