@@ -1,9 +1,9 @@
 #include "platform/files/FileHold.h"
 
-#include "platform/files/FileError.h"
 #include "platform/core/MessageBox.h"
-#include "platform/files/SaveTarget.h"
 #include "platform/core/Strings.h"
+#include "platform/files/FileError.h"
+#include "platform/files/SaveTarget.h"
 #include "platform/files/WriterCalls.h"
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace plat {
 

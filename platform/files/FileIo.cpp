@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 
 namespace plat {
 
@@ -190,12 +189,15 @@ std::error_code ReadFrom(int file, off_t from, const std::function<std::error_co
     return {};
 }
 
-std::error_code ReadAll(int file, std::string& bytes)
+std::error_code ReadAll(int file, std::string& bytes, off_t from, std::uintmax_t most)
 {
-    return ReadFrom(file, 0, [&bytes](std::string_view block) {
-        bytes.append(block);
-        return std::error_code();
-    });
+    return ReadFrom(
+        file, from,
+        [&bytes](std::string_view block) {
+            bytes.append(block);
+            return std::error_code();
+        },
+        most);
 }
 
 namespace {

@@ -91,8 +91,8 @@ std::error_code WriteAt(int file, std::string_view bytes, off_t offset);
 // The one read loop of the writer.
 std::error_code ReadFrom(int file, off_t from, const std::function<std::error_code(std::string_view)>& each,
                          std::uintmax_t most = UINTMAX_MAX);
-// Reads the whole file.
-std::error_code ReadAll(int file, std::string& bytes);
+// Reads the whole file, or (from `from`) no more than its first `most` bytes from there.
+std::error_code ReadAll(int file, std::string& bytes, off_t from = 0, std::uintmax_t most = UINTMAX_MAX);
 
 // A 64-bit hash of bytes, given in blocks of any size: a size alone misses an edit that keeps the
 // length, and a modification time misses two writes within its granularity. Not a protection

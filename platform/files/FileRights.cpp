@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/xattr.h>
-
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>

@@ -10,7 +10,6 @@
 #include "platform/files/SaveTarget.h"
 #include "platform/files/WriterCalls.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -13,7 +13,6 @@
 #include <sys/file.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace plat {
 
@@ -105,26 +104,20 @@ Found Judge(int folder, const fs::path& folderPath, const std::string& name, con
 {
     const bool told = IsToldName(name);
     FoundRecord read;
-    switch (ReadRecord(folder, folderPath, name, read)) {
-    case RecordRead::PassedOver:
+    const RecordRead result = ReadRecord(folder, folderPath, name, read);
+    if (result == RecordRead::PassedOver || (result == RecordRead::Unreadable && told))
         return Found::PassedOver;
-    case RecordRead::Unreadable:
-        if (told)
-            return Found::PassedOver;
+    kept.record = (folderPath / name).string();
+    kept.recordIdentity = read.identity;
+    if (result == RecordRead::Unreadable) {
         kept.copy = (folderPath / CopyNameOf(name)).string();
-        kept.record = (folderPath / name).string();
-        kept.recordIdentity = read.identity;
         kept.state = KeptCopy::State::Unreadable;
         return Found::Told;
-    case RecordRead::Read:
-        break;
     }
     if ((!onlyFile.empty() && !SamePath(read.file, onlyFile)) || SaveMayRun(read))
         return Found::PassedOver;
     kept.file = read.file;
     kept.copy = read.copy;
-    kept.record = (folderPath / name).string();
-    kept.recordIdentity = read.identity;
     kept.held = read.record;
     if (!read.record)
         return told ? Found::PassedOver : Found::Told;

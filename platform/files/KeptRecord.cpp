@@ -140,17 +140,17 @@ std::optional<PrintField> SplitPrint(std::string_view text)
     return print;
 }
 
-std::optional<BytesPrint> ReadHashes(const PrintField& field)
+bool ReadHashes(const PrintField& field, BytesPrint& print)
 {
-    BytesPrint print{field.size, {}};
+    print = BytesPrint{field.size, {}};
     print.pieces.reserve(field.hashes.size() / 16);
     for (std::size_t at = 0; at < field.hashes.size(); at += 16) {
         std::uint64_t piece = 0;
         if (!ParseNumber(field.hashes.substr(at, 16), piece, 16))
-            return std::nullopt;
+            return false;
         print.pieces.push_back(piece);
     }
-    return print;
+    return true;
 }
 
 // The number of pieces of a print of `size` bytes among prints of the lengths `sizes` (`size` one of
@@ -242,17 +242,9 @@ private:
             return {};
         std::string bytes;
         std::string old;
-        const auto into = [](std::string& read) {
-            return [&read](std::string_view block) {
-                read.append(block);
-                return std::error_code();
-            };
-        };
-        if (const std::error_code error =
-                ReadFrom(m_file, static_cast<off_t>(start), into(bytes), end - start))
+        if (const std::error_code error = ReadAll(m_file, bytes, static_cast<off_t>(start), end - start))
             return error;
-        if (const std::error_code error =
-                ReadFrom(m_copy, static_cast<off_t>(zerosEnd), into(old), end - zerosEnd))
+        if (const std::error_code error = ReadAll(m_copy, old, static_cast<off_t>(zerosEnd), end - zerosEnd))
             return error;
         const std::size_t zeros = static_cast<std::size_t>(zerosEnd - start);
         holds = bytes.size() == end - start && bytes.find_first_not_of('\0') >= zeros &&
@@ -397,15 +389,10 @@ std::optional<KeptRecord> KeptRecord::Read(std::string_view bytes)
         if (*print && (*print)->hashes.size() / 16 != PiecesOf((*print)->size, sizes))
             return std::nullopt;
     }
-    std::optional<BytesPrint> oldPrint = ReadHashes(*old);
-    std::optional<BytesPrint> writtenPrint = ReadHashes(*written);
-    std::optional<BytesPrint> betweenPrint = between ? ReadHashes(*between) : std::nullopt;
-    if (!oldPrint || !writtenPrint || (between && !betweenPrint))
+    record.between.resize(between ? 1 : 0);
+    if (!ReadHashes(*old, record.old) || !ReadHashes(*written, record.written) ||
+        (between && !ReadHashes(*between, record.between[0])))
         return std::nullopt;
-    record.old = std::move(*oldPrint);
-    record.written = std::move(*writtenPrint);
-    if (betweenPrint)
-        record.between.push_back(std::move(*betweenPrint));
     return record;
 }
 
@@ -439,12 +426,8 @@ std::optional<FileLook> KeptRecord::LookAtFile(int file, int copy) const
     if (look.print.size != length)
         return FileLook{}; // written meanwhile
     const BytesPrint& now = look.print;
-    if (now == written) {
-        look.holds = FileHolds::Written;
-        return look;
-    }
-    if (now == old) {
-        look.holds = FileHolds::Old;
+    if (now == written || now == old) {
+        look.holds = now == written ? FileHolds::Written : FileHolds::Old;
         return look;
     }
     std::vector<bool> known(now.pieces.size());
@@ -578,23 +561,16 @@ RecordRead ReadRecord(int folder, const fs::path& folderPath, const std::string&
         return RecordRead::Unreadable;
     if (error || bytes.size() != length)
         return RecordRead::PassedOver;
-    if (const std::optional<OlderRecord> older = OlderRecord::Read(bytes)) {
-        read.mark = older->mark;
-        read.process = older->process;
-        read.machine = older->machine;
-        read.file = older->file;
-        // The first form named its copy by its path beside the file; the later ones by the record's name.
-        read.copy = !older->copy.empty() ? older->copy : (folderPath / copyName).string();
-        return RecordRead::Read;
+    const std::optional<OlderRecord> older = OlderRecord::Read(bytes);
+    if (!older) {
+        read.record = KeptRecord::Read(bytes);
+        if (!read.record || read.record->copy != copyName)
+            return RecordRead::Unreadable;
     }
-    read.record = KeptRecord::Read(bytes);
-    if (!read.record || read.record->copy != copyName)
-        return RecordRead::Unreadable;
-    read.mark = read.record->mark;
-    read.process = read.record->process;
-    read.machine = read.record->machine;
-    read.file = read.record->file;
-    read.copy = (folderPath / read.record->copy).string();
+    static_cast<RecordSays&>(read) = older ? static_cast<const RecordSays&>(*older) : *read.record;
+    // The first form named its copy by its path beside the file; the later ones by the record's name.
+    if (!older || read.copy.empty())
+        read.copy = (folderPath / copyName).string();
     return RecordRead::Read;
 }
 

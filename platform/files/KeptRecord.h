@@ -95,14 +95,20 @@ struct FileLook {
     BytesPrint print;
 };
 
-// A record as this program writes and reads it, each field by its name.
-struct KeptRecord {
+// What a record of any form says of whose it is and where its file and copy are.
+struct RecordSays {
     std::string mark;    // the process of the save (ProcessMark)
     long process = 0;    // its number
     std::string machine; // the id of the machine it ran on (MachineId), empty where it had none
     std::string file;    // the file it was writing into: absolute, without "." and ".." steps
-    std::string copy;    // the copy's name in the record's folder
-    BytesPrint old;      // the file's old bytes, which the copy holds
+    // The copy: its name in the record's folder in a record of this program's form; its path in a
+    // record of an older form that names one (its first form), else empty; its path once found.
+    std::string copy;
+};
+
+// A record as this program writes and reads it, each field by its name.
+struct KeptRecord : RecordSays {
+    BytesPrint old; // the file's old bytes, which the copy holds
     // What the file held when the save began where an earlier stopped save had left it torn: the
     // copy is that save's, of the bytes before both.
     std::vector<BytesPrint> between;
@@ -125,14 +131,8 @@ struct KeptRecord {
 };
 
 // A record of an older form of this program's, which named neither what its save was writing nor
-// every state it left, and so can tell nothing of its file: its copy is told, never offered. What it
-// says of whose it is and where its file and copy are.
-struct OlderRecord {
-    std::string mark;
-    long process = 0;
-    std::string machine;
-    std::string file;
-    std::string copy; // the copy's path where the record names one (its first form), else empty
+// every state it left, and so can tell nothing of its file: its copy is told, never offered.
+struct OlderRecord : RecordSays {
     static std::optional<OlderRecord> Read(std::string_view bytes);
 };
 
@@ -158,14 +158,8 @@ std::vector<std::filesystem::path> FoldersOfCopies(const std::string& file);
 
 // A record as read from its folder, before it is believed: of this program's form, or of an older
 // one that can tell nothing of its file (which is told once, with where its copy is).
-struct FoundRecord {
+struct FoundRecord : RecordSays {
     std::optional<KeptRecord> record;
-    // What either form says of whose it is and where its file and copy are.
-    std::string mark;
-    long process = 0;
-    std::string machine;
-    std::string file;
-    std::string copy;      // the copy's path
     FileIdentity identity; // the record itself as it was read
 };
 enum class RecordRead {

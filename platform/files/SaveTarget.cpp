@@ -1,9 +1,9 @@
 #include "platform/files/SaveTarget.h"
 
+#include "platform/core/Strings.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/FileRights.h"
-#include "platform/core/Strings.h"
 #include "platform/files/WriterCalls.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace plat {
 
@@ -138,24 +137,19 @@ struct Walk {
                 return Stop(std::make_error_code(std::errc::is_a_directory));
             if (part.empty() || part == ".")
                 continue;
-            if (part == "..") {
-                at = OwnedFd(calls.openat(at.Get(), "..", O_PATH | O_DIRECTORY, 0));
-                reached = reached.parent_path();
-                if (at.Get() < 0)
-                    return Stop(SystemError());
-                if (!Judged(last))
-                    return false;
-                continue;
-            }
             if (last && toName) {
                 left.push_back(part);
                 return true;
             }
-            const fs::path path = reached / part;
+            const bool up = part == "..";
+            const fs::path path = up ? reached.parent_path() : reached / part;
             const auto open = [&] {
-                return OwnedFd(calls.openat(at.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW, 0));
+                return OwnedFd(
+                    calls.openat(at.Get(), part.c_str(), O_PATH | O_DIRECTORY | (up ? 0 : O_NOFOLLOW), 0));
             };
             OwnedFd next = open();
+            if (up && next.Get() < 0)
+                return Stop(SystemError(), path);
             if (next.Get() < 0 && errno == ENOENT && steps.missing) {
                 if (const std::error_code error = steps.missing(at.Get(), part, path))
                     return Stop(error, path);
@@ -172,8 +166,7 @@ struct Walk {
                     calls.fstatat(at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISLNK(named.st_mode))
                     return Stop(std::make_error_code(std::errc::too_many_symbolic_link_levels), path);
-                if (Follow(part, false) == Met::Again)
-                    left.push_back(part);
+                Follow(part, false);
                 continue;
             }
             at = std::move(next);
@@ -187,15 +180,10 @@ struct Walk {
     // A link met at `part` of the folder the walk is in: opened once, judged, and its text, read
     // through it, walked in its place, from the root where it is absolute and from the folder it is
     // in otherwise. Where the name shows no link by the time it is opened (another program put a
-    // folder back there), the part is walked again. At a file's name (`atName`) a link that another
-    // account put where others may write or rename is not followed.
-    enum class Met { Followed, Again, Failed };
-    Met Failed(std::error_code error, const fs::path& where)
-    {
-        Stop(error, where);
-        return Met::Failed;
-    }
-    Met Follow(const std::string& part, bool atName)
+    // folder back there), the part is left to be walked again. At a file's name (`atName`) a link
+    // that another account put where others may write or rename is not followed. False where the
+    // walk stopped.
+    bool Follow(const std::string& part, bool atName)
     {
         const std::string where = (reached / part).string();
         // Every look counts, so a link swapped back and forth ends the walk as a loop of links would,
@@ -203,22 +191,23 @@ struct Walk {
         if (++hops > kMostLinks) {
             if (changing)
                 reason = LoadStringFilled(writer_text::kWayKeptChanging, {whole});
-            return Failed(std::make_error_code(std::errc::too_many_symbolic_link_levels), where);
+            return Stop(std::make_error_code(std::errc::too_many_symbolic_link_levels), where);
         }
         struct stat link {};
         std::string text;
         if (!LookAtName(at.Get(), part, link, text))
-            return Failed(SystemError(), where);
+            return Stop(SystemError(), where);
         if (!S_ISLNK(link.st_mode)) {
             // Not a link now: a folder put back is walked again; a file on the way is no folder.
             if (!atName && !S_ISDIR(link.st_mode))
-                return Failed(std::make_error_code(std::errc::not_a_directory), where);
+                return Stop(std::make_error_code(std::errc::not_a_directory), where);
             changing = true;
-            return Met::Again;
+            left.push_back(part);
+            return true;
         }
         if (atName && NotFollowed(at.Get(), link)) {
             reason = LoadStringFilled(writer_text::kAnothersLink, {where, AccountName(link.st_uid), text});
-            return Failed(std::make_error_code(std::errc::permission_denied), where);
+            return Stop(std::make_error_code(std::errc::permission_denied), where);
         }
         if (AnothersAccount(link.st_uid) && !wayLink)
             wayLink = SaveTarget::WayLink{where, link.st_uid, text, atName};
@@ -226,11 +215,11 @@ struct Walk {
             at = OwnedFd(FileSystemCalls().openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
             reached = "/";
             if (at.Get() < 0)
-                return Failed(SystemError(), "/");
+                return Stop(SystemError(), "/");
         }
         // A text that ends in a separator walks to an empty last part: it names a folder, not a file.
         PushParts(left, fs::path(text));
-        return Met::Followed;
+        return true;
     }
 };
 
@@ -285,8 +274,7 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
         struct stat named {};
         if (followLinks && calls.fstatat(walk.at.Get(), part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(named.st_mode)) {
-            if (walk.Follow(part, true) == Walk::Met::Again)
-                walk.left.push_back(part);
+            walk.Follow(part, true);
             continue;
         }
         // The folder the walk holds, opened to be written in, listed and synced. One the user may

@@ -4,7 +4,6 @@
 #include "platform/files/FileIo.h"
 #include "platform/files/FileRights.h"
 #include "platform/files/ProcessMark.h"
-#include "platform/core/Strings.h"
 #include "platform/files/WriterCalls.h"
 
 #include <array>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace plat {
@@ -124,28 +122,23 @@ std::error_code StagedFile::PutInPlace(const std::string& target, const std::str
 
 std::error_code StagedFile::Place(const std::string& target, ReplaceMode mode)
 {
-    const WriterCalls& calls = FileSystemCalls();
-    if (!m_name.empty()) {
-        if (mode == ReplaceMode::NeverOver)
-            return PutNamedWhereFree(target);
-        if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) != 0)
+    if (!m_name.empty() && mode == ReplaceMode::NeverOver)
+        return PutNamedWhereFree(target);
+    if (m_name.empty()) {
+        // Linked straight into place where nothing is there (a link never replaces a file) ...
+        if (Link(target) == 0)
+            return {};
+        // ... and where a name of its own is not to be made (another's file could take it), only so.
+        if (errno != EEXIST || mode == ReplaceMode::NeverOver || !m_mayName)
             return SystemError();
-        m_name.clear();
-        return {};
+        // ... otherwise under a name of its own that the rename takes away at once.
+        int linked = -1;
+        if (const std::error_code error = MakeUnderOwnName(
+                kStagingPrefix, [this](const std::string& name) { return Link(name) == 0 ? 0 : -1; }, linked,
+                m_name))
+            return error;
     }
-    // Linked straight into place where nothing is there (a link never replaces a file) ...
-    if (Link(target) == 0)
-        return {};
-    // ... and where a name of its own is not to be made (another's file could take it), only so.
-    if (errno != EEXIST || mode == ReplaceMode::NeverOver || !m_mayName)
-        return SystemError();
-    // ... otherwise under a name of its own that the rename takes away at once.
-    int linked = -1;
-    if (const std::error_code error = MakeUnderOwnName(
-            kStagingPrefix, [this](const std::string& name) { return Link(name) == 0 ? 0 : -1; }, linked,
-            m_name))
-        return error;
-    if (calls.renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) != 0)
+    if (FileSystemCalls().renameat2(m_folder, m_name.c_str(), m_folder, target.c_str(), 0) != 0)
         return SystemError();
     m_name.clear();
     return {};
