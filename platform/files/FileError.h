@@ -122,9 +122,7 @@ std::error_code FolderSyncError();
 // a folder where others may rename), which is not the one the user saved.
 std::optional<FileSeen> WrittenFile(const std::string& path);
 
-// Set by the writer: the write ended on a consent's No (WriteDeclined), what it left at the name
-// (LeftAtName), the folder of a write that is done could not be synced (FolderSyncError), and the
-// file a write that is done left (WrittenFile).
+// Set by the writer, for WriteDeclined, LeftAtName, FolderSyncError and WrittenFile.
 void SetWriteDeclined();
 void SetLeftAtName(FileLeft left);
 void SetFolderSyncError(std::error_code error);

@@ -35,6 +35,15 @@ std::vector<HeldFile>& HeldFiles()
     return held;
 }
 
+// The files the loads on this thread read and no owner has taken yet, by their paths (WholePath), the
+// latest last; a few only, since each is taken right after its load.
+constexpr std::size_t kMostFilesRead = 32;
+std::vector<std::pair<std::string, FileSeen>>& FilesRead()
+{
+    thread_local std::vector<std::pair<std::string, FileSeen>> read;
+    return read;
+}
+
 } // namespace
 
 std::error_code FileHold::Open(int folder, const std::string& name, const std::string& whole, int flags,
@@ -186,19 +195,6 @@ std::error_code ReadFileAt(const std::string& path,
         return SystemError();
     return ReadFrom(hold.Descriptor(), 0, each);
 }
-
-namespace {
-
-// The files the loads on this thread read and no owner has taken yet, by their paths (WholePath), the
-// latest last; a few only, since each is taken right after its load.
-constexpr std::size_t kMostFilesRead = 32;
-std::vector<std::pair<std::string, FileSeen>>& FilesRead()
-{
-    thread_local std::vector<std::pair<std::string, FileSeen>> read;
-    return read;
-}
-
-} // namespace
 
 std::error_code ReadUserFile(const std::string& path, std::string& bytes, std::uintmax_t most)
 {

@@ -17,6 +17,32 @@
 
 namespace plat {
 
+namespace {
+
+// Whether the failed call is one the file system does not have, rather than a refusal.
+bool NotSupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// The word of the eight bytes, the first in its lowest byte, whatever the machine's byte order.
+std::uint64_t WordAt(const char* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+}
+
+} // namespace
+
 OwnedFd::~OwnedFd()
 {
     if (m_fd >= 0)
@@ -110,16 +136,6 @@ std::error_code NamesIn(int folder, std::string_view prefix, std::vector<std::st
     return {};
 }
 
-namespace {
-
-// Whether the failed call is one the file system does not have, rather than a refusal.
-bool NotSupported(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
-}
-
-} // namespace
-
 std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to, bool usersAlone)
 {
     const WriterCalls& calls = FileSystemCalls();
@@ -200,26 +216,6 @@ std::error_code ReadAll(int file, std::string& bytes, off_t from, std::uintmax_t
         most);
 }
 
-namespace {
-
-// The word of the eight bytes, the first in its lowest byte, whatever the machine's byte order.
-std::uint64_t WordAt(const char* bytes)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
-std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
-{
-    hash = (hash ^ word) * 1099511628211ull;
-    return hash ^ (hash >> 29);
-}
-
-} // namespace
-
 void ContentHash::AddBlock(const char* block)
 {
     for (std::size_t lane = 0; lane < m_lanes.size(); ++lane)
@@ -293,10 +289,8 @@ bool SamePath(const std::string& a, const std::string& b)
     return !error && left == right;
 }
 
-// The sync of an open file or folder; a file system without such a sync (or that refuses it on a
-// descriptor opened for reading) has nothing to write. Every other answer is a failure: a file
-// system an error turned read-only answers EROFS and keeps in memory alone what it had not written,
-// which never reaches the disk.
+// Also for a file: one that refuses the sync on a descriptor opened for reading has nothing to write.
+// A file system an error turned read-only answers EROFS and keeps in memory what never reaches disk.
 std::error_code SyncFolder(int folder)
 {
     if (FileSystemCalls().fsync(folder) == 0)

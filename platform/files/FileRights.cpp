@@ -316,11 +316,13 @@ struct Access {
         std::uint16_t tag = 0;
         std::uint16_t rights = 0;
         std::uint32_t id = 0;
+        bool operator==(const Entry&) const = default;
     };
     uid_t owner = 0;
     gid_t group = 0;
     mode_t mode = 0;
     std::vector<Entry> acl;
+    bool operator==(const Access&) const = default;
 
     // The rights of a user (none: anyone who is neither the owner nor a user the ACL names) who is a
     // member of the groups, as the system grants them.
@@ -405,9 +407,8 @@ struct AttributeCalls {
 };
 
 // The extended attributes of a file, by name: those of the old file through the descriptor the writer
-// holds it by (`held`: one that cannot read, O_PATH, for a file the user may replace but not open),
-// those of the new one by its own. Nothing where they cannot be read; none where the file system has
-// none.
+// holds it by (`held`: by path, for a file the user may replace but not open), those of the new one by
+// its own. Nothing where they cannot be read; none where the file system has none.
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 std::optional<Attributes> AttributesOf(int file, bool held = false)
 {
@@ -502,11 +503,7 @@ std::optional<Access> AccessOf(const struct stat& status, const Attributes& attr
 // which of the groups that count they are a member of.
 bool SameRightsForOthers(const Access& old, const Access& now)
 {
-    const auto sameEntries = [](const Access::Entry& a, const Access::Entry& b) {
-        return a.tag == b.tag && a.rights == b.rights && a.id == b.id;
-    };
-    if (old.owner == now.owner && old.group == now.group && old.mode == now.mode &&
-        std::equal(old.acl.begin(), old.acl.end(), now.acl.begin(), now.acl.end(), sameEntries))
+    if (old == now)
         return true;
     std::vector<uid_t> users{old.owner, now.owner};
     std::vector<gid_t> groups{old.group, now.group};

@@ -72,9 +72,7 @@ OthersWithRight ThatReach(OthersWithRight holders, int folder);
 // own there, or take the user's: a folder others may write (OthersWith it the write right; a group of
 // the user's own, which Debian and Ubuntu give every user, and under umask 002 a folder the user makes
 // is written by it, lets nobody else in) that has no sticky bit, or one that belongs to another account
-// (the owner of a folder may rename every file in it, and open it to others at any moment). The one
-// answer to "may anyone else write or rename here", which the choice of how to save and the trust in
-// the user's own folder for kept copies both ask.
+// (the owner of a folder may rename every file in it, and open it to others at any moment).
 bool OthersMayRenameIn(int folder, const struct stat& status);
 
 // Whether a link at a name in the folder is followed only where it is the user's or the folder

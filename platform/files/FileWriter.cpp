@@ -24,28 +24,6 @@ namespace plat {
 
 using namespace writer_text;
 
-namespace {
-
-// The system's refusal of a write over the file of the name in the open folder (AT_FDCWD: the name is
-// a path), for the user's own rights. Only a refusal of the write itself; what else stands in the way
-// (no file, a loop of links) is for the write or the caller's own check to tell.
-std::error_code WriteRefusal(int folder, const char* name)
-{
-    if (FileSystemCalls().faccessat(folder, name, W_OK, AT_EACCESS) == 0)
-        return std::error_code();
-    const int error = errno;
-    if (error != EACCES && error != EPERM && error != EROFS && error != ETXTBSY)
-        return std::error_code();
-    return std::error_code(error, std::generic_category());
-}
-
-} // namespace
-
-std::error_code FileWriteRefusal(const std::string& path)
-{
-    return path.empty() ? std::error_code() : WriteRefusal(AT_FDCWD, path.c_str());
-}
-
 struct WriteConsent::Held {
     std::string given; // the path, absolute and plain: what the writer's paths are matched with
     SaveTarget target;
@@ -55,6 +33,18 @@ struct WriteConsent::Held {
 };
 
 namespace {
+
+// FileWriteRefusal of the name in the open folder (AT_FDCWD: the name is a path): what else stands in
+// the way (no file, a loop of links) is for the write or the caller's own check to tell.
+std::error_code WriteRefusal(int folder, const char* name)
+{
+    if (FileSystemCalls().faccessat(folder, name, W_OK, AT_EACCESS) == 0)
+        return std::error_code();
+    const int error = errno;
+    if (error != EACCES && error != EPERM && error != EROFS && error != ETXTBSY)
+        return std::error_code();
+    return std::error_code(error, std::generic_category());
+}
 
 // The consents held on this thread, the latest last.
 std::vector<WriteConsent::Held*>& HeldConsents()
@@ -88,9 +78,8 @@ bool ConsentsHold(const std::string& path, const std::string& whole, bool quietl
     return true;
 }
 
-// The mode of a new file the save makes at the name: no one may read or write it whom the file the
-// user read or last saved there let in (the consents held for the file know its mode), whatever the
-// file's own mode would be; the owner's own rights are the save's.
+// The mode of a new file the save makes at the name, cut to the file read there (WriteConsent::Read);
+// the owner's own rights are the save's.
 mode_t NewFileMode(const std::string& path, const std::string& whole, mode_t mode)
 {
     for (const WriteConsent::Held* consent : HeldConsents()) {
@@ -100,11 +89,9 @@ mode_t NewFileMode(const std::string& path, const std::string& whole, mode_t mod
     return mode;
 }
 
-// A new file the save makes where the file the user read or last saved there is gone lets nobody read
-// it whom that file did not let (the consents held for the file know who could): the folder may give
-// it more readers than its mode, by its default ACL or by the group a folder with the set-group-ID bit
-// gives every new file. Those rights go before a byte is written: the ACL first, then the group's,
-// then everyone else's.
+// Takes from a new file the readers the folder gave it (its default ACL, a set-group-ID folder's group)
+// whom the file read there did not let in (WriteConsent::Read), before a byte is written: the ACL
+// first, then the group's, then everyone else's.
 std::error_code NoMoreReadersThanRead(int file, int folder, const std::string& path, const std::string& whole)
 {
     const WriterCalls& calls = FileSystemCalls();
@@ -267,11 +254,8 @@ enum class Way {
     Fail,         // the new file could not be made
 };
 
-// The one choice of how a save is written. A file everyone who could read or save it still can
-// after a replacement, in a folder where nobody else can take the names on the way, is replaced;
-// any other file is written into itself. A new file takes its name in one step from an unnamed or
-// a named new file, or, where others may rename in the folder and the file system has no unnamed
-// files, is made at its name.
+// The one choice of how a save is written (WriteUserFile): a file is replaced only where everyone
+// keeps their rights and nobody else can take the names on the way, and written into otherwise.
 Way WayOfSaving(const Situation& s)
 {
     if (s.restoring)
@@ -295,11 +279,8 @@ Way WayOfSaving(const Situation& s)
     return s.rightsCarried ? Way::Replace : Way::InPlace;
 }
 
-// Writes the bytes into the file itself, for a file whose replacement would take from others what
-// they rely on or which the folder does not let the user replace (see WriteUserFile in the header for
-// the order of the steps and why). With `stillFor`, the bytes are the file's own kept ones put back
-// (RestoreFileFromCopy), only into a file it answers they are for: no copy is kept of the bytes they
-// replace, which are a stopped save's, for the copy they come from stays until they are on the disk.
+// Writes the bytes into the file itself (see WriteUserFile in the header for when, the order of the
+// steps and why); with `stillFor`, the file's own kept bytes put back as RestoreFileFromCopy tells.
 // `reason` is what the user is told of a failure where the system's error alone would not say it.
 std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, std::string_view bytes,
                              const std::function<bool(int)>* stillFor, std::string& reason)
@@ -433,9 +414,8 @@ std::error_code WriteInPlace(const std::string& path, const SaveTarget& target, 
     return {};
 }
 
-// A new file where others may rename files in its folder and the file system has no unnamed files:
-// made at its own name, never under one of the save's own that another's file could take on the
-// way, once the consents let it; a file at the name by then is left as it is ("File exists").
+// A new file made at its own name where others may rename in its folder and the file system has no
+// unnamed files (WriteUserFile), once the consents let it; a file at the name by then is left as it is.
 std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& target, mode_t mode,
                                   const Source& source, std::string& reason)
 {
@@ -479,10 +459,9 @@ std::error_code WriteNewAtItsName(const std::string& path, const SaveTarget& tar
     return {};
 }
 
-// Puts the new file, made and given its rights already, in its place. The consents are asked with
-// nothing held; then a copy of the program saving the file in place is waited for, and the file
-// looked at again once it is held, until the rename: the later save meets the earlier one's bytes as
-// any change. A file the user may not read is replaced without.
+// Puts the new file, made and given its rights already, in its place, the consents asked with nothing
+// held and the file held over its last look and the rename (WriteUserFile). A file the user may not
+// read is replaced without.
 std::error_code PutStaged(const std::string& path, const SaveTarget& target, StagedFile& staged,
                           const Source& source, ReplaceMode mode, bool replaces, std::string& reason)
 {
@@ -526,9 +505,7 @@ std::error_code PutStaged(const std::string& path, const SaveTarget& target, Sta
     return {};
 }
 
-// The one writer of a user's file: the bytes put in the file's place, or written into it where a
-// new file cannot take its place; with `stillFor`, the file's own kept bytes put back, only into a
-// file it answers they are for.
+// The one writer behind WriteUserFile and its kin; with `stillFor`, RestoreFileFromCopy's.
 std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t* ownMode,
                          const Source& source, const std::function<bool(int)>* stillFor = nullptr)
 {
@@ -630,8 +607,7 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
     situation.othersRename = OthersMayRenameIn(folder, folderStatus);
     situation.folderLets = !replaces || FolderLetsReplace(folderStatus, existing);
     // A new file's mode is cut by the umask; a replaced file's own is kept whole, also by a copy.
-    const bool keepsMode = replaces;
-    const mode_t createdMode = keepsMode ? 0600 : NewFileMode(path, whole, ownMode ? *ownMode : 0666);
+    const mode_t createdMode = replaces ? 0600 : NewFileMode(path, whole, ownMode ? *ownMode : 0666);
     StagedFile staged;
     std::error_code stagedError;
     for (;;) {
@@ -657,17 +633,16 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
                                : stagedError == std::errc::operation_not_supported
                                    ? Situation::Staged::Unsupported
                                    : Situation::Staged::Failed;
-            if (!stagedError && keepsMode) {
+            if (stagedError)
+                break;
+            if (replaces) {
                 situation.rightsCarried = staged.TakeOver(name, existing);
                 if (!situation.rightsCarried)
                     staged.Drop();
-            }
-            if (!stagedError && !replaces) {
-                if (const std::error_code error =
-                        NoMoreReadersThanRead(staged.Descriptor(), folder, path, whole)) {
-                    staged.Drop();
-                    return told(error);
-                }
+            } else if (const std::error_code error =
+                           NoMoreReadersThanRead(staged.Descriptor(), folder, path, whole)) {
+                staged.Drop();
+                return told(error);
             }
             break;
         case Way::NewAtItsName:
@@ -682,6 +657,11 @@ std::error_code SaveFrom(const std::string& path, ReplaceMode mode, const mode_t
 }
 
 } // namespace
+
+std::error_code FileWriteRefusal(const std::string& path)
+{
+    return path.empty() ? std::error_code() : WriteRefusal(AT_FDCWD, path.c_str());
+}
 
 WriteConsent WriteConsent::Given()
 {

@@ -90,11 +90,11 @@ enum class ReplaceMode {
 // Writes the bytes into a new file in the path's folder and puts it in the path's place in one step,
 // so a write that fails part way (a full disk, a write limit) leaves the older file as it was. The
 // new file has no name until it is complete (where the file system allows unnamed files), so a
-// program killed while it writes leaves nothing in the folder; elsewhere it has a short name of its
-// own (the process's mark in it, ProcessMark), removed on every failure, and what a write killed
-// there left is removed by the next write into that folder from the same system, once the process
-// that wrote it is gone. Its data reach the disk before
-// it takes the old file's place, and the folder's record of the name right after (a sync of the
+// program killed while it writes leaves nothing in the folder; elsewhere, and on its way to a name
+// that is taken, it has a short name of its own (the process's mark in it, ProcessMark), removed on
+// every failure, and what a write killed there left is removed by the next write into that folder
+// from the same system, once the process that wrote it is gone. Its data reach the disk before it
+// takes the old file's place, and the folder's record of the name right after (a sync of the
 // folder), so a file told as saved is still there after a power cut. A file the user may not write
 // is refused as it stands (FileWriteRefusal). A link is followed: its target is replaced.
 //
@@ -148,22 +148,16 @@ enum class ReplaceMode {
 // before a byte of the file is touched, the reason saying how much room it needs. The part past the
 // old end is written first, so a full disk or a write limit is met before a byte of the old file is
 // touched (a failure there cuts the file back to its old length, synced); then the rest goes over
-// the old bytes, and the file is cut where the new bytes end (whatever its size has become; where it
-// gets shorter, the rest of the page the cut falls in is zeroed and synced first, CutFileAt, so a
-// power cut during the cut leaves a state the next start tells) and synced; then the copy goes. A
-// failure on the way puts the old bytes back from the very copy the save made, synced before the
-// copy goes, and is told; where they cannot be put back, the reason says the file may be damaged and
-// where the copy is. A copy that is gone, or no longer the
-// one the save made, when the save ends is told as a failure of the save; another file put at the
-// name while the bytes were written leaves the save undone, told with where the copy is. A kill or a
-// power cut in the middle leaves the copy and its record of what the file held and what the save
-// wrote, and the next start (or the next open of the file) offers it back while the file holds a mix
-// of the two (FindKeptCopies). A save into a file such a stop left torn keeps that earlier copy as
-// the file's old contents, and makes no copy of the torn bytes.
-//
-// The names the writer gives files of its own (where the file system has no unnamed files, and on
-// the way to a name that is taken) carry its process's mark: what a kill left under them is removed
-// by a later save into that folder, once that process is gone.
+// the old bytes, and the file is cut where the new bytes end, whatever its size has become
+// (CutFileAt), and synced; then the copy goes. A failure on the way puts the old bytes back from the
+// very copy the save made, synced before the copy goes, and is told; where they cannot be put back,
+// the reason says the file may be damaged and where the copy is. A copy that is gone, or no longer
+// the one the save made, when the save ends is told as a failure of the save; another file put at
+// the name while the bytes were written leaves the save undone, told with where the copy is. A kill
+// or a power cut in the middle leaves the copy and its record of what the file held and what the
+// save wrote, and the next start (or the next open of the file) offers it back while the file holds
+// a mix of the two (FindKeptCopies). A save into a file such a stop left torn keeps that earlier copy
+// as the file's old contents, and makes no copy of the torn bytes.
 //
 // With NeverOver the new file takes the name only where it is free, in one step: by a rename that
 // never replaces, by a second link where the file system has no such rename, and where it has

@@ -28,10 +28,8 @@ bool OfEndedProcess(const std::string& name)
     return mark && MarkedProcessEnded(*mark);
 }
 
-// Removes what a save stopped before it had written its record left, which holds nothing its file
-// lacks (the file is touched only once the record is on the disk): a record never written, and a
-// copy that no record names. The records go first, so a copy whose empty record goes now goes with
-// it, whatever the order of the folder.
+// Removes what a save stopped before it had written its record left (FindKeptCopies). The records go
+// first, so a copy whose empty record goes now goes with it, whatever the order of the folder.
 void RemoveUnrecorded(int folder, const std::vector<std::string>& names)
 {
     const WriterCalls& calls = FileSystemCalls();

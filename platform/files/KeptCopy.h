@@ -4,9 +4,7 @@
 // left (KeptRecord), and put back only into a file that still holds such a mix once the writer holds
 // it. A file that holds the new bytes whole or the old ones whole needs nothing: the copy goes
 // unasked. Anything else (saved since by anyone, with any program, on any file system, or another
-// file at the name) is told once, with where the copy is, and never written into; the copy is looked
-// at again at every start, and offered should its file hold such a mix again. A file that cannot be
-// reached or read now is judged once it can be.
+// file at the name) is told once, with where the copy is, and never written into (FindKeptCopies).
 //
 // The copies and their records stand only where nobody but the user may write or rename (OwnFolder):
 // the user's own folder for them, and where that cannot be used, beside the file in a folder of the

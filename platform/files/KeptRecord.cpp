@@ -171,13 +171,11 @@ std::uintmax_t PiecesOf(std::uintmax_t size, const std::vector<std::uintmax_t>& 
     return pages + lengths.size();
 }
 
-// The zeros a stopped save can leave. A file's length may reach the disk before the bytes written
-// up to it (a file made longer on compressed btrfs, or before its blocks are written back): every
-// piece past the shortest of the states' lengths may be zeros, up to the file's end. And a cut
-// where the power fails before the file's shorter length is on the disk zeroes from the length it
-// was cut at to the end of a block of any size a file system uses, no further than the file's end:
-// a block smaller than a page ends within a piece, which holds the old bytes after the zeros (the
-// copy shows them), as the earlier order of the writer left them.
+// The zeros a stopped save can leave (KeptRecord.h): every piece past the shortest of the states'
+// lengths, up to the file's end, where a length reached the disk before its bytes (a file made longer
+// on compressed btrfs, or before its blocks are written back); and from a length a cut was made at to
+// the end of a block of any size, no further than the file's end, the old bytes after them within a
+// piece.
 class CutsZeros {
 public:
     CutsZeros(int file, int copy, const std::vector<std::uintmax_t>& cuts, const BytesPrint& now,
@@ -481,8 +479,7 @@ std::optional<OlderRecord> OlderRecord::Read(std::string_view bytes)
 
 bool IsRecordName(std::string_view name)
 {
-    return std::any_of(std::begin(kRecordEndings), std::end(kRecordEndings),
-                       [name](std::string_view ending) { return name.ends_with(ending); });
+    return CopyNameOf(std::string(name)).size() != name.size();
 }
 
 bool IsToldName(std::string_view name)
@@ -537,9 +534,8 @@ RecordRead ReadRecord(int folder, const fs::path& folderPath, const std::string&
     const std::uintmax_t length = static_cast<std::uintmax_t>(status.st_size);
     if (length > RecordLimit(copySize))
         return RecordRead::Unreadable;
-    // Read no further than the first block that shows the bytes are no record: what is read and kept
-    // grows with what the record holds, never with what a file of anything else claims. A read that
-    // fails, or a record that changes as it is read, is read again later.
+    // Read no further than the first block that shows the bytes are no record (ReadRecord); a read
+    // that fails, or a record that changes as it is read, is read again later.
     std::string bytes;
     std::size_t ends = 0;
     bool noRecord = false;

@@ -1,9 +1,9 @@
 #include "platform/files/OldBytes.h"
 
+#include "platform/core/Strings.h"
 #include "platform/files/FileError.h"
 #include "platform/files/OwnFolder.h"
 #include "platform/files/ProcessMark.h"
-#include "platform/core/Strings.h"
 #include "platform/files/WriterCalls.h"
 
 #include <algorithm>
@@ -58,12 +58,11 @@ std::error_code CopyBytes(int from, int to, std::uintmax_t size)
 }
 
 // The copy an earlier stopped save of the file (`path`, absolute) left where the open file holds a
-// mix that save could have left: its folder, the names of the copy and its record, and what the
-// record holds. A record the user has been told of counts too, as the next start would offer it.
+// mix that save could have left: its folder, its record's name, and what the record holds (its copy's
+// name among it). A record the user has been told of counts too, as the next start would offer it.
 struct EarlierCopy {
     OwnedFd folder;
     std::string folderPath;
-    std::string copyName;
     std::string recordName;
     FileIdentity recordIdentity;
     KeptRecord record;
@@ -89,8 +88,8 @@ std::optional<EarlierCopy> EarlierCopyOfTornFile(const std::string& path, int fi
             const std::optional<FileLook> look = read.record->LookAtFile(file, copy.Get());
             if (!look || look->holds != FileHolds::Mix)
                 continue;
-            return EarlierCopy{std::move(folder), folderPath.string(),    read.record->copy, name,
-                               read.identity,     std::move(*read.record)};
+            return EarlierCopy{std::move(folder), folderPath.string(), name, read.identity,
+                               std::move(*read.record)};
         }
     }
     return std::nullopt;
@@ -155,7 +154,7 @@ bool OldBytes::TakeEarlierCopy(int file, const std::string& path)
         return false;
     m_recordFile = OwnedFd(recordFd);
     struct stat recordStatus {};
-    OwnedFd copy(calls.openat(earlier->folder.Get(), earlier->copyName.c_str(), O_RDONLY | O_NOFOLLOW, 0));
+    OwnedFd copy(calls.openat(earlier->folder.Get(), earlier->record.copy.c_str(), O_RDONLY | O_NOFOLLOW, 0));
     struct stat copyStatus {};
     if (copy.Get() < 0 || calls.fstat(copy.Get(), &copyStatus) != 0 ||
         calls.fstat(m_recordFile.Get(), &recordStatus) != 0) {
@@ -169,7 +168,7 @@ bool OldBytes::TakeEarlierCopy(int file, const std::string& path)
     m_copyFile = std::move(copy);
     m_copyIdentity = IdentityOf(copyStatus);
     m_recordIdentity = IdentityOf(recordStatus);
-    m_earlierName = earlier->copyName;
+    m_earlierName = earlier->record.copy;
     m_earlierRecord = earlier->recordName;
     m_earlierRecordIdentity = earlier->recordIdentity;
     // The file can hold only pieces of the torn bytes and of this save's from now on: those are the
@@ -323,18 +322,12 @@ std::error_code OldBytes::Arm(std::string_view written)
 
 std::error_code OldBytes::Undo(int file) const
 {
-    std::uintmax_t size = 0;
-    if (m_torn) {
-        size = m_torn->size();
-        if (const std::error_code error = WriteAt(file, *m_torn, 0))
-            return error;
-    } else {
-        if (m_copyFile.Get() < 0)
-            return std::make_error_code(std::errc::no_such_file_or_directory);
-        size = m_record.old.size;
-        if (const std::error_code error = CopyBytes(m_copyFile.Get(), file, size))
-            return error;
-    }
+    if (!m_torn && m_copyFile.Get() < 0)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    const std::uintmax_t size = m_torn ? m_torn->size() : m_record.old.size;
+    if (const std::error_code error =
+            m_torn ? WriteAt(file, *m_torn, 0) : CopyBytes(m_copyFile.Get(), file, size))
+        return error;
     return CutFileAt(file, size);
 }
 

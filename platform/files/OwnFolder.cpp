@@ -1,9 +1,9 @@
 #include "platform/files/OwnFolder.h"
 
+#include "platform/core/Strings.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileRights.h"
 #include "platform/files/SaveTarget.h"
-#include "platform/core/Strings.h"
 #include "platform/files/WriterCalls.h"
 
 #include <cerrno>
@@ -52,10 +52,8 @@ std::string WhyOthersMayWrite(const OthersWithRight& writers, const struct stat&
     return LoadStringFilled(kGroupMayWrite, {GroupName(status.st_gid), path.string()});
 }
 
-// Whether the folder, as the walk holds it (`folder`, looked at as `status`), keeps what is in it out of
-// everyone else's reach: for the folder itself (`last`), one of the user's that nobody else may
-// write; for one on the way to it, one of the user's or root's in which nobody else may rename
-// (OthersMayRenameIn). Where it does not, `why` says so.
+// OpenOwnFolder's test of the folder itself (`last`) or of one on the way to it, as the walk holds it
+// (`folder`, looked at as `status`). Where it fails, `why` says so.
 bool OutOfOthersReach(int folder, const struct stat& status, bool last, const fs::path& path,
                       std::string& why)
 {

@@ -22,10 +22,9 @@ std::string KeptCopyFolder();
 // (WalkToFolder), each folder on it looked at as the walk holds it; the folder's own name is no
 // link. With `make`, the folders missing on the way are made, open to the user alone. Who else may
 // write or rename in a folder is read from every right the system gives it (OthersWith), of those
-// who can reach it (ThatReach). Where it cannot be used, `why`
-// (where given) names every folder that stops it, why, and what would make each usable: the way is
-// walked to its end (or to a folder that cannot be opened) whatever stops it on the way, and nothing
-// is made below a folder that stops it.
+// who can reach it (ThatReach). Where it cannot be used, `why` (where given) names every folder that
+// stops it, why, and what would make each usable: the way is walked to its end (or to a folder that
+// cannot be opened) whatever stops it on the way, and nothing is made below a folder that stops it.
 OwnedFd OpenOwnFolder(const std::filesystem::path& folder, bool make, std::string* why = nullptr);
 
 // Whether the file is as this program makes its copies and records for the user who runs it: a

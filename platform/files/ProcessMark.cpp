@@ -131,13 +131,10 @@ struct MarkParts {
 std::optional<MarkParts> ParseMark(std::string_view mark)
 {
     std::vector<std::string_view> parts;
-    for (std::size_t from = 0;;) {
-        const std::size_t dash = mark.find('-', from);
-        parts.push_back(
-            mark.substr(from, dash == std::string_view::npos ? std::string_view::npos : dash - from));
-        if (dash == std::string_view::npos)
-            break;
-        from = dash + 1;
+    // The last part runs to the end: a count past it takes what there is.
+    for (std::size_t from = 0, dash = 0; dash != std::string_view::npos; from = dash + 1) {
+        dash = mark.find('-', from);
+        parts.push_back(mark.substr(from, dash - from));
     }
     if (parts.size() != 4 && parts.size() != 5)
         return std::nullopt;

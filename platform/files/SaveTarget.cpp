@@ -17,21 +17,16 @@ namespace plat {
 
 namespace fs = std::filesystem;
 
-struct SaveTarget::Held {
-    std::string path;
-    std::string givenWhole; // the path as given, absolute and plain: what HeldFor matches
-    bool followLinks = true;
-    OwnedFd folder;
-    std::string name;
-    std::string whole;
-    std::optional<WayLink> wayLink; // the first link of another account the walk followed
-    bool wayAgreed = false;
-    std::error_code error;
-    std::string reason;
-    ~Held();
-};
-
 namespace {
+
+// A link of another account (AnothersAccount) that the walk followed: where it is, whose it is and
+// what it leads to.
+struct WayLink {
+    std::string path;
+    uid_t owner = 0;
+    std::string text;
+    bool atName = false; // the link is the file's own name, not a folder on the way
+};
 
 // The targets alive on this thread, the latest last.
 std::vector<SaveTarget::Held*>& HeldTargets()
@@ -86,10 +81,9 @@ bool OnlyHereLeft(const std::vector<std::string>& left)
                        [](const std::string& part) { return part.empty() || part == "."; });
 }
 
-// One walk from the root: each folder is opened below the one before it, never through a link
-// (O_NOFOLLOW), so what the walk judges is what it holds and what is written into; a folder swapped
-// for a link after it was opened changes nothing, and a link is met only by the walk, which looks at
-// it before it follows it. Where it stops, why (and where) is in its steps.
+// The one walk (SaveTarget.h), never through a link (O_NOFOLLOW), so what it judges is what it holds
+// and what is written into: a folder swapped for a link after it was opened changes nothing. Where
+// it stops, why (and where) is in its steps.
 struct Walk {
     // Through the parts of the path (absolute), told as `whole`.
     Walk(FolderWalk& steps, std::string whole, const fs::path& path) : steps(steps), whole(std::move(whole))
@@ -103,8 +97,8 @@ struct Walk {
     fs::path reached{"/"};
     std::vector<std::string> left;
     int hops = 0;
-    bool changing = false;                      // a name the walk met changed between two of its looks
-    std::optional<SaveTarget::WayLink> wayLink; // the first link of another account it followed
+    bool changing = false;          // a name the walk met changed between two of its looks
+    std::optional<WayLink> wayLink; // the first link of another account it followed
     std::string reason;
 
     bool Stop(std::error_code error, const fs::path& where = {})
@@ -210,7 +204,7 @@ struct Walk {
             return Stop(std::make_error_code(std::errc::permission_denied), where);
         }
         if (AnothersAccount(link.st_uid) && !wayLink)
-            wayLink = SaveTarget::WayLink{where, link.st_uid, text, atName};
+            wayLink = WayLink{where, link.st_uid, text, atName};
         if (fs::path(text).is_absolute()) {
             at = OwnedFd(FileSystemCalls().openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0));
             reached = "/";
@@ -224,6 +218,20 @@ struct Walk {
 };
 
 } // namespace
+
+struct SaveTarget::Held {
+    std::string path;
+    std::string givenWhole; // the path as given, absolute and plain: what HeldFor matches
+    bool followLinks = true;
+    OwnedFd folder;
+    std::string name;
+    std::string whole;
+    std::optional<WayLink> wayLink; // the first link of another account the walk followed
+    bool wayAgreed = false;
+    std::error_code error;
+    std::string reason;
+    ~Held();
+};
 
 SaveTarget::Held::~Held()
 {
@@ -297,18 +305,14 @@ SaveTarget SaveTarget::Of(const std::string& path, bool followLinks)
 SaveTarget SaveTarget::HeldFor(const std::string& path)
 {
     const std::vector<Held*>& registry = HeldTargets();
-    if (registry.empty())
-        return SaveTarget();
-    const std::string whole = WholePath(path);
-    for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
-        if ((*it)->givenWhole != whole)
-            continue;
-        // A copy shares the target: found through the object that holds it.
-        SaveTarget target;
-        target.m_held = std::shared_ptr<Held>(std::shared_ptr<Held>(), *it);
-        return target;
-    }
-    return SaveTarget();
+    const std::string whole = registry.empty() ? std::string() : WholePath(path);
+    const auto found = std::find_if(registry.rbegin(), registry.rend(),
+                                    [&](const Held* held) { return held->givenWhole == whole; });
+    SaveTarget target;
+    // A copy shares the target: found through the object that holds it.
+    if (found != registry.rend())
+        target.m_held = std::shared_ptr<Held>(std::shared_ptr<Held>(), *found);
+    return target;
 }
 
 SaveTarget::operator bool() const
@@ -369,23 +373,16 @@ std::string SaveTarget::AnothersLinkAtName() const
     return LoadStringFilled(writer_text::kAnothersLink, {m_held->whole, AccountName(link.st_uid), text});
 }
 
-std::optional<SaveTarget::WayLink> SaveTarget::AnothersLinkOnTheWay() const
-{
-    if (!*this)
-        return std::nullopt;
-    return m_held->wayLink;
-}
-
 std::string SaveTarget::AnothersLinkQuestion(const std::string& path, bool readElsewhere) const
 {
     using namespace writer_text;
-    const std::optional<WayLink> link = AnothersLinkOnTheWay();
-    if (!link)
+    if (!*this || !m_held->wayLink)
         return std::string();
-    if (link->atName)
-        return LoadStringFilled(kAnothersLinkAtName, {path, AccountName(link->owner), link->text});
+    const WayLink& link = *m_held->wayLink;
+    if (link.atName)
+        return LoadStringFilled(kAnothersLinkAtName, {path, AccountName(link.owner), link.text});
     return LoadStringFilled(readElsewhere ? kAnothersLinkOnTheWay : kAnothersLinkToFolder,
-                            {path, link->path, AccountName(link->owner), link->text});
+                            {path, link.path, AccountName(link.owner), link.text});
 }
 
 void SaveTarget::AgreeToWay()

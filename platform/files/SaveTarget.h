@@ -17,8 +17,6 @@
 #include <string>
 #include <system_error>
 
-#include <sys/types.h>
-
 namespace plat {
 
 // What a walk to a folder does besides walking: `reached` is told of each folder it holds (O_PATH),
@@ -44,13 +42,13 @@ public:
     // None.
     SaveTarget() = default;
 
-    // Walks to the folder and name the path's save writes into: from the root, a folder at a time,
-    // each opened from the one before it without the system following a link; a link met on the way
-    // (and, where `followLinks`, at the file's name) is followed by the walk itself, to where its text
-    // leads. A link at the file's name that another account (not root) put in a folder others may
+    // Walks to the folder and name the path's save writes into, by the one walk: a link met on the
+    // way (and, where `followLinks`, at the file's name) is followed by the walk itself, to where its
+    // text leads. A link at the file's name that another account (not root) put in a folder others may
     // write or rename in (OnlyOwnLinksIn) is not followed, also where it leads to no file: the
-    // target is none, and Reason says so. Another account's link the walk followed is kept
-    // (AnothersLinkOnTheWay) for the question before anything is written through it. Where none is
+    // target is none, and Reason says so. The first link of another account (AnothersAccount) the
+    // walk followed, on the way to the folder or at the file's name, is kept for the question before
+    // anything is written through it (AnothersLinkQuestion). Where none is
     // found, the error, and the reason the user is told where the error alone would not say it. While
     // a target (or a copy of it) lives, it is held for its path on this thread: the writer and the
     // reads of a save's check (ReadFileAt) find it there, and look at no path again.
@@ -80,20 +78,10 @@ public:
     // there since the target was found), what the user is told of it; empty otherwise.
     std::string AnothersLinkAtName() const;
 
-    // A link of another account (AnothersAccount) that the walk followed: where it is, whose it is
-    // and what it leads to.
-    struct WayLink {
-        std::string path;
-        uid_t owner = 0;
-        std::string text;
-        bool atName = false; // the link is the file's own name, not a folder on the way
-    };
-    // The first such link the walk met, on the way to the folder or at the file's name; none where
-    // the folder was reached through no other account's link.
-    std::optional<WayLink> AnothersLinkOnTheWay() const;
-    // The question before a save of the path goes through that link (No the default), naming it,
-    // whose it is and where it leads: `readElsewhere`, where the file was read from or last saved
-    // into another folder than the one the way leads to now. Empty where there is no such link.
+    // The question before a save of the path goes through another account's link the walk followed
+    // (No the default), naming it, whose it is and where it leads: `readElsewhere`, where the file was
+    // read from or last saved into another folder than the one the way leads to now. Empty where the
+    // folder was reached through no other account's link.
     std::string AnothersLinkQuestion(const std::string& path, bool readElsewhere) const;
 
     // The owner of the save has judged the way to the folder: it asked the user about another

@@ -26,10 +26,8 @@ bool CanLinkUnnamedFiles()
     return can;
 }
 
-// The names of the new files of this program's writes where the file system has no unnamed files,
-// and of an unnamed one on its way to a name that is taken: ".~varosk-save-<mark>-<n>" (ProcessMark).
-// A write killed part way leaves its file under that name; the mark in it tells a later write of the
-// same system whose it was.
+// The names the writer's new files have where they have names: ".~varosk-save-<mark>-<n>"
+// (ProcessMark), the mark telling a later write whose a file a kill left under it was (RemoveLeftovers).
 constexpr std::string_view kStagingPrefix = ".~varosk-save-";
 
 } // namespace

@@ -57,12 +57,9 @@ private:
     // Gives the unnamed file the name.
     int Link(const std::string& name) const;
 
-    // The named file to a free name, never over a file there: a rename that refuses to replace;
-    // where the file system has none, a second link; where it has neither (exFAT and FAT through
-    // FUSE), the name is claimed by creating it, which fails where a file is, and the file renamed
-    // over that claim while it is still the empty one this writer made. The claim is held open
-    // over the rename: bytes another program wrote into it in the moment between the look and the
-    // rename are given back at the name, and the write fails as for a name taken.
+    // The named file to a free name, never over a file there, the ways WriteUserFile tells of
+    // NeverOver: a rename that refuses to replace, a second link, or a claim of the name held open
+    // over the rename.
     std::error_code PutNamedWhereFree(const std::string& target);
 
     // Puts the bytes another program wrote into the claim back at the name, in place of this
