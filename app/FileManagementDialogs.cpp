@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/core/PrintfText.h"
+#include "platform/files/FileIo.h"
 #include "settings/ZorSettings.h"
 
 #include <QApplication>
@@ -156,10 +157,10 @@ void CDlgZorDeleteFiles::FillFileList()
     auto* list = ControlAs<QListWidget>(IDC_FILES);
     list->clear();
     const std::string suffix = GetFileSuffix();
-    const fs::path excluded = fs::path(m_excludedPath).lexically_normal();
     for (const std::string& name : ListFileNames(m_folder, suffix)) {
         const std::string path = CombinePath(m_folder, name + suffix);
-        if (!m_excludedPath.empty() && fs::path(path).lexically_normal() == excluded)
+        // The open file by whatever path it was opened (a ".." after a link among them).
+        if (!m_excludedPath.empty() && plat::SamePath(path, m_excludedPath))
             continue;
         auto* item = new QListWidgetItem(QString::fromStdString(name));
         item->setData(Qt::UserRole, QString::fromStdString(path));

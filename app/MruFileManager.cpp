@@ -3,6 +3,7 @@
 #include "app/DocKinds.h"
 #include "app/TeskWinApp.h"
 
+#include "platform/files/FileIo.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>
@@ -14,11 +15,10 @@ namespace {
 
 constexpr int kDisplayLength = 30;
 
+// Absolute as the document holds its path, a ".." after a link kept where the system takes it.
 std::string AbsolutePath(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    return path.empty() ? path : plat::WholePath(path);
 }
 
 } // namespace

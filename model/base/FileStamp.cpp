@@ -694,10 +694,11 @@ FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, co
     SaveTexts texts;
     texts.failed = FileMessage(IDS_NOT_COPIED, from, over.path);
     texts.kept = kept;
-    const std::optional<plat::FileSeen> read = CopiedBytes(from, {});
+    // A working copy is of the file as it is now, whatever edited it since it was read (the report in
+    // a word processor): the walk alone keeps another account's link at its name out.
     return Put(
         over.path, texts, plat::ReplaceMode::Over,
-        [&] { return plat::WriteUserFileAsCopyOf(over.path, from, plat::ReplaceMode::Over, read); },
+        [&] { return plat::WriteUserFileAsCopyOf(over.path, from, plat::ReplaceMode::Over, std::nullopt); },
         over.agreed);
 }
 

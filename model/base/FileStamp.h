@@ -185,7 +185,8 @@ public:
                  const RemovalConsent& removed = {});
     // The same over the file of a leave the command's own question gave (`over`, its path): the file
     // as the user agreed to lose it then is replaced unasked, a change made since is asked about (the
-    // question of MayWriteOver, No the default).
+    // question of MayWriteOver, No the default). A working copy: `from` is copied as it is now,
+    // reached as a save's walk reaches it (no other account's link at its name).
     FileAct Copy(const std::string& from, const RemovalConsent& over, const std::string& kept = {});
 
 private:

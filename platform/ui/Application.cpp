@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/files/FileIo.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
@@ -106,9 +107,7 @@ void Application::RemoveFromRecentFileList(const std::string& path)
     if (path.empty())
         return;
     // The lists hold absolute paths, as Add made them.
-    std::error_code error;
-    const fs::path absolute = fs::absolute(fs::path(path), error);
-    const std::string name = error ? path : absolute.lexically_normal().string();
+    const std::string name = WholePath(path);
     std::vector<RecentFileList*> lists;
     for (DocTemplate* docTemplate : GetDocTemplates()) {
         if (RecentFileList* list = docTemplate->GetRecentFileList())

@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextCase.h"
+#include "platform/files/FileIo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Frame.h"
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 namespace plat {
 
 namespace {
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    const fs::path left = fs::absolute(a, error).lexically_normal();
-    const fs::path right = fs::absolute(b, error).lexically_normal();
-    return left == right;
-}
 
 // The wait cursor while a file is read.
 class WaitCursor {

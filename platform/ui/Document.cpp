@@ -29,11 +29,11 @@ constexpr unsigned IDS_SAVE_FAILED = 61747;
 constexpr unsigned IDS_SAVE_CHANGES = 61748;
 constexpr unsigned IDS_READ_ONLY_SAVED_ELSEWHERE = 62882;
 
+// The path made absolute as the writer's walk takes it: a ".." after a link stays, where the
+// system takes it (from where the link leads), so the file saved is the file opened.
 std::string AbsolutePath(const std::string& path)
 {
-    std::error_code error;
-    fs::path absolute = fs::absolute(fs::path(path), error);
-    return error ? path : absolute.lexically_normal().string();
+    return path.empty() ? path : WholePath(path);
 }
 
 // A path the document can be written to: a file name in an existing folder.

@@ -3,6 +3,7 @@
 #include "platform/core/OneLineText.h"
 #include "platform/store/Registry.h"
 #include "platform/core/TextFit.h"
+#include "platform/files/FileIo.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/MainFrame.h"
 
@@ -36,9 +37,8 @@ void RecentFileList::Add(const std::string& path)
 {
     if (path.empty() || m_size == 0)
         return;
-    std::error_code error;
-    fs::path absolute = fs::absolute(fs::path(path), error);
-    const std::string name = error ? path : absolute.lexically_normal().string();
+    // Absolute as the document holds its path, a ".." after a link kept where the system takes it.
+    const std::string name = WholePath(path);
     m_names.erase(std::remove(m_names.begin(), m_names.end(), name), m_names.end());
     m_names.insert(m_names.begin(), name);
     if (static_cast<int>(m_names.size()) > m_size)

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -349,5 +350,34 @@ private:
     bool m_had = false;
     std::string m_previous;
 };
+
+// The syncs of the file now at the path fail with "Input/output error", as on a disk that fails
+// under the write; every other file syncs. Until the test puts the system's calls back.
+inline void FailSyncsOf(const std::string& path)
+{
+    static ino_t failing = 0;
+    struct stat status {};
+    failing = ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    plat::FileSystemCalls().fsync = [](int fd) {
+        struct stat own {};
+        if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
+}
+
+// A colleague's file at the path, which everyone may write (0666), with the bytes: as another account
+// (nobody's) gives it. Only root can give a file to another account: false elsewhere.
+inline bool AnothersFileAt(const std::string& path, const std::string& bytes)
+{
+    if (::geteuid() != 0)
+        return false;
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    return ::chmod(path.c_str(), 0666) == 0 && ::chown(path.c_str(), 65534, 65534) == 0;
+}
 
 } // namespace testsupport

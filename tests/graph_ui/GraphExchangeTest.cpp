@@ -423,13 +423,7 @@ TEST(GraphExchangeDialogs, ExportToFilesAndClipboardThenImportBack)
         // stays.
         if (::geteuid() == 0) {
             const std::string his = dir.filePath("his.txt").toStdString();
-            {
-                QFile theirs(QString::fromStdString(his));
-                ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
-                theirs.write("his");
-            }
-            ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
-            ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+            ASSERT_TRUE(testsupport::AnothersFileAt(his, "his"));
             boxes.Clear();
             boxes.Answer(IDNO);
             dialogs.AnswerFile(his, 1);
@@ -496,18 +490,7 @@ TEST(GraphExchangeDialogs, AnExportThatCouldNotPutTheOldBytesBackDoesNotSayTheFi
         old.write(std::string(4096, 'o').c_str());
     }
     ASSERT_EQ(0, ::link(path.c_str(), dir.filePath("second name.txt").toLocal8Bit().constData()));
-    struct stat status {};
-    ASSERT_EQ(0, ::stat(path.c_str(), &status));
-    static ino_t failing = 0;
-    failing = status.st_ino;
-    plat::FileSystemCalls().fsync = [](int fd) {
-        struct stat own {};
-        if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
-            errno = EIO;
-            return -1;
-        }
-        return ::fsync(fd);
-    };
+    testsupport::FailSyncsOf(path);
     plat::CommonDialogRecorder dialogs;
     plat::MessageBoxRecorder boxes;
     {

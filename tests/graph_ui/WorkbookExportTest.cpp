@@ -15,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/CommonDialogs.h"
+#include "tests/common/FileFaults.h"
 #include "tests/common/XmlCharacters.h"
 
 #include <QDir>
@@ -629,13 +630,7 @@ TEST(Workbook, AnotherAccountsFileAtTheNameIsAskedAbout)
     WorkbookWindow w;
     w.AddPanel(LineSet({10}));
     const std::string his = w.dir.filePath("his.xlsx").toStdString();
-    {
-        QFile theirs(QString::fromStdString(his));
-        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
-        theirs.write("his");
-    }
-    ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
-    ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+    ASSERT_TRUE(testsupport::AnothersFileAt(his, "his"));
     plat::MessageBoxRecorder boxes;
     boxes.Answer(IDNO);
     EXPECT_EQ(w.Export("his.xlsx"), "");

@@ -5267,21 +5267,9 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
     // The disk fails the file's sync, and again as the old bytes are put back: the file may be
     // damaged, and the user is told where its old contents are; they stay, and are offered back.
     {
-        static ino_t failing = 0;
-        failing = 0;
         Write(file, old);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        struct stat status {};
-        ASSERT_EQ(0, ::stat(file.c_str(), &status));
-        failing = status.st_ino;
-        plat::FileSystemCalls().fsync = [](int fd) {
-            struct stat own {};
-            if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
-                errno = EIO;
-                return -1;
-            }
-            return ::fsync(fd);
-        };
+        testsupport::FailSyncsOf(file);
         plat::ClearFileError();
         EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::WriteUserFile(file, "the new process"));
         const std::string copy = KeptCopyThere();
@@ -5306,18 +5294,9 @@ TEST(FileStampTest, ASaveInPlaceThatCannotKeepTheOldBytesOrPutThemBackSaysSo)
     // The same, then a save that writes the file whole: the copy is its old contents no more, and is
     // told once with where it is, not offered.
     {
-        static ino_t failing = 0;
         Write(file, old);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        failing = Inode(file);
-        plat::FileSystemCalls().fsync = [](int fd) {
-            struct stat own {};
-            if (::fstat(fd, &own) == 0 && own.st_ino == failing) {
-                errno = EIO;
-                return -1;
-            }
-            return ::fsync(fd);
-        };
+        testsupport::FailSyncsOf(file);
         EXPECT_EQ(std::make_error_code(std::errc::io_error), plat::WriteUserFile(file, "the new process"));
         plat::FileSystemCalls().fsync = ::fsync;
         const std::string copy = KeptCopyThere();

@@ -80,6 +80,25 @@ TEST(DocTemplate, OpenRoutesByExtensionAndFindsOpenDocuments)
     // A path that is open already gives that document again.
     EXPECT_EQ(shell.app->OpenDocumentFile(dir.path().toStdString() + "/./Mill1_WIRE.lay"), lay);
     EXPECT_EQ(shell.app->GetDocuments().size(), 3u);
+
+    // A ".." after a link is where the system takes it, from where the link leads: the document keeps
+    // the path that names the file it read, so its save goes there, and the file of the same name
+    // the text names without the link is another document.
+    const std::string far = dir.path().toStdString() + "/far";
+    std::filesystem::create_directories(far + "/inner");
+    std::filesystem::create_directory_symlink(far + "/inner", dir.path().toStdString() + "/Current");
+    const std::string read = WriteFile(dir, "far/Mill2_WIRE.lay");
+    const std::string dotted = dir.path().toStdString() + "/Current/../Mill2_WIRE.lay";
+    plat::Document* second = shell.app->OpenDocumentFile(dotted);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPathName(), dotted);
+    EXPECT_EQ(shell.app->remembered.back(), dotted);
+    EXPECT_EQ(shell.app->OpenDocumentFile(read), second);
+    second->SetModifiedFlag();
+    EXPECT_TRUE(second->DoFileSave());
+    EXPECT_EQ(AsTest(second)->steps.back(), "save " + dotted);
+    const std::string elsewhere = WriteFile(dir, "Mill2_WIRE.lay");
+    EXPECT_NE(shell.app->OpenDocumentFile(elsewhere), second);
 }
 
 TEST(DocTemplate, FailedOpenLeavesNoDocumentAndNoWindow)

@@ -4,6 +4,8 @@
 
 #include "UiTestSupport.h"
 
+#include "tests/common/FileFaults.h"
+
 #include "platform/core/DeviceContext.h"
 #include "platform/files/FileRights.h"
 #include "platform/core/MessageBox.h"
@@ -208,13 +210,7 @@ TEST_F(ViewFixture, PrintsItsPagesThroughThePrintDialog)
     // asked about, with whose it is; No writes nothing and is told as no failure.
     if (::geteuid() == 0) {
         const std::string his = dir.path().toStdString() + "/his.pdf";
-        {
-            QFile theirs(QString::fromStdString(his));
-            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
-            theirs.write("his");
-        }
-        ASSERT_EQ(0, ::chmod(his.c_str(), 0666));
-        ASSERT_EQ(0, ::chown(his.c_str(), 65534, 65534));
+        ASSERT_TRUE(testsupport::AnothersFileAt(his, "his"));
         plat::MessageBoxRecorder boxes;
         boxes.Answer(IDNO);
         dialogs.AnswerPrintToFile(his);
