@@ -506,6 +506,8 @@ private:
     // act happens.
     [[nodiscard]] RemovalConsent ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const;
     void RememberWorkingCopy(const std::string& path, bool foundThere);
+    // Whether the working copy at the path is one the process made anew, not a file that stood there.
+    bool IsOwnWorkingCopy(const std::string& path) const;
 
     std::vector<std::unique_ptr<GraphDatatag>> m_storedGraphData;
     std::unique_ptr<CLayout> m_layout;

@@ -187,6 +187,12 @@ void CZorDoc::RememberWorkingCopy(const std::string& path, bool foundThere)
         m_workingCopies.push_back({path, *written, foundThere});
 }
 
+bool CZorDoc::IsOwnWorkingCopy(const std::string& path) const
+{
+    return std::any_of(m_workingCopies.begin(), m_workingCopies.end(),
+                       [&](const SWorkingCopy& known) { return known.path == path && !known.foundThere; });
+}
+
 RemovalConsent CZorDoc::ConfirmDiscardWorkingCopy(const std::string& path, unsigned questionId) const
 {
     RemovalConsent consent{FileAct::Done, path, std::nullopt};
@@ -223,10 +229,7 @@ void CZorDoc::DeleteReportFiles()
         const std::string copy = ReportFile(entry.name, kWorkingCopyExtension);
         // A working copy the process did not make anew (another's, or one left from before, even one
         // it wrote over since) is not its own: it stays, unasked.
-        const auto made =
-            std::find_if(m_workingCopies.begin(), m_workingCopies.end(),
-                         [&](const SWorkingCopy& known) { return known.path == copy && !known.foundThere; });
-        if (copy.empty() || made == m_workingCopies.end())
+        if (copy.empty() || !IsOwnWorkingCopy(copy))
             continue;
         const RemovalConsent discard = ConfirmDiscardWorkingCopy(copy, IDS_DELETE_CHANGED_COPY);
         if (discard.act == FileAct::Done)
@@ -364,8 +367,9 @@ void CZorDoc::OnReport()
             // cascade fills the area with.
             if (IZorDocWindows* windows = GetZorDocWindows())
                 windows->CascadeUnderActiveWindow();
-        } else if (fresh) {
-            // The report has said why it does not open; the copy made for it just now goes with it.
+        } else if (fresh && IsOwnWorkingCopy(copy)) {
+            // The report has said why it does not open; the copy made for it just now goes with it,
+            // unless it went into a file that stood there before (another's, which stays theirs).
             m_fileStamps.Remove(copy);
         }
     }

@@ -218,10 +218,11 @@ public:
     bool OpenReportDocument(CZorDoc&, const std::string& path) override
     {
         calls.push_back("open " + fs::path(path).filename().string());
-        viewExists = true;
-        return true;
+        viewExists = !openFails;
+        return !openFails;
     }
     bool HasReportView() override { return viewExists; }
+    bool openFails = false; // the report does not open (and has said why)
     void ActivateReportWindow() override { calls.push_back("activate"); }
     void CloseReportWindow() override
     {

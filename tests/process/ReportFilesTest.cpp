@@ -228,6 +228,16 @@ TEST(ReportFilesTest, AColleaguesReportAtTheRunsNameIsAskedAboutAsNeverReadAndKe
             f.doc.OnReport();
             EXPECT_EQ(std::vector<std::string>{neverRead(tmp)}, f.boxes.Texts());
             EXPECT_EQ(IDNO, plat::DefaultMessageBoxAnswer(f.boxes.Shown()[0].flags));
+            // Yes, and the report does not open: the copy went into his file, which stays his.
+            f.report.openFails = true;
+            f.report.viewExists = false;
+            f.boxes.Clear();
+            f.boxes.Answer(IDYES);
+            f.doc.OnReport();
+            EXPECT_EQ(std::vector<std::string>{neverRead(tmp)}, f.boxes.Texts());
+            EXPECT_TRUE(fs::exists(tmp));
+            WriteBytes(tmp, "his .tmp");
+            f.report.openFails = false;
         }
         f.boxes.Clear();
         f.doc.OnCloseDocument();
