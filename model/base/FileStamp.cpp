@@ -698,8 +698,7 @@ FileAct FileStamps::Copy(const std::string& from, const RemovalConsent& over, co
     // a word processor): the walk alone keeps another account's link at its name out.
     return Put(
         over.path, texts, plat::ReplaceMode::Over,
-        [&] { return plat::WriteUserFileAsCopyOf(over.path, from, plat::ReplaceMode::Over, std::nullopt); },
-        over.agreed);
+        [&] { return plat::WriteUserFileAsCopyOf(over.path, from); }, over.agreed);
 }
 
 void TellNotWrittenOver(const std::string& path)
